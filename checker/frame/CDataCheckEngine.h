@@ -1,0 +1,136 @@
+// The check engine: runs a check request over the modules of the line and
+// owns the run's counters and report buffers.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "CSimpleList.h"
+#include "ReportParams.h"
+#include "ZEPChk0480.h"
+#include "win/Win.h"
+#include "zep/ErrRec.h"
+
+class BDataCheckIF;
+
+// Job context: copied from the CheckJobInfo being processed.
+struct JobContext {
+    char JobName[128] = {};
+    char Revision[128] = {};
+    int16_t Side = 0;
+    int16_t GroupFlag = 0;
+    char GroupName[128] = {};
+    char ModelName[128] = {};
+    char LineName[128] = {};
+    int32_t SourceKind = 0;
+};
+
+// Engine codes.
+constexpr uint32_t ENGINE_BIND_FAILED = 0x71000110;
+constexpr uint32_t ENGINE_IN_USE = 0x71000111;
+constexpr uint32_t ENGINE_COUNT_MISMATCH = 0x71000119;
+constexpr uint32_t ENGINE_ALLOC_FAILED = 0x7100011A;
+constexpr uint32_t ENGINE_JOB_API_FAILED = 0x7100011B;
+
+// Outcome of the decision over a lane pair.
+struct LaneDecision {
+    int32_t index[2] = {-1, -1};
+    bool baseNeeded = false;
+    int16_t mode = 0;  // 1 one lane, 2 both lanes one job, 3 both lanes different jobs
+};
+
+class CDataCheckEngine {
+public:
+    static constexpr int kLanes = 3;
+    static constexpr int kMaxModules = 32;
+
+    static CDataCheckEngine* GetInstance();
+    // Destroys the engine (Terminate first) and clears the singleton.
+    static void DeleteInstance();
+
+    int Init(ErrRec* rec);
+    void Terminate();
+    int RunLanePair(CheckJobInfo* entries, ErrRec* rec);
+    int RunModuleList(CheckJobInfoEx* request, ErrRec* rec);
+    int RunJobList(CheckJobList* list, ErrRec* rec);
+    void SetDisplayNames(const char* a, const char* b, const char* c = nullptr);
+    void SetDisplayRevisions(const char* a, const char* b, const char* c = nullptr);
+    void CountError();
+    void GetCurrentModuleNo(int* out) const;
+    int IsNotLastCheckedJob(int jobIndex) const;
+    void PrintMultiProdCheckTitle();
+
+    static LaneDecision DecideLanePair(const CheckJobInfo* entries);
+    static bool IsSameJob(const CheckJobInfo& a, const CheckJobInfo& b);
+    static bool IsSameJobOtherSide(const CheckJobInfo& a, const CheckJobInfo& b);
+    // Job mask of a several-jobs request; allSame and baseNeeded as found.
+    static uint32_t SelectJobs(const CheckJobList& list, bool* allSame, bool* baseNeeded);
+
+    // ---- Reports ----
+    static constexpr size_t kLineSize = 256;
+    // Counts the finding and hands it to the writer of its family.
+    int ComposeErrorReport(ErrRec* rec, ReportParams params);
+    // Family dispatchers; each prints nothing for a code it does not know.
+    int WriteScenarioReport(ErrRec* rec, ReportParams params);
+    int WriteJobReport(ErrRec* rec, ReportParams params);
+    int WriteMachineTypeUnknown(ErrRec* rec, ReportParams params);
+    char* LineBuffer() { return m_lineBuffer; }
+    char* FormatBuffer() { return m_formatBuffer; }
+    // A warning takes its count back from both error counters.
+    void TakeBackError();
+    // The job under check, as the report's context lines show it.
+    void SetContext(const CheckJobInfo& job);
+
+    BDataCheckIF* Interface() const { return m_interface; }
+    const JobContext& Context() const { return m_context; }
+    const char* DisplayName(int i) const { return m_displayNames[i]; }
+    const char* DisplayRevision(int i) const { return m_displayRevisions[i]; }
+    int16_t ModuleErrorCount() const { return m_moduleErrors; }
+    int16_t RunErrorCount() const { return m_runErrors; }
+    int32_t PairPosition() const { return m_pairPosition; }
+
+private:
+    CDataCheckEngine();
+    ~CDataCheckEngine();
+
+    // One module of the listed entries; answers 0 to end the run.
+    int PriOneModuleDataCheck(const CheckJobInfo* entries, const int32_t* indices, int count, int m, int mode,
+                              bool lanesPrinted);
+    int PriBaseOpen(ErrRec* rec);
+    int PriBaseClose(ErrRec* rec);
+    void PriCountNotSkippedPlaceSeq(const CheckJobInfo* entries, const int32_t* indices, int count,
+                                    bool severalLanes, bool firstOnly);
+    int CountNotSkippedHost(const CheckJobInfo& job);
+    int CountNotSkippedServer(const CheckJobInfo& job);
+    void ReportJobApiFailure();
+    void ReportAllocFailure();
+    void PrintJobLines(const CheckJobInfo& job, int entryIndex);
+    void PrintJobContext(const CheckJobInfo* entries, int mode);
+    void PrintModuleHeader(int m);
+    void PrintLaneNumber(int n);
+    void PrintOkIfNoError();
+    void PrintText(unsigned id);
+    void PrintTextWith(unsigned id, const char* param);
+    void PrintCode(uint32_t code, unsigned textId, bool warning);
+    void StartRun();
+    int ModuleLoop(const CheckJobInfo* entries, const int32_t* indices, int count, int mode, bool lanesPrinted);
+
+    BDataCheckIF* m_interface = nullptr;
+    JobContext m_context;
+    int32_t m_moduleNo = 0;
+    int32_t m_pairPosition = 0;
+    int32_t m_kind2Modules = 0;
+    int32_t m_kind1Modules = 0;
+    char m_lineBuffer[kLineSize] = {};
+    char m_formatBuffer[kLineSize] = {};
+    char m_displayNames[kLanes][128] = {};
+    char m_displayRevisions[kLanes][128] = {};
+    int16_t m_moduleErrors = 0;
+    int16_t m_runErrors = 0;
+    CSimpleList<std::string> m_skippedPartNumbers;
+    uint32_t m_jobMask = 0;
+    // Per lane of a run: placements taken over by the modules, module count.
+    int32_t m_laneTotals[kLanes] = {};
+    int32_t m_laneModuleCounts[kLanes] = {};
+    int32_t m_moduleCount = 1;
+    win::MutexHandle m_baseLock;
+};

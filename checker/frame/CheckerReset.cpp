@@ -1,0 +1,27 @@
+#include "CheckerReset.h"
+
+#include "CDRamAlloc.h"
+#include "CDataCheckEngine.h"
+#include "ChkTrace.h"
+#include "CUnitControlDataCheck.h"
+#include "CUnitSpecialSpecInfo.h"
+#include "CZEPDataCheckIF.h"
+#include "DRamInstance.h"
+#include "UnitFront.h"
+#include "zep/KlOsInterface.h"
+
+void ZepCheckerReset()
+{
+    if (CZEPDataCheckIF* itf = CZEPDataCheckIF::Existing()) {
+        itf->TerminateDll();
+        delete itf;
+    }
+    CDataCheckEngine::DeleteInstance();
+    CUnitControlDataCheck::Reset();
+    CUnitSpecialSpecInfo::DeleteInstance();
+    ReleaseDRamObjects();
+    ResetFrontSides();
+    CDRamAlloc::DeleteInstance();
+    ChkTraceReset();
+    OSShutdown();
+}

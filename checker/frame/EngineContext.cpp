@@ -1,0 +1,100 @@
+// Context lines of the engine and its own code lines.
+#include <cstdio>
+
+#include "BDataCheckIF.h"
+#include "CDataCheckEngine.h"
+#include "TextFormat.h"
+
+namespace {
+enum : unsigned {
+    kTextJobName = 1,
+    kTextRevision = 2,
+    kTextTop = 3,
+    kTextBottom = 4,
+    kTextModuleNumber = 5,
+    kTextDashes = 6,
+    kTextLaneNumber = 7,
+    kTextOk = 9,
+    kTextInternalError = 2783,
+};
+}  // namespace
+
+void CDataCheckEngine::PrintText(unsigned id)
+{
+    if (!m_interface) return;
+    m_interface->LoadText(id, m_lineBuffer, kLineSize);
+    m_interface->MsgLogInformation(m_lineBuffer);
+}
+
+void CDataCheckEngine::PrintTextWith(unsigned id, const char* param)
+{
+    if (!m_interface) return;
+    m_interface->LoadText(id, m_formatBuffer, kLineSize);
+    const char* params[1] = {param};
+    FormatTextTo(m_lineBuffer, kLineSize, m_formatBuffer, params, 1);
+    m_interface->MsgLogInformation(m_lineBuffer);
+}
+
+void CDataCheckEngine::PrintCode(uint32_t code, unsigned textId, bool warning)
+{
+    if (!m_interface) return;
+    std::snprintf(m_lineBuffer, kLineSize, "Error : %08X", code);
+    if (warning) m_interface->MsgWarning(m_lineBuffer);
+    else m_interface->MsgError(m_lineBuffer);
+    PrintText(textId);
+}
+
+void CDataCheckEngine::ReportJobApiFailure()
+{
+    ++m_runErrors;
+    if (!m_interface) return;
+    std::snprintf(m_lineBuffer, kLineSize, "Error        : %08X", ENGINE_JOB_API_FAILED);
+    m_interface->MsgError(m_lineBuffer);
+    PrintText(kTextInternalError);
+}
+
+void CDataCheckEngine::ReportAllocFailure() { PrintCode(ENGINE_ALLOC_FAILED, kTextInternalError, false); }
+
+// Text and value on one line: "Job name   : " followed by the name.
+void CDataCheckEngine::PrintJobLines(const CheckJobInfo& job, int entryIndex)
+{
+    if (!m_interface) return;
+    auto line = [&](unsigned id, const char* value) {
+        m_interface->LoadText(id, m_formatBuffer, kLineSize);
+        std::snprintf(m_lineBuffer, kLineSize, "%s%s", m_formatBuffer, value);
+        m_interface->MsgLogInformation(m_lineBuffer);
+    };
+    line(kTextJobName, m_displayNames[entryIndex]);
+    line(kTextRevision, m_displayRevisions[entryIndex]);
+    PrintText(job.Side != 0 ? kTextBottom : kTextTop);
+}
+
+void CDataCheckEngine::PrintJobContext(const CheckJobInfo* entries, int mode)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (mode == 1 && entries[i].SourceKind == 0) continue;
+        if (mode == 2 || mode == 3) PrintLaneNumber(i + 1);
+        PrintJobLines(entries[i], i);
+    }
+}
+
+void CDataCheckEngine::PrintModuleHeader(int m)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", m);
+    PrintText(kTextDashes);
+    PrintTextWith(kTextModuleNumber, number);
+    PrintText(kTextDashes);
+}
+
+void CDataCheckEngine::PrintLaneNumber(int n)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", n);
+    PrintTextWith(kTextLaneNumber, number);
+}
+
+void CDataCheckEngine::PrintOkIfNoError()
+{
+    if (m_moduleErrors == 0) PrintText(kTextOk);
+}

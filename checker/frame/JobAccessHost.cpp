@@ -1,0 +1,304 @@
+// Job-access layer, host emulation: the job-access model played on the
+// host's record functions with the remembered block and section path.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "CDataCheckEngine.h"
+#include "CZEPDataCheckIF.h"
+#include "JobAccessState.h"
+
+namespace jobaccess {
+namespace {
+
+constexpr int32_t kNoHandle = -1;
+
+BDataCheckIF* Itf() { return CZEPDataCheckIF::Existing(); }
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+// The part of path from its first '.' on; empty without one.
+std::string FromFirstDot(const char* path)
+{
+    const char* dot = path ? std::strchr(path, '.') : nullptr;
+    return dot ? dot : "";
+}
+
+bool EndsWithNoCase(const std::string& s, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return n <= s.size() && StrCmpNoCase(s.c_str() + s.size() - n, tail) == 0;
+}
+
+UxKncHandle Open(int32_t kind, const std::string& block, const std::string& section, int side = 0,
+                 const char* model = "")
+{
+    BDataCheckIF* itf = Itf();
+    return itf ? itf->RecOpen(kind, block.c_str(), section.c_str(), side, model) : 0;
+}
+
+// Opens the open host record set (an earlier one is closed first).
+bool OpenSet(int32_t kind, const std::string& block, const std::string& section, int side = 0,
+             const char* model = "")
+{
+    HostCloseOpenSet();
+    S().openSet = Open(kind, block, section, side, model);
+    return S().openSet != 0;
+}
+
+bool First(UxKncHandle h) { return Itf() && Itf()->RecFirst(h) != 0; }
+bool Next(UxKncHandle h) { return Itf() && Itf()->RecNext(h) != 0; }
+int Count(UxKncHandle h) { return Itf() ? Itf()->RecCount(h) : 0; }
+const char* Value(UxKncHandle h, const char* item) { return Itf() && item ? Itf()->RecGetValue(h, item) : nullptr; }
+
+// Counts the records of a section whose item passes the test. The set is
+// positioned on its first record by the open; an empty set counts 0.
+template <typename Test>
+int CountRecords(int32_t kind, const std::string& block, const std::string& path, const char* item, Test test,
+                 int32_t* out, ErrRec* err)
+{
+    const UxKncHandle h = Open(kind, block, path);
+    if (!h) return Fail(err, JOBIF_ST_NO_SECTION);
+    const int total = Count(h);
+    int32_t n = 0;
+    for (int i = 0; i < total; ++i) {
+        const char* v = Value(h, item);
+        if (!v) {
+            Itf()->RecClose(h);
+            return Fail(err, JOBIF_ST_NO_ITEM);
+        }
+        if (test(v)) ++n;
+        if (i + 1 < total && !Next(h)) break;
+    }
+    Itf()->RecClose(h);
+    *out = n;
+    return 1;
+}
+
+void Remember(int32_t kind, const char* block, const char* path)
+{
+    S().blockKind = kind;
+    S().blockName = Text(block);
+    S().path = Text(path);
+}
+
+void Forget()
+{
+    S().blockKind = 0;
+    S().blockName.clear();
+    S().path.clear();
+}
+
+void Put(int32_t* out, int32_t v)
+{
+    if (out) *out = v;
+}
+
+// Side and model name of the job the job area downloads.
+void DownloadJob(int16_t& side, std::string& model)
+{
+    if (const auto& hook = GetJobAccessHooks().downloadJob; hook && hook(S().jobArea, side, model)) return;
+    const JobContext& c = CDataCheckEngine::GetInstance()->Context();
+    side = c.Side;
+    model = c.ModelName;
+}
+
+int FilteredMove(UxKncHandle h, int mode, Filter filter, ErrRec* err)
+{
+    const char* item = FilterItem(filter);
+    if (mode == JOBIF_MOVE_FIRST) {
+        if (!First(h)) return Fail(err, JOBIF_ST_NO_RECORD);
+    } else if (mode == JOBIF_MOVE_NEXT) {
+        if (!Next(h)) return Fail(err, JOBIF_ST_NO_NEXT);
+    } else {
+        return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    }
+    for (;;) {
+        const char* v = Value(h, item);
+        if (!v) return Fail(err, JOBIF_ST_NO_RECORD);
+        if (PassesFilter(filter, v, false)) return 1;
+        if (!Next(h)) return Fail(err, mode == JOBIF_MOVE_FIRST ? JOBIF_ST_NO_RECORD : JOBIF_ST_NO_NEXT);
+    }
+}
+
+}  // namespace
+
+bool HostCloseOpenSet()
+{
+    const UxKncHandle h = S().openSet;
+    S().openSet = 0;
+    if (!h || !Itf()) return true;
+    return Itf()->RecClose(h) != 0;
+}
+
+int HostReadBlock(int32_t kind, const char* blockName, const char* subName, int32_t* block)
+{
+    S().blockKind = kind;
+    S().blockName = StrCmpNoCase(blockName, "BOARD") == 0 ? "BoardLocation" : Text(blockName);
+    S().subName = Text(subName);
+    Put(block, kNoHandle);
+    return 1;
+}
+
+int HostCountBlockFilter(int32_t kind, const char* blockName, const char* path, const char* item, const char* value,
+                         int32_t* count, int32_t* filter, ErrRec* err)
+{
+    int32_t n = 0;
+    if (path && std::strstr(path, "MARK")) {
+        if (!OpenSet(kind, Text(blockName), path)) return Fail(err, JOBIF_ST_NO_SECTION);
+        n = Count(S().openSet);
+        First(S().openSet);
+    } else {
+        Remember(kind, blockName, path);
+        S().moduleNumber = static_cast<int32_t>(std::strtol(value ? value : "", nullptr, 10));
+        const std::string wanted = Text(value);
+        auto equal = [&](const char* v) { return wanted == v; };
+        if (!CountRecords(kind, S().blockName, S().path, item, equal, &n, err)) return 0;
+    }
+    S().count = n;
+    Put(count, n);
+    Put(filter, kNoHandle);
+    return 1;
+}
+
+int HostCountBlockConnect(int32_t kind, const char* blockName, const char* path, int32_t* count, int32_t* filter)
+{
+    Remember(kind, blockName, path);
+    Put(count, S().count);
+    Put(filter, kNoHandle);
+    return 1;
+}
+
+int HostFreeFilterId(int listKind)
+{
+    Forget();
+    HostCloseOpenSet();
+    if (listKind == 8) {
+        if (const auto& hook = GetJobAccessHooks().releaseHostJob) hook(S().jobArea);
+        std::vector<int32_t>().swap(S().refList);
+    }
+    return 1;
+}
+
+int HostCountRefListId(const JobIfRefListParam* p, ErrRec* err)
+{
+    int32_t n = 0;
+    if (p->listKind == 7) {
+        const auto& hook = GetJobAccessHooks().placeOrderHasId;
+        auto inOrder = [&](const char* v) {
+            return hook && hook(S().jobArea, static_cast<int32_t>(std::strtol(v, nullptr, 10)));
+        };
+        if (!CountRecords(p->kind2, Text(p->block2), Text(p->path2), "ID", inOrder, &n, err)) return 0;
+    } else {
+        // The feeder unit reads the paired module through this layer (access
+        // kind 8) while it builds the table.
+        std::vector<int32_t> ids;
+        if (const auto& hook = GetJobAccessHooks().pairModuleSeqTable; hook && !hook(S().jobArea, ids, err)) return 0;
+        std::sort(ids.begin(), ids.end());
+        S().refList = std::move(ids);
+        n = static_cast<int32_t>(S().refList.size());
+    }
+    Remember(p->kind2, p->block2, p->path2);
+    S().count = n;
+    Put(p->count, n);
+    Put(p->filter, kNoHandle);
+    return 1;
+}
+
+int HostOpenSection(const char* path, int32_t* section, ErrRec* err, int accessKind)
+{
+    const AccessKindRule* rule = FindAccessKind(accessKind);
+    if (!rule) {
+        Put(section, 0);
+        return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    }
+    bool opened = true;
+    switch (rule->open) {
+    case OpenRule::SimplePath:
+    case OpenRule::SubPath:
+        S().path = S().subName + FromFirstDot(path);
+        if (rule->open == OpenRule::SubPath) opened = OpenSet(S().blockKind, S().blockName, S().path);
+        break;
+    case OpenRule::CountPathPlus: {
+        std::string q = S().path;
+        const char* name = path ? path : "";
+        if (std::strlen(name) < q.size() && !EndsWithNoCase(q, name)) q += std::string(".") + name;
+        opened = OpenSet(S().blockKind, S().blockName, q);
+        break;
+    }
+    case OpenRule::SubName:
+        opened = OpenSet(S().blockKind, S().blockName, S().subName);
+        break;
+    case OpenRule::CountPath:
+        opened = OpenSet(S().blockKind, S().blockName, S().path);
+        break;
+    case OpenRule::FeederSetup: {
+        int16_t side = 0;
+        std::string model;
+        DownloadJob(side, model);
+        opened = OpenSet(side == 0 ? 17 : 18, model, "MACHINECONFIG.FEEDERSETUP", side, model.c_str());
+        break;
+    }
+    }
+    if (!opened) {
+        Put(section, 0);
+        return Fail(err, JOBIF_ST_NO_SECTION);
+    }
+    Put(section, kNoHandle);
+    return 1;
+}
+
+int HostCloseSection(ErrRec* err, int accessKind)
+{
+    const AccessKindRule* rule = FindAccessKind(accessKind);
+    bool closed = true;
+    if (rule && rule->closeSet) closed = HostCloseOpenSet();
+    if (!rule || !rule->keepPath) S().path.clear();
+    return closed ? 1 : Fail(err, JOBIF_ST_CLOSE_FAILED);
+}
+
+int HostMoveRecord(int mode, ErrRec* err, int accessKind)
+{
+    const AccessKindRule* rule = FindAccessKind(accessKind);
+    const UxKncHandle h = S().openSet;
+    if (rule && rule->filter != Filter::None) return FilteredMove(h, mode, rule->filter, err);
+    switch (mode) {
+    case JOBIF_MOVE_FIRST:
+        return First(h) ? 1 : Fail(err, JOBIF_ST_NO_RECORD);
+    case JOBIF_MOVE_LAST: {
+        // The host answers the number of records; walk to the last one.
+        const int n = Count(h);
+        if (n <= 0 || !First(h)) return Fail(err, JOBIF_ST_NO_RECORD);
+        for (int i = 1; i < n; ++i)
+            if (!Next(h)) return Fail(err, JOBIF_ST_NO_RECORD);
+        return 1;
+    }
+    case JOBIF_MOVE_NEXT:
+        return Next(h) ? 1 : Fail(err, JOBIF_ST_NO_NEXT);
+    default:
+        return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    }
+}
+
+int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err, int accessKind)
+{
+    if (!buffer || !size || *size == 0) return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    const AccessKindRule* rule = FindAccessKind(accessKind);
+    const char* v = nullptr;
+    if (rule && rule->open == OpenRule::SimplePath) {
+        if (item && Itf()) {
+            const std::string full = S().path + "." + item;
+            v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
+        }
+    } else {
+        v = Value(S().openSet, item);
+    }
+    if (!v) return Fail(err, JOBIF_ST_NO_ITEM);
+    const size_t n = strnlen(v, *size - 1);
+    std::memcpy(buffer, v, n);
+    buffer[n] = '\0';
+    *size = static_cast<uint32_t>(n);
+    return 1;
+}
+
+}  // namespace jobaccess

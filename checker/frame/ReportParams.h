@@ -1,0 +1,22 @@
+// Text parameters of one report: a count (0 to 16) and the texts.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+struct ReportParams {
+    static constexpr int kMax = 16;
+    int16_t count = 0;
+    const char* p[kMax] = {};
+
+    ReportParams() = default;
+    // Takes at most kMax texts; the rest are dropped, never read.
+    ReportParams(std::initializer_list<const char*> texts)
+    {
+        for (const char* t : texts) {
+            if (count == kMax) break;
+            p[count++] = t;
+        }
+    }
+    // Parameter n (1-based) or "" when the caller left it out.
+    const char* At(int n) const { return (n >= 1 && n <= kMax && p[n - 1]) ? p[n - 1] : ""; }
+};

@@ -1,0 +1,226 @@
+// zepchk: the host stand-in. Loads the checker library, serves job files
+// through the host functions and prints the report.
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "CommandLine.h"
+#include "HostFunctions.h"
+#include "InstallTree.h"
+#include "JobFile.h"
+#include "JobStore.h"
+#include "ZEPChk0480.h"
+
+namespace {
+
+using namespace zep::host;
+
+enum Exit { kClean = 0, kErrors = 1, kBadInput = 2, kNoChecker = 3, kCancelled = 130 };
+
+bool g_quiet = false;
+
+void Progress(const std::string& line)
+{
+    if (!g_quiet) std::fprintf(stderr, "zepchk: %s\n", line.c_str());
+}
+
+void Fail(const std::string& line) { std::fprintf(stderr, "zepchk: %s\n", line.c_str()); }
+
+std::string ProgramFolder()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void OnInterrupt(int) { RequestCancel(); }
+
+void CatchInterrupt()
+{
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sa.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+struct Exports {
+    decltype(&::KncRegisterToGetAPI) KncRegisterToGetAPI;
+    decltype(&::JorvInitializeDll) JorvInitializeDll;
+    decltype(&::JorvTerminateDll) JorvTerminateDll;
+    decltype(&::JorvStart) JorvStart;
+    decltype(&::JorvStartTempJob) JorvStartTempJob;
+    decltype(&::JorvStartEx) JorvStartEx;
+    decltype(&::JorvStartExTempJob) JorvStartExTempJob;
+    decltype(&::JorvmultiStart) JorvmultiStart;
+    decltype(&::JorvGetVersion) JorvGetVersion;
+    decltype(&::JorvDisplayWarning) JorvDisplayWarning;
+    decltype(&::JorvDisplayWarning2) JorvDisplayWarning2;
+};
+
+template <typename Fn>
+bool Resolve(void* lib, const char* name, Fn& fn, std::string& missing)
+{
+    fn = reinterpret_cast<Fn>(dlsym(lib, name));
+    if (!fn && missing.empty()) missing = name;
+    return fn != nullptr;
+}
+
+bool ResolveExports(void* lib, Exports& e, std::string& missing)
+{
+#define ZEP_RESOLVE(name) Resolve(lib, #name, e.name, missing)
+    bool ok = ZEP_RESOLVE(KncRegisterToGetAPI);
+    ok = ZEP_RESOLVE(JorvInitializeDll) && ok;
+    ok = ZEP_RESOLVE(JorvTerminateDll) && ok;
+    ok = ZEP_RESOLVE(JorvStart) && ok;
+    ok = ZEP_RESOLVE(JorvStartTempJob) && ok;
+    ok = ZEP_RESOLVE(JorvStartEx) && ok;
+    ok = ZEP_RESOLVE(JorvStartExTempJob) && ok;
+    ok = ZEP_RESOLVE(JorvmultiStart) && ok;
+    ok = ZEP_RESOLVE(JorvGetVersion) && ok;
+    ok = ZEP_RESOLVE(JorvDisplayWarning) && ok;
+    ok = ZEP_RESOLVE(JorvDisplayWarning2) && ok;
+#undef ZEP_RESOLVE
+    return ok;
+}
+
+std::string Describe(const CheckJobInfo& j)
+{
+    if (j.SourceKind != 1 && j.SourceKind != 2) return "unused";
+    std::string s = std::string(j.JobName) + " " + j.Revision + (j.Side == 0 ? " top" : j.Side == 1 ? " bottom" : " side " + std::to_string(j.Side));
+    if (j.GroupFlag == 1) s += " group " + std::string(j.GroupName);
+    return s + " model " + j.ModelName + (j.SourceKind == 2 ? " (job server)" : "");
+}
+
+int Start(const Exports& e, CheckRequest& req)
+{
+    switch (req.start) {
+    case StartKind::Pair:
+        Progress("JorvStart: lane 1 " + Describe(req.ex.Jobs[0]) + "; lane 2 " + Describe(req.ex.Jobs[1]));
+        return e.JorvStart(req.ex.Jobs);
+    case StartKind::ModuleList: {
+        std::string modules;
+        for (int i = 0; i < req.ex.ModuleCount; ++i)
+            modules += (i ? "," : "") + std::to_string(req.ex.Modules[i].ModuleNumber);
+        Progress("JorvStartEx: lane 1 " + Describe(req.ex.Jobs[0]) + "; lane 2 " + Describe(req.ex.Jobs[1]) +
+                 "; modules " + modules);
+        return e.JorvStartEx(&req.ex);
+    }
+    case StartKind::Multi: {
+        std::string jobs;
+        for (int i = 0; i < req.multiCount; ++i)
+            jobs += (i ? "; " : "") + std::string("job ") + std::to_string(i + 1) + " " + Describe(req.multi[i]);
+        Progress("JorvmultiStart: " + jobs);
+        CheckJobList list{req.multi, req.multiCount};
+        return e.JorvmultiStart(&list);
+    }
+    }
+    return 0;
+}
+
+int Run(int argc, char** argv)
+{
+    Options opt;
+    std::string error;
+    if (!ParseArguments(argc, argv, opt, error)) {
+        Fail(error);
+        std::fprintf(stderr, "Try 'zepchk --help'.\n");
+        return kBadInput;
+    }
+    if (opt.help) {
+        std::fputs(UsageText(), stdout);
+        return kClean;
+    }
+    g_quiet = opt.quiet;
+
+    std::vector<JobFile> files(opt.jobFiles.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!ReadJobFile(opt.jobFiles[i], files[i], error)) {
+            Fail(error);
+            return kBadInput;
+        }
+    }
+    CheckRequest request;
+    if (!BuildRequest(opt, files, request, error)) {
+        Fail(error);
+        return kBadInput;
+    }
+
+    const std::string here = ProgramFolder();
+    const std::string checker = opt.checkerPath.empty() ? here + "/ZEPChk0480.dll" : opt.checkerPath;
+    if (access(checker.c_str(), R_OK) != 0) {
+        Fail("cannot find the checker library " + checker);
+        return kNoChecker;
+    }
+
+    InstallTree tree;
+    std::vector<std::string> missing;
+    if (!tree.Create(opt.installDir, checker, opt.libsDir.empty() ? here : opt.libsDir, missing, error)) {
+        Fail(error);
+        return kNoChecker;
+    }
+    if (opt.keep) tree.Keep();
+    for (const std::string& m : missing) Progress("stand-in library " + m + " not found; not installed");
+    if (opt.keep || !tree.Temporary()) Progress("install tree " + tree.Root());
+
+    void* lib = dlopen(tree.CheckerPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        Fail("cannot load the checker library: " + std::string(why ? why : tree.CheckerPath()));
+        return kNoChecker;
+    }
+    Exports exports{};
+    std::string absent;
+    if (!ResolveExports(lib, exports, absent)) {
+        Fail("the checker library " + checker + " lacks the export " + absent);
+        return kNoChecker;
+    }
+
+    JobStore store;
+    for (JobFile& f : files) store.Add(std::move(f));
+    ServeStore(&store);
+    ResetCancel();
+    CatchInterrupt();
+
+    exports.KncRegisterToGetAPI(&ResolveHostFunction);
+    exports.JorvInitializeDll();
+    char version[64] = {};
+    exports.JorvGetVersion(version);
+    version[sizeof version - 1] = '\0';
+    Progress(std::string("checker version ") + version);
+    const int answer = Start(exports, request);
+    exports.JorvTerminateDll();
+    ServeStore(nullptr);
+    signal(SIGINT, SIG_DFL);
+    // The library stays loaded until the process ends: tasks it started may
+    // still be winding down.
+
+    if (CancelRequested()) {
+        Progress("cancelled");
+        return kCancelled;
+    }
+    Progress(answer == 1 ? "run ended without errors" : "run ended with errors");
+    return answer == 1 ? kClean : kErrors;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    } catch (...) {
+        Fail("unexpected failure");
+    }
+    return kNoChecker;
+}

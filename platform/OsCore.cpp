@@ -1,0 +1,559 @@
+// OS layer: call convention, tasks and binary semaphores.
+#include "OsInternal.h"
+#include "zep/KlOsInterface.h"
+#include "win/Win.h"
+
+#include <array>
+#include <chrono>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace zep::os {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
+
+// Thrown to unwind a task that ends itself or is asked to stop.
+struct TaskExitSignal {};
+
+struct TaskCtl {
+    std::atomic<bool> stop{false};
+    std::mutex gateMu;
+    std::condition_variable gateCv;
+    bool released = false;
+};
+
+struct Slot {
+    bool used = false;
+    std::thread::id tid;
+    uint32_t arg = 0;
+    int platformPriority = 0;
+    std::shared_ptr<TaskCtl> ctl;  // null for the thread that started the layer
+    std::shared_ptr<AutoEvent> wake;
+};
+
+class BinSem {
+public:
+    // 0 or OS_E_TIMEOUT; a stop request ends the caller while it waits, unless
+    // honourStop is false.
+    uint32_t Lock(uint32_t ms, bool honourStop = true)
+    {
+        std::unique_lock<std::mutex> lk(m_);
+        const std::atomic<bool>* stop = honourStop ? CurrentStopFlag() : nullptr;
+        const bool forever = ms == OS_NO_TIMEOUT;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
+        while (taken_) {
+            if (stop && stop->load()) {
+                lk.unlock();
+                ExitCurrentThread();
+            }
+            auto slice = Clock::now() + kStopPoll;
+            if (!forever) {
+                if (Clock::now() >= deadline) return OS_E_TIMEOUT;
+                if (deadline < slice) slice = deadline;
+            }
+            cv_.wait_until(lk, slice);
+        }
+        taken_ = true;
+        return 0;
+    }
+    uint32_t Unlock()
+    {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            if (!taken_) return OS_E_SYSTEM;
+            taken_ = false;
+        }
+        cv_.notify_one();
+        return 0;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool taken_ = false;
+};
+
+struct Layer {
+    std::mutex mu;  // guards the task table and the started flag
+    std::array<Slot, OS_TASK_SLOTS> slots;
+    std::array<std::atomic<BinSem*>, OS_LOCK_OBJECTS> sems{};
+    bool started = false;
+    std::vector<TableHook> hooks;
+    // Threads still running, for OSShutdown.
+    std::mutex liveMu;
+    std::condition_variable liveCv;
+    std::vector<std::shared_ptr<TaskCtl>> live;
+};
+
+Layer& L()
+{
+    static Layer* layer = new Layer;  // never destroyed: tasks may outlive statics
+    return *layer;
+}
+
+thread_local TaskCtl* t_ctl = nullptr;
+
+bool ValidTaskId(int id) { return id >= 0 && id < OS_TASK_SLOTS; }
+
+int FindSlotOfThread(Layer& l, std::thread::id tid)
+{
+    for (int i = 1; i < OS_TASK_SLOTS; ++i)
+        if (l.slots[i].used && l.slots[i].tid == tid) return i;
+    return -1;
+}
+
+void StopTask(const std::shared_ptr<TaskCtl>& ctl, const std::shared_ptr<AutoEvent>& wake)
+{
+    if (!ctl) return;
+    ctl->stop.store(true);
+    {
+        std::lock_guard<std::mutex> lk(ctl->gateMu);
+    }
+    ctl->gateCv.notify_all();
+    if (wake) wake->Interrupt();
+}
+
+void TaskMain(std::shared_ptr<TaskCtl> ctl, OSTaskEntry entry, uint32_t arg)
+{
+    t_ctl = ctl.get();
+    {
+        std::unique_lock<std::mutex> lk(ctl->gateMu);
+        ctl->gateCv.wait(lk, [&] { return ctl->released || ctl->stop.load(); });
+    }
+    if (!ctl->stop.load()) {
+        try {
+            entry(arg);
+        } catch (const TaskExitSignal&) {
+        }
+    }
+    t_ctl = nullptr;
+    Layer& l = L();
+    {
+        std::lock_guard<std::mutex> lk(l.liveMu);
+        for (auto it = l.live.begin(); it != l.live.end(); ++it)
+            if (it->get() == ctl.get()) {
+                l.live.erase(it);
+                break;
+            }
+    }
+    l.liveCv.notify_all();
+}
+
+BinSem* Sem(int id)
+{
+    if (id < 0 || id >= OS_LOCK_OBJECTS) return nullptr;
+    return L().sems[id].load();
+}
+
+// Creates semaphores first..last; takes back what it made when it stops part-way.
+uint32_t CreateSems(int first, int last)
+{
+    Layer& l = L();
+    for (int id = first; id <= last; ++id) {
+        BinSem* expected = nullptr;
+        BinSem* fresh = new BinSem;
+        if (!l.sems[id].compare_exchange_strong(expected, fresh)) {
+            delete fresh;
+            for (int back = first; back < id; ++back) delete l.sems[back].exchange(nullptr);
+            return OS_E_BAD_ID;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- AutoEvent -------------------------------------------------------------
+
+void AutoEvent::Set()
+{
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        signalled_ = true;
+    }
+    cv_.notify_one();
+}
+
+void AutoEvent::Reset()
+{
+    std::lock_guard<std::mutex> lk(m_);
+    signalled_ = false;
+}
+
+void AutoEvent::Interrupt()
+{
+    {
+        std::lock_guard<std::mutex> lk(m_);
+    }
+    cv_.notify_all();
+}
+
+AutoEvent::Result AutoEvent::Wait(uint32_t ms, const std::atomic<bool>* stop)
+{
+    std::unique_lock<std::mutex> lk(m_);
+    const bool forever = ms == OS_NO_TIMEOUT;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
+    for (;;) {
+        if (stop && stop->load()) return kStopped;
+        if (signalled_) {
+            signalled_ = false;
+            return kSignalled;
+        }
+        auto until = Clock::now() + kStopPoll;
+        if (!forever) {
+            if (Clock::now() >= deadline) return kTimedOut;
+            if (deadline < until) until = deadline;
+        }
+        cv_.wait_until(lk, until);
+    }
+}
+
+// ---- Internal services ------------------------------------------------------
+
+int CurrentTaskId()
+{
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    return FindSlotOfThread(l, std::this_thread::get_id());
+}
+
+std::shared_ptr<AutoEvent> WakeEventOf(int taskId)
+{
+    if (!ValidTaskId(taskId)) return nullptr;
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    Slot& s = l.slots[taskId];
+    if (!s.wake) s.wake = std::make_shared<AutoEvent>();
+    return s.wake;
+}
+
+const std::atomic<bool>* CurrentStopFlag() { return t_ctl ? &t_ctl->stop : nullptr; }
+
+void ExitCurrentThread()
+{
+    if (t_ctl) throw TaskExitSignal{};
+    pthread_exit(nullptr);
+}
+
+uint32_t SleepOnWakeEvent(uint32_t ms)
+{
+    int id = CurrentTaskId();
+    if (id < 0) return OS_E_SYSTEM;
+    std::shared_ptr<AutoEvent> wake = WakeEventOf(id);
+    if (!wake) return OS_E_SYSTEM;
+    if (ms == 0) std::this_thread::yield();
+    switch (wake->Wait(ms, CurrentStopFlag())) {
+    case AutoEvent::kSignalled: return 0;
+    case AutoEvent::kTimedOut: return OS_E_TIMEOUT;
+    case AutoEvent::kStopped: break;
+    }
+    ExitCurrentThread();
+}
+
+uint32_t LockObjectUnstoppable(int16_t id, uint32_t ms)
+{
+    BinSem* s = Sem(id);
+    return s ? s->Lock(ms, false) : OS_E_BAD_ID;
+}
+
+uint32_t UnlockObject(int16_t id)
+{
+    BinSem* s = Sem(id);
+    return s ? s->Unlock() : OS_E_BAD_ID;
+}
+
+void RegisterTableHook(TableHook hook)
+{
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    l.hooks.push_back(hook);
+}
+
+}  // namespace zep::os
+
+using namespace zep::os;
+
+// ---- Call convention ----------------------------------------------------------
+
+int OSSetResult(uint32_t code, ErrRec* err, int report)
+{
+    ErrSet(err, code, 0);
+    if (code == 0) return 1;
+    if (report && code != OS_E_TIMEOUT) OSErrorCall(err);
+    return 0;
+}
+
+void OSErrorCall(ErrRec*) { win::ErrorBox("OSErrorCall() called.", "KlOsInterface"); }
+
+void OSDummy() {}
+
+int OSNotSupported0(ErrRec* err, int report) { return OSSetResult(OS_E_NOT_SUPPORTED, err, report); }
+int OSNotSupported16(uint16_t, uint16_t, ErrRec* err, int report)
+{
+    return OSSetResult(OS_E_NOT_SUPPORTED, err, report);
+}
+int OSNotSupported32(uint32_t, uint32_t, ErrRec* err, int report)
+{
+    return OSSetResult(OS_E_NOT_SUPPORTED, err, report);
+}
+
+// ---- Start and shutdown ----------------------------------------------------------
+
+bool OSIsStarted()
+{
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    return l.started;
+}
+
+int OSInitialize(ErrRec* err, int report)
+{
+    Layer& l = L();
+    std::vector<TableHook> hooks;
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        if (l.started) return OSSetResult(OS_E_SYSTEM, err, report);
+        for (Slot& s : l.slots) s = Slot{};
+        l.slots[1].used = true;
+        l.slots[1].tid = std::this_thread::get_id();
+        hooks = l.hooks;
+    }
+    for (auto& s : l.sems) delete s.exchange(nullptr);
+    CreateSems(OS_SEM_TABLES, OS_SEM_EVENTTRACE);
+    for (TableHook h : hooks) h();
+    uint16_t pool = 0;
+    ErrRec poolErr;
+    if (!OSCreateMemPool(OS_LAYER_POOL_SIZE, 0, &pool, &poolErr, 0))
+        return OSSetResult(poolErr.ErrCode, err, report);
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        l.started = true;
+    }
+    return OSSetResult(0, err, report);
+}
+
+void OSShutdown()
+{
+    Layer& l = L();
+    std::vector<TableHook> hooks;
+    std::vector<std::shared_ptr<AutoEvent>> wakes;
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        for (Slot& s : l.slots)
+            if (s.wake) wakes.push_back(s.wake);
+        hooks = l.hooks;
+    }
+    {
+        std::unique_lock<std::mutex> lk(l.liveMu);
+        for (auto& ctl : l.live) StopTask(ctl, nullptr);
+        for (auto& w : wakes) w->Interrupt();
+        // A task blocked outside the layer cannot be reached; it is left behind.
+        l.liveCv.wait_for(lk, std::chrono::seconds(5), [&] { return l.live.empty(); });
+    }
+    for (TableHook h : hooks) h();
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        for (Slot& s : l.slots) s = Slot{};
+        l.started = false;
+    }
+    for (auto& s : l.sems) delete s.exchange(nullptr);
+}
+
+// ---- Tasks -----------------------------------------------------------------------
+
+bool OSMapPriority(int16_t priority, int* platformPriority)
+{
+    struct Band {
+        int16_t upTo;
+        int value;
+    };
+    static constexpr Band kBands[] = {{0, 15}, {40, 2}, {64, 1}, {80, 0}, {96, -1}, {126, -2}};
+    if (priority < 0) return false;
+    for (const Band& b : kBands)
+        if (priority <= b.upTo) {
+            if (platformPriority) *platformPriority = b.value;
+            return true;
+        }
+    return false;
+}
+
+int OSCreateTask(int mode, OSTaskEntry entry, uint32_t arg, int16_t priority, uint32_t,
+                 uint16_t* taskId, ErrRec* err, int report)
+{
+    int platformPriority = 0;
+    if ((mode != 0 && mode != 1) || !OSMapPriority(priority, &platformPriority) || !entry)
+        return OSSetResult(OS_E_PARAM, err, report);
+    Layer& l = L();
+    auto ctl = std::make_shared<TaskCtl>();
+    int id = -1;
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        for (int i = 1; i < OS_TASK_SLOTS; ++i)
+            if (!l.slots[i].used) {
+                id = i;
+                break;
+            }
+        if (id < 0) return OSSetResult(OS_E_NO_SLOT, err, report);
+        std::thread th;
+        {
+            std::lock_guard<std::mutex> live(l.liveMu);
+            try {
+                th = std::thread(TaskMain, ctl, entry, arg);
+            } catch (...) {
+                return OSSetResult(OS_E_SYSTEM, err, report);
+            }
+            l.live.push_back(ctl);
+        }
+        Slot& s = l.slots[id];
+        s = Slot{};
+        s.used = true;
+        s.tid = th.get_id();
+        s.arg = arg;
+        s.platformPriority = platformPriority;  // advisory on this platform
+        s.ctl = ctl;
+        th.detach();
+    }
+    if (taskId) *taskId = static_cast<uint16_t>(id);
+    if (mode == 1) {
+        std::lock_guard<std::mutex> lk(ctl->gateMu);
+        ctl->released = true;
+        ctl->gateCv.notify_all();
+    }
+    return OSSetResult(0, err, report);
+}
+
+int OSResumeTask(int16_t taskId, ErrRec* err, int report)
+{
+    if (!ValidTaskId(taskId)) return OSSetResult(OS_E_BAD_ID, err, report);
+    Layer& l = L();
+    std::shared_ptr<TaskCtl> ctl;
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        if (!l.slots[taskId].used) return OSSetResult(OS_E_BAD_ID, err, report);
+        ctl = l.slots[taskId].ctl;
+    }
+    if (ctl) {
+        std::lock_guard<std::mutex> lk(ctl->gateMu);
+        ctl->released = true;
+        ctl->gateCv.notify_all();
+    }
+    return OSSetResult(0, err, report);
+}
+
+// Asks the task of a slot to stop and frees the slot. Answers false when the
+// slot's thread cannot be stopped (the thread that started the layer).
+static bool StopAndFree(int id, bool freeAnyway, bool* self)
+{
+    Layer& l = L();
+    std::shared_ptr<TaskCtl> ctl;
+    std::shared_ptr<AutoEvent> wake;
+    bool stoppable;
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        Slot& s = l.slots[id];
+        *self = s.tid == std::this_thread::get_id();
+        ctl = s.ctl;
+        wake = s.wake;
+        stoppable = ctl != nullptr;
+        if (stoppable || freeAnyway) s = Slot{};
+    }
+    if (!*self) StopTask(ctl, wake);
+    return stoppable;
+}
+
+int OSDeleteTask(int16_t taskId, ErrRec* err, int report)
+{
+    if (taskId == 0 || !ValidTaskId(taskId)) return OSSetResult(OS_E_BAD_ID, err, report);
+    {
+        Layer& l = L();
+        std::lock_guard<std::mutex> lk(l.mu);
+        if (!l.slots[taskId].used) return OSSetResult(OS_E_BAD_ID, err, report);
+    }
+    bool self = false;
+    bool stopped = StopAndFree(taskId, true, &self);
+    if (self && stopped) ExitCurrentThread();
+    return OSSetResult(stopped ? 0 : OS_E_SYSTEM, err, report);
+}
+
+int OSExitTask(int16_t taskId, ErrRec* err, int report)
+{
+    Layer& l = L();
+    if (taskId == 0) {
+        {
+            std::lock_guard<std::mutex> lk(l.mu);
+            int id = FindSlotOfThread(l, std::this_thread::get_id());
+            if (id > 0) l.slots[id] = Slot{};
+        }
+        ExitCurrentThread();
+    }
+    if (!ValidTaskId(taskId)) return OSSetResult(OS_E_BAD_ID, err, report);
+    {
+        std::lock_guard<std::mutex> lk(l.mu);
+        if (!l.slots[taskId].used) return OSSetResult(OS_E_NOT_CREATED, err, report);
+    }
+    bool self = false;
+    bool stopped = StopAndFree(taskId, false, &self);
+    if (self && stopped) ExitCurrentThread();
+    return OSSetResult(stopped ? 0 : OS_E_SYSTEM, err, report);
+}
+
+int OSGetTaskId(uint16_t* taskId, ErrRec* err, int report)
+{
+    if (!taskId) return OSSetResult(OS_E_PARAM, err, report);
+    int id = CurrentTaskId();
+    if (id < 0) return OSSetResult(OS_E_SYSTEM, err, report);
+    *taskId = static_cast<uint16_t>(id);
+    return OSSetResult(0, err, report);
+}
+
+int OSSleep(uint32_t ms, ErrRec* err, int report)
+{
+    return OSSetResult(SleepOnWakeEvent(win::ScaleMs(ms)), err, report);
+}
+
+int OSWakeupTask(int16_t taskId, ErrRec* err, int report)
+{
+    int id = taskId;
+    if (id == 0) {
+        id = CurrentTaskId();
+        if (id < 0) return OSSetResult(OS_E_SYSTEM, err, report);
+    }
+    if (!ValidTaskId(id)) return OSSetResult(OS_E_BAD_ID, err, report);
+    WakeEventOf(id)->Set();
+    return OSSetResult(0, err, report);
+}
+
+bool OSTaskStopRequested() { return t_ctl && t_ctl->stop.load(); }
+
+void OSTaskCheckStop()
+{
+    if (OSTaskStopRequested()) ExitCurrentThread();
+}
+
+// ---- Binary semaphores --------------------------------------------------------------
+
+int OSCreateLockObject(int16_t first, int16_t last, ErrRec* err, int report)
+{
+    if (first > last || first < 0 || last >= OS_LOCK_OBJECTS)
+        return OSSetResult(OS_E_PARAM, err, report);
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    return OSSetResult(CreateSems(first, last), err, report);
+}
+
+int OSLockObject(int16_t id, uint32_t timeoutMs, ErrRec* err, int report)
+{
+    BinSem* s = Sem(id);
+    if (!s) return OSSetResult(OS_E_BAD_ID, err, report);
+    return OSSetResult(s->Lock(win::ScaleMs(timeoutMs)), err, report);
+}
+
+int OSUnlockObject(int16_t id, ErrRec* err, int report)
+{
+    BinSem* s = Sem(id);
+    if (!s) return OSSetResult(OS_E_BAD_ID, err, report);
+    return OSSetResult(s->Unlock(), err, report);
+}

@@ -1,0 +1,185 @@
+// The check engine: request decisions, runs, the one-run lock.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "CheckerFixture.h"
+#include "win/Win.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+CheckJobInfo Job(const char* name, int32_t source, int16_t side = 0, const char* rev = "A")
+{
+    CheckJobInfo j{};
+    std::snprintf(j.JobName, sizeof j.JobName, "%s", name);
+    std::snprintf(j.Revision, sizeof j.Revision, "%s", rev);
+    std::snprintf(j.ModelName, sizeof j.ModelName, "MODEL-A");
+    j.Side = side;
+    j.SourceKind = source;
+    return j;
+}
+
+class EngineTest : public testhost::CheckerTest {};
+
+}  // namespace
+
+TEST(EngineDecision, LanePairs)
+{
+    struct Case {
+        CheckJobInfo a, b;
+        int32_t i0, i1;
+        bool base;
+        int16_t mode;
+    } cases[] = {
+        {Job("J1", 1), Job("J2", 1), 0, -1, false, 1},         // different jobs: lane 1 only
+        {Job("J1", 1), Job("j1", 1), 0, 1, false, 2},          // same job (case ignored)
+        {Job("J1", 1, 0), Job("J1", 1, 1), 0, 1, false, 3},    // same job, other side
+        {Job("J1", 1), Job("J2", 2), 0, 1, true, 3},
+        {Job("J1", 2), Job("J2", 2), 0, 1, true, 3},
+        {Job("J1", 2), Job("J1", 2), 0, 1, true, 2},
+        {Job("J1", 2), Job("J2", 1), 0, 1, true, 3},
+        {Job("J1", 2), Job("J2", 0), 0, -1, true, 1},
+        {Job("J1", 0), Job("J2", 1), 1, -1, false, 1},
+        {Job("J1", 5), Job("J2", 2), 1, -1, true, 1},
+        {Job("J1", 0), Job("J2", 7), -1, -1, false, 0},
+        {Job("J1", 1, 0, "A"), Job("J1", 1, 0, "B"), 0, -1, false, 1},
+    };
+    for (const Case& c : cases) {
+        CheckJobInfo e[2] = {c.a, c.b};
+        LaneDecision d = CDataCheckEngine::DecideLanePair(e);
+        EXPECT_EQ(c.i0, d.index[0]) << c.a.SourceKind << "/" << c.b.SourceKind;
+        EXPECT_EQ(c.i1, d.index[1]) << c.a.SourceKind << "/" << c.b.SourceKind;
+        EXPECT_EQ(c.base, d.baseNeeded) << c.a.SourceKind << "/" << c.b.SourceKind;
+        EXPECT_EQ(c.mode, d.mode) << c.a.SourceKind << "/" << c.b.SourceKind;
+    }
+}
+
+TEST(EngineDecision, SelectJobs)
+{
+    CheckJobInfo jobs[3] = {Job("J1", 1), Job("J2", 1), Job("J1", 1, 1)};
+    CheckJobList list{jobs, 3};
+    bool same = false, base = true;
+    EXPECT_EQ(0b101u, CDataCheckEngine::SelectJobs(list, &same, &base));
+    EXPECT_FALSE(same);
+    EXPECT_FALSE(base);
+    CheckJobInfo server[3] = {Job("J1", 2), Job("J1", 2), Job("X", 9)};
+    CheckJobList list2{server, 3};
+    EXPECT_EQ(0b011u, CDataCheckEngine::SelectJobs(list2, &same, &base));
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(base);
+}
+
+TEST_F(EngineTest, LanePairPrintsContextModuleAndOk)
+{
+    CheckJobInfo jobs[2] = {Job("JOB1", 1, 1), Job("JOB1", 1, 1)};
+    engine->SetDisplayNames("SHOWN1", "SHOWN2");
+    engine->SetDisplayRevisions("R1", "R2");
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunLanePair(jobs, &rec));
+    Lines lines = testhost::Texts();
+    Lines expected = {"L:Lane Number : 1", "L:Job name   : SHOWN1", "L:Revision : R1", "L:Top or Bottom       : BOTTOM",
+                      "L:Lane Number : 2", "L:Job name   : SHOWN2", "L:Revision : R2", "L:Top or Bottom       : BOTTOM"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(expected, Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "L:Module Number : 1"));
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "L:OK"));  // one per lane
+}
+
+TEST_F(EngineTest, NothingToCheckStillShowsModuleOne)
+{
+    CheckJobInfo jobs[2] = {Job("J1", 0), Job("J2", 7)};
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunLanePair(jobs, &rec));
+    Lines lines = testhost::Texts();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "L:Module Number : 1"));
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "L:OK"));
+}
+
+TEST_F(EngineTest, ModuleListRunsItsEntriesInOrder)
+{
+    CheckJobInfoEx ex{};
+    ex.Jobs[0] = Job("J1", 1);
+    ex.ModuleCount = 3;
+    ex.Modules[0].ModuleNumber = 4;
+    ex.Modules[1].ModuleNumber = 2;
+    ex.Modules[2].ModuleNumber = 7;
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunModuleList(&ex, &rec));
+    Lines headers;
+    for (const std::string& l : testhost::Texts())
+        if (l.rfind("L:Module Number", 0) == 0) headers.push_back(l);
+    EXPECT_EQ((Lines{"L:Module Number : 4", "L:Module Number : 2", "L:Module Number : 7"}), headers);
+    ex.ModuleCount = 0;
+    testhost::Clear();
+    EXPECT_EQ(0, engine->RunModuleList(&ex, &rec));
+    EXPECT_EQ("L:Job name   : ", testhost::Texts().at(0).substr(0, 15));
+}
+
+TEST_F(EngineTest, CancelBeforeTheFirstModule)
+{
+    testhost::SetCancel(true);
+    CheckJobInfo jobs[2] = {Job("J1", 1), Job("J2", 0)};
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunLanePair(jobs, &rec));
+    testhost::SetCancel(false);
+    Lines lines = testhost::Texts();
+    EXPECT_EQ(3u, lines.size());  // the job context only
+}
+
+TEST_F(EngineTest, JobListPrintsLaneNumbersForSeveralJobs)
+{
+    CheckJobInfo jobs[3] = {Job("J1", 1), Job("J1", 1, 1), Job("J3", 0)};
+    CheckJobList list{jobs, 3};
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunJobList(&list, &rec));
+    Lines lines = testhost::Texts();
+    EXPECT_EQ("L:Lane Number : 1", lines.at(0));
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "L:OK"));
+    EXPECT_EQ(1, engine->IsNotLastCheckedJob(0));
+    EXPECT_EQ(0, engine->IsNotLastCheckedJob(1));
+}
+
+TEST_F(EngineTest, ServerRunThatCannotStartTheBaseFails)
+{
+    CheckJobInfo jobs[2] = {Job("J1", 2), Job("J2", 0)};
+    ErrRec rec;
+    EXPECT_EQ(0, engine->RunLanePair(jobs, &rec));
+    EXPECT_EQ(0x71000113u, rec.ErrCode);
+    EXPECT_EQ((Lines{"E:Error : 71000113", "L:    Internal data check error."}), testhost::Texts());
+    // The lock was given back: the next run may take it.
+    bool busy = true;
+    EXPECT_NE(nullptr, win::TryLockNamedMutex("ZEP_VIRTUAL_BASE_LOCK", &busy));
+}
+
+TEST_F(EngineTest, AnotherRunHoldingTheLock)
+{
+    win::EventHandle ready = win::CreateNamedEvent("ENGINE_TEST_READY");
+    ASSERT_TRUE(ready);
+    win::ProcessHandle child = win::CreateChildProcess(WIN_CHILD, {"hold", "ZEP_VIRTUAL_BASE_LOCK", "ENGINE_TEST_READY"}, "");
+    ASSERT_TRUE(child);
+    ASSERT_EQ(0, win::WaitForEvents({ready}, 10000));
+    CheckJobInfo jobs[2] = {Job("J1", 2), Job("J2", 0)};
+    ErrRec rec;
+    EXPECT_EQ(0, engine->RunLanePair(jobs, &rec));
+    EXPECT_EQ(0x71000111u, rec.ErrCode);
+    EXPECT_EQ((Lines{"W:Error : 71000111", "L:    ZEP data checker currently in use."}), testhost::Texts());
+    // A holder that dies gives the lock back.
+    kill(win::ProcessId(child), SIGKILL);
+    uint32_t code = win::kStillActive;
+    for (int i = 0; i < 500 && code == win::kStillActive; ++i) {
+        win::GetExitCodeProcess(child, code);
+        usleep(10000);
+    }
+    bool busy = true;
+    EXPECT_NE(nullptr, win::TryLockNamedMutex("ZEP_VIRTUAL_BASE_LOCK", &busy));
+}
+
+TEST_F(EngineTest, CountErrorRaisesBothCounters)
+{
+    engine->CountError();
+    EXPECT_EQ(1, engine->ModuleErrorCount());
+    EXPECT_EQ(1, engine->RunErrorCount());
+}

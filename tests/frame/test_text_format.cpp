@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "TextFormat.h"
+
+TEST(TextFormat, FillsConversionsInOrder)
+{
+    struct Case {
+        const char* format;
+        std::vector<const char*> params;
+        const char* expected;
+    } cases[] = {
+        {"    Module %d : %6.2f", {"3", "1.5"}, "    Module 3 :   1.50"},
+        {"%s-%s", {"A", "B"}, "A-B"},
+        {"100%% %s", {"x"}, "100% x"},
+        {"[%5s][%-5s]", {"ab", "cd"}, "[   ab][cd   ]"},
+        {"%ld %lu %08X %x", {"-7", "-1", "255", "255"}, "-7 4294967295 000000FF ff"},
+        {"%c%c", {"Yes", ""}, "Y"},
+        {"%5.3f", {"2"}, "2.000"},
+        {"%d apples", {"many"}, "many apples"},         // text in a number field
+        {"%5d|", {"ab"}, "   ab|"},
+        {"%s and %s", {"one"}, "one and "},             // missing parameter: empty
+        {"%s", {nullptr}, ""},
+        {"tail %", {}, "tail %"},
+        {"%q stays", {"x"}, "%q stays"},
+        {"%n %p", {"1", "2"}, "%n %p"},                  // never interpreted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FormatText(c.format, c.params.data(), static_cast<int>(c.params.size())))
+            << c.format;
+}
+
+TEST(TextFormat, CutsToTheBuffer)
+{
+    char buf[8];
+    const char* p[] = {"abcdefghij"};
+    EXPECT_EQ(7u, FormatTextTo(buf, sizeof buf, "%s", p, 1));
+    EXPECT_STREQ("abcdefg", buf);
+    EXPECT_EQ(0u, FormatTextTo(buf, 0, "%s", p, 1));
+}
+
+TEST(TextFormat, HugeWidthDoesNotOverflow)
+{
+    const char* p[] = {"1"};
+    std::string s = FormatText("%999999d", p, 1);  // width is read up to three digits
+    EXPECT_LT(s.size(), 2000u);
+}

@@ -1,0 +1,247 @@
+// The record store's cursors and the host function table that serves it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostFunctions.h"
+#include "JobStore.h"
+#include "ZEPChk0480.h"
+
+using namespace zep::host;
+
+namespace {
+
+JobFile Parse(const std::string& text)
+{
+    JobFile f;
+    std::string error;
+    EXPECT_TRUE(ParseJobText(text, "t.json", f, error)) << error;
+    return f;
+}
+
+// Lane 1: a machine configuration; lane 2: the same block with other values,
+// a section lane 1 lacks, and a part-number block.
+const char* const kLane1 = R"({"job": {"name": "J1", "revision": "R", "model": "ZX"}, "blocks": [
+  {"kind": 17, "name": "ZX-Line", "sections": {
+     "MACHINECONFIG.GENERAL": [{"ModuleCount": "2", "PanelFlow": "0"}, {"ModuleCount": "9"}],
+     "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501"}, {"ModuleType": "502", "HeadType1": "3"}],
+     "MACHINECONFIG.FEEDERSETUP": []}}]})";
+const char* const kLane2 = R"({"job": {"name": "J2", "revision": "R", "model": "ZX"}, "blocks": [
+  {"kind": 17, "name": "ZX-LINE", "sections": {
+     "MACHINECONFIG.GENERAL": [{"ModuleCount": "7"}],
+     "MACHINECONFIG.PROCESS": [{"Speed": "1"}]}},
+  {"kind": 4, "name": "PARTNO", "sections": {"PARTNO.LIST": [{"PartNumber": "R100"}]}}]})";
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store_.Add(Parse(kLane1));
+        store_.Add(Parse(kLane2));
+    }
+    JobStore store_;
+};
+
+}  // namespace
+
+TEST_F(Store, OpenIsOnFirstRecordAndMovesWalkTheRecords)
+{
+    JobStore::Handle h = store_.Open(17, "zx-line", "machineconfig.modules.1.general");
+    ASSERT_NE(h, 0);
+    EXPECT_STREQ(store_.Value(h, "MODULETYPE"), "501");  // no move needed
+    EXPECT_EQ(store_.Count(h), 2);
+    EXPECT_TRUE(store_.Next(h));
+    EXPECT_STREQ(store_.Value(h, "moduletype"), "502");
+    EXPECT_EQ(store_.Count(h), 2);  // counting does not move
+    EXPECT_STREQ(store_.Value(h, "HeadType1"), "3");
+    EXPECT_FALSE(store_.Next(h));
+    EXPECT_EQ(store_.Value(h, "ModuleType"), nullptr);  // past the last record
+    EXPECT_FALSE(store_.Next(h));
+    EXPECT_TRUE(store_.First(h));
+    EXPECT_STREQ(store_.Value(h, "ModuleType"), "501");
+    EXPECT_EQ(store_.Value(h, "HeadType1"), nullptr);  // absent from this record
+    EXPECT_TRUE(store_.Close(h));
+    EXPECT_FALSE(store_.Close(h));
+    EXPECT_EQ(store_.Value(h, "ModuleType"), nullptr);
+    EXPECT_FALSE(store_.First(h));
+    EXPECT_EQ(store_.Count(h), 0);
+    EXPECT_EQ(store_.OpenSetCount(), 0u);
+}
+
+TEST_F(Store, EmptySectionOpensWithoutRecords)
+{
+    JobStore::Handle h = store_.Open(17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP");
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(store_.Count(h), 0);
+    EXPECT_EQ(store_.Value(h, "PartNumber"), nullptr);
+    EXPECT_EQ(store_.Record(h), nullptr);
+    EXPECT_FALSE(store_.First(h));
+    EXPECT_FALSE(store_.Next(h));
+    EXPECT_TRUE(store_.Close(h));
+}
+
+TEST_F(Store, AbsentBlockOrSectionDoesNotOpen)
+{
+    const struct {
+        int kind;
+        const char* block;
+        const char* section;
+    } cases[] = {
+        {18, "ZX-LINE", "MACHINECONFIG.GENERAL"},  // other kind
+        {17, "ZX", "MACHINECONFIG.GENERAL"},       // other block
+        {17, "ZX-LINE", "MACHINECONFIG.NESTSETUP"},
+        {17, "ZX-LINE", "MACHINECONFIG"},           // a prefix is not a section
+        {17, "ZX-LINE", "MACHINECONFIG.GENERAL."},
+        {17, nullptr, "MACHINECONFIG.GENERAL"},
+        {17, "ZX-LINE", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_.Open(c.kind, c.block, c.section), 0)
+            << c.kind << " " << (c.block ? c.block : "null") << " " << (c.section ? c.section : "null");
+    }
+    EXPECT_EQ(store_.OpenSetCount(), 0u);
+}
+
+TEST_F(Store, CursorsAreIndependentAndHandlesAreNotReused)
+{
+    JobStore::Handle a = store_.Open(17, "ZX-LINE", "MACHINECONFIG.GENERAL");
+    JobStore::Handle b = store_.Open(17, "ZX-LINE", "MACHINECONFIG.GENERAL");
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(store_.Next(a));
+    EXPECT_STREQ(store_.Value(a, "ModuleCount"), "9");
+    EXPECT_STREQ(store_.Value(b, "ModuleCount"), "2");
+    EXPECT_TRUE(store_.Close(a));
+    JobStore::Handle c = store_.Open(17, "ZX-LINE", "MACHINECONFIG.GENERAL");
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+}
+
+TEST_F(Store, FirstFileHoldingTheBlockServesIt)
+{
+    // Lane 1's machine configuration hides lane 2's, section by section too.
+    JobStore::Handle h = store_.Open(17, "ZX-LINE", "MACHINECONFIG.GENERAL");
+    EXPECT_STREQ(store_.Value(h, "ModuleCount"), "2");
+    EXPECT_EQ(store_.Open(17, "ZX-LINE", "MACHINECONFIG.PROCESS"), 0);
+    // A block only lane 2 holds comes from lane 2.
+    EXPECT_STREQ(store_.ReadSimpleItem(4, "partno", "PARTNO.LIST.PartNumber"), "R100");
+}
+
+TEST_F(Store, ReadSimpleItemReadsTheFirstRecordOfTheSection)
+{
+    EXPECT_STREQ(store_.ReadSimpleItem(17, "ZX-LINE", "MACHINECONFIG.GENERAL.ModuleCount"), "2");
+    EXPECT_STREQ(store_.ReadSimpleItem(17, "zx-line", "machineconfig.modules.1.general.moduletype"), "501");
+    const char* absent[] = {
+        "MACHINECONFIG.GENERAL.HeadType1",   // item absent
+        "MACHINECONFIG.MODULES.1.HeadType1", // section absent
+        "MACHINECONFIG.FEEDERSETUP.Skip",    // no records
+        "MACHINECONFIG.GENERAL.",            // empty item name
+        "ModuleCount",                       // no section
+    };
+    for (const char* path : absent) EXPECT_EQ(store_.ReadSimpleItem(17, "ZX-LINE", path), nullptr) << path;
+    EXPECT_EQ(store_.ReadSimpleItem(18, "ZX-LINE", "MACHINECONFIG.GENERAL.ModuleCount"), nullptr);
+    EXPECT_EQ(store_.ReadSimpleItem(17, nullptr, "MACHINECONFIG.GENERAL.ModuleCount"), nullptr);
+    EXPECT_EQ(store_.ReadSimpleItem(17, "ZX-LINE", nullptr), nullptr);
+}
+
+TEST_F(Store, RecordTextListsTheCurrentRecord)
+{
+    JobStore::Handle h = store_.Open(17, "ZX-LINE", "MACHINECONFIG.GENERAL");
+    EXPECT_STREQ(store_.Record(h), "ModuleCount=2\tPanelFlow=0");
+    EXPECT_TRUE(store_.Next(h));
+    EXPECT_STREQ(store_.Record(h), "ModuleCount=9");
+    EXPECT_FALSE(store_.Next(h));
+    EXPECT_EQ(store_.Record(h), nullptr);
+}
+
+// ---- The host function table over the store ----------------------------------
+
+class HostTable : public Store {
+protected:
+    void SetUp() override
+    {
+        Store::SetUp();
+        ServeStore(&store_);
+        SetMessageSink([this](MessageKind k, const char* t) { lines_.emplace_back(k, t); });
+        ResetCancel();
+    }
+    void TearDown() override
+    {
+        ServeStore(nullptr);
+        SetMessageSink(nullptr);
+        ResetCancel();
+    }
+    template <typename Fn>
+    Fn Get(const char* name)
+    {
+        return reinterpret_cast<Fn>(ResolveHostFunction(name));
+    }
+    std::vector<std::pair<MessageKind, std::string>> lines_;
+};
+
+TEST_F(HostTable, ResolvesTheFourteenNamesExactly)
+{
+    const char* names[] = {"UxKncReadSimpleItem", "UxKncMOpen",         "UxKncMClose",
+                           "UxKncMFirst",         "UxKncMLast",         "UxKncMNext",
+                           "UxKncMGetRecord",     "UxKncMGetValue",     "UxKncMsgError",
+                           "UxKncMsgWarning",     "UxKncMsgInformation", "UxKncMsgLogInformation",
+                           "UxKncNotifyTermination", "UxKncIsCancel"};
+    for (const char* n : names) EXPECT_NE(ResolveHostFunction(n), nullptr) << n;
+    EXPECT_EQ(ResolveHostFunction("uxkncmopen"), nullptr);
+    EXPECT_EQ(ResolveHostFunction("UxKncMOpen "), nullptr);
+    EXPECT_EQ(ResolveHostFunction(""), nullptr);
+    EXPECT_EQ(ResolveHostFunction(nullptr), nullptr);
+}
+
+TEST_F(HostTable, RecordFunctionsServeTheStore)
+{
+    auto open = Get<UxKncMOpenFn>("UxKncMOpen");
+    auto next = Get<UxKncMNextFn>("UxKncMNext");
+    auto last = Get<UxKncMLastFn>("UxKncMLast");
+    auto value = Get<UxKncMGetValueFn>("UxKncMGetValue");
+    auto close = Get<UxKncMCloseFn>("UxKncMClose");
+    auto simple = Get<UxKncReadSimpleItemFn>("UxKncReadSimpleItem");
+
+    UxKncHandle h = open(17, "ZX-LINE", "MACHINECONFIG.GENERAL", 0, "ZX");
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(last(h), 2);
+    EXPECT_STREQ(value(h, "ModuleCount"), "2");
+    EXPECT_EQ(next(h), 1);
+    EXPECT_EQ(next(h), 0);
+    EXPECT_NE(close(h), 0);
+    EXPECT_EQ(close(h), 0);
+    EXPECT_STREQ(simple(17, "ZX-LINE", "MACHINECONFIG.GENERAL.PanelFlow"), "0");
+
+    ServeStore(nullptr);  // nothing served: every answer is "none"
+    EXPECT_EQ(open(17, "ZX-LINE", "MACHINECONFIG.GENERAL", 0, "ZX"), 0);
+    EXPECT_EQ(simple(17, "ZX-LINE", "MACHINECONFIG.GENERAL.PanelFlow"), nullptr);
+}
+
+TEST_F(HostTable, MessagesGoToTheSinkAsGiven)
+{
+    Get<UxKncMsgFn>("UxKncMsgError")(nullptr, "Error : 80005408");
+    Get<UxKncMsgFn>("UxKncMsgWarning")(nullptr, "Warning : 80005401");
+    Get<UxKncMsgFn>("UxKncMsgInformation")(nullptr, "info");
+    Get<UxKncMsgFn>("UxKncMsgLogInformation")(nullptr, "    Text %s");
+    Get<UxKncMsgFn>("UxKncMsgLogInformation")(nullptr, nullptr);
+    EXPECT_EQ(lines_, (std::vector<std::pair<MessageKind, std::string>>{
+                          {MessageKind::Error, "Error : 80005408"},
+                          {MessageKind::Warning, "Warning : 80005401"},
+                          {MessageKind::Information, "info"},
+                          {MessageKind::Log, "    Text %s"},
+                          {MessageKind::Log, ""}}));
+}
+
+TEST_F(HostTable, CancelPollAnswersOneOnceRequested)
+{
+    auto isCancel = Get<UxKncIsCancelFn>("UxKncIsCancel");
+    EXPECT_EQ(isCancel(), 0);
+    RequestCancel();
+    EXPECT_EQ(isCancel(), 1);
+    EXPECT_EQ(isCancel(), 1);
+    ResetCancel();
+    EXPECT_EQ(isCancel(), 0);
+}

@@ -1,0 +1,244 @@
+#include "OsFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Polls until cond holds or two seconds pass.
+template <class Cond>
+bool Eventually(Cond cond)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cond();
+}
+
+std::atomic<int> g_ran{0};
+std::atomic<int> g_ownId{-1};
+std::atomic<int> g_sleepResult{-1};
+std::atomic<uint32_t> g_sleepCode{0};
+std::atomic<int> g_after{0};
+
+void RecordId(uint32_t arg)
+{
+    uint16_t id = 0;
+    ErrRec err;
+    if (OSGetTaskId(&id, &err, 0)) g_ownId = id;
+    g_ran += static_cast<int>(arg);
+}
+
+void SleepLong(uint32_t ms)
+{
+    ErrRec err;
+    g_sleepResult = OSSleep(ms, &err, 1);
+    g_sleepCode = err.ErrCode;
+}
+
+void ExitSelf(uint32_t)
+{
+    g_ran = 1;
+    OSExitTask(0, nullptr, 0);
+    g_after = 1;
+}
+
+void SleepForever(uint32_t)
+{
+    g_ran = 1;
+    for (;;) OSSleep(OS_NO_TIMEOUT, nullptr, 0);
+}
+
+class TaskTest : public OsTest {
+protected:
+    void SetUp() override
+    {
+        OsTest::SetUp();
+        g_ran = 0;
+        g_ownId = -1;
+        g_sleepResult = -1;
+        g_sleepCode = 0;
+        g_after = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(TaskTest, FirstTaskGetsIdTwoAndStarterIsOne)
+{
+    uint16_t id = 0;
+    ErrRec err;
+    ASSERT_EQ(1, OSCreateTask(1, RecordId, 1, 98, 0x10000, &id, &err, 1));
+    EXPECT_EQ(2, id);
+    ASSERT_TRUE(Eventually([] { return g_ownId == 2; }));
+    uint16_t self = 0;
+    ASSERT_EQ(1, OSGetTaskId(&self, &err, 0));
+    EXPECT_EQ(1, self);
+}
+
+TEST_F(TaskTest, PriorityAndModeAreChecked)
+{
+    struct Case {
+        int mode;
+        int16_t prio;
+        uint32_t code;
+    } cases[] = {{1, 0, 0}, {1, 126, 0}, {1, 127, OS_E_PARAM}, {1, -1, OS_E_PARAM},
+                 {2, 50, OS_E_PARAM}, {-1, 50, OS_E_PARAM}};
+    for (const Case& c : cases) {
+        uint16_t id = 0;
+        ErrRec err;
+        OSCreateTask(c.mode, RecordId, 0, c.prio, 0, &id, &err, 0);
+        EXPECT_EQ(c.code, err.ErrCode) << "mode " << c.mode << " priority " << c.prio;
+    }
+}
+
+TEST(OsPriorityMap, BandsFollowTheTable)
+{
+    struct Case {
+        int16_t prio;
+        int mapped;
+    } cases[] = {{0, 15}, {1, 2}, {40, 2}, {41, 1}, {64, 1}, {65, 0},
+                 {80, 0}, {81, -1}, {96, -1}, {97, -2}, {126, -2}};
+    for (const Case& c : cases) {
+        int v = 99;
+        ASSERT_TRUE(OSMapPriority(c.prio, &v)) << c.prio;
+        EXPECT_EQ(c.mapped, v) << c.prio;
+    }
+    EXPECT_FALSE(OSMapPriority(127, nullptr));
+    EXPECT_FALSE(OSMapPriority(-1, nullptr));
+}
+
+TEST_F(TaskTest, SuspendedTaskRunsOnlyAfterResume)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(0, RecordId, 5, 98, 0, &id, nullptr, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0, g_ran);
+    ASSERT_EQ(1, OSResumeTask(static_cast<int16_t>(id), nullptr, 1));
+    EXPECT_TRUE(Eventually([] { return g_ran == 5; }));
+}
+
+TEST_F(TaskTest, SleepTimesOutQuietly)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, SleepLong, 20, 98, 0, &id, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_sleepResult != -1; }));
+    EXPECT_EQ(0, g_sleepResult);
+    EXPECT_EQ(OS_E_TIMEOUT, g_sleepCode);
+    EXPECT_EQ(0, g_errorReports);  // a time-out is not reported
+}
+
+TEST_F(TaskTest, WakeupEndsSleepEarly)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, SleepLong, 60000, 98, 0, &id, nullptr, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(1, OSWakeupTask(static_cast<int16_t>(id), nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_sleepResult != -1; }));
+    EXPECT_EQ(1, g_sleepResult);
+    EXPECT_EQ(0u, g_sleepCode);
+}
+
+TEST_F(TaskTest, WakeupBeforeSleepEndsTheNextSleepAtOnce)
+{
+    // The starting thread is task 1 and sleeps like any task.
+    ASSERT_EQ(1, OSWakeupTask(0, nullptr, 1));
+    ErrRec err;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(1, OSSleep(60000, &err, 1));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    // The signal is used up: the next sleep runs its time.
+    EXPECT_EQ(0, OSSleep(1, &err, 1));
+    EXPECT_EQ(OS_E_TIMEOUT, err.ErrCode);
+}
+
+TEST_F(TaskTest, TaskIdFromForeignThreadFails)
+{
+    ErrRec err;
+    uint16_t id = 0;
+    std::thread([&] { OSGetTaskId(&id, &err, 0); }).join();
+    EXPECT_EQ(OS_E_SYSTEM, err.ErrCode);
+    EXPECT_EQ(0, OSGetTaskId(nullptr, &err, 0));
+    EXPECT_EQ(OS_E_PARAM, err.ErrCode);
+    std::thread([&] { OSSleep(1, &err, 0); }).join();
+    EXPECT_EQ(OS_E_SYSTEM, err.ErrCode);
+}
+
+TEST_F(TaskTest, BadTaskIdsAreRefused)
+{
+    struct Case {
+        int (*op)(int16_t, ErrRec*, int);
+        int16_t id;
+        uint32_t code;
+    } cases[] = {
+        {OSDeleteTask, 0, OS_E_BAD_ID},    {OSDeleteTask, 255, OS_E_BAD_ID},
+        {OSDeleteTask, -1, OS_E_BAD_ID},   {OSDeleteTask, 40, OS_E_BAD_ID},
+        {OSResumeTask, 40, OS_E_BAD_ID},   {OSResumeTask, 300, OS_E_BAD_ID},
+        {OSExitTask, 255, OS_E_BAD_ID},    {OSExitTask, 40, OS_E_NOT_CREATED},
+        {OSWakeupTask, 255, OS_E_BAD_ID},  {OSWakeupTask, -3, OS_E_BAD_ID},
+    };
+    for (const Case& c : cases) {
+        ErrRec err;
+        EXPECT_EQ(0, c.op(c.id, &err, 0));
+        EXPECT_EQ(c.code, err.ErrCode) << "id " << c.id;
+    }
+}
+
+TEST_F(TaskTest, ExitTaskZeroEndsTheCaller)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, ExitSelf, 0, 98, 0, &id, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+    // Its slot is free again: the next task takes the same id.
+    uint16_t next = 0;
+    ASSERT_TRUE(Eventually([&] {
+        ErrRec err;
+        return OSResumeTask(static_cast<int16_t>(id), &err, 0) == 0;
+    }));
+    ASSERT_EQ(1, OSCreateTask(1, RecordId, 0, 98, 0, &next, nullptr, 1));
+    EXPECT_EQ(id, next);
+    EXPECT_EQ(0, g_after);
+}
+
+TEST_F(TaskTest, DeleteStopsAnotherTaskAndFreesItsSlot)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, SleepForever, 0, 98, 0, &id, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+    ErrRec err;
+    ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(id), &err, 1));
+    EXPECT_EQ(0, OSResumeTask(static_cast<int16_t>(id), &err, 0));
+    EXPECT_EQ(OS_E_BAD_ID, err.ErrCode);
+    // A suspended task that is deleted never runs.
+    g_ran = 0;
+    ASSERT_EQ(1, OSCreateTask(0, RecordId, 1, 98, 0, &id, nullptr, 1));
+    ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(id), &err, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0, g_ran);
+}
+
+TEST_F(TaskTest, ExitOfAnotherTaskStopsIt)
+{
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, SleepForever, 0, 98, 0, &id, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+    ErrRec err;
+    ASSERT_EQ(1, OSExitTask(static_cast<int16_t>(id), &err, 1));
+    EXPECT_EQ(0, OSExitTask(static_cast<int16_t>(id), &err, 0));
+    EXPECT_EQ(OS_E_NOT_CREATED, err.ErrCode);
+}
+
+TEST_F(TaskTest, TableHoldsTwoHundredFiftyThreeTasks)
+{
+    // Slots 2..254 are free for tasks; the next one finds none.
+    for (int i = 2; i < OS_TASK_SLOTS; ++i) {
+        uint16_t id = 0;
+        ASSERT_EQ(1, OSCreateTask(0, RecordId, 0, 98, 0, &id, nullptr, 0)) << i;
+        ASSERT_EQ(i, id);
+    }
+    uint16_t id = 0;
+    ErrRec err;
+    EXPECT_EQ(0, OSCreateTask(0, RecordId, 0, 98, 0, &id, &err, 0));
+    EXPECT_EQ(OS_E_NO_SLOT, err.ErrCode);
+}
