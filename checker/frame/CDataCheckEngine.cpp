@@ -9,10 +9,12 @@
 
 #include "BDataCheckIF.h"
 #include "CCooProdProg.h"
+#include "CDRamAlloc.h"
+#include "CSRamAlloc.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "CZEPDataCheckIF.h"
 #include "ChkTrace.h"
-// JOBACCESS_PENDING #include "JobAccess.h"
+#include "JobAccess.h"
 #include "VirtualBase.h"
 
 namespace {
@@ -86,7 +88,10 @@ int CDataCheckEngine::Init(ErrRec* rec)
 {
     ErrClear(rec);
     m_interface = CZEPDataCheckIF::GetInstance();
-    bool bound = true;
+    CDRamAlloc* dram = CDRamAlloc::GetInstance();
+    bool bound = dram && dram->CreatePool(rec);
+    CSRamAlloc* sram = bound ? CSRamAlloc::GetInstance() : nullptr;
+    bound = bound && sram && sram->CreatePool(rec);
     for (int area = 0; area < kLanes && bound; ++area) bound = CCooProdProg::GetInstance(area) != nullptr;
     if (!bound) {
         PrintCode(ENGINE_BIND_FAILED, kTextInternalError, false);
@@ -294,8 +299,8 @@ int CDataCheckEngine::PriOneModuleDataCheck(const CheckJobInfo* entries, const i
         if (m_interface && m_interface->IsCancel() == 1) return 0;
         const int area = areaOf(k);
         const CheckJobInfo& job = entries[indices[k]];
-        // JOBACCESS_PENDING SetJobSource(area, job.SourceKind);
-        // JOBACCESS_PENDING SetVaJobSource(job.SourceKind);
+        SetJobSource(area, job.SourceKind);
+        SetVaJobSource(job.SourceKind);
         SetContext(job);
         if (lanesPrinted) PrintLaneNumber(indices[k] + 1);
         m_moduleErrors = 0;

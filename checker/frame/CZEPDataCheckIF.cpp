@@ -10,6 +10,7 @@
 #include "ChkTrace.h"
 #include "TextFormat.h"
 #include "zep/KlOsInterface.h"
+#include "zep/Platform.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ int CZEPDataCheckIF::InitializeDll()
     MsgLogInformation(line);
     if (code) PrintCode(code, name, folder);
 
+    if (!OSIsStarted()) PlatformSetVariant(kPlatformChecker);
     OSInitialize(nullptr, 1);
 
     m_engine = CDataCheckEngine::GetInstance();

@@ -6,6 +6,9 @@
 #include "CUnitControlDataCheck.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "CZEPDataCheckIF.h"
+#include "CDuplicateSeqInfo.h"
+#include "CGroupDeviceCount.h"
+#include "JobAccess.h"
 #include "DRamInstance.h"
 #include "UnitFront.h"
 #include "zep/KlOsInterface.h"
@@ -22,6 +25,9 @@ void ZepCheckerReset()
     ReleaseDRamObjects();
     ResetFrontSides();
     CDRamAlloc::DeleteInstance();
+    CDuplicateSeqInfo::DeleteInstance();
+    CGroupDeviceCount::DeleteAll();
+    JobAccessReset();
     ChkTraceReset();
     OSShutdown();
 }
