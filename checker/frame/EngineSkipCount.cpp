@@ -9,6 +9,7 @@
 #include "BDataCheckIF.h"
 #include "CDataCheckEngine.h"
 #include "ChkTrace.h"
+#include "KncJobApi.h"
 
 namespace {
 
@@ -91,9 +92,133 @@ int CDataCheckEngine::CountNotSkippedHost(const CheckJobInfo& job)
     return total - skipped;
 }
 
-// Job-server jobs are counted through the job-data manager of the base link,
-// which does not run yet; a run from the job server ends at the base start.
-int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo&) { return 0; }
+namespace {
+
+// Reads the records of a section of a block key through the job-data client;
+// fn is called on each record with a reader of its items. False on a failure
+// other than a section without records.
+template <class Fn>
+bool ForEachServerRecord(int32_t key, const char* section, ErrRec* err, Fn fn)
+{
+    int32_t data = 0, sec = 0;
+    if (!KncJobLocalCreateData(key, &data, err)) return false;
+    bool ok = KncJobLocalOpenSection(data, section, &sec, err) != 0;
+    if (ok) {
+        auto item = [&](const char* name, char* buf, uint32_t size) {
+            uint32_t n = size;
+            int32_t type = 0;
+            ErrRec e;
+            buf[0] = '\0';
+            if (KncJobLocalGetItemValue(data, sec, name, buf, &n, &type, &e)) buf[size - 1] = '\0';
+            else buf[0] = '\0';
+            return static_cast<const char*>(buf);
+        };
+        for (int method = 1;; method = 3) {
+            ErrRec move;
+            if (!KncJobLocalMoveRecord(data, sec, method, 1, &move)) {
+                uint32_t st = move.ErrCode & 0xFFu;
+                if (st != 0xCD && st != 0xCE) {
+                    *err = move;
+                    ok = false;
+                }
+                break;
+            }
+            fn(item);
+        }
+        ErrRec close;
+        KncJobLocalCloseSection(data, sec, &close);
+    }
+    ErrRec close;
+    KncJobLocalCloseData(data, &close);
+    return ok;
+}
+
+}  // namespace
+
+int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
+{
+    ErrRec err;
+    int32_t file = 0;
+    const bool grouped = job.GroupFlag != 0;
+    if (!KncJobOpen(0, 2, 1, job.JobName, job.Revision, grouped ? 2 : 1, grouped ? job.GroupName : nullptr, &file,
+                    &err)) {
+        ReportJobApiFailure();
+        return 0;
+    }
+    const std::string placements = PlacementSection(job, true);
+    const int kind = job.Side == 0 ? 17 : 18;
+    int result = 0;
+    bool failed = false;
+    int32_t total = 0, filter = 0;
+    if (!KncJobCountBlockFilter(file, 9, "Coordinate", placements.c_str(), "ID", "0", 5, nullptr, nullptr, 0, 0,
+                                &total, &filter, &err)) {
+        failed = true;
+    } else {
+        ErrRec freeErr;
+        KncJobFreeFilterId(file, filter, &freeErr);
+    }
+    std::vector<long> boards;
+    m_skippedPartNumbers.Clear();
+    char buf[64];
+    if (!failed && total > 0) {
+        // skipped boards
+        int32_t key = 0;
+        if (KncJobReadBlock(file, 8, "BOARD", "BOARD.BOARD", &key, &err)) {
+            failed = !ForEachServerRecord(key, "BOARD", &err, [&](auto item) {
+                if (BeginsWithOne(item("BoardSkip", buf, sizeof buf))) boards.push_back(Number(item("NO", buf, sizeof buf)));
+            });
+        }
+        // skipped part numbers
+        int32_t count = 0;
+        if (!failed && KncJobCountBlockFilter(file, kind, job.ModelName, "MACHINECONFIG.FEEDERSETUP", "Skip", "1", 1,
+                                              nullptr, nullptr, 0, 0, &count, &filter, &err)) {
+            if (count > 0 && KncJobReadBlockFilterId(file, filter, &key, &err))
+                failed = !ForEachServerRecord(key, "FEEDERSETUP", &err, [&](auto item) {
+                    const char* part = item("PartNumber", buf, sizeof buf);
+                    if (*part) m_skippedPartNumbers.Append(part);
+                });
+            ErrRec freeErr;
+            KncJobFreeFilterId(file, filter, &freeErr);
+        }
+        // skipped placements of the joined records
+        std::string joined = std::string(job.Side == 0 ? "COORDINATE.TOP" : "COORDINATE.BOTTOM") + ".PLACEMENT";
+        int32_t skipped = 0;
+        if (!failed && !KncJobCountBlockConnect(file, 9, "Coordinate", placements.c_str(), "ID", 9, "COORDINATE",
+                                                joined.c_str(), "ID", &count, &filter, &err)) {
+            uint32_t st = err.ErrCode & 0xFFu;
+            if (st == 0xC1 || st == 0x61) {
+                ErrRec rec{0x5C06, 0};
+                ComposeErrorReport(&rec, {});
+            } else {
+                failed = true;
+            }
+        } else if (!failed) {
+            if (KncJobReadBlockFilterId(file, filter, &key, &err))
+                failed = !ForEachServerRecord(key, "PLACEMENT", &err, [&](auto item) {
+                    const char* part = item("PartNumber", buf, sizeof buf);
+                    std::string partNumber = part;
+                    bool skip = (!boards.empty() && std::find(boards.begin(), boards.end(),
+                                                              Number(item("GSQBN", buf, sizeof buf))) != boards.end()) ||
+                                (!partNumber.empty() && m_skippedPartNumbers.Contains(partNumber)) ||
+                                BeginsWithOne(item("GSQSS", buf, sizeof buf));
+                    if (skip) ++skipped;
+                });
+            else
+                failed = true;
+            ErrRec freeErr;
+            KncJobFreeFilterId(file, filter, &freeErr);
+        }
+        result = total - skipped;
+    }
+    m_skippedPartNumbers.FreeAll();
+    ErrRec closeErr;
+    KncJobClose(file, &closeErr);
+    if (failed) {
+        ReportJobApiFailure();
+        return 0;
+    }
+    return result;
+}
 
 void CDataCheckEngine::PriCountNotSkippedPlaceSeq(const CheckJobInfo* entries, const int32_t* indices, int count,
                                                   bool severalLanes, bool firstOnly)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "CheckerFixture.h"
+#include "JobFile.h"
+#include "JobStore.h"
 #include "win/Win.h"
 
 namespace {
@@ -182,4 +184,46 @@ TEST_F(EngineTest, CountErrorRaisesBothCounters)
     engine->CountError();
     EXPECT_EQ(1, engine->ModuleErrorCount());
     EXPECT_EQ(1, engine->RunErrorCount());
+}
+
+namespace {
+
+const char kPlacementJob[] = R"({
+  "job": {"name": "J1", "revision": "A", "model": "MODEL-A"},
+  "blocks": [
+    {"kind": 9, "name": "Coordinate", "sections": {
+      "COORDINATE.TOP.MODEL-A.PLACEMENT": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}],
+      "COORDINATE.TOP.PLACEMENT": [
+        {"Id": "1", "GSQBN": "1", "PartNumber": "P1", "GSQSS": "0"},
+        {"Id": "2", "GSQBN": "2", "PartNumber": "P2", "GSQSS": "1"},
+        {"Id": "3", "GSQBN": "1", "PartNumber": "P3", "GSQSS": "0"},
+        {"Id": "9", "GSQBN": "1", "PartNumber": "P9", "GSQSS": "1"}]}},
+    {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1", "BoardSkip": "0"}, {"NO": "2", "BoardSkip": "1"}]}},
+    {"kind": 17, "name": "MODEL-A", "sections": {"MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}}
+  ]})";
+
+}  // namespace
+
+TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
+{
+    zep::host::JobFile file;
+    std::string error;
+    ASSERT_TRUE(zep::host::ParseJobText(kPlacementJob, "job.json", file, error)) << error;
+    zep::host::JobStore store;
+    store.Add(std::move(file));
+    testhost::SetStore(&store);
+    // Three placements, ids 1..3; 2 is skipped by its flag and its board, 3 by
+    // its part number (case ignored): one placement is left, none taken over.
+    CheckJobInfo jobs[2] = {Job("J1", 1), Job("J1", 1)};
+    ErrRec rec;
+    EXPECT_EQ(0, engine->RunLanePair(jobs, &rec));
+    testhost::SetStore(nullptr);
+    Lines lines = testhost::Texts();
+    auto at = std::find(lines.begin(), lines.end(), "E:Error : 71000119");
+    ASSERT_NE(lines.end(), at);
+    // Mode 2 (one job in both lanes): only the first difference is shown, no lane line.
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "E:Error : 71000119"));
+    ASSERT_LT(at + 2, lines.end());
+    EXPECT_EQ("L:    Placement sequence allocation error.", *(at + 1));
+    EXPECT_EQ(2, engine->RunErrorCount());
 }
