@@ -1,5 +1,6 @@
 // Check engine: requests, the module loop and the context lines.
 #include "CDataCheckEngine.h"
+#include "EngineTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,21 +22,6 @@ namespace {
 
 CDataCheckEngine* g_engine = nullptr;
 
-// Texts of the context lines.
-enum : unsigned {
-    kTextJobName = 1,
-    kTextRevision = 2,
-    kTextTop = 3,
-    kTextBottom = 4,
-    kTextModuleNumber = 5,
-    kTextDashes = 6,
-    kTextLaneNumber = 7,
-    kTextDualTitle = 8,
-    kTextOk = 9,
-    kTextTripleTitle = 3906,
-    kTextInternalError = 2783,
-    kTextInUse = 2784,
-};
 
 void CopyText(char (&dst)[128], const char* src)
 {

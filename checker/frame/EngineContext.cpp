@@ -3,21 +3,9 @@
 
 #include "BDataCheckIF.h"
 #include "CDataCheckEngine.h"
+#include "EngineTexts.h"
 #include "TextFormat.h"
 
-namespace {
-enum : unsigned {
-    kTextJobName = 1,
-    kTextRevision = 2,
-    kTextTop = 3,
-    kTextBottom = 4,
-    kTextModuleNumber = 5,
-    kTextDashes = 6,
-    kTextLaneNumber = 7,
-    kTextOk = 9,
-    kTextInternalError = 2783,
-};
-}  // namespace
 
 void CDataCheckEngine::PrintText(unsigned id)
 {

@@ -8,12 +8,11 @@
 
 #include "BDataCheckIF.h"
 #include "CDataCheckEngine.h"
+#include "EngineTexts.h"
 #include "ChkTrace.h"
 #include "KncJobApi.h"
 
 namespace {
-
-enum : unsigned { kTextLane = 2785, kTextAllocation = 2786, kTextOptimisation = 2787 };
 
 std::string PlacementSection(const CheckJobInfo& job, bool withModel)
 {
