@@ -72,6 +72,7 @@ public:
     // Family dispatchers; each prints nothing for a code it does not know.
     int WriteScenarioReport(ErrRec* rec, ReportParams params);
     int WriteJobReport(ErrRec* rec, ReportParams params);
+    int WriteModuleReport(ErrRec* rec, ReportParams params);
     int WriteMachineTypeUnknown(ErrRec* rec, ReportParams params);
     char* LineBuffer() { return m_lineBuffer; }
     char* FormatBuffer() { return m_formatBuffer; }

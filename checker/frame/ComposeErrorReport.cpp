@@ -15,6 +15,7 @@ struct FamilyRow {
 // Families whose writers exist; a code of any other family prints nothing.
 const FamilyRow kFamilies[] = {
     {0x2100, &CDataCheckEngine::WriteJobReport},
+    {0x5400, &CDataCheckEngine::WriteModuleReport},
 };
 
 // Top 12 bits of the codes that go to the multi-lane writer.

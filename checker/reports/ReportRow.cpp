@@ -1,6 +1,8 @@
 // Report row interpreter.
 #include "ReportRow.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -89,6 +91,182 @@ bool ParseNumber(const std::string& s, uint16_t& n)
     return true;
 }
 
+using ConditionNames = std::map<char, ReportCondition>;
+
+// Position of sep in s from `from`, outside 'quoted' literals.
+size_t FindOutsideQuotes(const std::string& s, const std::string& sep, size_t from = 0)
+{
+    bool quoted = false;
+    for (size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '\'') quoted = !quoted;
+        else if (!quoted && s.compare(i, sep.size(), sep) == 0) return i;
+    }
+    return std::string::npos;
+}
+
+bool ParseTerm(std::string s, const ConditionNames& names, ReportTerm& t)
+{
+    s = Trim(s);
+    while (s.size() > 1 && s[0] == '!' && s[1] != '=') {
+        t.negate = !t.negate;
+        s = Trim(s.substr(1));
+    }
+    if (s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z') {
+        auto it = names.find(s[0]);
+        if (it == names.end()) return false;
+        t.kind = ReportTerm::All;
+        t.all = it->second;
+        return true;
+    }
+    size_t i = 0;
+    while (i < s.size() && std::isalnum(static_cast<unsigned char>(s[i]))) ++i;
+    const std::string left = s.substr(0, i);
+    const std::string rest = Trim(s.substr(i));
+    static const struct {
+        const char* op;
+        ReportTerm::Compare compare;
+    } kOps[] = {{"==", ReportTerm::Eq}, {"!=", ReportTerm::Ne}, {"^=", ReportTerm::Eq}, {"<=", ReportTerm::Le},
+                {">=", ReportTerm::Ge}, {"<", ReportTerm::Lt},  {">", ReportTerm::Gt}};
+    const char* op = nullptr;
+    for (const auto& o : kOps) {
+        if (rest.compare(0, std::strlen(o.op), o.op) == 0) {
+            op = o.op;
+            t.compare = o.compare;
+            break;
+        }
+    }
+    if (!op) return false;
+    const std::string right = Trim(rest.substr(std::strlen(op)));
+    if (left == "n") {
+        if (std::strcmp(op, "^=") == 0 || right.empty() || right.size() > 5) return false;
+        int v = 0;
+        for (char c : right) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        t.kind = ReportTerm::Count;
+        t.number = v;
+        return true;
+    }
+    if (!ParseParam(left, t.param)) return false;
+    if (right.size() < 2 || right.front() != '\'' || right.back() != '\'') return false;
+    t.text = right.substr(1, right.size() - 2);
+    if (std::strcmp(op, "==") == 0) t.kind = ReportTerm::Equals;
+    else if (std::strcmp(op, "!=") == 0) {
+        t.kind = ReportTerm::Equals;
+        t.negate = !t.negate;
+    } else if (std::strcmp(op, "^=") == 0) t.kind = ReportTerm::BeginsWith;
+    else return false;
+    t.compare = ReportTerm::Eq;
+    return true;
+}
+
+bool ParseCondition(const std::string& s, const ConditionNames& names, ReportCondition& out)
+{
+    out.clear();
+    size_t start = 0;
+    for (;;) {
+        size_t at = FindOutsideQuotes(s, "&", start);
+        ReportTerm t;
+        if (!ParseTerm(s.substr(start, at == std::string::npos ? std::string::npos : at - start), names, t))
+            return false;
+        out.push_back(std::move(t));
+        if (at == std::string::npos) return true;
+        start = at + 1;
+    }
+}
+
+bool TermHolds(const ReportTerm& t, const ReportParams& params)
+{
+    bool holds = false;
+    switch (t.kind) {
+    case ReportTerm::Equals: holds = std::strcmp(params.At(t.param), t.text.c_str()) == 0; break;
+    case ReportTerm::BeginsWith:
+        holds = std::strncmp(params.At(t.param), t.text.c_str(), t.text.size()) == 0;
+        break;
+    case ReportTerm::Count: {
+        const int n = params.count;
+        switch (t.compare) {
+        case ReportTerm::Eq: holds = n == t.number; break;
+        case ReportTerm::Ne: holds = n != t.number; break;
+        case ReportTerm::Lt: holds = n < t.number; break;
+        case ReportTerm::Le: holds = n <= t.number; break;
+        case ReportTerm::Gt: holds = n > t.number; break;
+        case ReportTerm::Ge: holds = n >= t.number; break;
+        }
+        break;
+    }
+    case ReportTerm::All: holds = ConditionHolds(t.all, params); break;
+    }
+    return holds != t.negate;
+}
+
+bool ParseHeaderKind(const std::string& s, ReportKind& kind)
+{
+    if (s == "error") kind = ReportKind::Error;
+    else if (s == "warning") kind = ReportKind::Warning;
+    else if (s == "counted warning") kind = ReportKind::CountedWarning;
+    else return false;
+    return true;
+}
+
+// Parses one line of a row (no condition) into out.
+bool ParseLine(const std::string& item, std::vector<ReportLine>& out, std::string& error)
+{
+    if (item == "sub" || item == "sub2") {
+        ReportLine l;
+        l.kind = item == "sub" ? ReportLine::SubError : ReportLine::SubError2;
+        out.push_back(l);
+        return true;
+    }
+    if (item.rfind("ctx ", 0) == 0) {
+        uint16_t n;
+        if (!ParseNumber(item.substr(4), n)) return error = "bad ctx: " + item, false;
+        const ReportValue::Kind kinds[] = {ReportValue::Side, ReportValue::Line, ReportValue::Model};
+        for (int i = 0; i < 3; ++i) {
+            ReportLine l;
+            l.text = static_cast<uint16_t>(n + i);
+            l.format = true;
+            l.values.push_back(ReportValue{kinds[i], 0, {}});
+            out.push_back(l);
+        }
+        return true;
+    }
+    ReportLine l;
+    std::string head = item, values;
+    size_t arrow = item.find("<-");
+    if (arrow != std::string::npos) {
+        head = Trim(item.substr(0, arrow));
+        values = Trim(item.substr(arrow + 2));
+        l.format = true;
+    }
+    for (auto [mark, output] : {std::pair{"[E]", ReportOutput::Error}, {"[W]", ReportOutput::Warning}}) {
+        size_t at = head.find(mark);
+        if (at != std::string::npos) {
+            l.output = output;
+            head = Trim(head.erase(at, 3));
+        }
+    }
+    if (!ParseNumber(head, l.text)) {
+        // A value by itself: its text is the line.
+        ReportValue v{ReportValue::Param, 0, {}};
+        if (l.format || !ParseValue(head, v)) return error = "bad text number: " + item, false;
+        l.kind = ReportLine::Value;
+        l.values.push_back(v);
+        out.push_back(l);
+        return true;
+    }
+    if (l.format && !values.empty()) {
+        for (const std::string& v : Split(values, ",")) {
+            ReportValue rv{ReportValue::Param, 0, {}};
+            if (!ParseValue(v, rv)) return error = "bad value: " + v + " in " + item, false;
+            l.values.push_back(rv);
+        }
+    }
+    out.push_back(l);
+    return true;
+}
+
 const std::vector<ReportLine>& Parsed(const ReportRow& row)
 {
     static std::mutex mu;
@@ -118,58 +296,56 @@ void Send(BDataCheckIF* itf, ReportOutput out, const char* text)
 bool ParseReportLines(const char* spec, std::vector<ReportLine>& out, std::string* error)
 {
     out.clear();
+    std::string why;
     auto fail = [&](const std::string& what) {
         if (error) *error = what;
         out.clear();
         return false;
     };
     if (!spec) return fail("no spec");
-    for (const std::string& item : Split(spec, " / ")) {
-        if (item.empty()) continue;
-        if (item == "sub" || item == "sub2") {
-            ReportLine l;
-            l.kind = item == "sub" ? ReportLine::SubError : ReportLine::SubError2;
-            out.push_back(l);
-            continue;
-        }
-        if (item.rfind("ctx ", 0) == 0) {
-            uint16_t n;
-            if (!ParseNumber(item.substr(4), n)) return fail("bad ctx: " + item);
-            const ReportValue::Kind kinds[] = {ReportValue::Side, ReportValue::Line, ReportValue::Model};
-            for (int i = 0; i < 3; ++i) {
-                ReportLine l;
-                l.text = static_cast<uint16_t>(n + i);
-                l.format = true;
-                l.values.push_back(ReportValue{kinds[i], 0, {}});
-                out.push_back(l);
-            }
-            continue;
-        }
-        ReportLine l;
-        std::string head = item, values;
-        size_t arrow = item.find("<-");
-        if (arrow != std::string::npos) {
-            head = Trim(item.substr(0, arrow));
-            values = Trim(item.substr(arrow + 2));
-            l.format = true;
-        }
-        for (auto [mark, output] : {std::pair{"[E]", ReportOutput::Error}, {"[W]", ReportOutput::Warning}}) {
-            size_t at = head.find(mark);
-            if (at != std::string::npos) {
-                l.output = output;
-                head = Trim(head.erase(at, 3));
-            }
-        }
-        if (!ParseNumber(head, l.text)) return fail("bad text number: " + item);
-        if (l.format && !values.empty()) {
-            for (const std::string& v : Split(values, ",")) {
-                ReportValue rv{ReportValue::Param, 0, {}};
-                if (!ParseValue(v, rv)) return fail("bad value: " + v + " in " + item);
-                l.values.push_back(rv);
-            }
-        }
-        out.push_back(l);
+    const std::vector<std::string> items = Split(spec, " / ");
+    // Named conditions first: a row may name them after their use.
+    ConditionNames names;
+    for (const std::string& item : items) {
+        if (item.rfind("where ", 0) != 0) continue;
+        const std::string def = Trim(item.substr(6));
+        if (def.size() < 3 || def[0] < 'A' || def[0] > 'Z' || names.count(def[0])) return fail("bad name: " + item);
+        const std::string rest = Trim(def.substr(1));
+        if (rest.size() < 2 || rest[0] != '=' || rest[1] == '=') return fail("bad where: " + item);
+        ReportCondition c;
+        if (!ParseCondition(rest.substr(1), names, c)) return fail("bad condition: " + item);
+        names.emplace(def[0], std::move(c));
     }
+    for (const std::string& item : items) {
+        if (item.empty() || item.rfind("where ", 0) == 0) continue;
+        ReportCondition when;
+        std::string body = item;
+        if (body[0] == '?') {
+            size_t colon = FindOutsideQuotes(body, ":");
+            if (colon == std::string::npos || !ParseCondition(body.substr(1, colon - 1), names, when))
+                return fail("bad condition: " + item);
+            body = Trim(body.substr(colon + 1));
+        }
+        const size_t first = out.size();
+        if (body.rfind("header ", 0) == 0) {
+            ReportLine l;
+            l.kind = ReportLine::Header;
+            if (!ParseHeaderKind(Trim(body.substr(7)), l.header)) return fail("bad header: " + item);
+            for (const ReportLine& before : out)
+                if (before.kind != ReportLine::Header) return fail("header after a line: " + item);
+            out.push_back(l);
+        } else if (!ParseLine(body, out, why)) {
+            return fail(why);
+        }
+        for (size_t i = first; i < out.size(); ++i) out[i].when = when;
+    }
+    return true;
+}
+
+bool ConditionHolds(const ReportCondition& when, const ReportParams& params)
+{
+    for (const ReportTerm& t : when)
+        if (!TermHolds(t, params)) return false;
     return true;
 }
 
@@ -217,19 +393,20 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
     const JobContext& ctx = engine.Context();
     const uint32_t sub = rec ? rec->SubErrCode : 0;
     for (const ReportLine& l : lines) {
-        if (l.kind != ReportLine::Text) {
+        if (l.kind == ReportLine::Header || !ConditionHolds(l.when, params)) continue;
+        if (l.kind == ReportLine::SubError || l.kind == ReportLine::SubError2) {
             std::snprintf(line, CDataCheckEngine::kLineSize,
                           l.kind == ReportLine::SubError ? "    SubError : %08X" : "SubErr: %08X", sub);
             Send(itf, ReportOutput::Log, line);
             continue;
         }
-        if (!l.format) {
+        if (l.kind == ReportLine::Text && !l.format) {
             if (itf) itf->LoadText(l.text, line, CDataCheckEngine::kLineSize);
             else line[0] = '\0';
             Send(itf, l.output, line);
             continue;
         }
-        if (itf) itf->LoadText(l.text, format, CDataCheckEngine::kLineSize);
+        if (l.kind == ReportLine::Text && itf) itf->LoadText(l.text, format, CDataCheckEngine::kLineSize);
         else format[0] = '\0';
         // Values, with their own buffers for the substituted texts.
         const char* values[8] = {};
@@ -267,7 +444,15 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
             }
             values[n++] = text;
         }
-        FormatTextTo(line, CDataCheckEngine::kLineSize, format, values, n);
+        if (l.kind == ReportLine::Value) {
+            // The value's text itself, never a format; cut to the line buffer.
+            const char* text = n > 0 ? values[0] : "";
+            const size_t len = std::min(std::strlen(text), CDataCheckEngine::kLineSize - 1);
+            std::memmove(line, text, len);
+            line[len] = '\0';
+        } else {
+            FormatTextTo(line, CDataCheckEngine::kLineSize, format, values, n);
+        }
         Send(itf, l.output, line);
     }
 }
@@ -275,7 +460,17 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
 void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
 {
     const uint32_t code = rec ? rec->ErrCode : row.code;
-    switch (row.kind) {
+    const std::vector<ReportLine>& lines = Parsed(row);
+    // Header lines lead the row: the first whose condition holds decides.
+    ReportKind kind = row.kind;
+    for (const ReportLine& l : lines) {
+        if (l.kind != ReportLine::Header) break;
+        if (ConditionHolds(l.when, params)) {
+            kind = l.header;
+            break;
+        }
+    }
+    switch (kind) {
     case ReportKind::Error:
     case ReportKind::LocalError: WriteErrorHeader(engine, code); break;
     case ReportKind::Warning:
@@ -285,7 +480,7 @@ void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportPar
     case ReportKind::CountedWarning: WriteWarningHeader(engine, code); break;
     case ReportKind::None: break;
     }
-    WriteReportLines(engine, rec, params, Parsed(row));
+    WriteReportLines(engine, rec, params, lines);
 }
 
 namespace {

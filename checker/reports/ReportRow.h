@@ -6,10 +6,20 @@
 //   ctx N                the three context lines: N <- side / N+1 <- line / N+2 <- model
 //   sub                  "    SubError : %08X" with SubErrCode
 //   sub2                 "SubErr: %08X" with SubErrCode
+//   V                    a value by itself: its text as the line, no template
+//   ?C: LINE             LINE only when condition C holds
+//   ?C: header K         (before any line) the header of kind K in place of the
+//                        row's: error, warning or counted warning
+//   where X = C          names condition C as X (one capital letter) in the row
 // Values: pK; pK (Null) (empty: text 12); pK (Root) (empty: text 32); side;
 // line; model; short(pK) (short slot form); 'words' (literal words).
 // "[E]" or "[W]" after the text number sends the line to the error or the
 // warning output instead of the log.
+// Conditions: terms joined by " & ", each one led by "!" for "not":
+//   pK == 'text', pK != 'text'   the parameter is (not) exactly the text
+//   pK ^= 'text'                 the parameter begins with the text
+//   n >= N (also ==, !=, <, <=, >) the parameter count
+//   X                            a condition named by "where"
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,26 +52,44 @@ struct ReportValue {
     std::string literal;
 };
 
+// One term of a condition on the report's input.
+struct ReportTerm {
+    enum Kind : uint8_t { Equals, BeginsWith, Count, All } kind = Equals;
+    enum Compare : uint8_t { Eq, Ne, Lt, Le, Gt, Ge } compare = Eq;  // Count
+    bool negate = false;
+    uint8_t param = 0;           // Equals, BeginsWith: 1-based
+    int number = 0;              // Count: n compared with it
+    std::string text;            // Equals, BeginsWith
+    std::vector<ReportTerm> all;  // All: a named condition, every term holds
+};
+using ReportCondition = std::vector<ReportTerm>;  // every term holds; empty: always
+
 struct ReportLine {
-    enum Kind : uint8_t { Text, SubError, SubError2 } kind = Text;
+    enum Kind : uint8_t { Text, SubError, SubError2, Value, Header } kind = Text;
     uint16_t text = 0;
     bool format = false;  // filled with values (an empty list still formats)
     ReportOutput output = ReportOutput::Log;
-    std::vector<ReportValue> values;
+    std::vector<ReportValue> values;  // Value: the one value
+    ReportKind header = ReportKind::Error;  // Header
+    ReportCondition when;
 };
 
 // Parses a row's lines; false with a message on a malformed spec.
 bool ParseReportLines(const char* spec, std::vector<ReportLine>& out, std::string* error = nullptr);
 
+// Whether a condition holds for the report parameters.
+bool ConditionHolds(const ReportCondition& when, const ReportParams& params);
+
 // The row of a code in a table, or null.
 const ReportRow* FindReportRow(const ReportRow* rows, size_t count, uint16_t code);
 
-// Prints a row: header by its kind, then its lines.
+// Prints a row: header by its kind (or by a header line whose condition
+// holds), then its lines.
 void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row);
 // Header lines: "Error : 8%07X" / "Warning : 8%07X" of the low 16 bits.
 void WriteErrorHeader(CDataCheckEngine& engine, uint32_t code);
 void WriteWarningHeader(CDataCheckEngine& engine, uint32_t code);
-// Prints parsed lines (after the header).
+// Prints parsed lines (after the header); header lines are skipped.
 void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params,
                       const std::vector<ReportLine>& lines);
 // The short slot form of a slot text (at most four characters).
