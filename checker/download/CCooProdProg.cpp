@@ -1,68 +1,149 @@
-// Production program front. The download builds no units yet: a job is taken
-// as downloaded and its (empty) check chain as passed.
 #include "CCooProdProg.h"
 
-#include <new>
+#include <string>
 
+#include "CCooCreMachineConfig.h"
+#include "CCooCrePartData.h"
+#include "CCooCreSeqData.h"
+#include "CEntCoreProgInfoData.h"
+#include "CEntProgInfoData.h"
+#include "CJobAreaManager.h"
 #include "ChkTrace.h"
+#include "JobAccess.h"
+#include "UnitFront.h"
 
 namespace {
-CCooProdProg* g_programs[CCooProdProg::kJobAreas] = {};
+
+// The job-access layer's question: side and model of the job that a job
+// area's program downloads (none before a download).
+bool DownloadedJobOf(int jobArea, int16_t& side, std::string& model)
+{
+    if (!IsValidJobArea(jobArea)) return false;
+    CCooCoreProdProg* core = CCooCoreProdProg::Existing(GetUnitIndex(jobArea, 0));
+    if (!core) return false;
+    char name[CEntCoreProgInfoData::kNameSize], revision[CEntCoreProgInfoData::kRevisionSize];
+    char group[CEntCoreProgInfoData::kGroupSize], mdl[CEntCoreProgInfoData::kModelSize];
+    int16_t s = 0, flag = 0;
+    ErrRec rec;
+    if (!core->GetDownloadJobInfo(name, revision, &s, &flag, group, mdl, &rec)) return false;
+    side = s;
+    model = mdl;
+    return true;
 }
+
+}  // namespace
+
+CCooProdProg::CCooProdProg(int area) : BCooProdProg("CCooProdProg", area, kCooTraceComponent, 0) {}
 
 CCooProdProg* CCooProdProg::GetInstance(int area)
 {
-    if (area < 0 || area >= kJobAreas) {
+    if (!IsValidJobArea(area) || area >= kJobAreas) {
         ChkTraceInt("JobArea is indefinite!", area);
         ReportSystemError(0xEB000B, 0x2101, "CCooProdProg", "GetInstance", SYSERR_EXCEPTION, 363);
         return nullptr;
     }
-    if (!g_programs[area]) {
-        g_programs[area] = new (std::nothrow) CCooProdProg(area);
-        if (!g_programs[area])
-            ReportSystemError(0xEB000B, 0x2101, "CCooProdProg", "GetInstance", SYSERR_EXCEPTION, 386);
-    }
-    return g_programs[area];
+    return Table::Get(area, "CCooProdProg", 0x2101, 386, DRamPhase::Objects, area);
 }
 
 void CCooProdProg::DeleteAll()
 {
-    for (CCooProdProg*& p : g_programs) {
-        delete p;
-        p = nullptr;
-    }
+    Table::DeleteAll();
+    CCooCreMachineConfig::DeleteAll();
+    CCooCrePartData::DeleteAll();
+    CCooCreSeqData::DeleteAll();
+    CCooCoreProdProg::DeleteAll();
+    CCooCoreCreMachineConfig::DeleteAll();
+    CCooCoreCrePartData::DeleteAll();
+    CCooCoreCreSeqData::DeleteAll();
+    CEntProgInfoData::DeleteAll();
+    CEntCoreProgInfoData::DeleteAll();
+}
+
+int16_t CCooProdProg::Side() const { return m_sideSelector ? m_sideSelector->GetSide() : 0; }
+
+CCooCoreProdProg* CCooProdProg::GetCore(int which) const
+{
+    const int16_t side = Side();
+    return CCooCoreProdProg::GetInstance(GetUnitIndex(m_index, which == 0 ? side : static_cast<int16_t>(1 - side)));
 }
 
 int CCooProdProg::Init()
 {
-    m_downloaded = 0;
+    m_sideSelector = CEntProgInfoData::GetInstance(m_index);
+    if (m_sideSelector) m_sideSelector->SetSide(0);
+    m_busy = 0;
+    if (CCooCoreProdProg* core = GetCore()) core->Init();
+    SetSide();
+    GetJobAccessHooks().downloadJob = &DownloadedJobOf;
     return 1;
 }
 
-int CCooProdProg::DownloadCurrentProg(int16_t, const char*, const char*, int16_t, int16_t, const char*,
-                                      const char*, int, ErrRec* rec)
+void CCooProdProg::SetSide()
+{
+    const int16_t side = Side();
+    if (CCooCreMachineConfig* front = CCooCreMachineConfig::GetInstance(m_index)) front->SetSide(side);
+    if (CCooCrePartData* front = CCooCrePartData::GetInstance(m_index)) front->SetSide(side);
+    if (CCooCreSeqData* front = CCooCreSeqData::GetInstance(m_index)) front->SetSide(side);
+    SetSideOfFronts(m_index, side);
+}
+
+int CCooProdProg::IsProgLoaded()
+{
+    CCooCoreProdProg* core = GetCore();
+    return core ? core->IsProgLoaded() : 0;
+}
+
+int CCooProdProg::UpdateJobBlockData(const JobBlockItem* blockList, int32_t number, ErrRec* rec)
+{
+    ChkTrace3Int("Job:UpdateJobBlockData", m_index, m_busy, number);
+    if (m_busy) {
+        SetScenarioErrorKeepUnit(0x8637, 0, rec);
+        return 0;
+    }
+    CCooCoreProdProg* core = GetCore();
+    if (!core) return 0;
+    m_busy = 1;
+    const int r = core->UpdateJobBlockData(blockList, 0, rec);
+    m_busy = 0;
+    return r;
+}
+
+int CCooProdProg::DownloadCurrentProg(int16_t traceId, const char* jobName, const char* revision, int16_t side,
+                                      int16_t groupFlag, const char* groupName, const char* modelName, int retryOpen,
+                                      ErrRec* rec)
 {
     ChkTrace("DownloadCurrentProg");
-    ErrClear(rec);
-    m_downloaded = 1;
+    CCooCoreProdProg* core = GetCore();
+    if (!core) return 0;
+    m_busy = 1;
+    const int r =
+        core->DownloadCurrentProg(traceId, jobName, revision, side, groupFlag, groupName, modelName, retryOpen, rec);
+    m_busy = 0;
+    if (!r) return 0;
     ChkTrace("DownloadCurrentProg OK");
     return 1;
 }
 
-int CCooProdProg::ClearCurrentProg(int16_t, ErrRec* rec, int)
+int CCooProdProg::ClearCurrentProg(int16_t traceId, ErrRec* rec, int clearInfo)
 {
-    ErrClear(rec);
-    m_downloaded = 0;
-    return 1;
+    CCooCoreProdProg* core = GetCore();
+    return core ? core->ClearCurrentProg(traceId, rec, clearInfo) : 0;
+}
+
+int CCooProdProg::GetProgJobName(char* out, ErrRec* rec)
+{
+    CCooCoreProdProg* core = GetCore();
+    return core ? core->GetProgJobName(out, rec) : 0;
+}
+
+int CCooProdProg::GetProgRevision(char* out, ErrRec* rec)
+{
+    CCooCoreProdProg* core = GetCore();
+    return core ? core->GetProgRevision(out, rec) : 0;
 }
 
 int CCooProdProg::GetProgDownloaded(int* out, ErrRec* rec)
 {
-    if (!out) {
-        ErrSet(rec, 0xEB0001, 0);
-        ReportNullError(0, "CCooProdProg", "GetProgDownloaded", __LINE__);
-        return 0;
-    }
-    *out = m_downloaded;
-    return 1;
+    CCooCoreProdProg* core = GetCore();
+    return core ? core->GetProgDownloaded(out, rec) : 0;
 }

@@ -12,6 +12,7 @@
 #include "CCooProdProg.h"
 #include "CDRamAlloc.h"
 #include "CSRamAlloc.h"
+#include "CUnitModuleData.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "CZEPDataCheckIF.h"
 #include "ChkTrace.h"
@@ -32,15 +33,26 @@ void CopyText(char (&dst)[128], const char* src)
 bool EqualNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // ---- What the engine asks of the data units ----------------------------------
-// The module and feeder units come later: until then a module takes over no
-// placements, has no module type and does not give the line's module count.
+// The feeder unit comes later: until then a module takes over no placements.
 int32_t TotalPlaceSeqOf(int /*area*/) { return 0; }
-int ModuleTypeOf(int /*area*/, int* type)
+int ModuleTypeOf(int area, int* type)
 {
-    *type = 0;
+    CUnitModuleData* module = CUnitModuleData::GetInstance(area);
+    int16_t value = 0;
+    ErrRec rec;
+    if (!module || !module->GetProgModuleType(&value, &rec)) return 0;
+    *type = value;
     return 1;
 }
-bool ModuleCountOf(int /*area*/, int* /*count*/) { return false; }
+bool ModuleCountOf(int area, int* count)
+{
+    CUnitModuleData* module = CUnitModuleData::GetInstance(area);
+    int16_t value = 0;
+    ErrRec rec;
+    if (!module || !module->GetProgModuleCount(&value, &rec)) return false;
+    *count = value;
+    return true;
+}
 // Checks between modules: their data are gathered once they exist.
 int PriGetDataForInterMdlChk(int /*m*/, int /*area*/) { return 1; }
 bool PriAreTherePairProduct() { return false; }

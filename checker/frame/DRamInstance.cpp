@@ -11,8 +11,8 @@ struct Release {
 
 std::vector<Release>& Registered()
 {
-    static std::vector<Release> list;
-    return list;
+    static auto* list = new std::vector<Release>;  // kept to the end: unloading releases through it
+    return *list;
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ bool ParseLine(const std::string& item, std::vector<ReportLine>& out, std::strin
 const std::vector<ReportLine>& Parsed(const ReportRow& row)
 {
     static std::mutex mu;
-    static std::map<const char*, std::vector<ReportLine>> cache;
+    static auto& cache = *new std::map<const char*, std::vector<ReportLine>>;  // kept to the end
     std::lock_guard<std::mutex> lk(mu);
     auto it = cache.find(row.lines);
     if (it == cache.end()) {
@@ -486,8 +486,8 @@ void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportPar
 namespace {
 std::vector<ReportTable>& Tables()
 {
-    static std::vector<ReportTable> tables;
-    return tables;
+    static auto* tables = new std::vector<ReportTable>;  // kept to the end
+    return *tables;
 }
 }  // namespace
 

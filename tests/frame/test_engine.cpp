@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 
 #include "CheckerFixture.h"
 #include "JobFile.h"
@@ -24,7 +25,51 @@ CheckJobInfo Job(const char* name, int32_t source, int16_t side = 0, const char*
     return j;
 }
 
-class EngineTest : public testhost::CheckerTest {};
+// A job of MODEL-A whose machine configuration passes, on both sides, with
+// the given modules.
+std::string CleanJob(std::initializer_list<int> modules = {1})
+{
+    std::string config = R"("MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
+      "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
+          "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}])";
+    for (int m : modules) {
+        const std::string n = std::to_string(m);
+        config += R"(, "MACHINECONFIG.MODULES.)" + n + R"(.GENERAL": [{"ModuleType": "501", "HeadType1": "1",
+          "HeadType2": "0", "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
+      "MACHINECONFIG.MODULES.)" + n + R"(.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}])";
+    }
+    std::string text = R"({"job": {"name": "J1", "revision": "A", "model": "MODEL-A"}, "blocks": [)";
+    for (int side : {0, 1}) {
+        text += R"({"kind": )" + std::to_string(15 + side) +
+                R"(, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "MODEL-A", "TYPE": "ZEP"}]}},)";
+        text += R"({"kind": )" + std::to_string(17 + side) + R"(, "name": "MODEL-A", "sections": {)" + config + "}},";
+    }
+    return text + R"({"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1"}]}}]})";
+}
+
+class EngineTest : public testhost::CheckerTest {
+protected:
+    void SetUp() override
+    {
+        testhost::CheckerTest::SetUp();
+        Serve(CleanJob().c_str());
+    }
+    void TearDown() override
+    {
+        testhost::SetStore(nullptr);
+        testhost::CheckerTest::TearDown();
+    }
+    void Serve(const char* text)
+    {
+        zep::host::JobFile file;
+        std::string error;
+        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", file, error)) << error;
+        store = std::make_unique<zep::host::JobStore>();
+        store->Add(std::move(file));
+        testhost::SetStore(store.get());
+    }
+    std::unique_ptr<zep::host::JobStore> store;
+};
 
 }  // namespace
 
@@ -102,6 +147,7 @@ TEST_F(EngineTest, NothingToCheckStillShowsModuleOne)
 
 TEST_F(EngineTest, ModuleListRunsItsEntriesInOrder)
 {
+    Serve(CleanJob({2, 4, 7}).c_str());
     CheckJobInfoEx ex{};
     ex.Jobs[0] = Job("J1", 1);
     ex.ModuleCount = 3;
@@ -191,6 +237,15 @@ namespace {
 const char kPlacementJob[] = R"({
   "job": {"name": "J1", "revision": "A", "model": "MODEL-A"},
   "blocks": [
+    {"kind": 15, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "MODEL-A", "TYPE": "ZEP"}]}},
+    {"kind": 17, "name": "MODEL-A", "sections": {
+      "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
+      "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
+          "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
+      "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
+          "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
+      "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}],
+      "MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}},
     {"kind": 9, "name": "Coordinate", "sections": {
       "COORDINATE.TOP.MODEL-A.PLACEMENT": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}],
       "COORDINATE.TOP.PLACEMENT": [
@@ -198,26 +253,19 @@ const char kPlacementJob[] = R"({
         {"Id": "2", "GSQBN": "2", "PartNumber": "P2", "GSQSS": "1"},
         {"Id": "3", "GSQBN": "1", "PartNumber": "P3", "GSQSS": "0"},
         {"Id": "9", "GSQBN": "1", "PartNumber": "P9", "GSQSS": "1"}]}},
-    {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1", "BoardSkip": "0"}, {"NO": "2", "BoardSkip": "1"}]}},
-    {"kind": 17, "name": "MODEL-A", "sections": {"MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}}
+    {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1", "BoardSkip": "0"}, {"NO": "2", "BoardSkip": "1"}]}}
   ]})";
 
 }  // namespace
 
 TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
 {
-    zep::host::JobFile file;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(kPlacementJob, "job.json", file, error)) << error;
-    zep::host::JobStore store;
-    store.Add(std::move(file));
-    testhost::SetStore(&store);
+    Serve(kPlacementJob);
     // Three placements, ids 1..3; 2 is skipped by its flag and its board, 3 by
     // its part number (case ignored): one placement is left, none taken over.
     CheckJobInfo jobs[2] = {Job("J1", 1), Job("J1", 1)};
     ErrRec rec;
     EXPECT_EQ(0, engine->RunLanePair(jobs, &rec));
-    testhost::SetStore(nullptr);
     Lines lines = testhost::Texts();
     auto at = std::find(lines.begin(), lines.end(), "E:Error : 71000119");
     ASSERT_NE(lines.end(), at);

@@ -181,7 +181,7 @@ TEST(JobFile, ExampleJobIsValid)
 {
     JobFile f;
     std::string error;
-    ASSERT_TRUE(ReadJobFile(ZEP_EXAMPLES_DIR "/demo-board.json", f, error)) << error;
+    ASSERT_TRUE(ReadJobFile(ZEP_EXAMPLES_DIR "/two-module-line.json", f, error)) << error;
     bool machineConfig = false;
     for (const auto& b : f.blocks) machineConfig = machineConfig || (b.kind == 17 && b.name == f.job.model);
     EXPECT_TRUE(machineConfig);

@@ -1,0 +1,150 @@
+// The production program of one unit index: downloads a job into the data
+// units of the index (identity check, job open with retries, the creators,
+// the vision and mark steps, close), runs the check chain and the
+// machine-configuration check across job areas, and answers questions about
+// the downloaded job.
+#pragma once
+#include <cstdint>
+
+#include "BCooProdProg.h"
+#include "BJobDownloadObject.h"
+#include "DRamInstance.h"
+
+class CPrgAlloc;
+class CCooCoreCreMachineConfig;
+class CCooCoreCrePartData;
+class CCooCoreCreSeqData;
+class CEntCoreProgInfoData;
+class CJobFileRead;
+
+// One changed block of a downloaded job, for the block-update road.
+struct JobBlockItem {
+    static constexpr int32_t kMachineConfig = 0;
+    static constexpr int32_t kPartShape = 1;
+    static constexpr int32_t kPackage = 2;
+    static constexpr int32_t kPartNumber = 3;
+
+    int32_t type = kMachineConfig;
+    const char* name = nullptr;  // block name
+    int32_t number1 = 0;         // only traced
+    int32_t number2 = 0;         // only traced
+    const JobBlockItem* next = nullptr;
+};
+
+class CCooCoreProdProg : public BCooProdProg, public BJobDownloadObject {
+public:
+    static constexpr int kInstances = 6;
+    // Texts of the job descriptor are read up to this many bytes.
+    static constexpr size_t kDescriptorText = 128;
+    // Job-open attempts after the first, and the pause before each.
+    static constexpr int kOpenRetries = 12;
+    static constexpr uint32_t kOpenRetryPauseMs = 5000;
+
+    // The core of a unit index 0 to 5, made on first use; for any other index
+    // "JobArea is indefinite!", the 0xEB000B exception block and null.
+    static CCooCoreProdProg* GetInstance(int unitIndex);
+    static CCooCoreProdProg* Existing(int unitIndex);
+    static void DeleteAll();
+
+    ~CCooCoreProdProg() override = default;
+    // Binds the program area, the data units, the creators and the program
+    // information of the index and reads the data-check mode.
+    int Init() override;
+    // Hands a vision value over; does nothing, 1.
+    virtual int VisionHook(int32_t index, int32_t value, ErrRec* rec);
+    // ---- Block-update road ----
+    virtual int UpdateJobBlockData(const JobBlockItem* blockList, int32_t ignored, ErrRec* rec);
+    virtual int UpdateJob(const JobBlockItem* blockList, ErrRec* rec);
+    virtual int UpdateBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec);
+    virtual int UpdateMachineConfigBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec);
+    virtual int UpdatePartShapeBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec);
+    virtual int UpdatePackageBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec);
+    virtual int UpdatePartNumberBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec);
+    virtual int DataCheck(const JobBlockItem* blockList, ErrRec* rec);
+    virtual int ABDataCheck(int* resultClass, ErrRec* rec);
+    virtual int OpenJobFile(CJobFileRead& jobFile, ErrRec* rec);
+
+    // ---- BJobDownloadObject ----
+    int GetResultClass() override;
+    int GetResult() override { return m_downloaded; }
+    int GetMaxResult() override { return m_maxResult; }
+    int MachineConfigCheck(ErrRec* rec) override;
+    void SetDataCheckResult(int result) override;
+
+    // 1 when the job was downloaded and its checks ran (also for a module that
+    // is passed through); 0 with the reason in the record.
+    int DownloadCurrentProg(int16_t traceId, const char* jobName, const char* revision, int16_t side,
+                            int16_t groupFlag, const char* groupName, const char* modelName, int retryOpen,
+                            ErrRec* rec);
+    int ClearCurrentProg(int16_t traceId, ErrRec* rec, int clearInfo);
+
+    // Identity of the downloaded program, each text cut to its field with a
+    // NUL (name 52, revision 12, group 64, model 64 bytes). 0x2139 without one.
+    int GetDownloadJobInfo(char* name, char* revision, int16_t* side, int16_t* groupFlag, char* groupName,
+                           char* modelName, ErrRec* rec);
+    int GetProgSide(int16_t* out, ErrRec* rec);
+    int GetProgJobName(char* out, ErrRec* rec);
+    int GetProgRevision(char* out, ErrRec* rec);
+    int GetProgDownloaded(int* out, ErrRec* rec);
+    int IsProgLoaded() const;
+    int IsVisionSetupOn() const { return m_visionSetup; }
+    void SetPinTransSeqUsed(int32_t flag) { m_pinTransSeqUsed = flag; }
+    int32_t GetPinTransSeqUsed() const { return m_pinTransSeqUsed; }
+
+private:
+    template <class, int> friend class DRamInstanceTable;
+    using Table = DRamInstanceTable<CCooCoreProdProg, kInstances>;
+    using Step = int (CCooCoreProdProg::*)(int32_t job, ErrRec* rec);
+    struct StepRow {
+        Step step;
+        const char* failTrace;
+    };
+    static const StepRow kVisionSteps[];
+
+    explicit CCooCoreProdProg(int unitIndex);
+
+    int PriDownloadParamCheck(const char* name, const char* revision, int16_t side, int16_t groupFlag,
+                              const char* groupName, const char* model, ErrRec* rec);
+    int PriPrgDwnLd(const char* name, const char* revision, int16_t side, int16_t groupFlag, const char* groupName,
+                    const char* model, int retryOpen, ErrRec* rec);
+    int PriPrgDwnLd2(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriPrgDwnLd4(int32_t job, ErrRec* rec);
+    void PriClearMyCrntPrgData(int clearInfo);
+    int PriClearPrgArea(ErrRec* rec);
+    void PriSetProdErr(uint32_t code, ErrRec* rec);
+    int PriGetCopyJobName(char* out, size_t size);
+    int PriMachineConfigCheck(int* resultClass, ErrRec* rec);
+    int PriProgInfoReady(const void* out, const char* where, ErrRec* rec) const;
+
+    // Steps whose units come later: each traces that it is skipped and answers 1.
+    int PriDataCheck(int mode, ErrRec* rec);
+    int PriInstructMachineConfigCheck(int jobArea, int retryOpen, int* done, int* ok, ErrRec* rec);
+    int PriUpdateNozzleShapeInfo(ErrRec* rec);
+    int PriVaSetMarkData(int32_t job, ErrRec* rec);
+    int PriSetBSMarkData(int32_t job, ErrRec* rec);
+    int PriSetGMarkData(int32_t job, ErrRec* rec);
+    int PriVaSetLMarkData(int32_t job, ErrRec* rec);
+    int PriSetPartsTop2DInfo(int32_t job, ErrRec* rec);
+    int PriSetEMarkData(int32_t job, ErrRec* rec);
+    int PriSetHMarkData(int32_t job, ErrRec* rec);
+    int PriSetDieUpperVison(int32_t job, ErrRec* rec);
+    int PriSetTVRPickUpData(int32_t job, ErrRec* rec);
+    int PriSetTVRCheckDirData(int32_t job, ErrRec* rec);
+    int PlaceSeqFMarkSetting(int32_t job, ErrRec* rec);
+    int PriSetPlaceMarkData(int32_t job, ErrRec* rec);
+
+    int32_t m_softPickUsed = 0;
+    int32_t m_softPlaceUsed = 0;
+    int32_t m_pinTransSeqUsed = 0;
+    CPrgAlloc* m_prgArea = nullptr;
+    CCooCoreCreMachineConfig* m_creMachineConfig = nullptr;
+    CCooCoreCrePartData* m_crePartData = nullptr;
+    CCooCoreCreSeqData* m_creSeqData = nullptr;
+    CEntCoreProgInfoData* m_progInfo = nullptr;
+    int32_t m_downloaded = 0;
+    int32_t m_visionSetup = 1;
+    int32_t m_blockUpdateBusy = 0;
+    int32_t m_maxResult = 0;
+    int16_t m_updatedPartNumIndex = -1;
+};

@@ -1,0 +1,80 @@
+// The dispensing parameter sets (paint diameters) of
+// "MACHINECONFIG.APPLYPARAM": read and validated per download; looked up by
+// name, numbered in the order of first use and bound to glue marks by the
+// glue sequences.
+#pragma once
+#include <cstdint>
+
+#include "PaintDiameterRec.h"
+#include "UnitCore.h"
+
+constexpr uint32_t PAINTDIAMETER_ERR_NULL = 0x2161;        // no record array / null argument
+constexpr uint32_t PAINTDIAMETER_ERR_NO_SECTION = 0x2163;  // section or its first record missing
+constexpr uint32_t PAINTDIAMETER_ERR_NOT_FOUND = 0x2164;   // no such name or index
+constexpr uint32_t PAINTDIAMETER_ERR_ALLOC = 0x2166;       // record array not allocated
+constexpr uint32_t PAINTDIAMETER_ERR_NAME = 0x520D;        // name or needle name empty or too long
+constexpr uint32_t PAINTDIAMETER_ERR_NUMBER = 0x520F;      // number empty or out of range
+constexpr uint32_t PAINTDIAMETER_ERR_DUPLICATE = 0x5220;   // name used by an earlier record
+
+class CPrgAlloc;
+
+class CUnitCorePaintDiameterData : public UnitCore<CUnitCorePaintDiameterData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCorePaintDiameterData", 0x2162, 0};
+
+    explicit CUnitCorePaintDiameterData(int unitIndex) : UnitCore(unitIndex) {}
+
+    // Binds the program area of the unit index; 1.
+    int Init() override;
+
+    // Forgets the records and starts the numbering again at 0. Answers 0.
+    // CrePaintDiameterData does the same first.
+    int ClearInsideData(int16_t traceHandle = 0);
+
+    // Reads the records of "MACHINECONFIG.APPLYPARAM" from the local data of
+    // the machine-configuration block. No local data: 1 without records. A
+    // missing section or a section without records is reported once (0x2163),
+    // 1. 0: allocation failed (0x2166 in rec, no report), or a setter found
+    // no record array (0x2161 in rec).
+    int CrePaintDiameterData(int16_t traceHandle, int32_t data, ErrRec* rec);
+    int CrePaintDiameterData(int32_t data, ErrRec* rec) { return CrePaintDiameterData(0, data, rec); }
+
+    // Index of the first record named name (any case) and its number: the
+    // first lookup of a record gives it the next number (0, 1, 2 ... per
+    // download). No such record: 0x2164 in rec, 0, no report.
+    int GetProgPaintDiameterIndex(const char* name, int* index, int* number, ErrRec* rec);
+    int GetProgPaintDiameterIndex(const char* name, int16_t* index, int* number, ErrRec* rec);
+    // The record's name into out (PAINTDIAMETER_NAME_SIZE bytes); an index
+    // outside the records: 0x2164 in rec, 0, no report.
+    int GetProgPaintDiameterName(int index, char* out, ErrRec* rec);
+
+    // The glue mark bound to a record (-1 none). An index outside the
+    // records stores nothing and reads -1. Always 1.
+    int SetProgGlueMarkIndex(int index, int16_t value);
+    int GetProgGlueMarkIndex(int index, int16_t* out);
+
+    // ---- Inspection (no counterpart in the original) ----
+    int16_t GetRecordCount() const { return PriValidCount(); }
+    // Record i of the current download, or null.
+    const PaintDiameterRec* GetRecord(int i) const;
+
+private:
+    int PriCrePaintDiameterData(int32_t data, ErrRec* rec);
+    int PriCountPaintDiameterNum(int32_t data, int32_t section, int16_t* count, ErrRec* rec);
+    int PriAllocPolyData(int16_t count, ErrRec* rec);
+    int PriSetPaintDiameterData(int32_t data, int32_t section, ErrRec* rec);
+    int PriSet1PntDmtrRec(int32_t data, int32_t section, int index, ErrRec* rec);
+    int PriSetPntDmtrItem(int index, int32_t id, const char* value, ErrRec* rec);
+    bool PriIsNameUsed(int index, const char* name) const;
+    void PriForgetRecords();
+    // Records of this download; 0 once the program area was emptied since.
+    int16_t PriValidCount() const;
+
+    int32_t m_nextNumber = 0;
+    PaintDiameterRec* m_pRecords = nullptr;
+    CPrgAlloc* m_pPrgArea = nullptr;
+    int16_t m_count = 0;
+    // The area and its generation when the records were taken.
+    const CPrgAlloc* m_pRecordArea = nullptr;
+    uint32_t m_recordGeneration = 0;
+};

@@ -1,0 +1,16 @@
+// Front of the group-device units of a job area: forwards to the unit of the
+// job area's current side.
+#pragma once
+#include "CUnitCoreGroupDeviceData.h"
+#include "UnitFront.h"
+
+class CUnitGroupDeviceData : public UnitFront<CUnitGroupDeviceData, CUnitCoreGroupDeviceData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitGroupDeviceData", 0x9902, 0};
+
+    explicit CUnitGroupDeviceData(int jobArea) : UnitFront(jobArea) {}
+
+    ZEP_FRONT_FORWARD(GetGroupDeviceMode)
+    ZEP_FRONT_FORWARD(GetGroupDeviceModeText)
+    ZEP_FRONT_FORWARD(GetSysMode)
+};

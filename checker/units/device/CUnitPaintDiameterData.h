@@ -1,0 +1,12 @@
+// Front of the paint-diameter units of a job area: holds the side only; its
+// users reach the unit through CUnitCorePaintDiameterData::GetInstance.
+#pragma once
+#include "CUnitCorePaintDiameterData.h"
+#include "UnitFront.h"
+
+class CUnitPaintDiameterData : public UnitFront<CUnitPaintDiameterData, CUnitCorePaintDiameterData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitPaintDiameterData", 0x2162, 0};
+
+    explicit CUnitPaintDiameterData(int jobArea) : UnitFront(jobArea) {}
+};

@@ -1,0 +1,508 @@
+// The unit, its record and the reading of the machine configuration.
+#include "CUnitCoreModuleData.h"
+
+#include <cstdio>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include "CDataCheckEngine.h"
+#include "CUnitCoreLineConfigData.h"
+#include "ChkTrace.h"
+#include "FixedAnswers.h"
+#include "JobAccess.h"
+#include "ModuleItemTables.h"
+#include "StrCmpNoCase.h"
+
+using namespace moduleitems;
+
+namespace {
+
+constexpr uint32_t kNullDataCode = 0x5401;
+constexpr uint32_t kAllocCode = 0x5403;
+constexpr uint32_t kNoGeneralCode = 0x5406;
+constexpr uint32_t kNoProcessCode = 0x5407;
+constexpr uint32_t kNoModuleCode = 0x5408;
+constexpr uint32_t kNoNeedleNameCode = 0x542A;
+constexpr uint32_t kNoNeedleIdCode = 0x5433;
+
+constexpr int kMachineAccess = 1;  // GENERAL, PROCESS, MODULES
+constexpr int kNeedleAccess = 2;   // NEEDLESETUP, NEEDLEAVAIL
+constexpr uint32_t kNeedleIdSize = 36;
+
+void Trace(const std::string& text) { ChkTrace(text.c_str()); }
+
+// "CUnitCoreModuleData %d" with a position number.
+void TracePosition(const char* className, unsigned line)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d", className, static_cast<int>(line));
+    ChkTrace(text);
+}
+
+bool IsThisLineKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 8 || kind == 9; }
+bool IsOtherLineKind(int32_t kind) { return kind == 6 || kind == 7; }
+
+bool IsGlueHead(int16_t head) { return head == 101 || head == 102; }
+
+}  // namespace
+
+CUnitCoreModuleData::CUnitCoreModuleData(int unitIndex) : UnitCore(unitIndex) {}
+
+int CUnitCoreModuleData::Init()
+{
+    m_prgArea = GetPrgArea();
+    return 1;
+}
+
+ModuleRec* CUnitCoreModuleData::Rec() const
+{
+    // A record of a program area emptied since (the next download) is gone.
+    if (!m_record || !m_prgArea || m_prgArea->GetGeneration() != m_recordGeneration) return nullptr;
+    return m_record;
+}
+
+int16_t CUnitCoreModuleData::LineMachineType() const
+{
+    int16_t type = MACHINE_TYPE_NONE;
+    ErrRec e;
+    if (CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(m_eOwnJobArea))
+        line->GetProgMachineType(&type, &e);
+    return type;
+}
+
+int CUnitCoreModuleData::ClearInsideData(int16_t)
+{
+    m_record = nullptr;
+    m_dupSeqMode = 0;
+    return 1;
+}
+
+int CUnitCoreModuleData::PriAllocateMono(ErrRec* rec)
+{
+    if (!m_prgArea) m_prgArea = GetPrgArea();
+    void* block = AllocFromArea(sizeof(ModuleRec), m_prgArea);
+    if (!block) {
+        ErrSet(rec, kAllocCode, 0);
+        TracePosition(m_className, __LINE__);
+        ChkTrace("PriAllocateMono PrgNG");
+        return 0;
+    }
+    m_record = InitModuleRec(new (block) ModuleRec);
+    m_recordGeneration = m_prgArea->GetGeneration();
+    ChkTrace("PriAllocateMono PrgOK");
+    return 1;
+}
+
+// ---- The build ---------------------------------------------------------------------------
+
+int CUnitCoreModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
+{
+    ErrRec local;
+    if (!rec) rec = &local;
+    auto fail = [&](const char* text) {
+        ChkTraceReturn(traceId, 0, text);
+        return MODULE_FAILED;
+    };
+    // The kind, and with it the item tables, follows the line of this
+    // download, not the one of the unit's first build.
+    int32_t kind = 0, third = 0, info = 0;
+    if (!GetModuleInfoStub(m_traceHandle, &kind, &info, &third, rec)) return fail("CreateModuleData PrgNG1");
+    m_moduleKind = LineMachineType() == MACHINE_TYPE_ZEP ? MODULE_KIND_THIS_LINE : MODULE_KIND_OTHER_LINE;
+
+    if (!PriAllocateMono(rec)) return fail("CreateModuleData PrgNG2");
+    if (!PriSetGeneMonoDt(data, rec)) return fail("CreateModuleData PrgNG3");
+    if (!PriSetProcMonoDt(data, rec)) return fail("CreateModuleData PrgNG4");
+    const int module = PriSetModulelMonoDt(data, rec);
+    if (module == MODULE_SKIPPED) return MODULE_SKIPPED;
+    if (module != 0) return fail("CreateModuleData PrgNG5");
+    if (!PriSetGlueNeedleData(data, rec)) return fail("CreateModuleData PrgNG6");
+
+    if (m_record->ModuleType == 1) m_moduleKind = MODULE_KIND_THIS_LINE;
+    if (m_record->ModuleType == 2) m_moduleKind = MODULE_KIND_THIS_LINE_K7;
+    ChkTraceReturn(traceId, 0, "CreateModuleData PrgOK");
+    return MODULE_BUILT;
+}
+
+int CUnitCoreModuleData::PriReportSectionOpenError(int essential, const char* className, const char* step,
+                                                   unsigned position, uint32_t code, ErrRec* rec, int16_t moduleNo)
+{
+    if (JobIfStatus(rec) == JOBIF_ST_NO_SECTION) {
+        rec->SubErrCode = 0;
+        if (!essential) {
+            rec->ErrCode = 0;
+            Trace(std::string(step).substr(0, 25) + " NoDt");
+            return 1;
+        }
+        rec->ErrCode = code;
+        char where[96];
+        std::snprintf(where, sizeof where, "%s %lu", className, static_cast<unsigned long>(position));
+        ChkTrace(where);
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(moduleNo));
+        const char* args[] = {number};
+        return ReportErrorNG(step, moduleNo != 0 ? 1 : 0, args, rec);
+    }
+    SetJobApiError("KncJobLocalOpenSection", position, rec, nullptr);
+    return ReportErrorNG(step, 0, nullptr, rec);
+}
+
+// ---- Machine sections ---------------------------------------------------------------------
+
+int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, const char* step,
+                                               uint32_t missingCode,
+                                               int (CUnitCoreModuleData::*reader)(int32_t, int32_t, ErrRec*),
+                                               ErrRec* rec)
+{
+    if (!data) {
+        Trace(std::string(step) + " PrgOK0");
+        return 1;
+    }
+    int32_t section = 0;
+    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec))
+        return PriReportSectionOpenError(1, m_className, step, __LINE__, missingCode, rec, 0);
+    const int read = (this->*reader)(data, section, rec);
+    bool closeFailed = false;
+    if (!read) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
+        Trace(std::string(step) + " PrgNG3");
+        return 0;
+    }
+    const int closed = ItemTableReader::CloseSection(*this, step, data, section, kMachineAccess, rec, &closeFailed);
+    if (closeFailed) return closed;
+    Trace(std::string(step) + " PrgOK");
+    return 1;
+}
+
+int CUnitCoreModuleData::PriSetGeneMonoDt(int32_t data, ErrRec* rec)
+{
+    return PriReadMachineSection(data, "MACHINECONFIG.GENERAL", "PriSetGeneMonoDt", kNoGeneralCode,
+                                 &CUnitCoreModuleData::PriSetGeneMonoDt2, rec);
+}
+
+int CUnitCoreModuleData::PriSetProcMonoDt(int32_t data, ErrRec* rec)
+{
+    if (!data) {
+        ChkTrace("PriSetProcessMono PrgOK0");
+        return 1;
+    }
+    return PriReadMachineSection(data, "MACHINECONFIG.PROCESS", "PriSetProcMonoDt", kNoProcessCode,
+                                 &CUnitCoreModuleData::PriSetProcMono2, rec);
+}
+
+namespace {
+
+ItemReadOptions MachineReader(const char* name, const char* failSuffix)
+{
+    ItemReadOptions o;
+    o.readerName = name;
+    o.bufferSize = 32;
+    o.accessKind = kMachineAccess;
+    o.failSuffix = failSuffix;
+    o.readFailAnswer = 1;
+    o.noSetterCode = kNullDataCode;
+    return o;
+}
+
+}  // namespace
+
+int CUnitCoreModuleData::PriSetGeneMonoDt2(int32_t data, int32_t section, ErrRec* rec)
+{
+    static constexpr const char* kName = "PriSetGeneMonoDt2";
+    if (!data || !section) {
+        Trace(std::string(kName) + " PrgOK0");
+        return 1;
+    }
+    const ItemTableEntry* table = kGeneralItems;
+    size_t count = std::size(kGeneralItems);
+    if (IsOtherLineKind(m_moduleKind)) {
+        table = kGeneralItemsOtherLine;
+        count = std::size(kGeneralItemsOtherLine);
+    } else if (!IsThisLineKind(m_moduleKind)) {
+        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        TracePosition(m_className, __LINE__);
+        return 0;
+    }
+    ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG2"));
+    return reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+        return PriSetGeneralItem(e.id, v, found, r);
+    });
+}
+
+int CUnitCoreModuleData::PriSetProcMono2(int32_t data, int32_t section, ErrRec* rec)
+{
+    ItemTableReader reader(*this, data, section, MachineReader("PriSetProcMono2", " PrgNG3"));
+    return reader.ReadTable(kProcessItems, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+        return PriSetProcessItem(e.id, v, found, r);
+    });
+}
+
+// ---- The module's sections ------------------------------------------------------------------
+
+int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
+{
+    static constexpr const char* kStep = "PriSetModulelMonoDt";
+    if (!data) {
+        Trace(std::string(kStep) + " PrgOK0");
+        return 0;
+    }
+    int n = 0;
+    if (!GetCurModuleNum(0x5405, 0, &n, 0)) {
+        Trace(std::string(kStep) + " PrgNG1");
+        return -1;
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "Prg MyModuleNo [%d]", n);
+    ChkTrace(path);
+    const int16_t moduleNo = static_cast<int16_t>(n);
+
+    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.GENERAL", n);
+    int32_t section = 0;
+    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec)) {
+        PriReportSectionOpenError(1, m_className, kStep, __LINE__, kNoModuleCode, rec, moduleNo);
+        return 0;
+    }
+    const int general = PriSetMdlMonoDt2(data, section, rec);
+    bool closeFailed = false;
+    if (general != 0) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
+        if (general == MODULE_SKIPPED) return MODULE_SKIPPED;
+        Trace(std::string(kStep) + " PrgNG4");
+        return -1;
+    }
+    int closed = ItemTableReader::CloseSection(*this, kStep, data, section, kMachineAccess, rec, &closeFailed);
+    if (closeFailed) return closed == 1 ? 0 : -1;
+
+    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.PROCESS", n);
+    section = 0;
+    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec)) {
+        // The other line's modules may go without a PROCESS section.
+        if (IsOtherLineKind(m_moduleKind) && JobIfStatus(rec) == JOBIF_ST_NO_SECTION) {
+            ErrClear(rec);
+            Trace(std::string(kStep) + " PrgOK");
+            return 0;
+        }
+        PriReportSectionOpenError(1, m_className, kStep, __LINE__, kNoModuleCode, rec, moduleNo);
+        return 0;
+    }
+    const int process = PriSetMdlMonoDt3(data, section, rec);
+    if (!process) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
+        Trace(std::string(kStep) + " PrgNG4");
+        return -1;
+    }
+    closed = ItemTableReader::CloseSection(*this, kStep, data, section, kMachineAccess, rec, &closeFailed);
+    if (closeFailed) return closed == 1 ? 0 : -1;
+    Trace(std::string(kStep) + " PrgOK");
+    return 0;
+}
+
+int CUnitCoreModuleData::PriSetMdlMonoDt2(int32_t data, int32_t section, ErrRec* rec)
+{
+    static constexpr const char* kName = "PriSetMdlMonoDt2";
+    if (!data || !section) {
+        Trace(std::string(kName) + " PrgOK0");
+        return 0;
+    }
+    const ItemTableEntry* table = kModuleGeneralItems;
+    size_t count = std::size(kModuleGeneralItems);
+    if (IsOtherLineKind(m_moduleKind)) {
+        table = kModuleGeneralItemsOtherLine;
+        count = std::size(kModuleGeneralItemsOtherLine);
+    } else if (!IsThisLineKind(m_moduleKind)) {
+        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        TracePosition(m_className, __LINE__);
+        return -1;
+    }
+    ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG2"));
+    const int answer =
+        reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+            return PriSetModuleGeneralItem(e.id, v, found, r);
+        });
+    if (answer == 1) return 0;
+    return answer == MODULE_SKIPPED ? MODULE_SKIPPED : -1;
+}
+
+int CUnitCoreModuleData::PriSetMdlMonoDt3(int32_t data, int32_t section, ErrRec* rec)
+{
+    static constexpr const char* kName = "PriSetMdlMonoDt3";
+    if (!data || !section) {
+        Trace(std::string(kName) + " PrgOK0");
+        return 1;
+    }
+    const ItemTableEntry* table = kModuleProcessItems;
+    size_t count = std::size(kModuleProcessItems);
+    if (m_moduleKind == 6 || m_moduleKind == 7) {
+        table = kModuleProcessItemsOtherLine;
+        count = std::size(kModuleProcessItemsOtherLine);
+    } else if (m_moduleKind != 1 && m_moduleKind != 2) {
+        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        TracePosition(m_className, __LINE__);
+        return 0;
+    }
+    ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG3"));
+    return reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+        const bool offset = e.id == MP_STOP_POS_OFFSET_FOR_PAIR || e.id == MP_STOP_POS_OFFSET_FOR_PAIR2;
+        if (m_moduleKind == 6 && offset && !*v) return 1;
+        return PriSetModuleProcessItem(e.id, v, found, r);
+    });
+}
+
+// ---- Glue needles -----------------------------------------------------------------------------
+
+int CUnitCoreModuleData::PriSetGlueNeedleData(int32_t data, ErrRec* rec)
+{
+    if (!data) {
+        ChkTrace("PriSetGlueNeedleData PrgOK0");
+        return 1;
+    }
+    int n = 0;
+    if (!GetCurModuleNum(0x5405, 0, &n, 0)) {
+        ChkTrace("PriSetGlueNeedleData PrgNG1");
+        return 0;
+    }
+    const ModuleRec* r = Rec();
+    if (!r || (!IsGlueHead(r->HeadType1) && !IsGlueHead(r->HeadType2))) {
+        ChkTrace("PriSetGlueNeedleData NoYNHead");
+        return 1;
+    }
+    if (!PriSetGlueNeedleSetup(data, n, rec)) {
+        ChkTrace("PriSetGlueNeedleData PrgNG2");
+        return 0;
+    }
+    if (!PriSetGlueNeedleAvail(data, rec)) {
+        ChkTrace("PriSetGlueNeedleData PrgNG3");
+        return 0;
+    }
+    ChkTrace("PriSetGlueNeedleData PrgOK");
+    return 1;
+}
+
+int CUnitCoreModuleData::PriSetGlueNeedleSetup(int32_t data, int moduleNo, ErrRec* rec)
+{
+    static constexpr const char* kStep = "PriSetGlueNeedleSetup";
+    int32_t section = 0;
+    if (!ItemTableReader::OpenSection(data, "MACHINECONFIG.NEEDLESETUP", kNeedleAccess, &section, rec))
+        return HandleOpenSectionError(0, kStep, __LINE__, 0, 0, nullptr, rec);
+    if (!PriSetMyNeedleSetupDt(moduleNo, data, section, rec)) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, kNeedleAccess);
+        ChkTrace("PriSetGlueNeedleSetup ERR1");
+        ChkTrace("PriSetGlueNeedleSetup PrgNG3");
+        return 0;
+    }
+    return ItemTableReader::CloseSection(*this, kStep, data, section, kNeedleAccess, rec);
+}
+
+int CUnitCoreModuleData::PriSetMyNeedleSetupDt(int moduleNo, int32_t data, int32_t section, ErrRec* rec)
+{
+    static constexpr const char* kStep = "PriSetMyNeedleSetupDt";
+    ItemReadOptions o;
+    o.readerName = kStep;
+    o.bufferSize = kNeedleIdSize;
+    o.accessKind = kNeedleAccess;
+    ItemTableReader ids(*this, data, section, o);
+    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
+        char text[kNeedleIdSize];
+        int found = 0;
+        if (!ids.ReadItem("NeedleId", text, &found, r, 1, kNoNeedleIdCode)) return ItemTableReader::kWalkEnd;
+        const int32_t id = ItemTextToInt(text);
+        const int32_t needle = (id / 1000) % 10;
+        if (id / 10000 != moduleNo || (needle != 1 && needle != 2) || id % 10 != 1) return ItemTableReader::kWalkOn;
+        if (!PriSet1NeedleSetupRec(data, section, needle - 1, r)) {
+            ChkTrace("PriSetMyNeedleSetupDt PrgNG5");
+            return ItemTableReader::kWalkFail;
+        }
+        return ItemTableReader::kWalkOn;
+    });
+}
+
+int CUnitCoreModuleData::PriSet1NeedleSetupRec(int32_t data, int32_t section, int needle, ErrRec* rec)
+{
+    ItemReadOptions o;
+    o.readerName = "PriSet1NeedleSetupRec";
+    o.bufferSize = 64;
+    o.accessKind = kNeedleAccess;
+    o.noSetterCode = kNullDataCode;
+    ItemTableReader reader(*this, data, section, o);
+    const int answer = reader.ReadTable(
+        kNeedleSetupItems, rec,
+        [&](const ItemTableEntry& e, const char* v, int, ErrRec* r) { return PriSetNeedleSetupItem(needle, e.id, v, r); },
+        [&](const ItemTableEntry& e) {
+            // The record's own LiquidType, read just before, decides.
+            const ModuleRec* m = Rec();
+            return e.id == NS_PRESSURE_DELAY_TIMER && m && m->GlueNeedle[needle].LiquidType < 0;
+        });
+    return answer == 1 ? 1 : 0;
+}
+
+int CUnitCoreModuleData::PriSetGlueNeedleAvail(int32_t data, ErrRec* rec)
+{
+    static constexpr const char* kStep = "PriSetGlueNeedleAvail";
+    const ModuleRec* m = Rec();
+    if (!m || (!m->GlueNeedle[0].NeedleName[0] && !m->GlueNeedle[1].NeedleName[0])) return 1;
+    int32_t section = 0;
+    if (!ItemTableReader::OpenSection(data, "MACHINECONFIG.NEEDLEAVAIL", kNeedleAccess, &section, rec))
+        return HandleOpenSectionError(0, kStep, __LINE__, 0, 0, nullptr, rec);
+    if (!PriSetMyNeedleAvailDt(data, section, rec)) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, kNeedleAccess);
+        ChkTrace("PriSetGlueNeedleAvail PrgNG3");
+        return 0;
+    }
+    return ItemTableReader::CloseSection(*this, kStep, data, section, kNeedleAccess, rec);
+}
+
+int CUnitCoreModuleData::PriSetMyNeedleAvailDt(int32_t data, int32_t section, ErrRec* rec)
+{
+    static constexpr const char* kStep = "PriSetMyNeedleAvailDt";
+    ItemReadOptions o;
+    o.readerName = kStep;
+    o.bufferSize = kNeedleIdSize;
+    o.accessKind = kNeedleAccess;
+    ItemTableReader names(*this, data, section, o);
+    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
+        char name[kNeedleIdSize];
+        int found = 0;
+        if (!names.ReadItem("NeedleName", name, &found, r, 1, kNoNeedleNameCode)) return ItemTableReader::kWalkEnd;
+        if (!name[0]) {
+            SetJobApiError("KncJobLocalGetItemValue", __LINE__, r, nullptr);
+            ReportErrorNGNoArg(kStep, r);
+            return ItemTableReader::kWalkEnd;
+        }
+        return PriMatchNeedleAvail(data, section, name, r) ? ItemTableReader::kWalkOn : ItemTableReader::kWalkFail;
+    });
+}
+
+int CUnitCoreModuleData::PriMatchNeedleAvail(int32_t data, int32_t section, const char* needleName, ErrRec* rec)
+{
+    for (int needle = 0; needle < kModuleNeedles; ++needle) {
+        const ModuleRec* m = Rec();
+        if (!m) return PriNoRecord("PriMatchNeedleAvail", rec);
+        if (StrCmpNoCase(m->GlueNeedle[needle].NeedleName, needleName) != 0) continue;
+        if (!PriSet1NeedleAvailRec(data, section, needle, rec)) return 0;
+    }
+    return 1;
+}
+
+int CUnitCoreModuleData::PriSet1NeedleAvailRec(int32_t data, int32_t section, int needle, ErrRec* rec)
+{
+    ItemReadOptions o;
+    o.readerName = "PriSet1NeedleAvailRec";
+    o.bufferSize = 32;
+    o.accessKind = kNeedleAccess;
+    o.noSetterCode = kNullDataCode;
+    ItemTableReader reader(*this, data, section, o);
+    const int answer = reader.ReadTable(
+        kNeedleAvailItems, rec,
+        [&](const ItemTableEntry& e, const char* v, int, ErrRec* r) { return PriSetNeedleAvailItem(needle, e.id, v, r); },
+        [&](const ItemTableEntry& e) {
+            const ModuleRec* m = Rec();
+            return e.id == NA_NEEDLE_INTERVAL && m && m->GlueNeedle[needle].NeedleType == 1;
+        });
+    // 2: the needle is not available; the rest of the record is not read.
+    return answer == 1 || answer == 2 ? 1 : 0;
+}

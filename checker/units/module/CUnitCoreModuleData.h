@@ -1,0 +1,241 @@
+// The module configuration of one job area and side, as it applies to the
+// module under check: the machine-wide GENERAL and PROCESS settings, the
+// module's own GENERAL and PROCESS settings and its two glue needles, read
+// from the job item by item (every item validated as it is stored) into one
+// ModuleRec, and handed out through guarded getters.
+#pragma once
+#include <cstdint>
+
+#include "ItemTableReader.h"
+#include "ModuleRec.h"
+#include "UnitCore.h"
+
+// Module kinds: 1 this machine line (2 with module type 2), 6 the other
+// line; 7, 8, 9 are never produced (read as 6, 1, 2).
+constexpr int32_t MODULE_KIND_NONE = 0;
+constexpr int32_t MODULE_KIND_THIS_LINE = 1;
+constexpr int32_t MODULE_KIND_THIS_LINE_K7 = 2;
+constexpr int32_t MODULE_KIND_OTHER_LINE = 6;
+
+// Answers of CreateModuleData.
+constexpr int MODULE_BUILT = 0;
+constexpr int MODULE_SKIPPED = 5;
+constexpr int MODULE_FAILED = -1;
+
+class CUnitCoreModuleData : public UnitCore<CUnitCoreModuleData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCoreModuleData", 0x5404, 154};
+
+    explicit CUnitCoreModuleData(int unitIndex);
+    int Init() override;
+
+    // Builds the record of the current module from the job's machine
+    // configuration: MODULE_BUILT, MODULE_SKIPPED (the module's type code
+    // marks it as one the run skips) or MODULE_FAILED.
+    int CreateModuleData(int traceId, int32_t data, ErrRec* rec);
+    // Forgets the record and the duplicate-sequence mode; 1.
+    int ClearInsideData(int16_t traceHandle = 0);
+    // A fresh record from the program area, at its defaults.
+    int PriAllocateMono(ErrRec* rec);
+
+    // ---- Guarded getters: 1, or 0 with 0x5402 (no record) --------------------
+    int GetProgBoardFlow(int32_t* out, ErrRec* rec);
+    int GetProgModuleCount(int16_t* out, ErrRec* rec);
+    int GetProgConveyorMode(int16_t* out, ErrRec* rec);
+    int GetOptimizePerLane(int16_t* out, ErrRec* rec);
+    int GetProgNumberOfSlotsOccupied(int16_t* out, ErrRec* rec);
+    int GetProgTargetConveyor(int16_t* out, ErrRec* rec);
+    int GetProgPnlRotation(int16_t* out, ErrRec* rec);
+    int GetProgProdFamilyName(char* out, ErrRec* rec);  // 28 bytes
+    int GetProgUseAutoBackupPin(int16_t* out, ErrRec* rec);
+    int GetProgK7OnlyGlobalBackupPin(int16_t* out, ErrRec* rec);
+    int GetBackupPinProhibitedAreaY1(double* out, ErrRec* rec);
+    int GetBackupPinProhibitedAreaY2(double* out, ErrRec* rec);
+    int GetProgPanelEdgeScanAreaX(double* out, ErrRec* rec);
+    int GetProgPanelEdgeScanAreaY(double* out, ErrRec* rec);
+    int GetProgPanelEdgeShutterSpeed(uint32_t* out, ErrRec* rec);
+    int GetProgPanelEdgeLightingColor(int16_t* out, ErrRec* rec);
+    int GetProgPanelEdgeLightingPattern(int16_t* out, ErrRec* rec);
+    int GetProgPanelConveyanceSpeed(int16_t* out, ErrRec* rec);
+    int GetProgPanelConvSpDecelModule(int16_t* out, ErrRec* rec);
+    int GetProgPanelConvDecelSpeed(int16_t* out, ErrRec* rec);
+    int GetProgPanelClampTorque(int16_t* out, ErrRec* rec);
+    int GetPlacedPartsHeight(double* out, ErrRec* rec);
+    int GetProgDoApplyCheck(int16_t* out, ErrRec* rec);
+    int GetProgOperationMode(int16_t* out, ErrRec* rec);
+    int GetProgReferenceMode(int16_t* out, ErrRec* rec);
+    int GetProgRetryPanelEdge(int32_t* out, ErrRec* rec);
+    int GetProgRetryPanelEdgeTolerance(double* out, ErrRec* rec);
+    int GetProgCheckAfterClamp(int32_t* out, ErrRec* rec);
+    int GetProgPanelPusherWidth(double* out, ErrRec* rec);
+    int GetProgShareW56Nozzles(int32_t* out, ErrRec* rec);
+    int GetProgRejectTray(int16_t* out, ErrRec* rec);
+    int GetProgModuleType(int16_t* out, ErrRec* rec);
+    int GetProgModuleRevision(int16_t* out, ErrRec* rec);
+    int GetProgHeadType1(int16_t* out, ErrRec* rec);
+    int GetProgHeadType2(int16_t* out, ErrRec* rec);
+    int GetProgStageType1(int16_t* out, ErrRec* rec);
+    int GetProgStageType2(int16_t* out, ErrRec* rec);
+    // Adapter index 0..4 (MA, MB, MC, LA, LB); another: 0x5403.
+    int GetProgTrayFeederAdapter1(int index, int32_t* out, ErrRec* rec);
+    int GetProgTrayFeederAdapter2(int index, int32_t* out, ErrRec* rec);
+    int GetProgNest1(char* out, ErrRec* rec);  // 36 bytes each
+    int GetProgNest2(char* out, ErrRec* rec);
+    int GetProgNest3(char* out, ErrRec* rec);
+    int GetProgNest4(char* out, ErrRec* rec);
+    int GetProgNest5(char* out, ErrRec* rec);
+    int GetProgNest6(char* out, ErrRec* rec);
+    int GetProgToolStation1(char* out, ErrRec* rec);
+    int GetProgToolStation2(char* out, ErrRec* rec);
+    // Name index 0..3; another: 0x5403.
+    int GetProgToolName1(int16_t index, char* out, ErrRec* rec);
+    int GetProgToolName2(int16_t index, char* out, ErrRec* rec);
+    int GetProgCoplanarity1(int16_t* out, ErrRec* rec);
+    int GetProgPartSensor1(int16_t* out, ErrRec* rec);
+    int GetProgPartSensorType1(int16_t* out, ErrRec* rec);
+    int GetProgPanelHeightSensor(int16_t* out, ErrRec* rec);
+    int GetProgVAdvance(int16_t* out, ErrRec* rec);
+    int GetProgSeparatedRejectBox(int16_t* out, ErrRec* rec);
+    int GetProgLCRUnit(int16_t* out, ErrRec* rec);
+    int GetProgSupportKN2(int32_t* out, ErrRec* rec);
+    int GetProgPartsCameraNone(int16_t* out, ErrRec* rec);
+    int GetProgPairedModuleProduction(int32_t* out, ErrRec* rec);
+    int GetProgPanelStopPosOffsetForPair(double* out, ErrRec* rec);
+    int GetProgPanelStopPosOffsetForPair2(double* out, ErrRec* rec);
+    int GetProgModuleKind(uint32_t* out, ErrRec* rec);
+    int GetProgCameraType1(int16_t* out, ErrRec* rec);
+    int GetProgCameraType2(int16_t* out, ErrRec* rec);
+    int GetProgConveyorType(int16_t* out, ErrRec* rec);
+    int GetMachineProtrusionTransferCtrl(int32_t* out, ErrRec* rec);
+    int GetMachineAmountProtrusionL(double* out, ErrRec* rec);
+    int GetMachineAmountProtrusionR(double* out, ErrRec* rec);
+    // Needle index 0..1; another: exception block 0xEB0008, out untouched.
+    int GetProgStrokeHeight(int needle, int16_t* out, ErrRec* rec);
+    int GetProgApplyCheck(int needle, int32_t* out, ErrRec* rec);
+    int GetProgApplyHeight(int needle, double* out, ErrRec* rec);
+    int GetProgHighProductivityMode(int16_t* out, ErrRec* rec);
+    int GetWideRangeNzlMode(int16_t* out, ErrRec* rec);
+    int IsHighProductivityW36(int32_t* out, ErrRec* rec);
+    int GetProgW36OperationType(int16_t* out, ErrRec* rec);
+    // The job's module type code rebuilt from module type and revision
+    // (0 without a record); 1.
+    int GetProgModuleTypeCode(int* out, ErrRec* rec = nullptr);
+
+    // ---- Unguarded (0 without a record) ----------------------------------------
+    int IsSupports1_5inchParts() const;
+    int IsPairModule() const;
+    void SetDupSeqMode(int32_t mode) { m_dupSeqMode = mode; }
+    int32_t GetDupSeqMode() const { return m_dupSeqMode; }
+    // Keeps the largest amount per side since the last 0.
+    void SetPnlEdgeProtrusion(int32_t left, int32_t right);
+    int32_t GetPnlEdgeProtrusionL() const { return m_pnlEdgeProtrusionL; }
+    int32_t GetPnlEdgeProtrusionR() const { return m_pnlEdgeProtrusionR; }
+    // Whether a nozzle station made for stationHead serves the module's head
+    // moduleHead (head index 0 or 1).
+    int IsHeadTypeMatch(int headIndex, int16_t moduleHead, int16_t stationHead) const;
+    // The high-productivity flag of head code 15, 13 or 17; 0 otherwise.
+    int32_t GetHighProductivityHeadFlag(int16_t headType) const;
+
+    // The record as the last build left it; null before one, after
+    // ClearInsideData or once its program area was emptied.
+    const ModuleRec* Record() const { return Rec(); }
+    int32_t GetModuleKind() const { return m_moduleKind; }
+
+private:
+    ModuleRec* Rec() const;
+    int16_t LineMachineType() const;
+    bool KindIsOtherLine() const { return m_moduleKind == 6 || m_moduleKind == 7; }
+
+    // ---- Reading steps ----
+    int PriSetGeneMonoDt(int32_t data, ErrRec* rec);
+    int PriSetGeneMonoDt2(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetProcMonoDt(int32_t data, ErrRec* rec);
+    int PriSetProcMono2(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetModulelMonoDt(int32_t data, ErrRec* rec);
+    int PriSetMdlMonoDt2(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetMdlMonoDt3(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetGlueNeedleData(int32_t data, ErrRec* rec);
+    int PriSetGlueNeedleSetup(int32_t data, int moduleNo, ErrRec* rec);
+    int PriSetMyNeedleSetupDt(int moduleNo, int32_t data, int32_t section, ErrRec* rec);
+    int PriSet1NeedleSetupRec(int32_t data, int32_t section, int needle, ErrRec* rec);
+    int PriSetGlueNeedleAvail(int32_t data, ErrRec* rec);
+    int PriSetMyNeedleAvailDt(int32_t data, int32_t section, ErrRec* rec);
+    int PriMatchNeedleAvail(int32_t data, int32_t section, const char* needleName, ErrRec* rec);
+    int PriSet1NeedleAvailRec(int32_t data, int32_t section, int needle, ErrRec* rec);
+    int PriReportSectionOpenError(int essential, const char* className, const char* step, unsigned position,
+                                  uint32_t code, ErrRec* rec, int16_t moduleNo);
+    // Reads one machine section through its table reader (GENERAL, PROCESS).
+    int PriReadMachineSection(int32_t data, const char* path, const char* step, uint32_t missingCode,
+                              int (CUnitCoreModuleData::*reader)(int32_t, int32_t, ErrRec*), ErrRec* rec);
+
+    // ---- Item dispatch: the rule of the id, or its own setter ----
+    int PriSetGeneralItem(int32_t id, const char* value, int found, ErrRec* rec);
+    int PriSetProcessItem(int32_t id, const char* value, int found, ErrRec* rec);
+    int PriSetModuleGeneralItem(int32_t id, const char* value, int found, ErrRec* rec);
+    int PriSetModuleProcessItem(int32_t id, const char* value, int found, ErrRec* rec);
+    int PriSetNeedleSetupItem(int needle, int32_t id, const char* value, ErrRec* rec);
+    int PriSetNeedleAvailItem(int needle, int32_t id, const char* value, ErrRec* rec);
+    // SetError 0x5401 "Null Data Object" for a setter without a record; 0.
+    int PriNoRecord(const char* setter, ErrRec* rec);
+
+    // ---- Setters of their own (GENERAL, PROCESS) ----
+    int PriSetModuleCount(const char* value, ErrRec* rec);
+    int PriSetTargetHeadsHighProductivityMode(const char* value, ErrRec* rec);
+    int PriSetProdFamilyName(const char* value, ErrRec* rec);
+    int PriSetAuxiliaryUnitID(const char* value, ErrRec* rec);
+    int PriSetBackupPlateName(const char* value, ErrRec* rec);
+    int PriSetBackupPinProhibitedAreaY2(const char* value, ErrRec* rec);
+    int PriSetProgPanelConveyanceSpeed(int found, const char* value, ErrRec* rec);
+    int PriSetProgPanelClampTorque(int found, const char* value, ErrRec* rec);
+    int PriSetProgPanelReversePartsHeight(int found, const char* value, ErrRec* rec);
+    int PriSetProgPanelConvSpDecelModuleNo(int found, const char* value, ErrRec* rec);
+    int PriSetProgPanelConvDecelSpeed(int found, const char* value, ErrRec* rec);
+    int PriSetRetryPanelEdgeTolerance(const char* value, ErrRec* rec);
+    int PriSetPanelStopPosLearningMode(const char* value, ErrRec* rec);
+    int PriSetFixPlacementPitch(const char* value, ErrRec* rec);
+    // The shared steps of the conveyance items (by id).
+    int PriSetConveyanceItem(int32_t id, int found, const char* value, ErrRec* rec);
+
+    // ---- Setters of their own (MODULES.n) ----
+    int PriSetModuleType(const char* value, ErrRec* rec);  // 0 go on, 5 skip, -1 failed
+    int PriSetHeadType1(const char* value, ErrRec* rec);
+    int PriSetHeadType2(const char* value, ErrRec* rec);
+    int PriSetStageType1(const char* value, ErrRec* rec);
+    int PriSetStageType2(const char* value, ErrRec* rec);
+    int PriIsStageTypeAllowed(int16_t stageType) const;
+    int PriSetNest(int nest, const char* value, ErrRec* rec);  // Nest1 .. Nest6 (1..6)
+    int PriSetToolStation(int station, const char* value, ErrRec* rec);
+    int PriSetAutoTool(int head, const char* value, ErrRec* rec);
+    int PriSetConveyorType(int found, const char* value, ErrRec* rec);
+    int PriSetPartSensor1(const char* value, ErrRec* rec);
+    int PriSetPartSensorType1(const char* value, ErrRec* rec);
+    int PriSetTrayFeederAdapter1(int adapter, const char* value, ErrRec* rec);
+    int PriSetPanelHeightSensor(const char* value, ErrRec* rec);
+    int PriSetSeparatedRejectBox(const char* value, ErrRec* rec);
+    int PriCheckSeparatedRejectBoxType(int16_t value, ErrRec* rec);
+    int PriSetFineQMode(const char* value, ErrRec* rec);
+    int PriSetPairedModuleProduction(const char* value, ErrRec* rec);
+
+    // ---- Needle setters of their own ----
+    int PriSetNeedleName(int needle, const char* value, ErrRec* rec);
+    int PriSetGlueName(int needle, const char* value, ErrRec* rec);
+    int PriSetNeedleType(int needle, const char* value, ErrRec* rec);
+
+    // ---- Getter guards ----
+    // 1 when rec and out are given and the unit has a record.
+    int ChkParam(const char* getter, const void* out, ErrRec* rec) const;
+    template <class T, class F>
+    int GetField(const char* getter, F ModuleRec::*field, T* out, ErrRec* rec) const;
+    template <size_t N>
+    int GetText(const char* getter, char (ModuleRec::*field)[N], char* out, ErrRec* rec) const;
+    int ChkIndex(const char* getter, int index, int count, ErrRec* rec) const;
+    int ChkNeedle(const char* getter, int needle) const;
+
+    ModuleRec* m_record = nullptr;
+    CPrgAlloc* m_prgArea = nullptr;
+    int32_t m_moduleKind = MODULE_KIND_NONE;
+    int32_t m_dupSeqMode = 0;
+    int32_t m_pnlEdgeProtrusionL = 0;
+    int32_t m_pnlEdgeProtrusionR = 0;
+    uint32_t m_recordGeneration = 0;
+};

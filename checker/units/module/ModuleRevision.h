@@ -1,0 +1,27 @@
+// Module type codes of a job and the module revision predicates.
+#pragma once
+#include <cstdint>
+
+// The job's module type code (the ModuleType item) as machine module type
+// and revision code. 0 only when an out pointer is null.
+int ConvertModuleTypeMarvoToMachine(int16_t code, int16_t* type, int16_t* revision);
+
+// The job's module type code of a machine module type and revision code
+// (the inverse of the conversion above).
+int ModuleTypeCodeOf(int16_t type, int16_t revision);
+
+// 1 at the first entry of list equal to value; 0 at the end marker -1 or
+// after 12 entries.
+int IsModuleRevInList(int16_t value, const int16_t* list);
+
+int IsModuleRev0or1(int16_t revision);
+int IsModuleRev1(int16_t revision);
+int IsModuleRev2to4(int16_t revision);
+int IsModuleRev3(int16_t revision);
+int IsModuleRev4or6(int16_t revision);
+int IsModuleRev7(int16_t revision);
+int IsModuleRev8(int16_t revision);
+int IsModuleRev2456(int16_t revision);
+int IsModuleRev257(int16_t revision);
+int IsModuleRev12578(int16_t revision);
+int IsModuleRev5to8or49(int16_t revision);

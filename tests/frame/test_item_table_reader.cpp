@@ -1,0 +1,360 @@
+// The generic item-table reader: items handed to their setters in table
+// order, missing items, failed reads, setter answers, record walks, the
+// common item rules and the text conversions.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "CUnitControlDataCheck.h"
+#include "CheckerFixture.h"
+#include "ChkTrace.h"
+#include "DRamTestSupport.h"
+#include "ItemTableReader.h"
+#include "JobAccess.h"
+#include "JobStore.h"
+#include "KncJobApi.h"
+#include "StoreServerFake.h"
+#include "UnitCore.h"
+#include "win/Win.h"
+
+namespace {
+
+// A unit reading through the reader; its failed job accesses are reported
+// under the module unit's local code, whose report prints the sub code.
+class CUnitCoreReaderSample : public UnitCore<CUnitCoreReaderSample> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCoreReaderSample", 0x5404, 154};
+    explicit CUnitCoreReaderSample(int unitIndex) : UnitCore(unitIndex) {}
+    int Init() override { return 1; }
+};
+
+struct Call {
+    int32_t id;
+    std::string value;
+    int found;
+    bool operator==(const Call&) const = default;
+};
+
+struct Sample {
+    int16_t a = 0;
+    int32_t b = 0;
+    double c = 0;
+};
+
+constexpr ItemTableEntry kItems[] = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}};
+
+class ItemTableReaderTest : public testhost::CheckerTest {
+protected:
+    void SetUp() override
+    {
+        CheckerTest::SetUp();
+        dramtest::ErrorBoxes() = 0;
+        win::SetTraceSink(&dramtest::CountBox);
+        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+        JobAccessReset();
+        unit = CUnitCoreReaderSample::GetInstance(0);
+        ASSERT_NE(nullptr, unit);
+        Load(R"("S.ONE": [{"Alpha": "1", "Gamma": "a long text here"}],
+                "S.MANY": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}], "S.NONE": [])");
+        storesrv::S() = {};
+        storesrv::S().store = &store;
+        SetKncJobApi(storesrv::Api());
+        SetJobSource(0, JOB_SOURCE_SERVER);
+        errors = engine->RunErrorCount();
+        testhost::Clear();
+    }
+    void TearDown() override
+    {
+        SetKncJobApi({});
+        JobAccessReset();
+        IgnoreRangeCheck = 0;
+        win::SetTraceSink(nullptr);
+        CheckerTest::TearDown();
+    }
+    void Load(const std::string& sections)
+    {
+        zep::host::JobFile f;
+        std::string error;
+        const std::string text = R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [
+            {"kind": 17, "name": "ZX", "sections": {)" + sections + "}}]}";
+        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error;
+        store.Clear();
+        store.Add(std::move(f));
+    }
+    int32_t Open(const char* path)
+    {
+        int32_t section = 0;
+        ErrRec e;
+        EXPECT_EQ(1, ItemTableReader::OpenSection(kData, path, 2, &section, &e));
+        return section;
+    }
+    // Reads kItems of section S.ONE, recording the setter calls.
+    int Read(ItemReadOptions o, std::vector<Call>& calls, int answer = 1, const ItemTableReader::SkipItem& skip = {})
+    {
+        const int32_t section = Open("S.ONE");
+        ItemTableReader reader(*unit, kData, section, o);
+        return reader.ReadTable(kItems, &rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec*) {
+            calls.push_back({e.id, v, found});
+            return answer;
+        }, skip);
+    }
+    int Reports() const { return engine->RunErrorCount() - errors; }
+
+    static constexpr int32_t kData = 7;
+    zep::host::JobStore store;
+    CUnitCoreReaderSample* unit = nullptr;
+    ErrRec rec;
+    int errors = 0;
+};
+
+ItemReadOptions Options(const char* name = "R")
+{
+    ItemReadOptions o;
+    o.readerName = name;
+    o.accessKind = 2;
+    return o;
+}
+
+}  // namespace
+
+TEST_F(ItemTableReaderTest, HandsEveryItemToItsSetterInTableOrder)
+{
+    std::vector<Call> calls;
+    EXPECT_EQ(1, Read(Options(), calls));
+    const std::vector<Call> expected = {{1, "1", 1}, {2, "", 0}, {3, "a long text here", 1}};
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(0, Reports());
+    EXPECT_EQ(0u, rec.ErrCode);
+    EXPECT_TRUE(dramtest::TraceHas("R PrgOK"));
+}
+
+TEST_F(ItemTableReaderTest, MissingItemsCanBeSkipped)
+{
+    ItemReadOptions o = Options();
+    o.missing = MissingItemRule::Skip;
+    std::vector<Call> calls;
+    EXPECT_EQ(1, Read(o, calls));
+    EXPECT_EQ((std::vector<Call>{{1, "1", 1}, {3, "a long text here", 1}}), calls);
+    EXPECT_TRUE(dramtest::TraceHas("No Dat Beta"));
+}
+
+TEST_F(ItemTableReaderTest, ValuesAreCutToTheBuffer)
+{
+    ItemReadOptions o = Options();
+    o.bufferSize = 5;
+    std::vector<Call> calls;
+    EXPECT_EQ(1, Read(o, calls));
+    EXPECT_EQ("a lo", calls.at(2).value);
+}
+
+TEST_F(ItemTableReaderTest, FailedReadIsReportedAndEndsTheTable)
+{
+    for (int answer : {1, 0}) {
+        storesrv::S().failItem = "Beta";
+        ItemReadOptions o = Options();
+        o.readFailAnswer = answer;
+        std::vector<Call> calls;
+        errors = engine->RunErrorCount();
+        testhost::Clear();
+        EXPECT_EQ(answer, Read(o, calls));
+        EXPECT_EQ((std::vector<Call>{{1, "1", 1}}), calls);
+        EXPECT_EQ(1, Reports());
+        const std::vector<std::string> lines = testhost::Texts();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ("E:Error : 80005404", lines[0]);
+        EXPECT_EQ("L:    SubError : 00006E91", lines[2]);
+        EXPECT_EQ(0u, rec.ErrCode);
+    }
+}
+
+TEST_F(ItemTableReaderTest, SetterAnswers)
+{
+    struct Case {
+        int setter;
+        int answer;
+        const char* trace;  // null: no failure trace
+    } cases[] = {{0, 0, "R PrgNG2"}, {-1, -1, "R PrgNG2"}, {5, 5, nullptr}, {2, 2, nullptr}};
+    for (const Case& c : cases) {
+        ChkTraceReset();
+        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+        std::vector<Call> calls;
+        EXPECT_EQ(c.answer, Read(Options(), calls, c.setter)) << c.setter;
+        EXPECT_EQ(1u, calls.size()) << c.setter;  // the first answer ends the table
+        EXPECT_EQ(c.trace != nullptr, c.trace && dramtest::TraceHas(c.trace)) << c.setter;
+        EXPECT_FALSE(dramtest::TraceHas("R PrgOK")) << c.setter;
+    }
+}
+
+TEST_F(ItemTableReaderTest, IdWithoutSetterIsAProgramFault)
+{
+    ItemReadOptions o = Options();
+    o.noSetterCode = 0x5401;
+    std::vector<Call> calls;
+    EXPECT_EQ(0, Read(o, calls, ItemTableReader::kNoSetter));
+    EXPECT_EQ(0x5401u, rec.ErrCode);
+    EXPECT_EQ(1, dramtest::ErrorBoxes());
+    EXPECT_EQ(0, Reports());
+}
+
+TEST_F(ItemTableReaderTest, SkippedEntriesAreNotRead)
+{
+    storesrv::S().failItem = "Beta";  // would fail if it were read
+    std::vector<Call> calls;
+    EXPECT_EQ(1, Read(Options(), calls, 1, [](const ItemTableEntry& e) { return e.id == 2; }));
+    EXPECT_EQ(2u, calls.size());
+    EXPECT_EQ(0, Reports());
+}
+
+TEST_F(ItemTableReaderTest, NoDataOrNoSectionReadsNothing)
+{
+    for (int32_t data : {0, 7}) {
+        ItemTableReader reader(*unit, data, data ? 0 : 5, Options());
+        int calls = 0;
+        EXPECT_EQ(1, reader.ReadTable(kItems, &rec, [&](const ItemTableEntry&, const char*, int, ErrRec*) {
+            ++calls;
+            return 1;
+        }));
+        EXPECT_EQ(0, calls);
+    }
+    EXPECT_TRUE(dramtest::TraceHas("R PrgOK0"));
+}
+
+TEST_F(ItemTableReaderTest, EssentialItemMissing)
+{
+    const int32_t section = Open("S.ONE");
+    ItemTableReader reader(*unit, kData, section, Options());
+    char value[32];
+    int found = 1;
+    EXPECT_EQ(0, reader.ReadItem("Beta", value, &found, &rec, 1, 0x5433));
+    EXPECT_EQ(0, found);
+    EXPECT_STREQ("", value);
+    EXPECT_EQ(1, Reports());
+    EXPECT_EQ(0u, rec.ErrCode);
+}
+
+TEST_F(ItemTableReaderTest, WalksTheRecords)
+{
+    const int32_t section = Open("S.MANY");
+    ItemTableReader reader(*unit, kData, section, Options());
+    std::vector<std::string> ids;
+    auto visit = [&](int stopAt, int answer) {
+        ids.clear();
+        return ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, [&](ErrRec* r) {
+            char v[32];
+            int found = 0;
+            reader.ReadItem("Id", v, &found, r);
+            ids.push_back(v);
+            return ids.size() == static_cast<size_t>(stopAt) ? answer : ItemTableReader::kWalkOn;
+        });
+    };
+    EXPECT_EQ(1, visit(0, 0));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), ids);
+    EXPECT_EQ(0u, rec.ErrCode);
+    EXPECT_EQ(1, visit(2, ItemTableReader::kWalkEnd));
+    EXPECT_EQ(2u, ids.size());
+    EXPECT_EQ(0, visit(1, ItemTableReader::kWalkFail));
+    EXPECT_EQ(1u, ids.size());
+    EXPECT_EQ(0, Reports());
+
+    storesrv::S().failNext = 0x91;
+    EXPECT_EQ(1, visit(0, 0));
+    EXPECT_EQ(1u, ids.size());
+    EXPECT_EQ(1, Reports());  // the failed move, as a job access
+    EXPECT_EQ(0u, rec.ErrCode);
+}
+
+TEST_F(ItemTableReaderTest, SectionWithoutRecords)
+{
+    const int32_t section = Open("S.NONE");
+    int visits = 0;
+    auto count = [&](ErrRec*) {
+        ++visits;
+        return ItemTableReader::kWalkOn;
+    };
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, count));
+    EXPECT_EQ(0, Reports());
+    EXPECT_TRUE(dramtest::TraceHas("W NoDt"));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 1, 0x2163, &rec, count));
+    EXPECT_EQ(1, Reports());
+    EXPECT_EQ(0, visits);
+    // No handle: the layer's moves would always answer 1; nothing is visited.
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, 2, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, 2, 0, 0, &rec, count));
+    EXPECT_EQ(0, visits);
+}
+
+TEST_F(ItemTableReaderTest, CloseFailure)
+{
+    const int32_t section = Open("S.ONE");
+    storesrv::S().failClose = true;
+    bool failed = false;
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(1, Reports());  // nothing was pending: the close is reported
+    rec = {0x1234, 0};
+    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_TRUE(dramtest::TraceHas("C PrgNG"));
+    storesrv::S().failClose = false;
+    rec = {};
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_FALSE(failed);
+}
+
+TEST_F(ItemTableReaderTest, CommonItemRules)
+{
+    using Rule = ItemRule<Sample>;
+    struct Case {
+        Rule rule;
+        const char* value;
+        bool ignoreRange;
+        double expected;  // of the rule's field; fields start at 7
+        int reports;
+    };
+    const Case cases[] = {
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "", false, 7, 0},
+        {{1, "S", &Sample::a, EmptyItem::Missing, 0, true, 0, 3, 0x100}, "", false, 7, 1},
+        {{1, "S", &Sample::a, EmptyItem::Store, 2, true, 0, 3, 0x100}, "", false, 2, 0},
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "3", false, 3, 0},
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "4", false, 7, 1},
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "4", true, 4, 0},
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "-1", false, 7, 1},
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, false, 0, 0, 0}, "70000", false, 4464, 0},  // low 16 bits
+        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "65540", false, 7, 1},  // gated as 16 bits: 4
+        {{1, "S", &Sample::b, EmptyItem::Keep, 0, true, 0, 100000, 0x100}, "65537", false, 65537, 0},
+        {{1, "S", &Sample::b, EmptyItem::Keep, 0, true, 0, 1, 0x100}, "x", false, 0, 0},
+        {{1, "S", &Sample::c, EmptyItem::Keep, 0, true, 0, 10.0, 0x100}, "10.000009", false, 10.000009, 0},
+        {{1, "S", &Sample::c, EmptyItem::Keep, 0, true, 0, 10.0, 0x100}, "10.00002", false, 7, 1},
+        {{1, "S", &Sample::c, EmptyItem::Store, -0.3, false, 0, 0, 0}, "", false, -0.3, 0},
+    };
+    for (const Case& c : cases) {
+        IgnoreRangeCheck = c.ignoreRange ? 1 : 0;
+        Sample s{7, 7, 7};
+        errors = engine->RunErrorCount();
+        rec = {};
+        EXPECT_EQ(1, ApplyItemRule(*unit, c.rule, s, c.value, &rec)) << c.value;
+        const double got = c.rule.field.i16 ? s.a : c.rule.field.i32 ? s.b : s.c;
+        EXPECT_DOUBLE_EQ(c.expected, got) << c.value;
+        EXPECT_EQ(c.reports, Reports()) << c.value;
+        EXPECT_EQ(0u, rec.ErrCode) << c.value;
+    }
+}
+
+TEST(ItemText, Conversions)
+{
+    EXPECT_EQ(12, ItemTextToInt("12abc"));
+    EXPECT_EQ(0, ItemTextToInt("abc"));
+    EXPECT_EQ(0, ItemTextToInt(""));
+    EXPECT_EQ(0, ItemTextToInt(nullptr));
+    EXPECT_EQ(-7, ItemTextToInt("  -7"));
+    EXPECT_EQ(INT32_MAX, ItemTextToInt("99999999999"));
+    EXPECT_EQ(INT32_MIN, ItemTextToInt("-99999999999"));
+    EXPECT_DOUBLE_EQ(1.5, ItemTextToDouble("1.5mm"));
+    EXPECT_DOUBLE_EQ(0.0, ItemTextToDouble("mm"));
+    char field[4] = "xyz";
+    CopyItemText(field, sizeof field, "abcdef");
+    EXPECT_STREQ("abc", field);
+    CopyItemText(field, sizeof field, nullptr);
+    EXPECT_STREQ("", field);
+}
