@@ -8,29 +8,13 @@
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
 #include "ReportParams.h"
+#include "TraceText.h"
 
 namespace {
 
-std::string Text(const char* text) { return text ? text : ""; }
-
-std::string Cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
-
-void TraceCodes(const ErrRec* rec)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "  ErrCode   = %08" PRIx32, rec ? rec->ErrCode : 0);
-    ChkTrace(line);
-    std::snprintf(line, sizeof line, "  SubErrCode= %08" PRIx32, rec ? rec->SubErrCode : 0);
-    ChkTrace(line);
-}
-
 int Report(int16_t count, const char* const* texts, ErrRec* rec)
 {
-    ReportParams params;
-    const int16_t n = count < 0 ? 0 : count > ReportParams::kMax ? ReportParams::kMax : count;
-    if (texts)
-        for (int16_t i = 0; i < n; ++i) params.p[i] = texts[i];
-    params.count = texts ? n : 0;
+    ReportParams params = ReportParams::FromTexts(texts ? count : 0, texts);
     if (rec)
         if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->ComposeErrorReport(rec, params);
     ErrClear(rec);
@@ -39,7 +23,7 @@ int Report(int16_t count, const char* const* texts, ErrRec* rec)
 
 }  // namespace
 
-void CooTrace(const char* name, const char* suffix) { ChkTrace((Text(name) + " " + Text(suffix)).c_str()); }
+void CooTrace(const char* name, const char* suffix) { ChkTrace((TraceTextOf(name) + " " + TraceTextOf(suffix)).c_str()); }
 
 BCooProdProg::BCooProdProg(const char* className, int32_t index, uint16_t traceId1, uint16_t traceId2)
     : m_className(className),
@@ -52,8 +36,8 @@ BCooProdProg::BCooProdProg(const char* className, int32_t index, uint16_t traceI
 
 void BCooProdProg::TraceClassLine(unsigned line, bool cut) const
 {
-    const std::string text = Text(m_className) + " [" + std::to_string(line) + "]";
-    ChkTrace((cut ? Cut(text, 30) : text).c_str());
+    const std::string text = TraceTextOf(m_className) + " [" + std::to_string(line) + "]";
+    ChkTrace((cut ? TraceCutText(text, 30) : text).c_str());
 }
 
 bool BCooProdProg::IsAbsentBlock(const ErrRec* rec)
@@ -67,10 +51,10 @@ bool BCooProdProg::IsAbsentData(const ErrRec* rec) { return rec && (rec->ErrCode
 void BCooProdProg::SetJobApiError(const char* apiName, unsigned line, uint32_t code, ErrRec* rec,
                                   const ErrRec* api)
 {
-    ChkTrace(Cut("!!!!! " + Text(apiName), 30).c_str());
+    ChkTrace(TraceCutText("!!!!! " + TraceTextOf(apiName), 30).c_str());
     TraceClassLine(line, true);
     const ErrRec* source = api ? api : rec;
-    TraceCodes(source);
+    ChkTraceErrCodes(source);
     if (!rec) return;
     rec->SubErrCode = source->ErrCode;
     rec->ErrCode = code;
@@ -78,16 +62,16 @@ void BCooProdProg::SetJobApiError(const char* apiName, unsigned line, uint32_t c
 
 void BCooProdProg::SetErrorText(const char* name, unsigned line, uint32_t code, const char* text, ErrRec* rec)
 {
-    ChkTrace(Cut("!!!!! " + Text(name), 30).c_str());
+    ChkTrace(TraceCutText("!!!!! " + TraceTextOf(name), 30).c_str());
     TraceClassLine(line, true);
     if (rec && code != 0) rec->ErrCode = code;
-    if (text && *text) ChkTrace(Cut(text, 30).c_str());
-    TraceCodes(rec);
+    if (text && *text) ChkTrace(TraceCutText(text, 30).c_str());
+    ChkTraceErrCodes(rec);
 }
 
 int BCooProdProg::ReportErrorNGNoArg(const char* name, ErrRec* rec)
 {
-    ChkTrace((Cut(Text(name), 24) + " PrgNG").c_str());
+    ChkTrace((TraceCutText(TraceTextOf(name), 24) + " PrgNG").c_str());
     return Report(0, nullptr, rec);
 }
 
@@ -99,7 +83,7 @@ int BCooProdProg::ReportErrorNGNoArgLine(const char* name, unsigned line, ErrRec
 
 int BCooProdProg::ReportErrorNG(const char* name, int16_t count, const char* const* texts, ErrRec* rec)
 {
-    ChkTrace((Cut(Text(name), 24) + " PrgNG").c_str());
+    ChkTrace((TraceCutText(TraceTextOf(name), 24) + " PrgNG").c_str());
     return Report(count, texts, rec);
 }
 
@@ -137,11 +121,11 @@ int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essent
     rec->SubErrCode = 0;
     if (!essential) {
         rec->ErrCode = 0;
-        ChkTrace((Cut(Text(name), 25) + " NoDt").c_str());
+        ChkTrace((TraceCutText(TraceTextOf(name), 25) + " NoDt").c_str());
         return 1;
     }
     rec->ErrCode = missingCode;
-    ChkTrace((Text(m_className) + " " + std::to_string(line)).c_str());
+    ChkTrace((TraceTextOf(m_className) + " " + std::to_string(line)).c_str());
     return ReportErrorNG(name, count, texts, rec);
 }
 

@@ -9,29 +9,17 @@
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
 #include "ReportParams.h"
+#include "TraceText.h"
 
 namespace {
 
 // Indexed by kind - 1.
 const char* const kKindTexts[] = {"Null Data Object", "Not Exist Essential Data", "Value Range Error"};
 
-std::string Cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
-
-std::string Text(const char* text) { return text ? text : ""; }
-
-void TraceCut(const std::string& text, size_t n) { ChkTrace(Cut(text, n).c_str()); }
+void TraceCut(const std::string& text, size_t n) { ChkTrace(TraceCutText(text, n).c_str()); }
 
 // "<first 24 characters of funcName> PrgNG".
-void TracePrgNG(const char* funcName) { ChkTrace((Cut(Text(funcName), 24) + " PrgNG").c_str()); }
-
-void TraceCodes(const ErrRec* rec)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "  ErrCode   = %08" PRIx32, rec ? rec->ErrCode : 0);
-    ChkTrace(line);
-    std::snprintf(line, sizeof line, "  SubErrCode= %08" PRIx32, rec ? rec->SubErrCode : 0);
-    ChkTrace(line);
-}
+void TracePrgNG(const char* funcName) { ChkTrace((TraceCutText(TraceTextOf(funcName), 24) + " PrgNG").c_str()); }
 
 uint32_t Status(const ErrRec* rec) { return rec ? rec->ErrCode & 0xFF : 0; }
 
@@ -48,37 +36,37 @@ BUnitProdProg::BUnitProdProg(const UnitClassInfo& info, int32_t ownJobArea)
 
 void BUnitProdProg::TraceClassLine(unsigned line, bool cut) const
 {
-    std::string text = Text(m_className) + " [" + std::to_string(line) + "]";
-    ChkTrace((cut ? Cut(text, 30) : text).c_str());
+    std::string text = TraceTextOf(m_className) + " [" + std::to_string(line) + "]";
+    ChkTrace((cut ? TraceCutText(text, 30) : text).c_str());
 }
 
 // ---- Error setting ------------------------------------------------------------------
 
 void BUnitProdProg::SetError(const char* funcName, unsigned line, uint32_t code, int kind, ErrRec* rec)
 {
-    TraceCut("!!!!! " + Text(funcName), 30);
+    TraceCut("!!!!! " + TraceTextOf(funcName), 30);
     TraceClassLine(line, true);
     if (kind >= 1 && kind <= 3) ChkTrace(kKindTexts[kind - 1]);
     if (rec) rec->ErrCode = code;
-    TraceCodes(rec);
+    ChkTraceErrCodes(rec);
 }
 
 void BUnitProdProg::SetErrorText(const char* funcName, unsigned line, uint32_t code, const char* text,
                                  ErrRec* rec)
 {
-    TraceCut("!!!!! " + Text(funcName), 30);
+    TraceCut("!!!!! " + TraceTextOf(funcName), 30);
     TraceClassLine(line, true);
     if (text && *text) TraceCut(text, 30);
     if (rec && code != 0) rec->ErrCode = code;
-    TraceCodes(rec);
+    ChkTraceErrCodes(rec);
 }
 
 void BUnitProdProg::SetJobApiError(const char* apiName, unsigned line, ErrRec* rec, const ErrRec* api)
 {
-    TraceCut("!!!!! " + Text(apiName), 30);
+    TraceCut("!!!!! " + TraceTextOf(apiName), 30);
     TraceClassLine(line, true);
     const ErrRec* source = api ? api : rec;
-    TraceCodes(source);
+    ChkTraceErrCodes(source);
     if (!rec) return;
     rec->SubErrCode = source->ErrCode;
     rec->ErrCode = m_localCode;
@@ -88,10 +76,7 @@ void BUnitProdProg::SetJobApiError(const char* apiName, unsigned line, ErrRec* r
 
 int BUnitProdProg::ReportError(int16_t count, const char* const* args, ErrRec* rec)
 {
-    ReportParams params;
-    if (args)
-        for (int16_t i = 0; i < count && i < ReportParams::kMax; ++i) params.p[i] = args[i];
-    params.count = count < 0 ? 0 : count > ReportParams::kMax ? ReportParams::kMax : count;
+    ReportParams params = ReportParams::FromTexts(count, args);
     if (rec) {
         if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->ComposeErrorReport(rec, params);
     }
@@ -178,12 +163,12 @@ int HandleMissing(BUnitProdProg& unit, uint32_t missing, int essential, const ch
     if (essential) {
         rec->ErrCode = code;
         char text[300];
-        std::snprintf(text, sizeof text, "%s %u", Text(unit.GetClassName()).c_str(), line);
+        std::snprintf(text, sizeof text, "%s %u", TraceTextOf(unit.GetClassName()).c_str(), line);
         ChkTrace(text);
         unit.ReportErrorNG(funcName, count, args, rec);
     } else {
         rec->ErrCode = 0;
-        ChkTrace((Cut(Text(funcName), 25) + " NoDt").c_str());
+        ChkTrace((TraceCutText(TraceTextOf(funcName), 25) + " NoDt").c_str());
     }
     return 1;
 }
@@ -231,7 +216,7 @@ int BUnitProdProg::HandleGetItemError(const char* funcName, unsigned line, const
     }
     if (failed) *failed = 1;
     ChkTrace("GetItem Err, ItemName: ");
-    ChkTrace(("  " + Text(itemName)).c_str());
+    ChkTrace(("  " + TraceTextOf(itemName)).c_str());
     SetJobApiError("KncJobLocalGetItemValue", line, rec, nullptr);
     ReportErrorNGNoArg(funcName, rec);
     return 1;

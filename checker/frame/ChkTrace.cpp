@@ -1,5 +1,6 @@
 // Checker trace.
 #include "ChkTrace.h"
+#include "TraceText.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -329,4 +330,10 @@ void ChkTraceReset()
     s.file = nullptr;
     s.mode = 0;
     FreeMemory();
+}
+
+void ChkTraceErrCodes(const ErrRec* rec)
+{
+    ChkTrace(Fmt("  ErrCode   = %08" PRIx32, rec ? rec->ErrCode : 0).c_str());
+    ChkTrace(Fmt("  SubErrCode= %08" PRIx32, rec ? rec->SubErrCode : 0).c_str());
 }

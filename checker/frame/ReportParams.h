@@ -17,6 +17,15 @@ struct ReportParams {
             p[count++] = t;
         }
     }
+    // The first count texts of a list (at most kMax); a null list gives none.
+    static ReportParams FromTexts(int16_t n, const char* const* texts)
+    {
+        ReportParams params;
+        params.count = n < 0 ? 0 : n > kMax ? kMax : n;
+        if (texts)
+            for (int16_t i = 0; i < params.count; ++i) params.p[i] = texts[i];
+        return params;
+    }
     // Parameter n (1-based) or "" when the caller left it out.
     const char* At(int n) const { return (n >= 1 && n <= kMax && p[n - 1]) ? p[n - 1] : ""; }
 };
