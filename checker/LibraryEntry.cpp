@@ -1,4 +1,8 @@
 // Unloading the checker library stops what it started.
+//
+// The object that resets the checker is made at the first call of an export,
+// after every global of the library: it is destroyed before them, so the reset
+// still finds the tables it clears.
 #include "CheckerReset.h"
 
 namespace {
@@ -7,6 +11,10 @@ struct LibraryLife {
     ~LibraryLife() { ZepCheckerReset(); }
 };
 
-[[maybe_unused]] LibraryLife g_life;
+void StartLife() { static LibraryLife life; }
+
+struct Registration {
+    Registration() { SetFirstExportHook(&StartLife); }
+} g_registration;
 
 }  // namespace

@@ -31,3 +31,17 @@ void ZepCheckerReset()
     ChkTraceReset();
     OSShutdown();
 }
+
+namespace {
+void (*g_firstExportHook)() = nullptr;
+}
+
+void SetFirstExportHook(void (*hook)()) { g_firstExportHook = hook; }
+
+void RunFirstExportHook()
+{
+    if (void (*hook)() = g_firstExportHook) {
+        g_firstExportHook = nullptr;
+        hook();
+    }
+}

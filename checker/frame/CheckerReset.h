@@ -2,3 +2,7 @@
 #pragma once
 
 void ZepCheckerReset();
+
+// A function the exports run once, at the first call of any of them.
+void SetFirstExportHook(void (*hook)());
+void RunFirstExportHook();

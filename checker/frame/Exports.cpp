@@ -1,5 +1,6 @@
 // The exported functions: each forwards to the check interface.
 #include "CZEPDataCheckIF.h"
+#include "CheckerReset.h"
 #include "ChkTrace.h"
 #include "ZEPChk0480.h"
 
@@ -22,6 +23,7 @@ extern "C" {
 
 ZEPCHK_API void KncRegisterToGetAPI(KncResolverFn resolver)
 {
+    RunFirstExportHook();
     ChkTraceHeader();
     ChkTraceLine("KncRegisterToGetAPI. 1st call from caller.");
     if (CZEPDataCheckIF* itf = CZEPDataCheckIF::GetInstance()) itf->SetResolver(resolver);
@@ -29,12 +31,14 @@ ZEPCHK_API void KncRegisterToGetAPI(KncResolverFn resolver)
 
 ZEPCHK_API int JorvInitializeDll(void)
 {
+    RunFirstExportHook();
     return Traced("JorvInitializeDll Start. I load satelite dll and make my classes.", "JorvInitializeDll End.",
                   [](CZEPDataCheckIF* itf) { return itf->InitializeDll(); });
 }
 
 ZEPCHK_API void JorvTerminateDll(void)
 {
+    RunFirstExportHook();
     ChkTraceLine("JorvTerminateDll Start. I Free satelite dll and delete my classes.");
     if (CZEPDataCheckIF* itf = CZEPDataCheckIF::GetInstance()) {
         itf->TerminateDll();
@@ -46,44 +50,52 @@ ZEPCHK_API void JorvTerminateDll(void)
 
 ZEPCHK_API int JorvStart(CheckJobInfo* jobs)
 {
+    RunFirstExportHook();
     return Traced("JorvStart Start", "JorvStart End", [&](CZEPDataCheckIF* itf) { return itf->Start(jobs); });
 }
 
 ZEPCHK_API int JorvStartTempJob(CheckJobInfo* run, CheckJobInfo* display)
 {
+    RunFirstExportHook();
     return Traced("JorvStartTempJob Start", "JorvStartTempJob End",
                   [&](CZEPDataCheckIF* itf) { return itf->StartTempJob(run, display); });
 }
 
 ZEPCHK_API int JorvStartEx(CheckJobInfoEx* request)
 {
+    RunFirstExportHook();
     return Traced("JorvStartEx Start", "JorvStartEx End",
                   [&](CZEPDataCheckIF* itf) { return itf->StartEx(request); });
 }
 
 ZEPCHK_API int JorvStartExTempJob(CheckJobInfoEx* run, CheckJobInfo* display)
 {
+    RunFirstExportHook();
     return Traced("JorvStartExTempJob Start", "JorvStartExTempJob End",
                   [&](CZEPDataCheckIF* itf) { return itf->StartExTempJob(run, display); });
 }
 
 ZEPCHK_API int JorvmultiStart(CheckJobList* list)
 {
+    RunFirstExportHook();
     return Traced("JorvStart Start", "JorvStart End", [&](CZEPDataCheckIF* itf) { return itf->multiStart(list); });
 }
 
 ZEPCHK_API void JorvGetVersion(char* buffer)
 {
+    RunFirstExportHook();
     if (CZEPDataCheckIF* itf = CZEPDataCheckIF::GetInstance()) itf->GetVersion(buffer);
 }
 
 ZEPCHK_API void JorvDisplayWarning(uint32_t a)
 {
+    RunFirstExportHook();
     if (CZEPDataCheckIF* itf = CZEPDataCheckIF::GetInstance()) itf->DisplayWarning(a);
 }
 
 ZEPCHK_API void JorvDisplayWarning2(uint32_t a, uint32_t b)
 {
+    RunFirstExportHook();
     if (CZEPDataCheckIF* itf = CZEPDataCheckIF::GetInstance()) itf->DisplayWarning2(a, b);
 }
 

@@ -13,8 +13,8 @@ namespace jobaccess {
 
 State& S()
 {
-    static State s;
-    return s;
+    static State* s = new State;  // kept to the end: unloading resets through it
+    return *s;
 }
 
 namespace {
@@ -97,8 +97,8 @@ bool Server() { return S().sourceKind == JOB_SOURCE_SERVER; }
 
 JobAccessHooks& GetJobAccessHooks()
 {
-    static JobAccessHooks hooks;
-    return hooks;
+    static JobAccessHooks* hooks = new JobAccessHooks;  // kept to the end
+    return *hooks;
 }
 
 void SetJobSource(int jobArea, int sourceKind)

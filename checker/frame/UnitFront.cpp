@@ -12,8 +12,8 @@ struct FrontState {
 
 FrontState& S()
 {
-    static FrontState s;
-    return s;
+    static FrontState* s = new FrontState;  // kept to the end: unloading releases fronts
+    return *s;
 }
 
 }  // namespace
