@@ -87,26 +87,28 @@ int BCooProdProg::ReportErrorNG(const char* name, int16_t count, const char* con
     return Report(count, texts, rec);
 }
 
-int BCooProdProg::HandleCloseDataError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
-                                       const ErrRec* closeRec)
+// A failed release step: reported unless the record already holds a finding.
+static int HandleReleaseError(BCooProdProg& prog, const char* apiName, const char* name, unsigned line, uint32_t code,
+                              ErrRec* rec, const ErrRec* apiRec)
 {
     if (!rec || rec->ErrCode != 0) {
         CooTrace(name, "PrgNG");
         return 0;
     }
-    SetJobApiError("KncJobLocalCloseData", line, code, rec, closeRec);
-    return ReportErrorNGNoArg(name, rec);
+    prog.SetJobApiError(apiName, line, code, rec, apiRec);
+    return prog.ReportErrorNGNoArg(name, rec);
+}
+
+int BCooProdProg::HandleCloseDataError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
+                                       const ErrRec* closeRec)
+{
+    return HandleReleaseError(*this, "KncJobLocalCloseData", name, line, code, rec, closeRec);
 }
 
 int BCooProdProg::HandleFreeFilterIdError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
                                           const ErrRec* freeRec)
 {
-    if (!rec || rec->ErrCode != 0) {
-        CooTrace(name, "PrgNG");
-        return 0;
-    }
-    SetJobApiError("KncJobFreeFilterId", line, code, rec, freeRec);
-    return ReportErrorNGNoArg(name, rec);
+    return HandleReleaseError(*this, "KncJobFreeFilterId", name, line, code, rec, freeRec);
 }
 
 int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essential, const char* name,

@@ -299,44 +299,42 @@ void CZEPDataCheckIF::CountError()
     if (m_engine) m_engine->CountError();
 }
 
+// Hands the engine the names and revisions of the two display entries, then runs.
+template <class Run>
+static int RunPair(CDataCheckEngine* engine, const CheckJobInfo* display, Run run)
+{
+    engine->SetDisplayNames(display[0].JobName, display[1].JobName);
+    engine->SetDisplayRevisions(display[0].Revision, display[1].Revision);
+    ErrRec rec;
+    return run(&rec);
+}
+
 int CZEPDataCheckIF::Start(CheckJobInfo* p)
 {
     if (m_initialised != 1) return 1;
     if (!p) return 0;
-    m_engine->SetDisplayNames(p[0].JobName, p[1].JobName);
-    m_engine->SetDisplayRevisions(p[0].Revision, p[1].Revision);
-    ErrRec rec;
-    return m_engine->RunLanePair(p, &rec);
+    return RunPair(m_engine, p, [&](ErrRec* rec) { return m_engine->RunLanePair(p, rec); });
 }
 
 int CZEPDataCheckIF::StartTempJob(CheckJobInfo* run, CheckJobInfo* display)
 {
     if (m_initialised != 1) return 1;
     if (!run || !display) return 0;
-    m_engine->SetDisplayNames(display[0].JobName, display[1].JobName);
-    m_engine->SetDisplayRevisions(display[0].Revision, display[1].Revision);
-    ErrRec rec;
-    return m_engine->RunLanePair(run, &rec);
+    return RunPair(m_engine, display, [&](ErrRec* rec) { return m_engine->RunLanePair(run, rec); });
 }
 
 int CZEPDataCheckIF::StartEx(CheckJobInfoEx* p)
 {
     if (m_initialised != 1) return 1;
     if (!p) return 0;
-    m_engine->SetDisplayNames(p->Jobs[0].JobName, p->Jobs[1].JobName);
-    m_engine->SetDisplayRevisions(p->Jobs[0].Revision, p->Jobs[1].Revision);
-    ErrRec rec;
-    return m_engine->RunModuleList(p, &rec);
+    return RunPair(m_engine, p->Jobs, [&](ErrRec* rec) { return m_engine->RunModuleList(p, rec); });
 }
 
 int CZEPDataCheckIF::StartExTempJob(CheckJobInfoEx* run, CheckJobInfo* display)
 {
     if (m_initialised != 1) return 1;
     if (!run || !display) return 0;
-    m_engine->SetDisplayNames(display[0].JobName, display[1].JobName);
-    m_engine->SetDisplayRevisions(display[0].Revision, display[1].Revision);
-    ErrRec rec;
-    return m_engine->RunModuleList(run, &rec);
+    return RunPair(m_engine, display, [&](ErrRec* rec) { return m_engine->RunModuleList(run, rec); });
 }
 
 int CZEPDataCheckIF::multiStart(CheckJobList* list)
