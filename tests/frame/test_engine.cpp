@@ -275,3 +275,22 @@ TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
     EXPECT_EQ("L:    Placement sequence allocation error.", *(at + 1));
     EXPECT_EQ(2, engine->RunErrorCount());
 }
+
+TEST_F(EngineTest, TempJobRequestsShowTheDisplayEntries)
+{
+    CheckJobInfo run[2] = {Job("J1", 1), Job("J2", 0)};
+    CheckJobInfo display[2] = {Job("SHOWN-1", 0, 0, "R9"), Job("SHOWN-2", 0)};
+    EXPECT_EQ(1, JorvStartTempJob(run, display));
+    Lines lines = testhost::Texts();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("L:Job name   : SHOWN-1", lines[0]);
+    EXPECT_EQ("L:Revision : R9", lines[1]);
+    CheckJobInfoEx ex{};
+    ex.Jobs[0] = run[0];
+    ex.ModuleCount = 1;
+    ex.Modules[0].ModuleNumber = 1;
+    testhost::Clear();
+    EXPECT_EQ(1, JorvStartExTempJob(&ex, display));
+    EXPECT_EQ("L:Job name   : SHOWN-1", testhost::Texts().at(0));
+    EXPECT_EQ(0, JorvStartTempJob(nullptr, display));
+}
