@@ -24,6 +24,7 @@
 #include "JobAccess.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
+#include "UnitReadFixture.h"
 
 namespace {
 
@@ -95,28 +96,13 @@ KncJobApi Api()
 
 // ---- Fixture ----------------------------------------------------------------------
 
-class DeviceUnitTest : public testhost::CheckerTest {
+class DeviceUnitTest : public testhost::UnitReadTest {
 protected:
     void SetUp() override
     {
-        CheckerTest::SetUp();
-        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
-        GetJobAccessHooks() = {};
-        JobAccessReset();
-        SetJobSource(0, JOB_SOURCE_HOST);
-        ErrRec e;
-        ASSERT_EQ(1, CPrgAlloc::GetInstance(0)->CreatePool(&e));
-        testhost::SetStore(&store);
+        UnitReadTest::SetUp();
         fakesrv::S() = {};
         Mark();
-    }
-    void TearDown() override
-    {
-        SetKncJobApi({});
-        testhost::SetStore(nullptr);
-        JobAccessReset();
-        IgnoreRangeCheck = 0;
-        CheckerTest::TearDown();
     }
 
     // Replaces the job by one with these blocks (JSON list items).
@@ -176,7 +162,6 @@ protected:
         return out;
     }
 
-    zep::host::JobStore store;
     int errors = 0;
     size_t traceFrom = 0;
 };

@@ -24,6 +24,7 @@
 #include "KncJobApi.h"
 #include "ModuleRevision.h"
 #include "StoreServerFake.h"
+#include "UnitReadFixture.h"
 #include "UnitFront.h"
 #include "win/Win.h"
 
@@ -84,20 +85,13 @@ std::string Hex(const char* format, uint32_t code)
     return text;
 }
 
-class ModuleUnitTest : public testhost::CheckerTest {
+class ModuleUnitTest : public testhost::UnitReadTest {
 protected:
     void SetUp() override
     {
-        CheckerTest::SetUp();
+        UnitReadTest::SetUp();
         dramtest::ErrorBoxes() = 0;
         win::SetTraceSink(&dramtest::CountBox);
-        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
-        GetJobAccessHooks() = {};
-        JobAccessReset();
-        SetJobSource(0, JOB_SOURCE_HOST);
-        ErrRec e;
-        ASSERT_EQ(1, CPrgAlloc::GetInstance(0)->CreatePool(&e));
-        testhost::SetStore(&store);
         storesrv::S() = {};
         storesrv::S().store = &store;
         unit = CUnitCoreModuleData::GetInstance(0);
@@ -107,12 +101,8 @@ protected:
     }
     void TearDown() override
     {
-        SetKncJobApi({});
-        testhost::SetStore(nullptr);
-        JobAccessReset();
-        IgnoreRangeCheck = 0;
         win::SetTraceSink(nullptr);
-        CheckerTest::TearDown();
+        UnitReadTest::TearDown();
     }
 
     // The engine's number of the module under check, as a run leaves it.
@@ -236,7 +226,6 @@ protected:
         return unit->Record() ? *unit->Record() : none;
     }
 
-    zep::host::JobStore store;
     CUnitCoreModuleData* unit = nullptr;
     ErrRec rec;
     int errors = 0;

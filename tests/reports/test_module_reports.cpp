@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CheckerFixture.h"
+#include "ReportFixture.h"
 #include "ReportRow.h"
 
 namespace {
@@ -15,27 +15,12 @@ using Lines = std::vector<std::string>;
 
 const std::string kBlank20(20, ' ');
 
-class ModuleReportTest : public testhost::CheckerTest {
+class ModuleReportTest : public testhost::ReportTestBase {
 protected:
     void SetUp() override
     {
-        testhost::CheckerTest::SetUp();
-        Job(0);
-    }
-    Lines Report(uint32_t code, uint32_t sub, ReportParams params = {})
-    {
-        testhost::Clear();
-        ErrRec rec{code, sub};
-        engine->ComposeErrorReport(&rec, params);
-        return testhost::Texts();
-    }
-    void Job(int16_t side)
-    {
-        CheckJobInfo job{};
-        job.Side = side;
-        std::snprintf(job.LineName, sizeof job.LineName, "LINE-1");
-        std::snprintf(job.ModelName, sizeof job.ModelName, "MODEL-A");
-        engine->SetContext(job);
+        ReportTestBase::SetUp();
+        Side(0);
     }
     // The side, line and model lines of a "%s" / "    %s" / "        %s" context.
     static Lines Ctx(const char* side = "Top")
@@ -167,10 +152,10 @@ TEST_F(ModuleReportTest, ContextFollowsTheSide)
         lines.resize(4);
         return Lines(lines.begin() + 1, lines.end());
     };
-    Job(1);
+    Side(1);
     EXPECT_EQ(Ctx("Bottom"), context());
     EXPECT_EQ("L:Top or Bottom", Report(0x54FD, 0, {"1", ""}).at(1));
-    Job(0);
+    Side(0);
     EXPECT_EQ(Ctx("Top"), context());
 }
 

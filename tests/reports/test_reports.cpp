@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "AbsentTexts.h"
-#include "CheckerFixture.h"
+#include "ReportFixture.h"
 #include "ReportRow.h"
 #include "StringTable.h"
 
@@ -12,24 +12,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ReportTest : public testhost::CheckerTest {
-protected:
-    Lines Report(uint32_t code, uint32_t sub, ReportParams params = {})
-    {
-        testhost::Clear();
-        ErrRec rec{code, sub};
-        engine->ComposeErrorReport(&rec, params);
-        return testhost::Texts();
-    }
-    void Side(int16_t side)
-    {
-        CheckJobInfo job{};
-        job.Side = side;
-        std::snprintf(job.LineName, sizeof job.LineName, "LINE-1");
-        std::snprintf(job.ModelName, sizeof job.ModelName, "MODEL-A");
-        engine->SetContext(job);
-    }
-};
+class ReportTest : public testhost::ReportTestBase {};
 
 }  // namespace
 
