@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "CDataCheckEngine.h"
+#include "EngineServices.h"
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
 #include "ReportParams.h"
@@ -16,7 +16,7 @@ int Report(int16_t count, const char* const* texts, ErrRec* rec)
 {
     ReportParams params = ReportParams::FromTexts(texts ? count : 0, texts);
     if (rec)
-        if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->ComposeErrorReport(rec, params);
+        RaiseErrorReport(rec, params);
     ErrClear(rec);
     return 1;
 }

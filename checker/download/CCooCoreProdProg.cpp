@@ -16,6 +16,7 @@
 #include "ChkTrace.h"
 #include "CreatorUnits.h"
 #include "FixedAnswers.h"
+#include "MachineAnswers.h"
 #include "JobAccess.h"
 #include "win/Win.h"
 #include "zep/KlOsInterface.h"

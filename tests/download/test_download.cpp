@@ -18,6 +18,7 @@
 #include "CheckerFixture.h"
 #include "CreatorUnits.h"
 #include "FixedAnswers.h"
+#include "MachineAnswers.h"
 #include "JobAccess.h"
 #include "JobFile.h"
 #include "JobStore.h"

@@ -6,10 +6,9 @@
 #include <new>
 #include <string>
 
-#include "CDataCheckEngine.h"
 #include "CUnitCoreLineConfigData.h"
 #include "ChkTrace.h"
-#include "FixedAnswers.h"
+#include "MachineAnswers.h"
 #include "JobAccess.h"
 #include "ModuleItemTables.h"
 #include "StrCmpNoCase.h"

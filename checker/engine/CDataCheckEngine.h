@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CSimpleList.h"
+#include "JobContext.h"
 #include "ReportParams.h"
 #include "ZEPChk0480.h"
 #include "win/Win.h"
@@ -12,17 +13,6 @@
 
 class BDataCheckIF;
 
-// Job context: copied from the CheckJobInfo being processed.
-struct JobContext {
-    char JobName[128] = {};
-    char Revision[128] = {};
-    int16_t Side = 0;
-    int16_t GroupFlag = 0;
-    char GroupName[128] = {};
-    char ModelName[128] = {};
-    char LineName[128] = {};
-    int32_t SourceKind = 0;
-};
 
 // Engine codes.
 constexpr uint32_t ENGINE_BIND_FAILED = 0x71000110;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
 
 #include "CDataCheckEngine.h"
@@ -18,7 +17,6 @@ CZEPDataCheckIF* g_interface = nullptr;
 // Remembered for the vision glue.
 BDataCheckIF* g_vaInterface = nullptr;
 VaReportErrorToMarvoFn g_vaReport = nullptr;
-std::string g_checkerNameOverride;
 
 const char kVersion[] = "0480";
 
@@ -70,35 +68,9 @@ unsigned TextOfCode(uint32_t code)
 
 // ---- Free helpers ----------------------------------------------------------------
 
-bool ReadInstallFolder(std::string& folder)
-{
-    std::string windir;
-    if (!win::GetEnv("WINDIR", windir)) return false;
-    folder = win::GetProfileString("SETUP", "Install", "C:\\KeloMarvo", windir + "\\kelonc.ini");
-    if (folder.size() > 255) folder.resize(255);
-    return true;
-}
 
-bool GetCheckerFileName(std::string& name)
-{
-    if (!g_checkerNameOverride.empty()) {
-        name = g_checkerNameOverride;
-        return true;
-    }
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&GetCheckerFileName), &info) || !info.dli_fname) return false;
-    name = info.dli_fname;
-    if (name.size() > 259) name.resize(259);
-    return true;
-}
 
-void SetCheckerFileNameForTest(const std::string& name) { g_checkerNameOverride = name; }
 
-const char* ReadHostSimpleItem(int kind, const char* block, const char* path)
-{
-    CZEPDataCheckIF* itf = CZEPDataCheckIF::Existing();
-    return itf ? itf->ReadSimpleItem(kind, block, path) : "";
-}
 
 extern "C" void* VaGetHostApi(const char* name)
 {
@@ -147,6 +119,9 @@ CZEPDataCheckIF* CZEPDataCheckIF::GetInstance()
 }
 
 CZEPDataCheckIF* CZEPDataCheckIF::Existing() { return g_interface; }
+
+BDataCheckIF* CheckInterfaceInstance() { return CZEPDataCheckIF::GetInstance(); }
+BDataCheckIF* CheckInterfaceExisting() { return CZEPDataCheckIF::Existing(); }
 
 uint32_t CZEPDataCheckIF::LoadLanguage(void* entry, const std::string& checkerPath, std::string& langPath,
                                        std::string& name, std::string& folder)

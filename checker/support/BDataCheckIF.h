@@ -72,3 +72,10 @@ protected:
     UxKncMsgFn m_UxKncMsgLogInformation = nullptr;
     UxKncNotifyTerminationFn m_UxKncNotifyTermination = nullptr;
 };
+
+// The check interface of the loaded library: created on first use, or only
+// the one that exists (null before KncRegisterToGetAPI).
+BDataCheckIF* CheckInterfaceInstance();
+BDataCheckIF* CheckInterfaceExisting();
+// The host's UxKncReadSimpleItem through the interface; "" without one.
+const char* ReadHostSimpleItem(int kind, const char* block, const char* path);

@@ -14,7 +14,6 @@
 #include "CSRamAlloc.h"
 #include "CUnitModuleData.h"
 #include "CUnitSpecialSpecInfo.h"
-#include "CZEPDataCheckIF.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
 #include "VirtualBase.h"
@@ -85,7 +84,7 @@ CDataCheckEngine::~CDataCheckEngine()
 int CDataCheckEngine::Init(ErrRec* rec)
 {
     ErrClear(rec);
-    m_interface = CZEPDataCheckIF::GetInstance();
+    m_interface = CheckInterfaceInstance();
     CDRamAlloc* dram = CDRamAlloc::GetInstance();
     bool bound = dram && dram->CreatePool(rec);
     CSRamAlloc* sram = bound ? CSRamAlloc::GetInstance() : nullptr;

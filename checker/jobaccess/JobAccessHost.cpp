@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CDataCheckEngine.h"
-#include "CZEPDataCheckIF.h"
+#include "JobContext.h"
+#include "BDataCheckIF.h"
 #include "JobAccessState.h"
 
 namespace jobaccess {
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kNoHandle = -1;
 
-BDataCheckIF* Itf() { return CZEPDataCheckIF::Existing(); }
+BDataCheckIF* Itf() { return CheckInterfaceExisting(); }
 
 std::string Text(const char* s) { return s ? s : ""; }
 
@@ -98,7 +98,7 @@ void Put(int32_t* out, int32_t v)
 void DownloadJob(int16_t& side, std::string& model)
 {
     if (const auto& hook = GetJobAccessHooks().downloadJob; hook && hook(S().jobArea, side, model)) return;
-    const JobContext& c = CDataCheckEngine::GetInstance()->Context();
+    const JobContext& c = CurrentJobContext();
     side = c.Side;
     model = c.ModelName;
 }

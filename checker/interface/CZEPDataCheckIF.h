@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BDataCheckIF.h"
+#include "InstallPaths.h"
 
 class CDataCheckEngine;
 
@@ -51,15 +52,6 @@ private:
     int16_t m_initialised = 0;
 };
 
-// The checker library's own full file name; false when it cannot be had.
-bool GetCheckerFileName(std::string& name);
-// Replaces the name GetCheckerFileName reports (tests); empty restores it.
-void SetCheckerFileNameForTest(const std::string& name);
-// The install folder: [SETUP] "Install" of WINDIR\kelonc.ini, default
-// "C:\KeloMarvo"; false when WINDIR is not set.
-bool ReadInstallFolder(std::string& folder);
-// The host's UxKncReadSimpleItem through the interface; "" without one.
-const char* ReadHostSimpleItem(int kind, const char* block, const char* path);
 // Hands a vision finding to the vision-check library; an "E" finding counts.
 void ReportVisionError(ErrRec* rec, VaFindingBlock block);
 // Resolver handed to the vision-check library.

@@ -117,3 +117,9 @@ void BDataCheckIF::FreeSatellites()
         m_visionModule = nullptr;
     }
 }
+
+const char* ReadHostSimpleItem(int kind, const char* block, const char* path)
+{
+    BDataCheckIF* itf = CheckInterfaceExisting();
+    return itf ? itf->ReadSimpleItem(kind, block, path) : "";
+}

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "CDataCheckEngine.h"
+#include "EngineServices.h"
 #include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
@@ -78,7 +78,7 @@ int BUnitProdProg::ReportError(int16_t count, const char* const* args, ErrRec* r
 {
     ReportParams params = ReportParams::FromTexts(count, args);
     if (rec) {
-        if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->ComposeErrorReport(rec, params);
+        RaiseErrorReport(rec, params);
     }
     ErrClear(rec);
     return 1;
@@ -239,7 +239,7 @@ int BUnitProdProg::GetCurModuleNum(int* out, ErrRec*)
 {
     if (!out) return 1;
     *out = 0;
-    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->GetCurrentModuleNo(out);
+    GetEngineModuleNo(out);
     return 1;
 }
 

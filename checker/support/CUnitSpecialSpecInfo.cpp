@@ -1,5 +1,6 @@
 // Special values of the checker library.
 #include "CUnitSpecialSpecInfo.h"
+#include "InstallPaths.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <string>
 
 #include "ChkTrace.h"
-#include "CZEPDataCheckIF.h"
 #include "win/Win.h"
 
 namespace {

@@ -1,0 +1,10 @@
+// What units, creators and the production program ask of the check engine.
+// Declared here so that they include nothing above them; the engine defines them.
+#pragma once
+#include "ReportParams.h"
+#include "zep/ErrRec.h"
+
+// Counts the finding in rec and prints its report; the record is cleared.
+void RaiseErrorReport(ErrRec* rec, ReportParams params);
+// *out := the 1-based number of the module under check.
+void GetEngineModuleNo(int* out);
