@@ -14,6 +14,7 @@
 #include "InstallTree.h"
 #include "JobFile.h"
 #include "JobStore.h"
+#include "ReportWatch.h"
 #include "ZEPChk0480.h"
 
 namespace {
@@ -126,6 +127,24 @@ int Start(const Exports& e, CheckRequest& req)
     return 0;
 }
 
+// The lane a request checks when its report names none: the first entry
+// that is read from somewhere.
+int FirstLane(const CheckRequest& req)
+{
+    const CheckJobInfo* jobs = req.start == StartKind::Multi ? req.multi : req.ex.Jobs;
+    const int count = req.start == StartKind::Multi ? req.multiCount : 2;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].SourceKind == 1 || jobs[i].SourceKind == 2) return i + 1;
+    return 0;
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + i;
+    return s;
+}
+
 int Run(int argc, char** argv)
 {
     Options opt;
@@ -190,22 +209,49 @@ int Run(int argc, char** argv)
     ResetCancel();
     CatchInterrupt();
 
+    ReportWatch watch(Progress);
+    SetMessageSink([&watch](MessageKind, const char* text) {
+        std::fputs(text, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        watch.Line(text);
+    });
+    auto finish = [&] {
+        exports.JorvTerminateDll();
+        ServeStore(nullptr);
+        SetMessageSink({});
+        signal(SIGINT, SIG_DFL);
+        // The library stays loaded until the process ends: tasks it started
+        // may still be winding down.
+    };
+
     exports.KncRegisterToGetAPI(&ResolveHostFunction);
     exports.JorvInitializeDll();
     char version[64] = {};
     exports.JorvGetVersion(version);
     version[sizeof version - 1] = '\0';
+    if (!watch.VersionSeen()) {
+        // Without its version line the checker did not initialise: a start
+        // would answer 1 without checking anything.
+        finish();
+        Fail("the checker could not initialise (it printed no version line): " +
+             (missing.empty() ? "check kelonc.ini and module.ini in the install tree " + tree.Root()
+                              : "stand-in libraries not found: " + Join(missing)));
+        return kNoChecker;
+    }
     Progress(std::string("checker version ") + version);
+    watch.BeginRun(FirstLane(request));
     const int answer = Start(exports, request);
-    exports.JorvTerminateDll();
-    ServeStore(nullptr);
-    signal(SIGINT, SIG_DFL);
-    // The library stays loaded until the process ends: tasks it started may
-    // still be winding down.
+    finish();
 
     if (CancelRequested()) {
         Progress("cancelled");
         return kCancelled;
+    }
+    if (answer == 1 && watch.RunLines() == 0) {
+        Fail("the checker ran no check: its start answered without a report line (it did not finish "
+             "initialising; the lines above say why)");
+        return kNoChecker;
     }
     Progress(answer == 1 ? "run ended without errors" : "run ended with errors");
     return answer == 1 ? kClean : kErrors;
