@@ -1,6 +1,5 @@
 // zepchk: the host stand-in. Loads the checker library, serves job files
 // through the host functions and prints the report.
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CheckerExports.h"
 #include "CommandLine.h"
 #include "HostFunctions.h"
 #include "InstallTree.h"
@@ -32,16 +32,6 @@ void Progress(const std::string& line)
 
 void Fail(const std::string& line) { std::fprintf(stderr, "zepchk: %s\n", line.c_str()); }
 
-std::string ProgramFolder()
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 void OnInterrupt(int) { RequestCancel(); }
 
 void CatchInterrupt()
@@ -51,46 +41,6 @@ void CatchInterrupt()
     sa.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
-}
-
-struct Exports {
-    decltype(&::KncRegisterToGetAPI) KncRegisterToGetAPI;
-    decltype(&::JorvInitializeDll) JorvInitializeDll;
-    decltype(&::JorvTerminateDll) JorvTerminateDll;
-    decltype(&::JorvStart) JorvStart;
-    decltype(&::JorvStartTempJob) JorvStartTempJob;
-    decltype(&::JorvStartEx) JorvStartEx;
-    decltype(&::JorvStartExTempJob) JorvStartExTempJob;
-    decltype(&::JorvmultiStart) JorvmultiStart;
-    decltype(&::JorvGetVersion) JorvGetVersion;
-    decltype(&::JorvDisplayWarning) JorvDisplayWarning;
-    decltype(&::JorvDisplayWarning2) JorvDisplayWarning2;
-};
-
-template <typename Fn>
-bool Resolve(void* lib, const char* name, Fn& fn, std::string& missing)
-{
-    fn = reinterpret_cast<Fn>(dlsym(lib, name));
-    if (!fn && missing.empty()) missing = name;
-    return fn != nullptr;
-}
-
-bool ResolveExports(void* lib, Exports& e, std::string& missing)
-{
-#define ZEP_RESOLVE(name) Resolve(lib, #name, e.name, missing)
-    bool ok = ZEP_RESOLVE(KncRegisterToGetAPI);
-    ok = ZEP_RESOLVE(JorvInitializeDll) && ok;
-    ok = ZEP_RESOLVE(JorvTerminateDll) && ok;
-    ok = ZEP_RESOLVE(JorvStart) && ok;
-    ok = ZEP_RESOLVE(JorvStartTempJob) && ok;
-    ok = ZEP_RESOLVE(JorvStartEx) && ok;
-    ok = ZEP_RESOLVE(JorvStartExTempJob) && ok;
-    ok = ZEP_RESOLVE(JorvmultiStart) && ok;
-    ok = ZEP_RESOLVE(JorvGetVersion) && ok;
-    ok = ZEP_RESOLVE(JorvDisplayWarning) && ok;
-    ok = ZEP_RESOLVE(JorvDisplayWarning2) && ok;
-#undef ZEP_RESOLVE
-    return ok;
 }
 
 std::string Describe(const CheckJobInfo& j)
