@@ -185,8 +185,10 @@ int Run(int argc, char** argv)
         // would answer 1 without checking anything.
         finish();
         Fail("the checker could not initialise (it printed no version line): " +
-             (missing.empty() ? "check kelonc.ini and module.ini in the install tree " + tree.Root()
-                              : "stand-in libraries not found: " + Join(missing)));
+             (!missing.empty() ? "stand-in libraries not found: " + Join(missing)
+              : tree.Temporary() && !opt.keep
+                  ? std::string("the install tree lacks what kelonc.ini and module.ini name (--keep keeps it to look at)")
+                  : "the install tree " + tree.Root() + " lacks what kelonc.ini and module.ini name"));
         return kNoChecker;
     }
     Progress(std::string("checker version ") + version);

@@ -87,6 +87,14 @@ TEST_F(Zepchk, ACheckerThatCannotInitialiseIsASetUpFailure)
     r = Run({"-q", "--libs", (dir_ / "empty").string(), kJob});  // the failure is shown even when quiet
     EXPECT_EQ(r.exit, 3);
     EXPECT_NE(r.err.find("Kncmlapi.dll"), std::string::npos) << r.err;
+
+    // Every stand-in installed, but module.ini names another library.
+    fs::create_directories(dir_ / "tree/c/KeloMarvo");
+    std::ofstream(dir_ / "tree/c/KeloMarvo/module.ini") << "[System]\nMLingualAPI=Common\\Bin\\Nothing.dll\n";
+    r = Run({"--install", (dir_ / "tree").string(), kJob});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("install tree " + (dir_ / "tree").string() + " lacks"), std::string::npos) << r.err;
 }
 
 TEST_F(Zepchk, ShowsTheLaneAndModuleBeingChecked)
