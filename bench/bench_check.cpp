@@ -11,6 +11,7 @@
 // runs once and exits.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -243,6 +244,13 @@ public:
     std::map<std::string, double> times;
 };
 
+std::string Format(const char* format, double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
 std::string Name(const char* what, int size) { return std::string(what) + "/" + std::to_string(size) + "x"; }
 
 // Peak resident memory (kB) of a child that runs one check or one walk. A
@@ -274,26 +282,30 @@ void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, con
         auto it = rep.times.find(name);
         return it == rep.times.end() ? -1.0 : it->second;
     };
-    constexpr double kAimCheckFloor = 1.5, kAimGrowth = 11.0;
+    // Growth: at most 1.1 times the growth of the job (11 for 10x/1x).
+    constexpr double kAimCheckFloor = 1.5, kAimGrowthPerSize = 1.1;
     std::printf("\nSummary (real time, ms)\n");
     bool any = false;
     for (int n : sizes) {
         const double c = time(Name("BM_Check", n)), f = time(Name("BM_Floor", n));
         if (c < 0 && f < 0) continue;
         any = true;
-        std::printf("  %2dx  check %10.2f  floor %10.2f", n, c, f);
+        auto ms = [](double t) { return t < 0 ? std::string("         -") : Format("%10.2f", t); };
+        std::printf("  %2dx  check %s  floor %s", n, ms(c).c_str(), ms(f).c_str());
         if (c >= 0 && f > 0)
             std::printf("  check/floor %7.2f (aim at most %.1f: %s)", c / f, kAimCheckFloor,
                         c / f <= kAimCheckFloor ? "met" : "not met");
         std::printf("\n");
     }
-    if (sizes.size() >= 2) {
-        const int lo = sizes.front(), hi = sizes.back();
+    const int lo = *std::min_element(sizes.begin(), sizes.end());
+    const int hi = *std::max_element(sizes.begin(), sizes.end());
+    if (lo < hi) {
         for (const char* what : {"BM_Check", "BM_Floor"}) {
             const double a = time(Name(what, lo)), b = time(Name(what, hi));
+            const double aim = kAimGrowthPerSize * hi / lo;
             if (a > 0 && b >= 0)
-                std::printf("  %s %dx/%dx %7.2f (aim at most %.0f: %s)\n", what + 3, hi, lo, b / a, kAimGrowth,
-                            b / a <= kAimGrowth ? "met" : "not met");
+                std::printf("  %s %dx/%dx %7.2f (aim at most %.1f: %s)\n", what + 3, hi, lo, b / a, aim,
+                            b / a <= aim ? "met" : "not met");
         }
     }
     if (!any) {
