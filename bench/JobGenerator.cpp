@@ -86,7 +86,7 @@ std::optional<std::string> Generator::Value(const std::string& n, const Scope& s
         if (n == "module") return Num(s.module);
         if (n == "moduleType" && !moduleTypes_.empty()) return moduleTypes_[i % moduleTypes_.size()];
         if (n == "stageType" && !stageTypes_.empty()) return stageTypes_[i % stageTypes_.size()];
-        if (n == "needleId") return Num(s.module * 10000 + 1001);
+        if (n == "needleId" || n == "nestId") return Num(s.module * 10000 + 1001);
         if (n == "holderId") return Num(s.module * 10000 + 1);
     }
     int feeder = s.feeder;

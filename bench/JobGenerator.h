@@ -15,7 +15,7 @@
 // and a block may repeat as a whole per part. "{name}" in a block name, a
 // section path or a value is replaced by the value of name for the record:
 //   model modules boards placements; module moduleType stageType needleId
-//   holderId; feeder feederId feederName subSlot; part shape package;
+//   nestId holderId; feeder feederId feederName subSlot; part shape package;
 //   placement order board x y q; boardX boardY
 // A name the generator does not know, or a repetition it does not know,
 // fails the generation (a template mistake never yields a quietly wrong job).
