@@ -76,7 +76,7 @@ TEST(JobGenerator, RepeatsEachSectionAsItsTemplateSays)
     EXPECT_EQ(Find(job, "MACHINECONFIG.MODULES.4.GENERAL"), nullptr);
     EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.GENERAL")->records[0], "ModuleCount"), "3");
 
-    // Placement 5 (0-based 4): module 2, its second placement, part 2 on
+    // Placement 5 (0-based 4): module 2, its second placement, part number 2 on
     // feeder 2 of module 2, board 1.
     const auto& p = Find(job, "COORDINATE.TOP.ZX-LINE.PLACEMENT")->records[4];
     EXPECT_STREQ(Item(p, "Id"), "5");
@@ -84,7 +84,7 @@ TEST(JobGenerator, RepeatsEachSectionAsItsTemplateSays)
     EXPECT_STREQ(Item(p, "FeederID"), "21002");
     EXPECT_STREQ(Item(p, "InsertOrder1"), "2");
     EXPECT_STREQ(Item(p, "GSQBN"), "1");
-    // Part 6 of module 1 sits on feeder 2, second sub-slot.
+    // Part number 6 of module 1 sits on feeder 2, second sub-slot.
     const auto& slot = Find(job, "MACHINECONFIG.FEEDERSETUP")->records[5];
     EXPECT_STREQ(Item(slot, "PartNumber"), "PN01-0006");
     EXPECT_STREQ(Item(slot, "FeederId"), "11002");
