@@ -236,8 +236,8 @@ Checks jobs with the job checker library ZEPChk0480 as a host would: sets up an
 install tree, loads the checker, serves the job files through the host's record
 functions and prints the report lines (errors, warnings, information and log
 lines, one a line, exactly as the checker sends them) on standard output.
-Progress goes to standard error. Ctrl-C asks the checker to stop (a second
-Ctrl-C ends zepchk at once).
+Progress, with the lane and module being checked, goes to standard error.
+Ctrl-C asks the checker to stop (a second Ctrl-C ends zepchk at once).
 
 Requests:
   JOB.json [JOB2.json]     JorvStart: one job per lane; a lane without a file
@@ -295,8 +295,9 @@ Exit status:
   0  the check ran and found no errors (the start function answered 1)
   1  the check found errors (the start function answered 0)
   2  bad arguments, or a job file that cannot be read or is malformed
-  3  the install tree cannot be set up, the checker library cannot be loaded
-     or lacks an export
+  3  the install tree cannot be set up, the checker library cannot be loaded,
+     lacks an export or does not initialise (no version line, e.g. --libs at a
+     folder without Kncmlapi.dll), or its start ran no check
   130  the run was cancelled with Ctrl-C
 )";
 }

@@ -50,6 +50,16 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string& error)
 
 }  // namespace
 
+std::string ProgramFolder()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 InstallTree::~InstallTree() { Remove(); }
 
 void InstallTree::Remove()

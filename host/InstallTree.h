@@ -6,6 +6,10 @@
 
 namespace zep::host {
 
+// The folder of the running program (the checker and the stand-ins are built
+// beside zepchk); "." when it cannot be found.
+std::string ProgramFolder();
+
 class InstallTree {
 public:
     InstallTree() = default;

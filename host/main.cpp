@@ -1,6 +1,5 @@
 // zepchk: the host stand-in. Loads the checker library, serves job files
 // through the host functions and prints the report.
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +8,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CheckerExports.h"
 #include "CommandLine.h"
 #include "HostFunctions.h"
 #include "InstallTree.h"
 #include "JobFile.h"
 #include "JobStore.h"
+#include "ReportWatch.h"
 #include "ZEPChk0480.h"
 
 namespace {
@@ -31,16 +32,6 @@ void Progress(const std::string& line)
 
 void Fail(const std::string& line) { std::fprintf(stderr, "zepchk: %s\n", line.c_str()); }
 
-std::string ProgramFolder()
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 void OnInterrupt(int) { RequestCancel(); }
 
 void CatchInterrupt()
@@ -50,46 +41,6 @@ void CatchInterrupt()
     sa.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
-}
-
-struct Exports {
-    decltype(&::KncRegisterToGetAPI) KncRegisterToGetAPI;
-    decltype(&::JorvInitializeDll) JorvInitializeDll;
-    decltype(&::JorvTerminateDll) JorvTerminateDll;
-    decltype(&::JorvStart) JorvStart;
-    decltype(&::JorvStartTempJob) JorvStartTempJob;
-    decltype(&::JorvStartEx) JorvStartEx;
-    decltype(&::JorvStartExTempJob) JorvStartExTempJob;
-    decltype(&::JorvmultiStart) JorvmultiStart;
-    decltype(&::JorvGetVersion) JorvGetVersion;
-    decltype(&::JorvDisplayWarning) JorvDisplayWarning;
-    decltype(&::JorvDisplayWarning2) JorvDisplayWarning2;
-};
-
-template <typename Fn>
-bool Resolve(void* lib, const char* name, Fn& fn, std::string& missing)
-{
-    fn = reinterpret_cast<Fn>(dlsym(lib, name));
-    if (!fn && missing.empty()) missing = name;
-    return fn != nullptr;
-}
-
-bool ResolveExports(void* lib, Exports& e, std::string& missing)
-{
-#define ZEP_RESOLVE(name) Resolve(lib, #name, e.name, missing)
-    bool ok = ZEP_RESOLVE(KncRegisterToGetAPI);
-    ok = ZEP_RESOLVE(JorvInitializeDll) && ok;
-    ok = ZEP_RESOLVE(JorvTerminateDll) && ok;
-    ok = ZEP_RESOLVE(JorvStart) && ok;
-    ok = ZEP_RESOLVE(JorvStartTempJob) && ok;
-    ok = ZEP_RESOLVE(JorvStartEx) && ok;
-    ok = ZEP_RESOLVE(JorvStartExTempJob) && ok;
-    ok = ZEP_RESOLVE(JorvmultiStart) && ok;
-    ok = ZEP_RESOLVE(JorvGetVersion) && ok;
-    ok = ZEP_RESOLVE(JorvDisplayWarning) && ok;
-    ok = ZEP_RESOLVE(JorvDisplayWarning2) && ok;
-#undef ZEP_RESOLVE
-    return ok;
 }
 
 std::string Describe(const CheckJobInfo& j)
@@ -124,6 +75,24 @@ int Start(const Exports& e, CheckRequest& req)
     }
     }
     return 0;
+}
+
+// The lane a request checks when its report names none: the first entry
+// that is read from somewhere.
+int FirstLane(const CheckRequest& req)
+{
+    const CheckJobInfo* jobs = req.start == StartKind::Multi ? req.multi : req.ex.Jobs;
+    const int count = req.start == StartKind::Multi ? req.multiCount : 2;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].SourceKind == 1 || jobs[i].SourceKind == 2) return i + 1;
+    return 0;
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + i;
+    return s;
 }
 
 int Run(int argc, char** argv)
@@ -190,22 +159,51 @@ int Run(int argc, char** argv)
     ResetCancel();
     CatchInterrupt();
 
+    ReportWatch watch(Progress);
+    SetMessageSink([&watch](MessageKind, const char* text) {
+        std::fputs(text, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        watch.Line(text);
+    });
+    auto finish = [&] {
+        exports.JorvTerminateDll();
+        ServeStore(nullptr);
+        SetMessageSink({});
+        signal(SIGINT, SIG_DFL);
+        // The library stays loaded until the process ends: tasks it started
+        // may still be winding down.
+    };
+
     exports.KncRegisterToGetAPI(&ResolveHostFunction);
     exports.JorvInitializeDll();
     char version[64] = {};
     exports.JorvGetVersion(version);
     version[sizeof version - 1] = '\0';
+    if (!watch.VersionSeen()) {
+        // Without its version line the checker did not initialise: a start
+        // would answer 1 without checking anything.
+        finish();
+        Fail("the checker could not initialise (it printed no version line): " +
+             (!missing.empty() ? "stand-in libraries not found: " + Join(missing)
+              : tree.Temporary() && !opt.keep
+                  ? std::string("the install tree lacks what kelonc.ini and module.ini name (--keep keeps it to look at)")
+                  : "the install tree " + tree.Root() + " lacks what kelonc.ini and module.ini name"));
+        return kNoChecker;
+    }
     Progress(std::string("checker version ") + version);
+    watch.BeginRun(FirstLane(request));
     const int answer = Start(exports, request);
-    exports.JorvTerminateDll();
-    ServeStore(nullptr);
-    signal(SIGINT, SIG_DFL);
-    // The library stays loaded until the process ends: tasks it started may
-    // still be winding down.
+    finish();
 
     if (CancelRequested()) {
         Progress("cancelled");
         return kCancelled;
+    }
+    if (answer == 1 && watch.RunLines() == 0) {
+        Fail("the checker ran no check: its start answered without a report line (it did not finish "
+             "initialising; the lines above say why)");
+        return kNoChecker;
     }
     Progress(answer == 1 ? "run ended without errors" : "run ended with errors");
     return answer == 1 ? kClean : kErrors;

@@ -1,0 +1,383 @@
+// A full host-mode check of a generated job against the floor of any check:
+// every record of the job received once through the host's record functions.
+//
+//   bench_check [--zep-sizes=1,10] [benchmark options]
+//
+// BM_Check/<n>x runs one JorvStart of the job on both lanes per iteration;
+// BM_Floor/<n>x walks every section of the same job through the record
+// functions. After the runs a summary gives check/floor per size, 10x/1x of
+// each, and the peak memory of a check and of a walk, each measured in a
+// child process (--zep-peak=check|floor --zep-size=N) that builds the job,
+// runs once and exits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "CheckerExports.h"
+#include "CommandLine.h"
+#include "HostFunctions.h"
+#include "InstallTree.h"
+#include "JobGenerator.h"
+#include "JobStore.h"
+#include "RecordWalk.h"
+
+namespace {
+
+using namespace zep::host;
+using zep::bench::JobCounts;
+
+// ---- Options of our own ---------------------------------------------------------
+
+struct Settings {
+    std::vector<int> sizes{1, 10};
+    std::string peak;  // "check" or "floor": the child mode
+    int peakSize = 0;
+};
+
+bool ParseSizes(const std::string& text, std::vector<int>& out)
+{
+    out.clear();
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t comma = text.find(',', pos);
+        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        char* end = nullptr;
+        long v = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end || v < 1 || v > 30) return false;
+        out.push_back(static_cast<int>(v));
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return !out.empty();
+}
+
+// Takes our options out of argv before benchmark::Initialize sees them.
+bool TakeSettings(int& argc, char** argv, Settings& s)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--zep-sizes=", 0) == 0) {
+            if (!ParseSizes(a.substr(12), s.sizes)) {
+                std::fprintf(stderr, "bench_check: --zep-sizes: a list of sizes 1 to 30, e.g. 1,10\n");
+                return false;
+            }
+        } else if (a.rfind("--zep-peak=", 0) == 0) {
+            s.peak = a.substr(11);
+        } else if (a.rfind("--zep-size=", 0) == 0) {
+            s.peakSize = std::atoi(a.c_str() + 11);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return true;
+}
+
+// ---- The job of a size ----------------------------------------------------------
+
+struct Job {
+    JobFile file;
+    JobCounts counts;
+    JobStore store;
+};
+
+std::unique_ptr<Job> MakeJob(int size)
+{
+    auto job = std::make_unique<Job>();
+    std::string error;
+    if (!zep::bench::GenerateJob(zep::bench::BuiltInTemplate(), zep::bench::BenchSize(size), job->file, error)) {
+        std::fprintf(stderr, "bench_check: %s\n", error.c_str());
+        return nullptr;
+    }
+    job->counts = zep::bench::CountJob(job->file);
+    JobFile copy = job->file;
+    job->store.Add(std::move(copy));
+    return job;
+}
+
+// ---- The checker, set up once ---------------------------------------------------
+
+class Checker {
+public:
+    Checker() = default;
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+    ~Checker() { Close(); }
+
+    // Ends the checker as a host does before it exits.
+    void Close()
+    {
+        if (opened_) exports_.JorvTerminateDll();
+        opened_ = false;
+        SetMessageSink({});
+    }
+
+    bool Open()
+    {
+        const std::string here = ProgramFolder();
+        std::vector<std::string> missing;
+        std::string error;
+        if (!tree_.Create("", here + "/ZEPChk0480.dll", here, missing, error)) return Fail(error);
+        for (const std::string& m : missing) std::fprintf(stderr, "bench_check: %s not found\n", m.c_str());
+        void* lib = dlopen(tree_.CheckerPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return Fail(dlerror());
+        std::string absent;
+        if (!ResolveExports(lib, exports_, absent)) return Fail("the checker lacks " + absent);
+        SetMessageSink([this](MessageKind, const char* text) {
+            ++lines_;
+            if (std::strncmp(text, "Data Checker Version : ", 23) == 0) version_ = true;
+        });
+        exports_.KncRegisterToGetAPI(&ResolveHostFunction);
+        exports_.JorvInitializeDll();
+        opened_ = true;
+        if (!version_) return Fail("the checker did not initialise (no version line)");
+        return true;
+    }
+
+    // One check of the job on both lanes; the report lines it printed.
+    long Check(Job& job)
+    {
+        Options opt;
+        std::vector<JobFile> headers(2);
+        headers[0].job = headers[1].job = job.file.job;
+        CheckRequest request;
+        std::string error;
+        if (!BuildRequest(opt, headers, request, error)) {
+            std::fprintf(stderr, "bench_check: %s\n", error.c_str());
+            return -1;
+        }
+        ServeStore(&job.store);
+        lines_ = 0;
+        exports_.JorvStart(request.ex.Jobs);
+        ServeStore(nullptr);
+        return lines_;
+    }
+
+private:
+    bool Fail(const std::string& why)
+    {
+        std::fprintf(stderr, "bench_check: %s\n", why.c_str());
+        return false;
+    }
+
+    InstallTree tree_;
+    Exports exports_{};
+    long lines_ = 0;
+    bool version_ = false;
+    bool opened_ = false;
+};
+
+Checker* g_checker = nullptr;
+std::map<int, std::unique_ptr<Job>> g_jobs;
+
+Job* JobOf(int size)
+{
+    auto it = g_jobs.find(size);
+    if (it == g_jobs.end()) it = g_jobs.emplace(size, MakeJob(size)).first;
+    return it->second.get();
+}
+
+void BM_Check(benchmark::State& state, int size)
+{
+    Job* job = JobOf(size);
+    if (!job || !g_checker) {
+        state.SkipWithError("no job or no checker");
+        return;
+    }
+    long lines = 0;
+    for (auto _ : state) lines = g_checker->Check(*job);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["records"] = static_cast<double>(job->counts.records);
+}
+
+void BM_Floor(benchmark::State& state, int size)
+{
+    Job* job = JobOf(size);
+    if (!job) {
+        state.SkipWithError("no job");
+        return;
+    }
+    ServeStore(&job->store);
+    JobCounts walked;
+    for (auto _ : state) {
+        if (!zep::bench::WalkRecords(job->file, &ResolveHostFunction, walked)) {
+            state.SkipWithError("a section did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(walked);
+    }
+    ServeStore(nullptr);
+    state.counters["records"] = static_cast<double>(walked.records);
+    state.counters["items"] = static_cast<double>(walked.items);
+}
+
+// ---- The summary ------------------------------------------------------------------
+
+// The console reporter, keeping each run's real time in milliseconds.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                              benchmark::GetTimeUnitMultiplier(r.time_unit);
+            std::string name = r.benchmark_name();  // "BM_Check/1x/real_time"
+            if (size_t cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
+            times[name] = ms;
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+std::string Format(const char* format, double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string Name(const char* what, int size) { return std::string(what) + "/" + std::to_string(size) + "x"; }
+
+// Peak resident memory (kB) of a child that runs one check or one walk. A
+// child starts with the peak of its parent at the fork, so the children are
+// run while this process is still small, before any job is built.
+long PeakOf(const char* mode, int size)
+{
+    const std::string self = "/proc/self/exe";
+    const std::string a1 = std::string("--zep-peak=") + mode, a2 = "--zep-size=" + std::to_string(size);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        execl(self.c_str(), "bench_check", a1.c_str(), a2.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+struct Peak {
+    long check = -1, floor = -1;  // kB; -1: the child failed
+};
+
+void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, const std::map<int, Peak>& peaks)
+{
+    auto time = [&](const std::string& name) {
+        auto it = rep.times.find(name);
+        return it == rep.times.end() ? -1.0 : it->second;
+    };
+    // Growth: at most 1.1 times the growth of the job (11 for 10x/1x).
+    constexpr double kAimCheckFloor = 1.5, kAimGrowthPerSize = 1.1;
+    std::printf("\nSummary (real time, ms)\n");
+    bool any = false;
+    for (int n : sizes) {
+        const double c = time(Name("BM_Check", n)), f = time(Name("BM_Floor", n));
+        if (c < 0 && f < 0) continue;
+        any = true;
+        auto ms = [](double t) { return t < 0 ? std::string("         -") : Format("%10.2f", t); };
+        std::printf("  %2dx  check %s  floor %s", n, ms(c).c_str(), ms(f).c_str());
+        if (c >= 0 && f > 0)
+            std::printf("  check/floor %7.2f (aim at most %.1f: %s)", c / f, kAimCheckFloor,
+                        c / f <= kAimCheckFloor ? "met" : "not met");
+        std::printf("\n");
+    }
+    const int lo = *std::min_element(sizes.begin(), sizes.end());
+    const int hi = *std::max_element(sizes.begin(), sizes.end());
+    if (lo < hi) {
+        for (const char* what : {"BM_Check", "BM_Floor"}) {
+            const double a = time(Name(what, lo)), b = time(Name(what, hi));
+            const double aim = kAimGrowthPerSize * hi / lo;
+            if (a > 0 && b >= 0)
+                std::printf("  %s %dx/%dx %7.2f (aim at most %.1f: %s)\n", what + 3, hi, lo, b / a, aim,
+                            b / a <= aim ? "met" : "not met");
+        }
+    }
+    if (!any) {
+        std::printf("  nothing measured\n");
+        return;
+    }
+    // The checker's own share: at most its emulated areas (4.25 MB of DRAM,
+    // 0.9 MB of SRAM, six 4 MB program areas) plus 20 MB.
+    constexpr double kAimShareMB = 4.25 + 0.9 + 6 * 4.0 + 20.0;
+    std::printf("Peak memory (MB)\n");
+    for (int n : sizes) {
+        if (time(Name("BM_Check", n)) < 0 && time(Name("BM_Floor", n)) < 0) continue;
+        const long c = peaks.at(n).check, f = peaks.at(n).floor;
+        if (c < 0 || f < 0) {
+            std::printf("  %2dx  a child run failed\n", n);
+            continue;
+        }
+        const double share = (c - f) / 1024.0;
+        std::printf("  %2dx  check %8.1f  floor %8.1f  checker's share %7.1f (aim at most %.2f: %s)\n", n, c / 1024.0,
+                    f / 1024.0, share, kAimShareMB, share <= kAimShareMB ? "met" : "not met");
+    }
+}
+
+// Child mode: build the job, run once, exit.
+int RunPeakChild(const Settings& s)
+{
+    Job* job = JobOf(s.peakSize);
+    if (!job) return 1;
+    if (s.peak == "floor") {
+        ServeStore(&job->store);
+        JobCounts walked;
+        return zep::bench::WalkRecords(job->file, &ResolveHostFunction, walked) ? 0 : 1;
+    }
+    if (s.peak != "check") return 2;
+    Checker checker;
+    if (!checker.Open()) return 1;
+    const long lines = checker.Check(*job);
+    checker.Close();
+    return lines >= 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    if (!TakeSettings(argc, argv, settings)) return 2;
+    if (!settings.peak.empty()) return RunPeakChild(settings);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+
+    std::map<int, Peak> peaks;
+    for (int n : settings.sizes) peaks[n] = Peak{PeakOf("check", n), PeakOf("floor", n)};
+
+    // Jobs, store and install tree are made here, outside the timed runs.
+    Checker checker;
+    if (checker.Open()) g_checker = &checker;
+    for (int n : settings.sizes) {
+        if (!JobOf(n)) return 2;
+        benchmark::RegisterBenchmark(Name("BM_Check", n).c_str(), BM_Check, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("BM_Floor", n).c_str(), BM_Floor, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_checker = nullptr;
+    checker.Close();
+    PrintSummary(reporter, settings.sizes, peaks);
+    benchmark::Shutdown();
+    return 0;
+}

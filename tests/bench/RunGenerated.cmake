@@ -1,0 +1,33 @@
+# cmake -DZEPGEN=... -DZEPCHK=... -DSOURCE=host -DVARIANT=clean|faults -DWORK=dir -P RunGenerated.cmake
+# Generates a small job (2 modules, 50 placements), checks it with zepchk and
+# compares the report's header lines with what the job holds.
+set(job ${WORK}/generated-${SOURCE}-${VARIANT}.json)
+set(args --modules 2 --placements 50 --boards 2 -o ${job})
+set(expected "")
+if(VARIANT STREQUAL "faults")
+  list(APPEND args --faults)
+  set(expected "Error : 8000540E;Error : 80005419")
+endif()
+execute_process(COMMAND ${ZEPGEN} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zepgen exited ${rc}: ${err}")
+endif()
+execute_process(COMMAND ${ZEPCHK} -q --source ${SOURCE} ${job} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+string(REGEX MATCHALL "(Error|Warning) *: [0-9A-F]+" found "${out}")
+# Until the feeder data lets a module take over its placements, a job with
+# placements ends with the placement count error 71000119 (README); then the
+# run is clean.
+set(placementCount "Error : 71000119")
+list(FIND found "${placementCount}" at)
+if(at GREATER_EQUAL 0)
+  list(REMOVE_AT found ${at})
+endif()
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "report headers: \"${found}\" (71000119 aside), expected \"${expected}\":\n${out}")
+endif()
+if(expected STREQUAL "" AND at LESS 0 AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "zepchk exited ${rc} on a clean run")
+endif()
+if((NOT expected STREQUAL "" OR at GREATER_EQUAL 0) AND NOT rc EQUAL 1)
+  message(FATAL_ERROR "zepchk exited ${rc}, expected 1 (errors)")
+endif()

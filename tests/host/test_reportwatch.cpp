@@ -1,0 +1,86 @@
+// The watch over the checker's report lines: version line, lines of a start,
+// and the lane and module shown as progress.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportWatch.h"
+
+using zep::host::ReportWatch;
+
+namespace {
+
+struct Watched {
+    std::vector<std::string> shown;
+    ReportWatch watch{[this](const std::string& s) { shown.push_back(s); }};
+};
+
+}  // namespace
+
+TEST(ReportWatch, SeesTheVersionLineOnlyBeforeTheRun)
+{
+    Watched w;
+    w.watch.Line("Error : 71000101");
+    EXPECT_FALSE(w.watch.VersionSeen());
+    w.watch.Line("Data Checker Version : 0480");
+    EXPECT_TRUE(w.watch.VersionSeen());
+    EXPECT_EQ(w.watch.RunLines(), 0);
+
+    Watched late;
+    late.watch.BeginRun(1);
+    late.watch.Line("Data Checker Version : 0480");
+    EXPECT_FALSE(late.watch.VersionSeen());
+    EXPECT_EQ(late.watch.RunLines(), 1);
+}
+
+TEST(ReportWatch, ShowsLaneAndModuleAsTheReportGoes)
+{
+    const std::string dashes = "----------------------------------------";
+    const struct {
+        const char* what;
+        int defaultLane;
+        std::vector<std::string> lines;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"one lane: the request's lane",
+         2,
+         {"Job name   : A", "Top or Bottom       : TOP", dashes, "Module Number : 1", dashes, "OK", dashes,
+          "Module Number : 2", dashes, "Error : 8000540E", "                        Module Number : 7"},
+         {"checking lane 2, module 1", "checking lane 2, module 2"}},
+        {"two lanes: each module line is followed by its lanes",
+         1,
+         {"Lane Number : 1", "Job name   : A", "Lane Number : 2", "Job name   : A", dashes, "Module Number : 1",
+          dashes, "Lane Number : 1", "OK", "Lane Number : 2", "OK", dashes, "Module Number : 2", dashes,
+          "Lane Number : 1"},
+         {"checking lane 1, module 1", "checking lane 2, module 1", "checking lane 1, module 2"}},
+        {"a job list of one entry names its lane before the modules",
+         1,
+         {"Lane Number : 3", "Job name   : A", dashes, "Module Number : 1", dashes, "OK"},
+         {"checking lane 3, module 1"}},
+        {"no lane known",
+         0,
+         {"Module Number : 4"},
+         {"checking module 4"}},
+        {"lines that only look alike",
+         1,
+         {"Module Number : ", "Module Number : 1x", "    Module Number mismatch", "Lane Number : x"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        Watched w;
+        w.watch.BeginRun(c.defaultLane);
+        for (const std::string& l : c.lines) w.watch.Line(l.c_str());
+        EXPECT_EQ(w.shown, c.shown) << c.what;
+        EXPECT_EQ(w.watch.RunLines(), static_cast<int>(c.lines.size())) << c.what;
+    }
+}
+
+TEST(ReportWatch, QuietWithoutAProgressFunction)
+{
+    ReportWatch watch;
+    watch.BeginRun(1);
+    watch.Line("Module Number : 1");
+    watch.Line(nullptr);
+    EXPECT_EQ(watch.RunLines(), 2);
+}
