@@ -246,6 +246,26 @@ TEST_F(ServerTest, PlaysOnAnswers)
     EXPECT_TRUE(q.ClosedByServer());
 }
 
+TEST_F(ServerTest, PlaysOnLogons)
+{
+    // Unanswered: the connection is not logged on, so a second log-on is answered.
+    server_.AddPlay(z::Play{z::PlayOn::UserLogon, z::PlayAction::Silent});
+    server_.AddPlay(z::Play{z::PlayOn::UserLogon, z::PlayAction::OtherType});
+    server_.AddPlay(z::Play{z::PlayOn::ChannelLogon, z::PlayAction::ErrorClass, 1, 0, 0x82});
+    Peer p(server_.Port());
+    ASSERT_TRUE(p.Send(wire::Message(0x80, 0x01, 0, 1, wire::UserLogonItems())));
+    const Bytes a = UserLogon(p, 2);
+    EXPECT_EQ(a[0], 0x82);
+    EXPECT_EQ(a[1], 0x03);
+    EXPECT_EQ(a[8], 2);
+    Peer c(server_.Port());
+    ASSERT_TRUE(c.Send(wire::Message(0x82, 0x01, 0, 0, wire::ChannelLogonItems())));
+    Bytes h, b;
+    ASSERT_TRUE(c.ReadMessage(h, b));
+    EXPECT_EQ(h[1], 0x02);
+    EXPECT_NE(wire::GetLe32(h, 4), 0u);
+}
+
 TEST_F(ServerTest, AChannelClosesAfterNRequests)
 {
     server_.AddPlay(z::Play{z::PlayOn::Request, z::PlayAction::Close, 1, 2});

@@ -26,6 +26,8 @@ constexpr size_t kMaxConnections = 256;
 constexpr size_t kMaxRecorded = 10000;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kReadPerPass = 1024 * 1024;  // one busy peer does not starve the others
+// A peer that does not read its answers is not read from either, beyond this.
+constexpr size_t kMaxBacklog = 8 * 1024 * 1024;
 constexpr uint32_t kHugeLength = kPcMaxBody + 1;
 constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kErrorMalformedLogon = kResultMalformed;
@@ -55,6 +57,7 @@ struct Connection {
 
     std::deque<Output> out;
     size_t outSent = 0;
+    size_t outBytes = 0;
 
     std::unique_ptr<JobDataSession> session;
 
@@ -184,7 +187,7 @@ void StandinServer::Impl::Loop()
         fds.push_back(pollfd{listener, POLLIN, 0});
         int timeout = -1;
         for (auto& [id, c] : conns) {
-            short ev = POLLIN;
+            short ev = c->outBytes < kMaxBacklog ? POLLIN : 0;
             if (c->Ready(now)) ev |= POLLOUT;
             else if (!c->out.empty()) {
                 const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(c->out.front().due - now).count() + 1;
@@ -239,7 +242,7 @@ void StandinServer::Impl::ReadFrom(Connection& c)
 {
     uint8_t buf[kReadChunk];
     size_t total = 0;
-    while (!c.dead && total < kReadPerPass) {
+    while (!c.dead && total < kReadPerPass && c.outBytes < kMaxBacklog) {
         const long r = net::RecvSome(c.fd, buf, sizeof buf);
         if (r == -2) return;
         if (r <= 0) {
@@ -410,6 +413,7 @@ void StandinServer::Impl::Send(Connection& c, PcHeader h, std::vector<uint8_t> b
     o.bytes.resize(kPcHeaderSize);
     EncodePcHeader(h, o.bytes.data());
     o.bytes.insert(o.bytes.end(), body.begin(), body.end());
+    c.outBytes += o.bytes.size();
     c.out.push_back(std::move(o));
 }
 
@@ -425,6 +429,7 @@ void StandinServer::Impl::Flush(Connection& c, Clock::time_point now)
         c.outSent += static_cast<size_t>(r);
         if (c.outSent < o.bytes.size()) return;  // the rest when the socket takes it
         const bool close = o.closeAfter;
+        c.outBytes -= o.bytes.size();
         c.out.pop_front();
         c.outSent = 0;
         if (close) {
