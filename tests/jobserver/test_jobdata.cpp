@@ -365,13 +365,39 @@ TEST(JobCatalogueLoad, RefusesAJobServedAlreadyAndFilesZepchkRefuses)
     EXPECT_EQ(error, "/nonexistent/job.json: no such file");
 }
 
-TEST(JobCatalogueLoad, TheSampleJobsLoad)
+TEST(JobCatalogueLoad, TheSampleJobsReadBackAsTheyStand)
 {
-    z::JobCatalogue jobs;
-    for (const char* f : {"two-module-line.json", "faulty-module-config.json"}) {
+    for (const char* name : {"two-module-line.json", "faulty-module-config.json"}) {
+        SCOPED_TRACE(name);
+        z::JobCatalogue jobs;
         std::string error;
-        z::JobCatalogue one;
-        EXPECT_TRUE(one.Load(std::string(ZEP_EXAMPLES_DIR) + "/" + f, error)) << error;
+        ASSERT_TRUE(jobs.Load(std::string(ZEP_EXAMPLES_DIR) + "/" + name, error)) << error;
+        zep::host::JobFile file;
+        ASSERT_TRUE(zep::host::ReadJobFile(std::string(ZEP_EXAMPLES_DIR) + "/" + name, file, error));
+        z::JobDataSession s(jobs);
+        const Bytes open = testjobs::OpenRequest(file.job.name, file.job.revision, file.job.group);
+        const uint32_t id = wire::ReadReply(z::HandleJobData(s, open.data(), open.size())).Word(z::kTagDataId);
+        for (const zep::host::JobBlock& b : file.blocks) {
+            const Bytes read = testjobs::ReadBlockRequest(id, static_cast<uint8_t>(b.kind), b.name, "");
+            const wire::Reply r = wire::ReadReply(z::HandleJobData(s, read.data(), read.size()));
+            ASSERT_EQ(r.resultWord, 0u);
+            std::vector<wire::NcTable> tables;
+            ASSERT_TRUE(wire::ReadNc(*r.Find(z::kTagData), tables));
+            ASSERT_EQ(tables.size(), b.sections.size());
+            for (const zep::host::JobSection& sec : b.sections) {
+                const wire::NcTable* t = nullptr;
+                for (const auto& candidate : tables)
+                    if (candidate.path == sec.path) t = &candidate;
+                ASSERT_NE(t, nullptr) << sec.path;
+                std::vector<std::vector<std::string>> records;
+                for (const auto& rec : sec.records) {
+                    std::vector<std::string> values;
+                    for (const auto& item : rec.items) values.push_back(item.second);
+                    if (!values.empty()) records.push_back(values);
+                }
+                EXPECT_EQ(t->records, records) << sec.path;
+            }
+        }
     }
 }
 
