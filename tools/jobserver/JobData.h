@@ -3,7 +3,8 @@
 // job channel: its jobs and filters end with it.
 //
 // HandleJobData is the plain form: a request tail (from its command byte) in,
-// the reply tail out. Result codes (last byte of the reply's result word):
+// the reply tail out. The result codes below stand in the last byte of the
+// reply's result word; a refusal carries no items.
 #pragma once
 #include <cstddef>
 #include <cstdint>
