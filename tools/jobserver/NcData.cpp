@@ -1,0 +1,202 @@
+#include "NcData.h"
+
+#include <memory>
+
+#include "Text.h"
+#include "zep/ByteOrder.h"
+
+namespace zep::standin {
+namespace {
+
+using host::EqualNoCase;
+using host::JobRecord;
+
+constexpr uint8_t kSectionTag = 0x10;
+constexpr uint8_t kKindContainer = 0;
+constexpr uint8_t kKindTable = 2;
+constexpr uint8_t kColumnTag = 0x30;
+constexpr uint8_t kRecordEnd = 0x4F;
+constexpr size_t kSectionHead = 7;  // tag, kind, length, name length
+
+// A path component: a table when a section ends here, children in first-seen order.
+struct Node {
+    std::string name;
+    const std::vector<JobRecord>* records = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+Node* Child(Node& parent, const std::string& name)
+{
+    for (auto& c : parent.children)
+        if (EqualNoCase(c->name, name)) return c.get();
+    parent.children.push_back(std::make_unique<Node>());
+    parent.children.back()->name = name;
+    return parent.children.back().get();
+}
+
+// Column names of a table in first-seen order (names compared ignoring case).
+std::vector<std::string> Columns(const std::vector<JobRecord>& records)
+{
+    std::vector<std::string> cols;
+    for (const JobRecord& r : records)
+        for (const auto& item : r.items) {
+            bool known = false;
+            for (const std::string& c : cols) known = known || EqualNoCase(c, item.first);
+            if (!known) cols.push_back(item.first);
+        }
+    return cols;
+}
+
+class Writer {
+public:
+    explicit Writer(bool count) : countOnly_(count) {}
+
+    void Bytes(const void* p, size_t n)
+    {
+        if (!countOnly_) out_.insert(out_.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        size_ += n;
+    }
+    void Byte(uint8_t b) { Bytes(&b, 1); }
+
+    // Writes a section head with its length left open; answers its offset.
+    size_t Head(int level, uint8_t kind, const std::string& name)
+    {
+        const size_t at = size_;
+        uint8_t h[kSectionHead] = {static_cast<uint8_t>(kSectionTag + level), kind, 0, 0, 0, 0,
+                                   static_cast<uint8_t>(name.size())};
+        Bytes(h, sizeof h);
+        Bytes(name.data(), name.size());
+        return at;
+    }
+    // The length of the section whose head is at `at`: everything after its
+    // length field up to here.
+    void CloseHead(size_t at)
+    {
+        if (!countOnly_) PutLe32(out_.data() + at + 2, static_cast<uint32_t>(size_ - (at + 6)));
+    }
+
+    void Value(const std::string* v)
+    {
+        const size_t n = v ? v->size() : 0;
+        uint8_t h[5];
+        if (n < 0x100) {
+            h[0] = 0x40;
+            h[1] = static_cast<uint8_t>(n);
+            Bytes(h, 2);
+        } else if (n < 0x10000) {
+            h[0] = 0x41;
+            PutLe16(h + 1, static_cast<uint16_t>(n));
+            Bytes(h, 3);
+        } else {
+            h[0] = 0x42;
+            PutLe32(h + 1, static_cast<uint32_t>(n));
+            Bytes(h, 5);
+        }
+        if (n) Bytes(v->data(), n);
+    }
+
+    void Table(const std::vector<JobRecord>& records)
+    {
+        const std::vector<std::string> cols = Columns(records);
+        for (const std::string& c : cols) {
+            Byte(kColumnTag);
+            Byte(static_cast<uint8_t>(c.size()));
+            Bytes(c.data(), c.size());
+        }
+        for (const JobRecord& r : records) {
+            // Values up to the last column the record holds; a missing middle
+            // column is an empty value.
+            size_t last = 0;
+            std::vector<const std::string*> values(cols.size(), nullptr);
+            for (size_t i = 0; i < cols.size(); ++i)
+                for (const auto& item : r.items)
+                    if (EqualNoCase(item.first, cols[i])) {
+                        values[i] = &item.second;
+                        last = i + 1;
+                    }
+            static const std::string empty;
+            for (size_t i = 0; i < last; ++i) Value(values[i] ? values[i] : &empty);
+            Byte(kRecordEnd);
+        }
+    }
+
+    void Tree(const Node& n, int level)
+    {
+        const size_t at = Head(level, n.records ? kKindTable : kKindContainer, n.name);
+        if (n.records) {
+            Table(*n.records);
+            CloseHead(at);
+        }
+        for (const auto& c : n.children) Tree(*c, level + 1);
+        if (!n.records) CloseHead(at);
+    }
+
+    size_t size() const { return size_; }
+    std::vector<uint8_t> Take() { return std::move(out_); }
+
+private:
+    bool countOnly_;
+    size_t size_ = 0;
+    std::vector<uint8_t> out_;
+};
+
+void Write(const std::vector<NcSection>& sections, Writer& w)
+{
+    Node root;
+    for (const NcSection& s : sections) {
+        Node* n = &root;
+        for (const std::string& c : SplitPath(s.path)) n = Child(*n, c);
+        if (n != &root && !n->records) n->records = s.records;
+    }
+    for (const auto& c : root.children) w.Tree(*c, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPath(std::string_view path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = path.find('.', start);
+        parts.emplace_back(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+std::vector<NcSection> SelectNcSections(const host::JobBlock& block, std::string_view ncPath)
+{
+    std::vector<NcSection> out;
+    size_t strip = 0;  // bytes of "c1..c(n-1)." in front
+    if (!ncPath.empty()) {
+        const size_t lastDot = ncPath.rfind('.');
+        strip = lastDot == std::string_view::npos ? 0 : lastDot + 1;
+    }
+    for (const host::JobSection& s : block.sections) {
+        const std::string_view p = s.path;
+        if (!ncPath.empty()) {
+            if (p.size() < ncPath.size() || !EqualNoCase(p.substr(0, ncPath.size()), ncPath)) continue;
+            if (p.size() > ncPath.size() && p[ncPath.size()] != '.') continue;
+        }
+        out.push_back(NcSection{std::string(p.substr(strip)), &s.records});
+    }
+    return out;
+}
+
+std::vector<uint8_t> WriteNcData(const std::vector<NcSection>& sections)
+{
+    Writer w(false);
+    Write(sections, w);
+    return w.Take();
+}
+
+size_t NcDataSize(const std::vector<NcSection>& sections)
+{
+    Writer w(true);
+    Write(sections, w);
+    return w.size();
+}
+
+}  // namespace zep::standin
