@@ -1,20 +1,35 @@
-// Unloading the checker library stops what it started.
+// Unloading the checker library, or ending the process without
+// JorvTerminateDll, stops what the checker started.
 //
-// The object that resets the checker is made at the first call of an export,
-// after every global of the library: it is destroyed before them, so the reset
-// still finds the tables it clears.
+// The reset is an exit handler of this library, armed at the first export call
+// (after every global of the library) and again after every initialisation
+// (after the satellites it loaded). Exit handlers run latest first, so the
+// last armed one runs while the library's globals, the satellites and what an
+// initialisation made still live; it resets, and the earlier ones find nothing
+// left to do.
+#include <cstdlib>
+
 #include "CheckerReset.h"
 
 namespace {
 
-struct LibraryLife {
-    ~LibraryLife() { ZepCheckerReset(); }
-};
+bool g_armed = false;
 
-void StartLife() { static LibraryLife life; }
+void ResetOnUnload()
+{
+    if (!g_armed) return;
+    g_armed = false;
+    ZepCheckerReset();
+}
+
+void Arm()
+{
+    g_armed = true;
+    std::atexit(&ResetOnUnload);
+}
 
 struct Registration {
-    Registration() { SetFirstExportHook(&StartLife); }
+    Registration() { SetFirstExportHook(&Arm); }
 } g_registration;
 
 }  // namespace

@@ -33,15 +33,25 @@ void ZepCheckerReset()
 }
 
 namespace {
-void (*g_firstExportHook)() = nullptr;
+void (*g_exportHook)() = nullptr;
+bool g_hookRun = false;
 }
 
-void SetFirstExportHook(void (*hook)()) { g_firstExportHook = hook; }
+void SetFirstExportHook(void (*hook)())
+{
+    g_exportHook = hook;
+    g_hookRun = false;
+}
 
 void RunFirstExportHook()
 {
-    if (void (*hook)() = g_firstExportHook) {
-        g_firstExportHook = nullptr;
-        hook();
-    }
+    if (g_hookRun) return;
+    g_hookRun = true;
+    if (void (*hook)() = g_exportHook) hook();
+}
+
+void RunExportHookAgain()
+{
+    g_hookRun = true;
+    if (void (*hook)() = g_exportHook) hook();
 }

@@ -3,6 +3,8 @@
 
 void ZepCheckerReset();
 
-// A function the exports run once, at the first call of any of them.
+// A function the exports run at the first call of any of them and again after
+// every initialisation (the library entry arms the reset on unload with it).
 void SetFirstExportHook(void (*hook)());
 void RunFirstExportHook();
+void RunExportHookAgain();

@@ -32,8 +32,11 @@ ZEPCHK_API void KncRegisterToGetAPI(KncResolverFn resolver)
 ZEPCHK_API int JorvInitializeDll(void)
 {
     RunFirstExportHook();
-    return Traced("JorvInitializeDll Start. I load satelite dll and make my classes.", "JorvInitializeDll End.",
-                  [](CZEPDataCheckIF* itf) { return itf->InitializeDll(); });
+    int result = Traced("JorvInitializeDll Start. I load satelite dll and make my classes.", "JorvInitializeDll End.",
+                        [](CZEPDataCheckIF* itf) { return itf->InitializeDll(); });
+    // The satellites loaded now end before an exit handler armed earlier.
+    RunExportHookAgain();
+    return result;
 }
 
 ZEPCHK_API void JorvTerminateDll(void)
