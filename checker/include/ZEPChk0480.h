@@ -21,7 +21,7 @@ extern "C" {
 
 /* One job of one lane (648 bytes). Texts are NUL-terminated in their field. */
 typedef struct CheckJobInfo {
-    char JobName[128];   /* 1 to 52 characters */
+    char JobName[128];   /* 1 to 51 characters (the download refuses others) */
     char Revision[128];  /* 1 to 12 characters */
     int16_t Side;        /* 0 top, 1 bottom */
     int16_t GroupFlag;   /* 0 root job, 1 job in a group */
