@@ -20,6 +20,8 @@ struct VaJobState {
     std::string slots[VAJOB_SECTION_SLOTS];
 };
 
+VaHostItemReader g_hostReader = nullptr;
+
 VaJobState& S()
 {
     static VaJobState* state = new VaJobState;  // kept to the end
@@ -102,7 +104,8 @@ int VaJobLocalGetItemValue(int32_t dataKey, int32_t section, const char* item, c
     if (Server()) return KncJobLocalGetItemValue(dataKey, section, item, buffer, size, type, rec);
     if (prefixFlag != 1 || !SlotOk(slot) || !size) return 1;
     const std::string path = Cut((S().slots[slot] + "." + (item ? item : "")).c_str(), kPathMax);
-    const char* text = ReadHostSimpleItem(S().kind, S().blockName.c_str(), path.c_str());
+    const char* text = (g_hostReader ? g_hostReader : &ReadHostSimpleItem)(S().kind, S().blockName.c_str(),
+                                                                           path.c_str());
     if (!text) {
         SetStatus(rec, VAJOB_ST_NO_ITEM);
         return 0;
@@ -124,6 +127,8 @@ void VaJobSetPartShapeBlock(int32_t kind, const char* key, const char* blockName
     S().subName = Cut((std::string("PARTSHAPE.") + (key ? key : "")).c_str(), kPathMax);
     S().blockName = Cut(blockName, kBlockNameMax);
 }
+
+void SetVaHostItemReader(VaHostItemReader reader) { g_hostReader = reader; }
 
 void VaJobAccessReset() { S() = VaJobState{}; }
 int VaJobSourceKind() { return S().source; }

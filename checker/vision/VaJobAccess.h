@@ -35,6 +35,11 @@ int VaJobLocalGetItemValue(int32_t dataKey, int32_t section, const char* item, c
 // Remembers kind, sub-name "PARTSHAPE." + key and block name (both modes).
 void VaJobSetPartShapeBlock(int32_t kind, const char* key, const char* blockName);
 
+// The host's item read (ReadHostSimpleItem); a fuzzer or tool may put its
+// own in place, null restores it.
+using VaHostItemReader = const char* (*)(int kind, const char* block, const char* path);
+void SetVaHostItemReader(VaHostItemReader reader);
+
 // ---- Inspection and reset ------------------------------------------------------
 void VaJobAccessReset();
 int VaJobSourceKind();
