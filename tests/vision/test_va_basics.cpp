@@ -1,6 +1,7 @@
 // Job-data access, message numbers, the vision pool and the text helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BVaAlloc.h"
@@ -8,6 +9,7 @@
 #include "CVaErrorBuffer.h"
 #include "CheckerReset.h"
 #include "VaArchiveTables.h"
+#include "VaPartShapeBlock.h"
 #include "VaText.h"
 #include "VisionFixture.h"
 
@@ -338,5 +340,64 @@ TEST(VaTextTest, KeywordTablesAreSound)
                 EXPECT_LE(c.status + sizeof(int16_t), sizes[k]) << k << " " << c.name;
             }
         }
+    }
+}
+
+TEST(VaTextTest, DieAndTvrHeaderKeys)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    VaTemplateData t;
+    auto apply = [&](const char* key, const char* value) {
+        for (const VaHeaderKey& k : VaDieTvrHeaderKeys())
+            if (std::strcmp(k.key, key) == 0) VaApplyHeaderKey(k, value, t);
+    };
+    apply("GAIN", "300");
+    EXPECT_DOUBLE_EQ(1.0, t.gain);
+    apply("GAIN", "2.5");
+    EXPECT_DOUBLE_EQ(2.5, t.gain);
+    apply("GAIN", "0");
+    EXPECT_DOUBLE_EQ(1.0, t.gain);
+    apply("BRIGHTNESSOFS", "-300");
+    EXPECT_EQ(0, t.brightnessOffset);
+    apply("BRIGHTNESSOFS", "-12");
+    EXPECT_EQ(-12, t.brightnessOffset);
+    apply("UNIVF", "PA");
+    EXPECT_EQ(7, t.univf);
+    apply("FINDFAILCOUNT", "-1");
+    EXPECT_EQ(0, t.findFailCount);
+    apply("STARTA", "-45");
+    EXPECT_EQ(-45, t.startAngle);
+    // Part shapes: the gain is always 1.0 and there is no brightness offset.
+    for (const VaHeaderKey& k : VaPartShapeHeaderKeys()) EXPECT_STRNE("BRIGHTNESSOFS", k.key);
+}
+
+// The part-shape block: unique item names, sections in range, every section
+// used; getter rows with unique operations on items of the block.
+TEST(VaTextTest, PartShapeTablesAreSound)
+{
+    const VaArchiveBlock& block = VaPartShapeBlock();
+    ASSERT_EQ(static_cast<size_t>(VA_PART_SHAPE_ITEMS), block.items.size());
+    std::vector<int> perSection(block.sectionSuffixes.size(), 0);
+    for (size_t i = 0; i < block.items.size(); ++i) {
+        ASSERT_GE(block.items[i].section, 0);
+        ASSERT_LT(static_cast<size_t>(block.items[i].section), perSection.size());
+        ++perSection[block.items[i].section];
+        for (size_t j = i + 1; j < block.items.size(); ++j) EXPECT_STRNE(block.items[i].name, block.items[j].name);
+    }
+    for (int n : perSection) EXPECT_GT(n, 0);
+    EXPECT_STREQ("PTPVILCA", block.items[PTPVILCA].name);
+    EXPECT_STREQ("2DLightingPattern", block.items[Item2DLightingPattern].name);
+    std::vector<int> ops;
+    for (const VaValueGetterRow& r : VaPartShapeValueRows()) ops.push_back(r.op);
+    for (const Va2DCodeRow& r : VaPartShape2DCodeRows()) ops.push_back(r.op);
+    std::sort(ops.begin(), ops.end());
+    EXPECT_EQ(ops.end(), std::adjacent_find(ops.begin(), ops.end()));
+    EXPECT_EQ(51u, ops.size());
+    for (int op : ops) {
+        EXPECT_GE(op, 1);
+        EXPECT_LE(op, 84);
     }
 }

@@ -588,3 +588,22 @@ TEST_F(PartReaderTest, KeyAndOverrideFlag)
     EXPECT_STREQ("OTHER", g->Key());
     EXPECT_EQ(1, Override()->IsOverride());
 }
+
+TEST_F(PartReaderTest, TextItemsAndElementTypes)
+{
+    List(kVision, "VisionSequence", "STEP1\r\nSTEP2\r\n");
+    List(kInfoLead, "ElementInfoEX", "ELEMENTTYPE,OTHER\n3,1\n4\n,7\n");
+    auto g = Generic();
+    char* text = nullptr;
+    ASSERT_EQ(1, g->GetVisionSequence(&text, &rec));
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("STEP1\r\nSTEP2\r\n", text);
+    VaElement e[4];
+    e[3].elementType = 8;
+    ASSERT_EQ(1, g->GetElementInfoEx(e, 4, &rec));
+    EXPECT_EQ(0, e[0].elementType);  // a token in another column sets 0
+    EXPECT_EQ(4, e[1].elementType);
+    EXPECT_EQ(0, e[2].elementType);
+    EXPECT_EQ(VA_READ, e[1].status[VaElement::kElementType]);
+    EXPECT_EQ(8, e[3].elementType);  // no line left for it
+}
