@@ -37,7 +37,8 @@ std::vector<T> Records(uint32_t count)
     return std::vector<T>(count);
 }
 
-void Exercise(BVaArchivePartInfo& r, uint32_t extra)
+template <class Reader>
+void Exercise(Reader& r, uint32_t extra)
 {
     ErrRec rec;
     int32_t v = 0;
