@@ -607,3 +607,12 @@ TEST_F(PartReaderTest, TextItemsAndElementTypes)
     EXPECT_EQ(VA_READ, e[1].status[VaElement::kElementType]);
     EXPECT_EQ(8, e[3].elementType);  // no line left for it
 }
+
+TEST_F(PartReaderTest, ListOfLineFeedsOnlyCountsNoLines)
+{
+    List(kInfoLead, "ElementInfo", std::string(12, '\n'));
+    auto g = Generic();
+    uint32_t n = 9;
+    EXPECT_EQ(1, g->GetElementNum(&n, &rec));
+    EXPECT_EQ(0u, n);
+}
