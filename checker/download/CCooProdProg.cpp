@@ -10,6 +10,7 @@
 #include "CJobAreaManager.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
+#include "VaJobAccess.h"
 #include "UnitFront.h"
 
 namespace {
@@ -75,6 +76,7 @@ int CCooProdProg::Init()
     if (CCooCoreProdProg* core = GetCore()) core->Init();
     SetSide();
     GetJobAccessHooks().downloadJob = &DownloadedJobOf;
+    GetJobAccessHooks().setVaArchiveSource = &SetVaArchiveSource;
     return 1;
 }
 

@@ -81,8 +81,9 @@ void ReportVisionError(ErrRec* rec, VaFindingBlock block)
 {
     if (!g_vaReport) return;
     g_vaReport(rec, block);
-    const char* severity = block.Texts[0];
-    if (severity && severity[0] == 'E' && g_vaInterface) g_vaInterface->CountError();
+    // Only a finding of severity "E" counts; a block without texts does not.
+    const char* severity = block.Count > 0 ? block.Texts[0] : nullptr;
+    if (severity && std::strcmp(severity, "E") == 0 && g_vaInterface) g_vaInterface->CountError();
 }
 
 void PrintInterfaceCode(BDataCheckIF* itf, uint32_t code, unsigned textId, const char* p1,

@@ -11,6 +11,7 @@
 #include "JobAccess.h"
 #include "DRamInstance.h"
 #include "UnitFront.h"
+#include "VisionReset.h"
 #include "zep/KlOsInterface.h"
 
 void ZepCheckerReset()
@@ -28,6 +29,7 @@ void ZepCheckerReset()
     CDuplicateSeqInfo::DeleteInstance();
     CGroupDeviceCount::DeleteAll();
     JobAccessReset();
+    VisionReset();
     ChkTraceReset();
     OSShutdown();
 }
