@@ -52,8 +52,6 @@ private:
     int16_t m_initialised = 0;
 };
 
-// Hands a vision finding to the vision-check library; an "E" finding counts.
-void ReportVisionError(ErrRec* rec, VaFindingBlock block);
 // Resolver handed to the vision-check library.
 extern "C" void* VaGetHostApi(const char* name);
 // Sends "Error : %08X" and a text (filled with up to two parameters) to the log line.

@@ -79,3 +79,5 @@ BDataCheckIF* CheckInterfaceInstance();
 BDataCheckIF* CheckInterfaceExisting();
 // The host's UxKncReadSimpleItem through the interface; "" without one.
 const char* ReadHostSimpleItem(int kind, const char* block, const char* path);
+// Hands a vision finding to the vision-check library; an "E" finding counts.
+void ReportVisionError(ErrRec* rec, VaFindingBlock block);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "CZEPDataCheckIF.h"
+#include "BDataCheckIF.h"
 #include "VaJobAccess.h"
 #include "VaText.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "CZEPDataCheckIF.h"
+#include "BDataCheckIF.h"
 #include "JobAccess.h"
 #include "KncJobApi.h"
 
