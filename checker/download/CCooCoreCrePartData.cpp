@@ -1,7 +1,7 @@
 #include "CCooCoreCrePartData.h"
 
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DownloadSteps.h"
 
 // The part units come later: until then nothing is bound and nothing read.
 int CCooCoreCrePartData::Init() { return 1; }

@@ -1,7 +1,7 @@
 #include "CCooCoreCreSeqData.h"
 
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DownloadSteps.h"
 
 // The sequence units come later: until then nothing is bound and nothing read.
 int CCooCoreCreSeqData::Init() { return 1; }
