@@ -53,7 +53,6 @@ bool ModuleCountOf(int area, int* count)
 }
 // Checks between modules: their data are gathered once they exist.
 int PriGetDataForInterMdlChk(int /*m*/, int /*area*/) { return 1; }
-bool PriAreTherePairProduct() { return false; }
 
 }  // namespace
 
@@ -222,11 +221,7 @@ int CDataCheckEngine::RunLanePair(CheckJobInfo* entries, ErrRec* rec)
     PrintJobContext(entries, d.mode);
     int count = d.index[1] >= 0 ? 2 : d.index[0] >= 0 ? 1 : 0;
     int result = ModuleLoop(entries, d.index, count, d.mode, d.mode == 2 || d.mode == 3);
-    if (result) {
-        PriCountNotSkippedPlaceSeq(entries, d.index, count, d.mode == 3, d.mode == 2);
-        // Checks between paired modules run once the module data exist.
-        (void)PriAreTherePairProduct();
-    }
+    if (result) PriCountNotSkippedPlaceSeq(entries, d.index, count, d.mode == 3, d.mode == 2);
     if (d.baseNeeded) PriBaseClose(rec);
     return result != 0 && m_runErrors == 0 ? 1 : 0;
 }
