@@ -127,7 +127,7 @@ void CCooCoreCreMachineConfig::ClearMachineConfig()
     ChkTrace("ClearMachineConfig S");
     for (const DataUnitRow& unit : kDataUnits) {
         if (unit.clear != UnitClear::MachineConfig) continue;
-        if (unit.clearInside)
+        if (unit.built)
             unit.clearInside(m_index, m_traceHandle);
         else
             TraceSkippedStep((std::string(unit.className) + "::ClearInsideData").c_str());

@@ -6,12 +6,12 @@
 // The part units come later: until then nothing is bound and nothing read.
 int CCooCoreCrePartData::Init() { return 1; }
 
-int CCooCoreCrePartData::CreatePartData(int16_t traceId, int32_t, ErrRec*)
+StepAnswer CCooCoreCrePartData::CreatePartData(int16_t traceId, int32_t, ErrRec*)
 {
     ChkTraceStart(m_traceHandle, traceId, "CreatePartData PrgSt");
     TraceSkippedStep("CreatePartData");
     ChkTraceReturn(m_traceHandle, traceId, "CreatePartData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
 void CCooCoreCrePartData::ClearPartData() { TraceSkippedStep("ClearPartData"); }

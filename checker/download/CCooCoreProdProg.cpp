@@ -311,11 +311,11 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd2(int32_t job, int16_t side, const char*
         return StepAnswer::Failed;
     }
     if (IsWGHead(headType)) return PriPrgDwnLd2ForWG(job, side, model, rec);
-    if (!m_crePartData || !m_crePartData->CreatePartData(m_traceHandle, job, rec)) {
+    if (!m_crePartData || m_crePartData->CreatePartData(m_traceHandle, job, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG2");
         return StepAnswer::Failed;
     }
-    if (!m_creSeqData || !m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec)) {
+    if (!m_creSeqData || m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG3");
         return StepAnswer::Failed;
     }
@@ -325,11 +325,11 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd2(int32_t job, int16_t side, const char*
 
 StepAnswer CCooCoreProdProg::PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec)
 {
-    if (!m_creSeqData || !m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec)) {
+    if (!m_creSeqData || m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2ForWG PrgNG1");
         return StepAnswer::Failed;
     }
-    if (!m_crePartData || !m_crePartData->CreatePartData(m_traceHandle, job, rec)) {
+    if (!m_crePartData || m_crePartData->CreatePartData(m_traceHandle, job, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2ForWG PrgNG2");
         return StepAnswer::Failed;
     }

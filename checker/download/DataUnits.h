@@ -26,7 +26,8 @@ enum class UnitClear {
 struct DataUnitRow {
     const char* className;
     UnitClear clear;
-    // Made and bound for a unit index; null while the unit is not built yet.
+    bool built;  // false: the unit is not built yet and has no operations
+    // Made and bound for a unit index.
     void (*bind)(int unitIndex);
     // ClearInsideData of the unit of an index, when it exists.
     void (*clearInside)(int unitIndex, int16_t traceHandle);
@@ -35,7 +36,7 @@ struct DataUnitRow {
 template <class Unit>
 constexpr DataUnitRow Built(UnitClear clear)
 {
-    return {Unit::kInfo.className, clear,
+    return {Unit::kInfo.className, clear, true,
             [](int unitIndex) {
                 if (Unit* unit = Unit::GetInstance(unitIndex)) unit->Init();
             },
@@ -44,7 +45,10 @@ constexpr DataUnitRow Built(UnitClear clear)
             }};
 }
 
-constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear) { return {className, clear, nullptr, nullptr}; }
+constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear)
+{
+    return {className, clear, false, nullptr, nullptr};
+}
 
 // Every data unit, in the order of binding and of ClearMachineConfig.
 inline constexpr DataUnitRow kDataUnits[] = {
@@ -62,13 +66,12 @@ inline constexpr DataUnitRow kDataUnits[] = {
 };
 
 // The first fault of a unit list ("" when it has none): a row without a
-// name, a name twice, a built row without its operations.
+// name, a name twice.
 template <size_t N>
 constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
 {
     for (size_t i = 0; i < N; ++i) {
         if (!rows[i].className || !*rows[i].className) return "a row without a class name";
-        if ((rows[i].bind == nullptr) != (rows[i].clearInside == nullptr)) return "a row with half its operations";
         for (size_t j = 0; j < i; ++j)
             if (std::string_view(rows[j].className) == rows[i].className) return "a class registered twice";
     }
@@ -76,19 +79,19 @@ constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
 }
 static_assert(DataUnitListFault(kDataUnits).empty(), "kDataUnits is inconsistent");
 
-// The built row of a unit class; null when the class is not registered as built.
-constexpr const DataUnitRow* FindBuiltUnit(std::string_view className)
+// Whether a unit class is registered as built.
+constexpr bool IsBuiltUnit(std::string_view className)
 {
     for (const DataUnitRow& row : kDataUnits)
-        if (row.bind && className == row.className) return &row;
-    return nullptr;
+        if (row.built && className == row.className) return true;
+    return false;
 }
 
 // The unit of a unit index (made on first use); the class must be registered.
 template <class Unit>
 Unit* UnitOf(int unitIndex)
 {
-    static_assert(FindBuiltUnit(Unit::kInfo.className) != nullptr, "register the unit in kDataUnits");
+    static_assert(IsBuiltUnit(Unit::kInfo.className), "register the unit in kDataUnits");
     return Unit::GetInstance(unitIndex);
 }
 

@@ -48,6 +48,10 @@ Lines NotBuiltSteps(const Step (&steps)[N])
 TEST(Registration, EveryListPassesItsCheck)
 {
     EXPECT_EQ("", DataUnitListFault(kDataUnits));
+    for (const DataUnitRow& unit : kDataUnits) {
+        EXPECT_EQ(unit.built, unit.bind != nullptr) << unit.className;
+        EXPECT_EQ(unit.built, unit.clearInside != nullptr) << unit.className;
+    }
     EXPECT_EQ("", CreatorListFault(kCreators));
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kSteps));
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kMachineSteps));
@@ -61,9 +65,6 @@ TEST(Registration, BrokenListsAreCaught)
     EXPECT_EQ("a class registered twice", DataUnitListFault(twice));
     const DataUnitRow nameless[] = {NotBuilt("", UnitClear::Build)};
     EXPECT_EQ("a row without a class name", DataUnitListFault(nameless));
-    DataUnitRow half[] = {Built<CUnitCoreModuleData>(UnitClear::Build)};
-    half[0].clearInside = nullptr;
-    EXPECT_EQ("a row with half its operations", DataUnitListFault(half));
 
     const CreatorRow creators[] = {kCreators[0], kCreators[1], kCreators[0]};
     EXPECT_EQ("a creator registered twice", CreatorListFault(creators));
@@ -138,7 +139,7 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
 {
     Lines expected;
     for (const DataUnitRow& unit : kDataUnits)
-        if (unit.clear == UnitClear::MachineConfig && !unit.bind)
+        if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
     expected.push_back("ClearPartData");
     expected.push_back("ClearSeqData");
