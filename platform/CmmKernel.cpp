@@ -27,7 +27,7 @@ std::atomic<CmmConsoleSink> g_sink{nullptr};
 std::atomic<int> g_inputFd{0};
 std::atomic<bool> g_inputEnded{false};
 
-// Module error names of the system down, 20 characters each on the original.
+// Module error names of the system down, 20 characters each.
 constexpr const char* kDownNames[21] = {
     "",              "CMM Error",     "TIM Error",     "COMP Error",    "COMC Error",
     "KNCPC Error",   "KUM Error",     "KDM Error",     "BMCCB Error",   "BMCPB Error",

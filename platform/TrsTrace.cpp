@@ -235,7 +235,7 @@ void TRS_WriteLogTrace(int16_t module, int16_t direction, MsgBlock* block)
         senderNamed = InRange(block->id_send_mod);
         if (!senderNamed) block->id_send_mod = static_cast<int16_t>(task);
     }
-    // The block as the original laid it out: the 64-byte header and the data.
+    // The block in its 32-bit layout: the 64-byte header image and the data.
     uint8_t image[CMM_WIRE_HEADER_SIZE] = {};
     static const uint8_t kNoData[CMM_SMALL_DATA] = {};
     const uint8_t* data = kNoData;

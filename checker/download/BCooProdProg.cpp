@@ -113,7 +113,8 @@ int BCooProdProg::HandleFreeFilterIdError(const char* name, unsigned line, uint3
 
 int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essential, const char* name,
                                     unsigned line, uint32_t missingCode, uint32_t failureCode, int16_t count,
-                                    const char* const* texts, ErrRec* rec)
+                                    const char* const* texts, ErrRec* rec, const char* absentClass,
+                                    const char* toleratedTrace)
 {
     if (!rec) return 1;
     if (!absent) {
@@ -123,11 +124,11 @@ int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essent
     rec->SubErrCode = 0;
     if (!essential) {
         rec->ErrCode = 0;
-        ChkTrace((TraceCutText(TraceTextOf(name), 25) + " NoDt").c_str());
+        ChkTrace(toleratedTrace ? toleratedTrace : (TraceCutText(TraceTextOf(name), 25) + " NoDt").c_str());
         return 1;
     }
     rec->ErrCode = missingCode;
-    ChkTrace((TraceTextOf(m_className) + " " + std::to_string(line)).c_str());
+    ChkTrace((TraceTextOf(absentClass ? absentClass : m_className) + " " + std::to_string(line)).c_str());
     return ReportErrorNG(name, count, texts, rec);
 }
 

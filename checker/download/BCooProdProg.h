@@ -42,12 +42,18 @@ public:
     int HandleCloseDataError(const char* name, unsigned line, uint32_t code, ErrRec* rec, const ErrRec* closeRec);
     int HandleFreeFilterIdError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
                                 const ErrRec* freeRec);
-    // After a failed block read: an absent block (0xC1, 0x61) becomes the
-    // missing code (essential) or nothing; any other status the failure code.
-    // Reported and cleared; 1.
+    // After a failed job access of a step: an absent block or data becomes the
+    // missing code (essential: reported with the texts, traced
+    // "<absentClass> <line>") or nothing (traced toleratedTrace, by default
+    // "<name> NoDt"); any other status becomes the failure code and is
+    // reported with the access's name. The record is left cleared; 1.
+    int HandleAccessError(bool absent, const char* apiName, int essential, const char* name, unsigned line,
+                          uint32_t missingCode, uint32_t failureCode, int16_t count, const char* const* texts,
+                          ErrRec* rec, const char* absentClass = nullptr, const char* toleratedTrace = nullptr);
+    // HandleAccessError after a failed block read (0xC1 and 0x61 are absent).
     int HandleReadBlockError(int essential, const char* name, unsigned line, uint32_t missingCode,
                              uint32_t failureCode, int16_t count, const char* const* texts, ErrRec* rec);
-    // The same after a failed local-data creation (only 0xC1 is absent).
+    // HandleAccessError after a failed local-data creation (only 0xC1 is absent).
     int HandleCreateDataError(int essential, const char* name, unsigned line, uint32_t missingCode,
                               uint32_t failureCode, int16_t count, const char* const* texts, ErrRec* rec);
     // *count := 2 (both part-camera positions pass); the list is not touched; 1.
@@ -63,9 +69,6 @@ protected:
 
     // "%s [%lu]" with the class name and line, cut to 30 characters when asked.
     void TraceClassLine(unsigned line, bool cut) const;
-    int HandleAccessError(bool absent, const char* apiName, int essential, const char* name, unsigned line,
-                          uint32_t missingCode, uint32_t failureCode, int16_t count, const char* const* texts,
-                          ErrRec* rec);
 
     const char* m_className;
     int32_t m_index;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DataUnits.h"
 #include "JobAccess.h"
 
 // One block read of the creator: where the block is and what each fault gives.
@@ -63,14 +63,35 @@ int SideSlot(int16_t side) { return side == 1 ? 1 : 0; }
 
 }  // namespace
 
-void TraceSkippedStep(const char* name) { ChkTrace((std::string(name ? name : "") + " Skipped").c_str()); }
+using C = CCooCoreCreMachineConfig;
+
+const C::Step C::kSteps[5] = {
+    {"PriMakeLineConfigData", &C::PriMakeLineConfigData, "CreateMachineConfig ERR0_1"},
+    {"PriMakeBoardData", &C::PriMakeBoardData, "CreateMachineConfig ERR1"},
+    {"PriMakeGroupDeviceData", &C::PriMakeGroupDeviceData, "CreateMachineConfig ERR0_2"},
+    {"PriMakeMachineData", &C::PriMakeMachineData, "CreateMachineConfig ERR2"},
+    {"CreatePlaceOrderTable", nullptr, "CreateMachineConfig ERR3"},
+};
+
+const C::Step C::kMachineSteps[10] = {
+    {"CreateFeederData", nullptr, "PriMakeMachineData2 PrgNG1"},
+    {"CreateModuleData", &C::PriMakeModuleData, "PriMakeMachineData2 PrgNG2"},
+    {"CheckTotalPlaceSeqCount", nullptr, "PriMakeMachineData2 PrgNG2_1"},
+    {"CheckMaxBoardNum", nullptr, "PriMakeMachineData2 PrgNG2_2"},
+    {"CreNozzleSpecData", nullptr, "PriMakeMachineData2 PrgNG3"},
+    {"PriMakeNestData", &C::PriMakeNestData, "PriMakeMachineData2 PrgNG4"},
+    {"PriMakeToolStationSpecData", &C::PriMakeToolStationSpecData, "PriMakeMachineData2 PrgNG5"},
+    {"PriMakeHldSetupData", &C::PriMakeHldSetupData, "PriMakeMachineData2 PrgNG6"},
+    {"PriMakePaintDiameter", &C::PriMakePaintDiameter, "PriMakeMachineData2 PrgNG6"},
+    {"PriMakeToolSetupData", &C::PriMakeToolSetupData, "PriMakeMachineData2 PrgNG7"},
+};
 
 int CCooCoreCreMachineConfig::Init()
 {
-    m_lineConfig = CUnitCoreLineConfigData::GetInstance(m_index);
-    m_groupDevice = CUnitCoreGroupDeviceData::GetInstance(m_index);
-    m_module = CUnitCoreModuleData::GetInstance(m_index);
-    m_paintDiameter = CUnitCorePaintDiameterData::GetInstance(m_index);
+    m_lineConfig = UnitOf<CUnitCoreLineConfigData>(m_index);
+    m_groupDevice = UnitOf<CUnitCoreGroupDeviceData>(m_index);
+    m_module = UnitOf<CUnitCoreModuleData>(m_index);
+    m_paintDiameter = UnitOf<CUnitCorePaintDiameterData>(m_index);
     return 1;
 }
 
@@ -86,89 +107,69 @@ uint16_t CCooCoreCreMachineConfig::HoldersOfHeadType(int16_t headType)
 
 // ---- Creation ---------------------------------------------------------------------
 
-int CCooCoreCreMachineConfig::CreateMachineConfig(int16_t traceId, int32_t job, int16_t side, const char* model,
-                                                  ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::CreateMachineConfig(int16_t traceId, int32_t job, int16_t side,
+                                                         const char* model, ErrRec* rec)
 {
     ChkTraceStart(m_traceHandle, traceId, "CreateMachineConfig PrgSt");
-    auto fail = [&](const char* why) {
-        ChkTrace(why);
-        ChkTraceReturn(m_traceHandle, traceId, "CreateMachineConfig PrgNG");
-        return kFailed;
-    };
-    if (!PriMakeLineConfigData(job, side, model, rec)) return fail("CreateMachineConfig ERR0_1");
-    if (!PriMakeBoardData(job, rec)) return fail("CreateMachineConfig ERR1");
-    if (!PriMakeGroupDeviceData(job, side, rec)) return fail("CreateMachineConfig ERR0_2");
-    const int machine = PriMakeMachineData(job, side, model, rec);
-    if (machine == kPassThrough) return kPassThrough;
-    if (machine != kDone) return fail("CreateMachineConfig ERR2");
-    if (!PriMakePlaceOrderTable(rec)) return fail("CreateMachineConfig ERR3");
-    ChkTraceReturn(m_traceHandle, traceId, "CreateMachineConfig PrgOK");
-    return kDone;
+    MachineBuild build;
+    build.job = job;
+    build.side = side;
+    build.model = model;
+    const StepAnswer answer = RunSteps(*this, kSteps, build, rec);
+    if (answer == StepAnswer::PassThrough) return answer;
+    ChkTraceReturn(m_traceHandle, traceId,
+                   answer == StepAnswer::Done ? "CreateMachineConfig PrgOK" : "CreateMachineConfig PrgNG");
+    return answer;
 }
 
 void CCooCoreCreMachineConfig::ClearMachineConfig()
 {
     ChkTrace("ClearMachineConfig S");
-    if (m_lineConfig) m_lineConfig->ClearInsideData(m_traceHandle);
-    if (m_groupDevice) m_groupDevice->ClearInsideData(m_traceHandle);
-    TraceSkippedStep("CUnitCoreBoardData::ClearInsideData");
-    if (m_module) m_module->ClearInsideData(m_traceHandle);
-    TraceSkippedStep("CUnitCoreNestData::ClearInsideData");
-    TraceSkippedStep("CUnitCoreToolStationSpecData::ClearInsideData");
-    TraceSkippedStep("CUnitCoreHolderSetUpData::ClearInsideData");
-    TraceSkippedStep("CUnitCoreToolSetUpData::ClearInsideData");
-    TraceSkippedStep("CUnitCoreFeederData::ClearInsideData");
-    TraceSkippedStep("CUnitCoreNozzleSpecData::ClearInsideData");
+    for (const DataUnitRow& unit : kDataUnits) {
+        if (unit.clear != UnitClear::MachineConfig) continue;
+        if (unit.built)
+            unit.clearInside(m_index, m_traceHandle);
+        else
+            TraceSkippedStep((std::string(unit.className) + "::ClearInsideData").c_str());
+    }
     ChkTrace("ClearMachineConfig E");
 }
 
 // ---- One block read ------------------------------------------------------------------
 
-CCooCoreCreMachineConfig::StepResult CCooCoreCreMachineConfig::PriAccessFault(const BlockRead& row, bool absent,
-                                                                              unsigned line, uint32_t code,
-                                                                              const char* apiName,
-                                                                              const char* okTrace, ErrRec* rec)
-{
-    if (absent && row.tolerateAbsent) {
-        ErrClear(rec);
-        ChkTrace(okTrace);
-        return StepResult::Tolerated;
-    }
-    if (absent) {
-        ErrSet(rec, row.missing, 0);
-        ChkTrace((std::string(row.absentClass) + " " + std::to_string(line)).c_str());
-        ReportErrorNG(row.step, 0, nullptr, rec);
-    } else {
-        SetJobApiError(apiName, line, code, rec);
-        ReportErrorNGNoArg(row.step, rec);
-    }
-    return row.stopOnFault ? StepResult::Stopped : StepResult::Reported;
-}
-
 template <class Build>
-CCooCoreCreMachineConfig::StepResult CCooCoreCreMachineConfig::PriReadBlockStep(const BlockRead& row, int32_t job,
-                                                                                int16_t side, const char* model,
-                                                                                Build build, ErrRec* rec)
+CCooCoreCreMachineConfig::StepResult CCooCoreCreMachineConfig::PriReadBlockStep(const BlockRead& row,
+                                                                                const MachineBuild& b, Build build,
+                                                                                ErrRec* rec)
 {
     CooTrace(row.step, "PrgSt");
-    const int s = SideSlot(side);
+    // A fault of the access: tolerated (an absent block where the row allows
+    // it) or reported; the row says whether a reported fault ends the creator.
+    auto fault = [&](bool absent, const char* apiName, unsigned line, uint32_t code, const char* okSuffix) {
+        const std::string okTrace = std::string(row.step) + okSuffix;
+        HandleAccessError(absent, apiName, row.tolerateAbsent ? 0 : 1, row.step, line, row.missing, code, 0,
+                          nullptr, rec, row.absentClass, okTrace.c_str());
+        if (absent && row.tolerateAbsent) return StepResult::Tolerated;
+        return row.stopOnFault ? StepResult::Stopped : StepResult::Reported;
+    };
+    const int s = SideSlot(b.side);
     int32_t block = 0;
-    if (!JobIfReadBlock(job, row.kind[s], row.block ? row.block : model, row.section[s], &block, rec)) {
+    if (!JobIfReadBlock(b.job, row.kind[s], row.block ? row.block : b.model, row.section[s], &block, rec)) {
         const bool absent = IsAbsentBlock(rec) || (row.absentCode != 0 && rec && rec->ErrCode == row.absentCode);
-        return PriAccessFault(row, absent, absent ? row.absentLine : row.readLine, row.readFailed,
-                              "ReadBlock or ReadBlockFilter", (std::string(row.step) + " PrgOK1").c_str(), rec);
+        return fault(absent, "ReadBlock or ReadBlockFilter", absent ? row.absentLine : row.readLine,
+                     row.readFailed, " PrgOK1");
     }
     int32_t data = 0;
     if (!JobIfLocalCreateData(block, &data, rec)) {
         const bool absent = IsAbsentData(rec);
-        return PriAccessFault(row, absent, absent ? row.absentDataLine : row.createLine, row.createFailed,
-                              "KncJobLocalCreateData", (std::string(row.step) + " PrgOK2").c_str(), rec);
+        return fault(absent, "KncJobLocalCreateData", absent ? row.absentDataLine : row.createLine,
+                     row.createFailed, " PrgOK2");
     }
-    const int built = build(data, rec);
+    const StepAnswer built = build(data, rec);
     ErrRec closeRec;
     const int closed = JobIfLocalCloseData(data, &closeRec);
-    if (built == kPassThrough) return StepResult::PassThrough;
-    if (built != kDone) {
+    if (built == StepAnswer::PassThrough) return StepResult::PassThrough;
+    if (built != StepAnswer::Done) {
         CooTrace(row.step, "ERR1");
         return StepResult::UnitFailed;
     }
@@ -183,82 +184,73 @@ CCooCoreCreMachineConfig::StepResult CCooCoreCreMachineConfig::PriReadBlockStep(
 
 // ---- Steps --------------------------------------------------------------------------
 
-int CCooCoreCreMachineConfig::PriMakeLineConfigData(int32_t job, int16_t side, const char* model, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeLineConfigData(const MachineBuild& b, ErrRec* rec)
 {
     const StepResult r = PriReadBlockStep(
-        kLineConfigRead, job, side, model,
+        kLineConfigRead, b,
         [&](int32_t data, ErrRec* e) {
-            if (!m_lineConfig) return kFailed;
-            return m_lineConfig->CreateLineConfigData(m_traceHandle, data, model, e) ? kDone : kFailed;
+            if (!m_lineConfig) return StepAnswer::Failed;
+            return StepAnswerOf(m_lineConfig->CreateLineConfigData(m_traceHandle, data, b.model, e));
         },
         rec);
-    return r == StepResult::Read ? 1 : 0;
+    return r == StepResult::Read ? StepAnswer::Done : StepAnswer::Failed;
 }
 
-int CCooCoreCreMachineConfig::PriMakeBoardData(int32_t job, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeBoardData(const MachineBuild& b, ErrRec* rec)
 {
+    MachineBuild top = b;
+    top.side = 0;
     const StepResult r = PriReadBlockStep(
-        kBoardRead, job, 0, nullptr,
+        kBoardRead, top,
         [](int32_t, ErrRec*) {
             TraceSkippedStep("CreateBoardData");
-            return kDone;
+            return StepAnswer::Done;
         },
         rec);
-    return r == StepResult::UnitFailed ? 0 : 1;
+    return r == StepResult::UnitFailed ? StepAnswer::Failed : StepAnswer::Done;
 }
 
-int CCooCoreCreMachineConfig::PriMakeGroupDeviceData(int32_t job, int16_t side, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeGroupDeviceData(const MachineBuild& b, ErrRec* rec)
 {
     const StepResult r = PriReadBlockStep(
-        kGroupDeviceRead, job, side, nullptr,
+        kGroupDeviceRead, b,
         [&](int32_t data, ErrRec* e) {
-            if (!m_groupDevice) return kFailed;
-            return m_groupDevice->CreateGroupDeviceData(m_traceHandle, data, side, e) ? kDone : kFailed;
+            if (!m_groupDevice) return StepAnswer::Failed;
+            return StepAnswerOf(m_groupDevice->CreateGroupDeviceData(m_traceHandle, data, b.side, e));
         },
         rec);
-    return r == StepResult::UnitFailed ? 0 : 1;
+    return r == StepResult::UnitFailed ? StepAnswer::Failed : StepAnswer::Done;
 }
 
-int CCooCoreCreMachineConfig::PriMakeMachineData(int32_t job, int16_t side, const char* model, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeMachineData(const MachineBuild& b, ErrRec* rec)
 {
     const StepResult r = PriReadBlockStep(
-        kMachineRead, job, side, model, [&](int32_t data, ErrRec* e) { return PriMakeMachineData2(data, e); }, rec);
-    if (r == StepResult::PassThrough) return kPassThrough;
+        kMachineRead, b,
+        [&](int32_t data, ErrRec* e) {
+            MachineBuild inner = b;
+            inner.data = data;
+            return PriMakeMachineData2(inner, e);
+        },
+        rec);
+    if (r == StepResult::PassThrough) return StepAnswer::PassThrough;
     if (r == StepResult::UnitFailed) {
         ChkTrace("PriMakeMachineData PrgNG5");
-        return kFailed;
+        return StepAnswer::Failed;
     }
-    return kDone;
+    return StepAnswer::Done;
 }
 
-int CCooCoreCreMachineConfig::PriMakeMachineData2(int32_t data, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeMachineData2(const MachineBuild& b, ErrRec* rec)
 {
     ChkTrace("PriMakeMachineData2 PrgSt");
-    auto fail = [](const char* why) {
-        ChkTrace(why);
-        return kFailed;
-    };
-    TraceSkippedStep("CreateFeederData");
-    if (!m_module) return fail("PriMakeMachineData2 PrgNG2");
-    const int module = m_module->CreateModuleData(m_traceHandle, data, rec);
-    if (module == kPassThrough) return kPassThrough;
-    if (module != 0) return fail("PriMakeMachineData2 PrgNG2");
-    TraceSkippedStep("CheckTotalPlaceSeqCount");
-    TraceSkippedStep("CheckMaxBoardNum");
-    TraceSkippedStep("CreNozzleSpecData");
-    if (!PriMakeNestData(data, rec)) return fail("PriMakeMachineData2 PrgNG4");
-    if (!PriMakeToolStationSpecData(data, rec)) return fail("PriMakeMachineData2 PrgNG5");
-    if (!PriMakeHldSetupData(data, rec)) return fail("PriMakeMachineData2 PrgNG6");
-    if (!PriMakePaintDiameter(data, rec)) return fail("PriMakeMachineData2 PrgNG6");
-    if (!PriMakeToolSetupData(data, rec)) return fail("PriMakeMachineData2 PrgNG7");
-    ChkTrace("PriMakeMachineData2 PrgOK");
-    return kDone;
+    const StepAnswer answer = RunSteps(*this, kMachineSteps, b, rec);
+    if (answer == StepAnswer::Done) ChkTrace("PriMakeMachineData2 PrgOK");
+    return answer;
 }
 
-int CCooCoreCreMachineConfig::PriMakePlaceOrderTable(ErrRec*)
+StepAnswer CCooCoreCreMachineConfig::PriMakeModuleData(const MachineBuild& b, ErrRec* rec)
 {
-    TraceSkippedStep("CreatePlaceOrderTable");
-    return 1;
+    return m_module ? m_module->CreateModuleData(m_traceHandle, b.data, rec) : StepAnswer::Failed;
 }
 
 // A text getter of the module unit.
@@ -285,16 +277,16 @@ int CCooCoreCreMachineConfig::PriGetNestName(ErrRec* rec)
     return 1;
 }
 
-int CCooCoreCreMachineConfig::PriMakeNestData(int32_t, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeNestData(const MachineBuild&, ErrRec* rec)
 {
     ChkTrace("PriMakeNestData PrgSt");
     if (!PriGetNestName(rec)) {
         ChkTrace("PriMakeNestData ERR1");
-        return 0;
+        return StepAnswer::Failed;
     }
     TraceSkippedStep("CreateNestData");
     ChkTrace("PriMakeNestData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
 int CCooCoreCreMachineConfig::PriGetToolStationName(ErrRec* rec)
@@ -314,16 +306,16 @@ int CCooCoreCreMachineConfig::PriGetToolStationName(ErrRec* rec)
     return 1;
 }
 
-int CCooCoreCreMachineConfig::PriMakeToolStationSpecData(int32_t, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeToolStationSpecData(const MachineBuild&, ErrRec* rec)
 {
     ChkTrace("PriMakeToolStationSpecData PrgSt");
     if (!PriGetToolStationName(rec)) {
         ChkTrace("PriMakeToolStationSpecData ERR1");
-        return 0;
+        return StepAnswer::Failed;
     }
     TraceSkippedStep("CreateToolStationSpecData");
     ChkTrace("PriMakeToolStationSpecData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
 int CCooCoreCreMachineConfig::PriGetHeadType(int head, int16_t* out, ErrRec* rec)
@@ -333,7 +325,7 @@ int CCooCoreCreMachineConfig::PriGetHeadType(int head, int16_t* out, ErrRec* rec
     return head == 0 ? m_module->GetProgHeadType1(out, rec) : m_module->GetProgHeadType2(out, rec);
 }
 
-int CCooCoreCreMachineConfig::PriMakeHldSetupData(int32_t, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeHldSetupData(const MachineBuild&, ErrRec* rec)
 {
     ChkTrace("PriMakeHldSetupData PrgSt");
     m_holderCount[0] = m_holderCount[1] = 0;
@@ -341,43 +333,43 @@ int CCooCoreCreMachineConfig::PriMakeHldSetupData(int32_t, ErrRec* rec)
         int16_t headType = 0;
         if (!PriGetHeadType(head, &headType, rec)) {
             ChkTrace(head == 0 ? "PriMakeHldSetupData ERR1" : "PriMakeHldSetupData ERR2");
-            return 0;
+            return StepAnswer::Failed;
         }
         if (headType != 0) m_holderCount[head] = HoldersOfHeadType(headType);
     }
     ChkTrace2Int("PriMakeHldSetupData Holders", m_holderCount[0], m_holderCount[1]);
     TraceSkippedStep("CreateHolderSetupData");
     ChkTrace("PriMakeHldSetupData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
-int CCooCoreCreMachineConfig::PriMakePaintDiameter(int32_t data, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakePaintDiameter(const MachineBuild& b, ErrRec* rec)
 {
     int16_t headType = 0;
     if (!PriGetHeadType(0, &headType, rec)) {
         ChkTrace("PriMakePaintDiameter ERR1");
-        return 0;
+        return StepAnswer::Failed;
     }
-    if (headType != kHeadTypeEB) return 1;
+    if (headType != kHeadTypeEB) return StepAnswer::Done;
     ChkTrace("HEAD_TYPE_EB");
-    if (!m_paintDiameter || !m_paintDiameter->CrePaintDiameterData(m_traceHandle, data, rec)) {
+    if (!m_paintDiameter || !m_paintDiameter->CrePaintDiameterData(m_traceHandle, b.data, rec)) {
         ChkTrace("PriMakePaintDiameter ERR2");
-        return 0;
+        return StepAnswer::Failed;
     }
-    return 1;
+    return StepAnswer::Done;
 }
 
-int CCooCoreCreMachineConfig::PriMakeToolSetupData(int32_t, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeToolSetupData(const MachineBuild&, ErrRec* rec)
 {
     int16_t headType = 0;
     if (!PriGetHeadType(0, &headType, rec)) {
         ChkTrace("PriMakeToolSetupData ERR1");
-        return 0;
+        return StepAnswer::Failed;
     }
     if (!IsMultiToolHead(headType)) {
         ChkTrace("PriMakeToolSetupData NotMulti");
-        return 1;
+        return StepAnswer::Done;
     }
     TraceSkippedStep("CreateToolSetupData");
-    return 1;
+    return StepAnswer::Done;
 }

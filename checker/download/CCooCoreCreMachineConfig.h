@@ -5,11 +5,21 @@
 #include <cstdint>
 
 #include "CooCreObjects.h"
+#include "DownloadSteps.h"
 
 class CUnitCoreModuleData;
 class CUnitCoreLineConfigData;
 class CUnitCoreGroupDeviceData;
 class CUnitCorePaintDiameterData;
+
+// What the steps of one build read from: the job, its side and model, and
+// (for the steps inside the machine configuration) its local data.
+struct MachineBuild {
+    int32_t job = 0;
+    int16_t side = 0;
+    const char* model = nullptr;
+    int32_t data = 0;
+};
 
 class CCooCoreCreMachineConfig : public CooCreCore<CCooCoreCreMachineConfig> {
 public:
@@ -17,20 +27,20 @@ public:
     static constexpr uint16_t kTraceNumber = 119;
     static constexpr long kAllocLine = 265;
 
-    // Answers of CreateMachineConfig.
-    static constexpr int kDone = 0;
-    static constexpr int kFailed = -1;
-    static constexpr int kPassThrough = 5;
+    using Step = DownloadStep<CCooCoreCreMachineConfig, MachineBuild>;
+    // The steps of CreateMachineConfig, then those inside the machine
+    // configuration block (PriMakeMachineData2), each in the order they run.
+    static const Step kSteps[5];
+    static const Step kMachineSteps[10];
 
     // Fetches the data units of the creator's index.
     int Init() override;
     // Does nothing; 1.
     virtual int ReturnTrueFourArgs(int32_t a, int32_t b, const void* c, ErrRec* rec);
 
-    // 0 done, -1 failed, 5 the module is passed through without checks.
-    int CreateMachineConfig(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
-    // Empties the machine-configuration units of the index (not the placement
-    // order table, not the paint diameters).
+    StepAnswer CreateMachineConfig(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
+    // Empties the units that kDataUnits lists as cleared with the machine
+    // configuration, in its order.
     void ClearMachineConfig();
 
     // Where a block is read from and what each fault of the read gives.
@@ -48,27 +58,24 @@ private:
     explicit CCooCoreCreMachineConfig(int unitIndex) : CooCreCore(unitIndex) {}
 
     enum class StepResult { Read, Reported, Tolerated, Stopped, UnitFailed, PassThrough };
-    // Reads one block and hands its local data to build (0 done, -1 failed,
-    // 5 pass-through); faults of the access are judged by the row.
+    // Reads one block and hands its local data to build; faults of the
+    // access are judged by the row.
     template <class Build>
-    StepResult PriReadBlockStep(const BlockRead& row, int32_t job, int16_t side, const char* model, Build build,
-                                ErrRec* rec);
-    StepResult PriAccessFault(const BlockRead& row, bool absent, unsigned line, uint32_t code, const char* apiName,
-                              const char* okTrace, ErrRec* rec);
+    StepResult PriReadBlockStep(const BlockRead& row, const MachineBuild& b, Build build, ErrRec* rec);
 
-    int PriMakeLineConfigData(int32_t job, int16_t side, const char* model, ErrRec* rec);
-    int PriMakeBoardData(int32_t job, ErrRec* rec);
-    int PriMakeGroupDeviceData(int32_t job, int16_t side, ErrRec* rec);
-    int PriMakeMachineData(int32_t job, int16_t side, const char* model, ErrRec* rec);
-    int PriMakeMachineData2(int32_t data, ErrRec* rec);
-    int PriMakePlaceOrderTable(ErrRec* rec);
+    StepAnswer PriMakeLineConfigData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeBoardData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeGroupDeviceData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeMachineData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeMachineData2(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeModuleData(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
-    int PriMakeNestData(int32_t data, ErrRec* rec);
+    StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);
-    int PriMakeToolStationSpecData(int32_t data, ErrRec* rec);
-    int PriMakeHldSetupData(int32_t data, ErrRec* rec);
-    int PriMakePaintDiameter(int32_t data, ErrRec* rec);
-    int PriMakeToolSetupData(int32_t data, ErrRec* rec);
+    StepAnswer PriMakeToolStationSpecData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeHldSetupData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakePaintDiameter(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeToolSetupData(const MachineBuild& b, ErrRec* rec);
     // Head type of head position 1 (head 0) or 2 (head 1); 0 when it cannot be read.
     int PriGetHeadType(int head, int16_t* out, ErrRec* rec);
 

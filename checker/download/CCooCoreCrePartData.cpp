@@ -1,17 +1,17 @@
 #include "CCooCoreCrePartData.h"
 
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DownloadSteps.h"
 
 // The part units come later: until then nothing is bound and nothing read.
 int CCooCoreCrePartData::Init() { return 1; }
 
-int CCooCoreCrePartData::CreatePartData(int16_t traceId, int32_t, ErrRec*)
+StepAnswer CCooCoreCrePartData::CreatePartData(int16_t traceId, int32_t, ErrRec*)
 {
     ChkTraceStart(m_traceHandle, traceId, "CreatePartData PrgSt");
     TraceSkippedStep("CreatePartData");
     ChkTraceReturn(m_traceHandle, traceId, "CreatePartData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
 void CCooCoreCrePartData::ClearPartData() { TraceSkippedStep("ClearPartData"); }

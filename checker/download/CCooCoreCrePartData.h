@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CooCreObjects.h"
+#include "StepAnswer.h"
 
 class CCooCoreCrePartData : public CooCreCore<CCooCoreCrePartData> {
 public:
@@ -12,8 +13,7 @@ public:
     static constexpr long kAllocLine = 266;
 
     int Init() override;
-    // 1 done, 0 failed.
-    int CreatePartData(int16_t traceId, int32_t job, ErrRec* rec);
+    StepAnswer CreatePartData(int16_t traceId, int32_t job, ErrRec* rec);
     void ClearPartData();
 
 private:

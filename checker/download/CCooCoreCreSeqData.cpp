@@ -1,17 +1,17 @@
 #include "CCooCoreCreSeqData.h"
 
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DownloadSteps.h"
 
 // The sequence units come later: until then nothing is bound and nothing read.
 int CCooCoreCreSeqData::Init() { return 1; }
 
-int CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t, int16_t, const char*, ErrRec*)
+StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t, int16_t, const char*, ErrRec*)
 {
     ChkTraceStart(m_traceHandle, traceId, "CreateSeqData PrgSt");
     TraceSkippedStep("CreateSeqData");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
-    return 1;
+    return StepAnswer::Done;
 }
 
 void CCooCoreCreSeqData::ClearSeqData() { TraceSkippedStep("ClearSeqData"); }

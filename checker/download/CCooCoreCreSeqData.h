@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CooCreObjects.h"
+#include "StepAnswer.h"
 
 class CCooCoreCreSeqData : public CooCreCore<CCooCoreCreSeqData> {
 public:
@@ -12,8 +13,7 @@ public:
     static constexpr long kAllocLine = 311;
 
     int Init() override;
-    // 1 done, 0 failed.
-    int CreateSeqData(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
+    StepAnswer CreateSeqData(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
     void ClearSeqData();
 
 private:

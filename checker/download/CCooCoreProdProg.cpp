@@ -14,7 +14,8 @@
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "Creators.h"
+#include "DataUnits.h"
 #include "FixedAnswers.h"
 #include "MachineAnswers.h"
 #include "JobAccess.h"
@@ -58,19 +59,19 @@ void RetryPause(uint32_t ms)
 
 }  // namespace
 
-const CCooCoreProdProg::StepRow CCooCoreProdProg::kVisionSteps[] = {
-    {&CCooCoreProdProg::PriVaSetMarkData, "PriPrgDwnLd4 PrgNG2"},
-    {&CCooCoreProdProg::PriSetBSMarkData, "PriPrgDwnLd4 PrgNG3"},
-    {&CCooCoreProdProg::PriSetGMarkData, "PriPrgDwnLd4 PrgNG4"},
-    {&CCooCoreProdProg::PriVaSetLMarkData, "PriPrgDwnLd4 PrgNG4"},
-    {&CCooCoreProdProg::PriSetPartsTop2DInfo, "PriPrgDwnLd4 PrgNG4-2"},
-    {&CCooCoreProdProg::PriSetEMarkData, "PriPrgDwnLd4 PrgNG4"},
-    {&CCooCoreProdProg::PriSetHMarkData, "PriPrgDwnLd4 PrgNG6"},
-    {&CCooCoreProdProg::PriSetDieUpperVison, "PriPrgDwnLd4 PrgNG7"},
-    {&CCooCoreProdProg::PriSetTVRPickUpData, "PriPrgDwnLd4 PrgNG7-1"},
-    {&CCooCoreProdProg::PriSetTVRCheckDirData, "PriPrgDwnLd4 PrgNG7-2"},
-    {&CCooCoreProdProg::PlaceSeqFMarkSetting, "PriPrgDwnLd4 PrgNG9"},
-    {&CCooCoreProdProg::PriSetPlaceMarkData, "PriPrgDwnLd4 PrgNG10"},
+const CCooCoreProdProg::VisionStep CCooCoreProdProg::kVisionSteps[12] = {
+    {"PriVaSetMarkData", nullptr, "PriPrgDwnLd4 PrgNG2"},
+    {"PriSetBSMarkData", nullptr, "PriPrgDwnLd4 PrgNG3"},
+    {"PriSetGMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
+    {"PriVaSetLMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
+    {"PriSetPartsTop2DInfo", nullptr, "PriPrgDwnLd4 PrgNG4-2"},
+    {"PriSetEMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
+    {"PriSetHMarkData", nullptr, "PriPrgDwnLd4 PrgNG6"},
+    {"PriSetDieUpperVison", nullptr, "PriPrgDwnLd4 PrgNG7"},
+    {"PriSetTVRPickUpData", nullptr, "PriPrgDwnLd4 PrgNG7-1"},
+    {"PriSetTVRCheckDirData", nullptr, "PriPrgDwnLd4 PrgNG7-2"},
+    {"PlaceSeqFMarkSetting", nullptr, "PriPrgDwnLd4 PrgNG9"},
+    {"PriSetPlaceMarkData", nullptr, "PriPrgDwnLd4 PrgNG10"},
 };
 
 // ---- Instances --------------------------------------------------------------------
@@ -99,23 +100,16 @@ int CCooCoreProdProg::Init()
     int16_t kind = 0;
     GetMachineKind(0, &kind);
     m_prgArea = CPrgAlloc::GetInstance(m_index, kind);
-    if (auto* unit = CUnitCoreLineConfigData::GetInstance(m_index)) unit->Init();
-    if (auto* unit = CUnitCoreGroupDeviceData::GetInstance(m_index)) unit->Init();
-    if (auto* unit = CUnitCoreModuleData::GetInstance(m_index)) unit->Init();
-    if (auto* unit = CUnitCorePaintDiameterData::GetInstance(m_index)) unit->Init();
-    m_creMachineConfig = CCooCoreCreMachineConfig::GetInstance(m_index);
-    m_crePartData = CCooCoreCrePartData::GetInstance(m_index);
-    m_creSeqData = CCooCoreCreSeqData::GetInstance(m_index);
-    if (m_creMachineConfig) m_creMachineConfig->Init();
-    if (m_crePartData) m_crePartData->Init();
-    if (m_creSeqData) m_creSeqData->Init();
+    BindDataUnits(m_index);
+    for (const CreatorRow& creator : kCreators) creator.bind(m_index);
+    m_creMachineConfig = CCooCoreCreMachineConfig::Existing(m_index);
+    m_crePartData = CCooCoreCrePartData::Existing(m_index);
+    m_creSeqData = CCooCoreCreSeqData::Existing(m_index);
     if (CUnitControlDataCheck* options = CUnitControlDataCheck::GetInstance())
         options->GetModeFromIniFile(m_traceHandle);
     m_progInfo = CEntCoreProgInfoData::GetInstance(m_index);
     return 1;
 }
-
-int CCooCoreProdProg::VisionHook(int32_t, int32_t, ErrRec*) { return 1; }
 
 // ---- Download ---------------------------------------------------------------------
 
@@ -154,13 +148,13 @@ int CCooCoreProdProg::DownloadCurrentProg(int16_t traceId, const char* jobName, 
         ChkTraceReturn(m_traceHandle, traceId, "DownloadCurrentProg PrgNG1");
         return 0;
     }
-    const int r = PriPrgDwnLd(name.c_str(), rev.c_str(), side, groupFlag, group.c_str(), model.c_str(), retryOpen,
-                              rec);
-    if (r == CCooCoreCreMachineConfig::kPassThrough) {
+    const StepAnswer r =
+        PriPrgDwnLd(name.c_str(), rev.c_str(), side, groupFlag, group.c_str(), model.c_str(), retryOpen, rec);
+    if (r == StepAnswer::PassThrough) {
         ChkTraceReturn(m_traceHandle, traceId, "DownloadCurrentProg THROUGH");
         return 1;
     }
-    if (r != 0 || !PriDataCheck(0, rec)) {
+    if (r != StepAnswer::Done || !PriDataCheck(0, rec)) {
         ChkTrace("DownloadCurrentProg ERR1");
         ChkTraceReturn(m_traceHandle, traceId, "DownloadCurrentProg PrgNG2");
         PriClearMyCrntPrgData(0);
@@ -230,8 +224,8 @@ int CCooCoreProdProg::PriDownloadParamCheck(const char* name, const char* revisi
     return 1;
 }
 
-int CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision, int16_t side, int16_t groupFlag,
-                                  const char* groupName, const char* model, int retryOpen, ErrRec* rec)
+StepAnswer CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision, int16_t side, int16_t groupFlag,
+                                         const char* groupName, const char* model, int retryOpen, ErrRec* rec)
 {
     ChkTrace("PriPrgDwnLd PrgSt");
     const int32_t upperType = groupFlag == 1 ? 2 : 1;
@@ -265,11 +259,11 @@ int CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision, int16_
         ChkTrace(upperName ? upperName : "Root");
         const char* params[] = {name, revision, groupName};
         ReportErrorNG("PriPrgDwnLd", 3, params, rec);
-        return -1;
+        return StepAnswer::Failed;
     }
-    const int r = PriPrgDwnLd2(job, side, model, rec);
+    const StepAnswer r = PriPrgDwnLd2(job, side, model, rec);
     int ok4 = 1;
-    if (r != 0) {
+    if (r != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd ERR1");
     } else {
         ok4 = PriPrgDwnLd4(job, rec);
@@ -277,10 +271,10 @@ int CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision, int16_
     }
     ErrRec closeRec;
     const int closed = JobIfClose(job, &closeRec);
-    if (r == CCooCoreCreMachineConfig::kPassThrough) return r;
-    if (r != 0 || !ok4) {
+    if (r == StepAnswer::PassThrough) return r;
+    if (r != StepAnswer::Done || !ok4) {
         ChkTrace("PriPrgDwnLd PrgNG2");
-        return -1;
+        return StepAnswer::Failed;
     }
     if (!closed) {
         if (rec->ErrCode == 0) {
@@ -289,68 +283,64 @@ int CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision, int16_
         }
         ChkTrace("PriPrgDwnLd PrgNG3");
         ReportErrorNGNoArg("PriPrgDwnLd", rec);
-        return 0;
+        return StepAnswer::Done;
     }
     if (!PriUpdateNozzleShapeInfo(rec)) {
         ChkTrace("PriPrgDwnLd PrgNG4");
-        return -1;
+        return StepAnswer::Failed;
     }
     ChkTrace("PriPrgDwnLd PrgOK");
-    return 0;
+    return StepAnswer::Done;
 }
 
-int CCooCoreProdProg::PriPrgDwnLd2(int32_t job, int16_t side, const char* model, ErrRec* rec)
+StepAnswer CCooCoreProdProg::PriPrgDwnLd2(int32_t job, int16_t side, const char* model, ErrRec* rec)
 {
     ChkTrace("PriPrgDwnLd2 PrgSt");
-    const int r = m_creMachineConfig ? m_creMachineConfig->CreateMachineConfig(m_traceHandle, job, side, model, rec)
-                                     : CCooCoreCreMachineConfig::kFailed;
-    if (r == CCooCoreCreMachineConfig::kPassThrough) return r;
-    if (r != 0) {
+    const StepAnswer r = m_creMachineConfig
+                             ? m_creMachineConfig->CreateMachineConfig(m_traceHandle, job, side, model, rec)
+                             : StepAnswer::Failed;
+    if (r == StepAnswer::PassThrough) return r;
+    if (r != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG1");
-        return -1;
+        return StepAnswer::Failed;
     }
     int16_t headType = 0;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    CUnitCoreModuleData* module = UnitOf<CUnitCoreModuleData>(m_index);
     if (!module || !module->GetProgHeadType1(&headType, rec)) {
         ChkTrace("PriPrgDwnLd2 GetHeadType1 Err");
-        return -1;
+        return StepAnswer::Failed;
     }
     if (IsWGHead(headType)) return PriPrgDwnLd2ForWG(job, side, model, rec);
-    if (!m_crePartData || !m_crePartData->CreatePartData(m_traceHandle, job, rec)) {
+    if (!m_crePartData || m_crePartData->CreatePartData(m_traceHandle, job, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG2");
-        return -1;
+        return StepAnswer::Failed;
     }
-    if (!m_creSeqData || !m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec)) {
+    if (!m_creSeqData || m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG3");
-        return -1;
+        return StepAnswer::Failed;
     }
     ChkTrace("PriPrgDwnLd2 PrgOK");
-    return 0;
+    return StepAnswer::Done;
 }
 
-int CCooCoreProdProg::PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec)
+StepAnswer CCooCoreProdProg::PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec)
 {
-    if (!m_creSeqData || !m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec)) {
+    if (!m_creSeqData || m_creSeqData->CreateSeqData(m_traceHandle, job, side, model, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2ForWG PrgNG1");
-        return -1;
+        return StepAnswer::Failed;
     }
-    if (!m_crePartData || !m_crePartData->CreatePartData(m_traceHandle, job, rec)) {
+    if (!m_crePartData || m_crePartData->CreatePartData(m_traceHandle, job, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2ForWG PrgNG2");
-        return -1;
+        return StepAnswer::Failed;
     }
     ChkTrace("PriPrgDwnLd2ForBG PrgOK");
     ChkTrace("PriPrgDwnLd2 PrgOK");
-    return 0;
+    return StepAnswer::Done;
 }
 
 int CCooCoreProdProg::PriPrgDwnLd4(int32_t job, ErrRec* rec)
 {
-    for (const StepRow& row : kVisionSteps) {
-        if (!(this->*row.step)(job, rec)) {
-            ChkTrace(row.failTrace);
-            return 0;
-        }
-    }
+    if (RunSteps(*this, kVisionSteps, job, rec) != StepAnswer::Done) return 0;
     ChkTrace("PriPrgDwnLd4 PrgOK");
     return 1;
 }
@@ -375,26 +365,6 @@ int CCooCoreProdProg::PriUpdateNozzleShapeInfo(ErrRec*)
     TraceSkippedStep("UpdateNozzleShapeInfo");
     return 1;
 }
-
-#define ZEP_SKIPPED_DOWNLOAD_STEP(Name)                   \
-    int CCooCoreProdProg::Name(int32_t, ErrRec*)          \
-    {                                                     \
-        TraceSkippedStep(#Name);                          \
-        return 1;                                         \
-    }
-ZEP_SKIPPED_DOWNLOAD_STEP(PriVaSetMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetBSMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetGMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriVaSetLMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetPartsTop2DInfo)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetEMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetHMarkData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetDieUpperVison)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetTVRPickUpData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetTVRCheckDirData)
-ZEP_SKIPPED_DOWNLOAD_STEP(PlaceSeqFMarkSetting)
-ZEP_SKIPPED_DOWNLOAD_STEP(PriSetPlaceMarkData)
-#undef ZEP_SKIPPED_DOWNLOAD_STEP
 
 // ---- Clearing ---------------------------------------------------------------------------
 
@@ -425,9 +395,7 @@ void CCooCoreProdProg::PriClearMyCrntPrgData(int clearInfo)
 int CCooCoreProdProg::PriClearPrgArea(ErrRec* rec)
 {
     ChkTrace("PriClearPrgArea PrgSt");
-    if (m_creMachineConfig) m_creMachineConfig->ClearMachineConfig();
-    if (m_crePartData) m_crePartData->ClearPartData();
-    if (m_creSeqData) m_creSeqData->ClearSeqData();
+    for (const CreatorRow& creator : kCreators) creator.clear(m_index);
     const int deleted = m_prgArea && m_prgArea->DeletePool(rec);
     if (!deleted) ChkTrace("PriClearPrgArea ERR1");
     const int created = m_prgArea && m_prgArea->CreatePool(rec);

@@ -8,7 +8,9 @@
 
 #include "BCooProdProg.h"
 #include "BJobDownloadObject.h"
+#include "CJobAreaManager.h"
 #include "DRamInstance.h"
+#include "DownloadSteps.h"
 
 class CPrgAlloc;
 class CCooCoreCreMachineConfig;
@@ -33,7 +35,7 @@ struct JobBlockItem {
 
 class CCooCoreProdProg : public BCooProdProg, public BJobDownloadObject {
 public:
-    static constexpr int kInstances = 6;
+    static constexpr int kInstances = CJobAreaManager::kUnitIndexes;
     // Texts of the job descriptor are read up to this many bytes.
     static constexpr size_t kDescriptorText = 128;
     // Job-open attempts after the first, and the pause before each.
@@ -47,11 +49,10 @@ public:
     static void DeleteAll();
 
     ~CCooCoreProdProg() override = default;
-    // Binds the program area, the data units, the creators and the program
-    // information of the index and reads the data-check mode.
+    // Binds the program area, the data units (kDataUnits), the creators
+    // (kCreators) and the program information of the index and reads the
+    // data-check mode.
     int Init() override;
-    // Hands a vision value over; does nothing, 1.
-    virtual int VisionHook(int32_t index, int32_t value, ErrRec* rec);
     // ---- Block-update road ----
     virtual int UpdateJobBlockData(const JobBlockItem* blockList, int32_t ignored, ErrRec* rec);
     virtual int UpdateJob(const JobBlockItem* blockList, ErrRec* rec);
@@ -78,6 +79,10 @@ public:
                             ErrRec* rec);
     int ClearCurrentProg(int16_t traceId, ErrRec* rec, int clearInfo);
 
+    // The vision and mark steps of a download, in the order they run.
+    using VisionStep = DownloadStep<CCooCoreProdProg, int32_t>;
+    static const VisionStep kVisionSteps[12];
+
     // Identity of the downloaded program, each text cut to its field with a
     // NUL (name 52, revision 12, group 64, model 64 bytes). 0x2139 without one.
     int GetDownloadJobInfo(char* name, char* revision, int16_t* side, int16_t* groupFlag, char* groupName,
@@ -94,21 +99,15 @@ public:
 private:
     template <class, int> friend class DRamInstanceTable;
     using Table = DRamInstanceTable<CCooCoreProdProg, kInstances>;
-    using Step = int (CCooCoreProdProg::*)(int32_t job, ErrRec* rec);
-    struct StepRow {
-        Step step;
-        const char* failTrace;
-    };
-    static const StepRow kVisionSteps[];
 
     explicit CCooCoreProdProg(int unitIndex);
 
     int PriDownloadParamCheck(const char* name, const char* revision, int16_t side, int16_t groupFlag,
                               const char* groupName, const char* model, ErrRec* rec);
-    int PriPrgDwnLd(const char* name, const char* revision, int16_t side, int16_t groupFlag, const char* groupName,
-                    const char* model, int retryOpen, ErrRec* rec);
-    int PriPrgDwnLd2(int32_t job, int16_t side, const char* model, ErrRec* rec);
-    int PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    StepAnswer PriPrgDwnLd(const char* name, const char* revision, int16_t side, int16_t groupFlag,
+                           const char* groupName, const char* model, int retryOpen, ErrRec* rec);
+    StepAnswer PriPrgDwnLd2(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    StepAnswer PriPrgDwnLd2ForWG(int32_t job, int16_t side, const char* model, ErrRec* rec);
     int PriPrgDwnLd4(int32_t job, ErrRec* rec);
     void PriClearMyCrntPrgData(int clearInfo);
     int PriClearPrgArea(ErrRec* rec);
@@ -121,21 +120,7 @@ private:
     int PriDataCheck(int mode, ErrRec* rec);
     int PriInstructMachineConfigCheck(int jobArea, int retryOpen, int* done, int* ok, ErrRec* rec);
     int PriUpdateNozzleShapeInfo(ErrRec* rec);
-    int PriVaSetMarkData(int32_t job, ErrRec* rec);
-    int PriSetBSMarkData(int32_t job, ErrRec* rec);
-    int PriSetGMarkData(int32_t job, ErrRec* rec);
-    int PriVaSetLMarkData(int32_t job, ErrRec* rec);
-    int PriSetPartsTop2DInfo(int32_t job, ErrRec* rec);
-    int PriSetEMarkData(int32_t job, ErrRec* rec);
-    int PriSetHMarkData(int32_t job, ErrRec* rec);
-    int PriSetDieUpperVison(int32_t job, ErrRec* rec);
-    int PriSetTVRPickUpData(int32_t job, ErrRec* rec);
-    int PriSetTVRCheckDirData(int32_t job, ErrRec* rec);
-    int PlaceSeqFMarkSetting(int32_t job, ErrRec* rec);
-    int PriSetPlaceMarkData(int32_t job, ErrRec* rec);
 
-    int32_t m_softPickUsed = 0;
-    int32_t m_softPlaceUsed = 0;
     int32_t m_pinTransSeqUsed = 0;
     CPrgAlloc* m_prgArea = nullptr;
     CCooCoreCreMachineConfig* m_creMachineConfig = nullptr;
@@ -144,7 +129,5 @@ private:
     CEntCoreProgInfoData* m_progInfo = nullptr;
     int32_t m_downloaded = 0;
     int32_t m_visionSetup = 1;
-    int32_t m_blockUpdateBusy = 0;
     int32_t m_maxResult = 0;
-    int16_t m_updatedPartNumIndex = -1;
 };

@@ -8,16 +8,13 @@
 #include "CEntCoreProgInfoData.h"
 #include "CJobFileRead.h"
 #include "ChkTrace.h"
-#include "CreatorUnits.h"
+#include "DownloadSteps.h"
 #include "JobAccess.h"
 
 int CCooCoreProdProg::UpdateJobBlockData(const JobBlockItem* blockList, int32_t, ErrRec* rec)
 {
     m_visionSetup = 1;
-    m_blockUpdateBusy = 1;
-    const int r = UpdateJob(blockList, rec);
-    m_blockUpdateBusy = 0;
-    return r;
+    return UpdateJob(blockList, rec);
 }
 
 int CCooCoreProdProg::UpdateJob(const JobBlockItem* blockList, ErrRec* rec)
@@ -106,7 +103,6 @@ int CCooCoreProdProg::UpdateMachineConfigBlock(CJobFileRead& jobFile, const JobB
 // operations, which come with the part units.
 int CCooCoreProdProg::UpdatePartShapeBlock(CJobFileRead&, const JobBlockItem&, ErrRec*)
 {
-    m_updatedPartNumIndex = -1;
     TraceSkippedStep("UpdatePartShapeBlock");
     return 1;
 }
@@ -119,7 +115,6 @@ int CCooCoreProdProg::UpdatePackageBlock(CJobFileRead&, const JobBlockItem&, Err
 
 int CCooCoreProdProg::UpdatePartNumberBlock(CJobFileRead&, const JobBlockItem&, ErrRec*)
 {
-    m_updatedPartNumIndex = -1;
     TraceSkippedStep("UpdatePartNumberBlock");
     return 1;
 }

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "CCooCreMachineConfig.h"
-#include "CCooCrePartData.h"
-#include "CCooCreSeqData.h"
+#include "Creators.h"
 #include "CEntCoreProgInfoData.h"
 #include "CEntProgInfoData.h"
 #include "CJobAreaManager.h"
@@ -49,13 +47,8 @@ CCooProdProg* CCooProdProg::GetInstance(int area)
 void CCooProdProg::DeleteAll()
 {
     Table::DeleteAll();
-    CCooCreMachineConfig::DeleteAll();
-    CCooCrePartData::DeleteAll();
-    CCooCreSeqData::DeleteAll();
+    for (const CreatorRow& creator : kCreators) creator.deleteAll();
     CCooCoreProdProg::DeleteAll();
-    CCooCoreCreMachineConfig::DeleteAll();
-    CCooCoreCrePartData::DeleteAll();
-    CCooCoreCreSeqData::DeleteAll();
     CEntProgInfoData::DeleteAll();
     CEntCoreProgInfoData::DeleteAll();
 }
@@ -83,9 +76,7 @@ int CCooProdProg::Init()
 void CCooProdProg::SetSide()
 {
     const int16_t side = Side();
-    if (CCooCreMachineConfig* front = CCooCreMachineConfig::GetInstance(m_index)) front->SetSide(side);
-    if (CCooCrePartData* front = CCooCrePartData::GetInstance(m_index)) front->SetSide(side);
-    if (CCooCreSeqData* front = CCooCreSeqData::GetInstance(m_index)) front->SetSide(side);
+    for (const CreatorRow& creator : kCreators) creator.setSide(m_index, side);
     SetSideOfFronts(m_index, side);
 }
 

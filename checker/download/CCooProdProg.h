@@ -6,13 +6,14 @@
 
 #include "BCooProdProg.h"
 #include "CCooCoreProdProg.h"
+#include "CJobAreaManager.h"
 #include "DRamInstance.h"
 
 class CEntProgInfoData;
 
 class CCooProdProg : public BCooProdProg {
 public:
-    static constexpr int kJobAreas = 3;
+    static constexpr int kJobAreas = CJobAreaManager::kJobAreas;
 
     // The program of a job area 0 to 2, made on first use; for any other area
     // "JobArea is indefinite!", the 0xEB000B exception block and null.
@@ -36,7 +37,7 @@ public:
     int GetProgJobName(char* out, ErrRec* rec);
     int GetProgRevision(char* out, ErrRec* rec);
     int GetProgDownloaded(int* out, ErrRec* rec);
-    // The selector's side on the three creator fronts and every unit front.
+    // The selector's side on every creator front and every unit front.
     void SetSide();
     // which 0: the core of the current side; 1: of the other side.
     CCooCoreProdProg* GetCore(int which = 0) const;

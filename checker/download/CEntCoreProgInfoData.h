@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "CJobAreaManager.h"
+
 class CEntCoreProgInfoData {
 public:
-    static constexpr int kIndexes = 6;
+    static constexpr int kIndexes = CJobAreaManager::kUnitIndexes;
     static constexpr int kNameSize = 52;
     static constexpr int kRevisionSize = 12;
     static constexpr int kGroupSize = 64;

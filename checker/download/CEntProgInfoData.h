@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "CJobAreaManager.h"
+
 class CEntProgInfoData {
 public:
-    static constexpr int kJobAreas = 3;
+    static constexpr int kJobAreas = CJobAreaManager::kJobAreas;
 
     // The selector of a job area 0 to 2, made on first use; null otherwise.
     static CEntProgInfoData* GetInstance(int jobArea);

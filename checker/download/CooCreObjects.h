@@ -1,5 +1,6 @@
-// Instance tables of the creators (one per unit index 0..5) and of their
-// fronts (one per job area 0..2), all placed in the DRAM area.
+// Instance tables of the creators (one per unit index) and of their fronts
+// (one per job area), all placed in the DRAM area. The creators register in
+// Creators.h.
 #pragma once
 #include <cstdint>
 
@@ -11,9 +12,9 @@
 template <class Derived>
 class CooCreCore : public BCooProdProg {
 public:
-    static constexpr int kInstances = 6;
+    static constexpr int kInstances = CJobAreaManager::kUnitIndexes;
 
-    // The creator of a unit index 0 to 5, made on first use; null otherwise
+    // The creator of a unit index, made on first use; null otherwise
     // (after the 0xEB000B exception block when it cannot be made).
     static Derived* GetInstance(int unitIndex)
     {
@@ -36,6 +37,7 @@ protected:
 template <class Derived, class Core>
 class CooCreFront : public BCooProdProg {
 public:
+    using CoreType = Core;
     static constexpr int kInstances = CJobAreaManager::kJobAreas;
 
     static Derived* GetInstance(int jobArea)
@@ -45,7 +47,7 @@ public:
     static Derived* Existing(int jobArea) { return Table::Existing(jobArea); }
     static void DeleteAll() { Table::DeleteAll(); }
 
-    // Init of the creators of unit index job area x 2, then job area x 2 + 1;
+    // Init of the creators of the job area's top side, then its bottom side;
     // the answer of the second.
     int Init() override
     {

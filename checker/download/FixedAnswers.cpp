@@ -1,25 +1,25 @@
 #include "FixedAnswers.h"
 
-#include "CreatorUnits.h"
+#include "DataUnits.h"
 
 int GetModuleTypeCode(int unitIndex, int* out, ErrRec*)
 {
     if (!out) return 1;
     *out = 0;
-    if (CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(unitIndex)) module->GetProgModuleTypeCode(out);
+    if (CUnitCoreModuleData* module = UnitOf<CUnitCoreModuleData>(unitIndex)) module->GetProgModuleTypeCode(out);
     return 1;
 }
 
 int GetModuleRevision(int32_t, int unitIndex, int16_t* out, ErrRec* rec)
 {
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(unitIndex);
+    CUnitCoreModuleData* module = UnitOf<CUnitCoreModuleData>(unitIndex);
     return module ? module->GetProgModuleRevision(out, rec) : 0;
 }
 
 int IsLongConveyor(int unitIndex, ErrRec* rec)
 {
     int16_t type = 0;
-    if (CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(unitIndex))
+    if (CUnitCoreModuleData* module = UnitOf<CUnitCoreModuleData>(unitIndex))
         module->GetProgConveyorType(&type, rec);
     return type == 2 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CJobAreaManager.h"
 #include "CSimpleList.h"
 #include "JobContext.h"
 #include "ReportParams.h"
@@ -12,7 +13,6 @@
 #include "zep/ErrRec.h"
 
 class BDataCheckIF;
-
 
 // Engine codes.
 constexpr uint32_t ENGINE_BIND_FAILED = 0x71000110;
@@ -30,7 +30,7 @@ struct LaneDecision {
 
 class CDataCheckEngine {
 public:
-    static constexpr int kLanes = 3;
+    static constexpr int kLanes = CJobAreaManager::kJobAreas;
     static constexpr int kMaxModules = 32;
 
     static CDataCheckEngine* GetInstance();
@@ -73,11 +73,8 @@ public:
 
     BDataCheckIF* Interface() const { return m_interface; }
     const JobContext& Context() const { return m_context; }
-    const char* DisplayName(int i) const { return m_displayNames[i]; }
-    const char* DisplayRevision(int i) const { return m_displayRevisions[i]; }
     int16_t ModuleErrorCount() const { return m_moduleErrors; }
     int16_t RunErrorCount() const { return m_runErrors; }
-    int32_t PairPosition() const { return m_pairPosition; }
 
 private:
     CDataCheckEngine();
@@ -108,9 +105,6 @@ private:
     BDataCheckIF* m_interface = nullptr;
     JobContext m_context;
     int32_t m_moduleNo = 0;
-    int32_t m_pairPosition = 0;
-    int32_t m_kind2Modules = 0;
-    int32_t m_kind1Modules = 0;
     char m_lineBuffer[kLineSize] = {};
     char m_formatBuffer[kLineSize] = {};
     char m_displayNames[kLanes][128] = {};

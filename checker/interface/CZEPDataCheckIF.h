@@ -37,7 +37,6 @@ public:
     int multiStart(CheckJobList* list) override;
 
     bool Initialised() const { return m_initialised == 1; }
-    CDataCheckEngine* Engine() const { return m_engine; }
 
 private:
     CZEPDataCheckIF();

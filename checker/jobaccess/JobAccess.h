@@ -123,7 +123,7 @@ int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, 
 int JobIfLocalGetItemValue(int32_t data, int32_t section, const char* item, char* buffer, uint32_t* size,
                            int32_t* type, ErrRec* err, int accessKind);
 
-// ---- Inspection and reset (no counterpart in the original) -----------------
+// ---- Inspection and reset (tests and library unload) ----------------------
 // Forgets every remembered value and closes an open host record set; the
 // hooks stay.
 void JobAccessReset();

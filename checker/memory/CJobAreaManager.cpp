@@ -19,6 +19,6 @@ int CJobAreaManager::GetJobArea(int16_t position) const
 
 int IsValidJobArea(int jobArea) { return static_cast<uint16_t>(jobArea) < CJobAreaManager::kJobAreas ? 1 : 0; }
 
-int GetUnitIndex(int jobArea, int16_t side) { return jobArea * 2 + side; }
+int GetUnitIndex(int jobArea, int16_t side) { return jobArea * CJobAreaManager::kSides + side; }
 
-int GetJobAreaOfUnit(int unitIndex) { return unitIndex / 2; }
+int GetJobAreaOfUnit(int unitIndex) { return unitIndex / CJobAreaManager::kSides; }

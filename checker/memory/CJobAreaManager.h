@@ -1,5 +1,6 @@
 // The list of job areas (0, 1, 2) and the unit-index arithmetic:
-// unit index = job area x 2 + side (0 top, 1 bottom).
+// unit index = job area x 2 + side (0 top, 1 bottom). Every table of units,
+// creators and production programs is sized from the counts here.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,9 @@
 class CJobAreaManager {
 public:
     static constexpr int kJobAreas = 3;
+    static constexpr int kSides = 2;
+    // Unit indexes 0 to 5: one per job area and side.
+    static constexpr int kUnitIndexes = kJobAreas * kSides;
 
     // Made on first call in the DRAM area.
     static CJobAreaManager* GetInstance();

@@ -54,7 +54,7 @@ int ReportSystemError(uint32_t code, uint32_t subCode, const char* place1, const
                       int kind, long line);
 int ReportNullError(uint32_t subCode, const char* place1, const char* place2, long line);
 
-// ---- Inspection and reset (no counterpart in the original) -----------------
+// ---- Inspection and reset (tests and library unload) ----------------------
 uint32_t ChkTraceMode();
 // The lines held in memory, as written.
 std::vector<std::string> ChkTraceMemoryLines();

@@ -1,6 +1,6 @@
 // Code-to-text converters. Each converter is a table of
 // {code, text} rows and the text for any other code; one interpreter walks
-// them. Read the tables beside the documented converter table row by row.
+// them; one row per code.
 #include "CodeText.h"
 
 #include <cstdio>

@@ -5,8 +5,8 @@
 // Every converter writes a zero-terminated text into the caller's buffer,
 // which must hold kCodeTextSize characters (the longest text, "Turn off when
 // raising", is 21 characters). A null buffer is left alone. An unknown code
-// gives "Unknown" in some converters and "Unknow" in others, exactly as the
-// documented tables say. The converters keep no state, report and trace nothing.
+// gives "Unknown" in some converters and "Unknow" in others, each as its
+// table holds it. The converters keep no state, report and trace nothing.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Coplanarity editor text. The grammar (kGrammar) and the range
-// rules (kRangeRows) are tables beside their interpreters; read them with the
-// documented steps and range table.
+// rules (kRangeRows) are tables beside their interpreters, one row per step
+// and per range.
 #include "CoplaEditText.h"
 
 #include <cstdio>
@@ -14,8 +14,8 @@ using Rec = CoplanarityEditorRec;
 
 // ---- values ----------------------------------------------------------------
 
-// A value read as a decimal whole number, as the original's atol with a
-// 32-bit long: leading white space, an optional sign, the digits up to the
+// A value read as a decimal whole number, as atol with a 32-bit long:
+// leading white space, an optional sign, the digits up to the
 // first other character (none: 0); beyond the range of 32 bits the nearest
 // limit.
 int32_t ReadLong(std::string_view s)
@@ -319,8 +319,8 @@ void PutValueText(CmpAs as, int32_t raw, char* out)
     std::snprintf(out, kCoplaValueTextSize, "%lld", shown);
 }
 
-// -v / 2 and v / 2 of a signed 32-bit value as the original computes them
-// (the negation wraps at the 32-bit limit).
+// -v / 2 and v / 2 of a signed 32-bit value, computed in 32 bits (the
+// negation wraps at the 32-bit limit).
 void HalfBounds(int32_t v, int64_t* min, int64_t* max)
 {
     const int32_t negated = static_cast<int32_t>(0u - static_cast<uint32_t>(v));

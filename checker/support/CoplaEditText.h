@@ -39,7 +39,7 @@ struct CoplaAreaCD {  // xc%d, yc%d, xd%d, yd%d
     int16_t yd = 0;
 };
 
-// One per part shape; fields in the documented order and widths. Values are
+// One per part shape; fields in the order and widths of the text. Values are
 // whole numbers as the text gives them, cut to the width of their field.
 struct CoplanarityEditorRec {
     int16_t ShapeNo = 0;  // part shape index + 1
@@ -77,7 +77,7 @@ struct CoplanarityEditorRec {
 };
 
 // The tokens of a text: "," is the only separator and empty fields between
-// two commas do not count (the original's strtok state, made explicit).
+// two commas do not count (strtok's way, with its state made explicit).
 class PifTokenizer {
 public:
     explicit PifTokenizer(std::string_view text) : text_(text) {}
@@ -96,10 +96,10 @@ int GetPifToken(PifTokenizer& tokens, std::string_view key, std::string_view* va
 
 // Parses text into rec for the part shape shapeIndex:
 //  - an empty (or null) text: 1, the record untouched;
-//  - a text in the documented form: 1;
+//  - a text in the editor's form (kGrammar): 1;
 //  - any other text: 0, with the record filled up to the first mismatch.
 // The text is read up to its terminator, at most kCoplaTextMax characters
-// (a longer text is cut, as the original's copy was). A null rec gives 0.
+// (a longer text is cut). A null rec gives 0.
 int ParseCoplanarityEditorText(CoplanarityEditorRec* rec, int shapeIndex, const char* text);
 // The same for a text given with its length (embedded zeros end it).
 int ParseCoplanarityEditorText(CoplanarityEditorRec* rec, int shapeIndex, std::string_view text);

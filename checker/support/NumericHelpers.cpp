@@ -1,5 +1,5 @@
-// Numeric helpers. Each expression keeps the documented operation
-// order; intermediate values are plain doubles.
+// Numeric helpers. Each expression keeps its operation order as written
+// (rounding depends on it); intermediate values are plain doubles.
 #include "NumericHelpers.h"
 
 #include <cmath>

@@ -2,12 +2,12 @@
 // millimetres to thousandths, tolerant comparisons, angle normalisation and
 // quadrants, rotation of a point and of an extent, small geometric offsets.
 //
-// All functions are pure: no state, no errors, no trace. Each one follows the
-// documented operation order exactly, so results round as documented; the
-// build must not use -ffast-math or FMA contraction.
+// All functions are pure: no state, no errors, no trace. Each one keeps its
+// operation order exactly as written, since the results at the boundaries
+// depend on it; the build must not use -ffast-math or FMA contraction.
 #pragma once
 
-// out = deg * 3.1415926535 / 180 (pi to ten decimals, as documented).
+// out = deg * 3.1415926535 / 180 (pi to ten decimals, not M_PI).
 void DegToRad(double deg, double* out);
 
 // x2 = cos(r)*x - sin(r)*y; y2 = sin(r)*x + cos(r)*y with r = DegToRad(angle).

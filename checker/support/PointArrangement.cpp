@@ -1,7 +1,7 @@
-// Point arrangement tests. The steps are numbered as in the
-// documented steps. A division by zero (step 3 of the four-point test when
-// x2 = x0 or x2 = x1) yields an infinity or NaN that compares unequal, as it
-// did in the original.
+// Point arrangement tests, step by numbered step. A division by zero (step 3
+// of the four-point test when x2 = x0 or x2 = x1) yields an infinity or NaN
+// that compares unequal: the test answers as it does for any other unequal
+// pair.
 #include "PointArrangement.h"
 
 int ChkTwoPointsSame(const MarkPointSet& pts)

@@ -1,5 +1,5 @@
 // Position codes. Each rule is a table here, walked
-// by one small interpreter; the rows read as the documented rows. Slot ranges are
+// by one small interpreter, one row per rule line. Slot ranges are
 // inclusive; kLo/kHi stand for "every slot" and "below n" bounds.
 #include "PosCode.h"
 
@@ -419,7 +419,7 @@ int16_t UnpackSlotNo(int16_t stageType, int16_t slot)
 
 int32_t MakePosKey(int16_t a, int16_t b, int32_t c)
 {
-    // In 64 bits, then cut to 32 as the original's int arithmetic wraps.
+    // In 64 bits, then cut to 32: the key wraps as 32-bit int arithmetic does.
     const int64_t key = (static_cast<int64_t>(b % 10) + int64_t{a} * 4096 + int64_t{b / 10} * 16) * 256 + c;
     return static_cast<int32_t>(key);
 }

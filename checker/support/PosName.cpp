@@ -1,5 +1,5 @@
-// Position names. The group table below is the documented table of
-// position groups and their texts, row by row; a tiny formatter fills each
+// Position names. The group table below holds the position groups and
+// their texts, one row per group; a tiny formatter fills each
 // "%d" of a pattern with the next number.
 #include "PosName.h"
 

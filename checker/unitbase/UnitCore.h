@@ -18,7 +18,7 @@
 template <class Derived>
 class UnitCore : public BUnitProdProg {
 public:
-    static constexpr int kInstances = 6;
+    static constexpr int kInstances = CJobAreaManager::kUnitIndexes;
 
     // The unit of a unit index 0 to 5; null when it cannot be made (after the
     // 0xEB000B exception block) or for any other index.

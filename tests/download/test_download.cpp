@@ -16,7 +16,7 @@
 #include "CPrgAlloc.h"
 #include "ChkTrace.h"
 #include "CheckerFixture.h"
-#include "CreatorUnits.h"
+#include "DataUnits.h"
 #include "FixedAnswers.h"
 #include "MachineAnswers.h"
 #include "JobAccess.h"

@@ -1,6 +1,6 @@
 // Code-to-text converters: every row of every table, the
-// fallback texts ("Unknown" and "Unknow" where each stands) and the documented
-// edge cases.
+// fallback texts ("Unknown" and "Unknow" where each stands) and the edge
+// cases.
 #include "CodeText.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(CodeText, ModuleModelText)
     EXPECT_EQ("ORB", Module(7, 5));
     for (int kind : {0, 3, 4, 5, 8, -1})
         EXPECT_EQ("Unknown", Module(kind, 1));
-    // The documented edge cases.
+    // Edge cases.
     EXPECT_EQ("K4", Module(1, 3));
     EXPECT_EQ("K7-9u", Module(2, 49));
     EXPECT_EQ("ORB", Module(6, 2));

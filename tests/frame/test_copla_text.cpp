@@ -11,7 +11,7 @@
 
 namespace {
 
-// Builds a text in the documented form; every value in range by default.
+// Builds a text in the editor's form; every value in range by default.
 struct TextBuilder {
     std::vector<std::pair<std::string, std::string>> head = {
         {"ptp", "1"}, {"pch", "2"}, {"psx", "100"}, {"psy", "200"}, {"cex", "300"},

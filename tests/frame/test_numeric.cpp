@@ -1,4 +1,4 @@
-// Numeric helpers: the documented edge cases and the operation order.
+// Numeric helpers: the edge cases at the rounding boundaries and the operation order.
 #include "NumericHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ TEST(NumericHelpers, RoundToDigitsHalvesGoAwayFromZero)
     EXPECT_EQ(-3.0, RoundToDigits(-2.5, 0));
     EXPECT_EQ(2.0, RoundToDigits(2.4999, 0));
     EXPECT_EQ(-2.0, RoundToDigits(-2.4999, 0));
-    // (1 + 0.234 + 0.001) in double, as the documented steps form it.
+    // (1 + 0.234 + 0.001) in double, in the order the helper adds them.
     EXPECT_DOUBLE_EQ(1.235, RoundToDigits(1.23456, 3));
     EXPECT_EQ(1 + 0.234 + 0.001, RoundToDigits(1.23456, 3));
     EXPECT_EQ(1235, RoundToInt1000(RoundToDigits(1.23456, 3)));

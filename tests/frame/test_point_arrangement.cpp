@@ -1,4 +1,4 @@
-// Point arrangement tests: the documented cases, exact comparisons.
+// Point arrangement tests: the numbered steps' cases, exact comparisons.
 #include "PointArrangement.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// Position codes: the documented edge cases, every decoding range,
-// and the slot tables checked slot by slot against the documented tables written
-// out here as plain conditions.
+// Position codes: the edge cases, every decoding range, and the slot tables
+// checked slot by slot against the same tables written out here as plain
+// conditions.
 #include "PosCode.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-// ---- the documented tables as plain conditions (a second reading) ----------------
+// ---- the slot tables as plain conditions (a second reading) ----------------------
 
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -235,7 +235,7 @@ TEST(PosCode, GetSubSlotIndex)
     EXPECT_EQ(15, GetSubSlotIndex(3, 14, 3));
     EXPECT_EQ(16, GetSubSlotIndex(3, 14, 4));
     // Other sub-slots, k = ((index - 1) / 4) * 2.
-    EXPECT_EQ(26, GetSubSlotIndex(1, 14, 5));   // the documented example
+    EXPECT_EQ(26, GetSubSlotIndex(1, 14, 5));
     EXPECT_EQ(26, GetSubSlotIndex(11, 14, 5));
     EXPECT_EQ(55, GetSubSlotIndex(6, 14, 5));
     EXPECT_EQ(56, GetSubSlotIndex(20, 3, 6));

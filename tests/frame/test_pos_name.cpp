@@ -1,5 +1,5 @@
 // Position names: MakePosName and MakeUnitPosName for every
-// group of the documented table and the documented edge cases.
+// group of the table and the edge cases.
 #include "PosName.h"
 
 #include "PosCode.h"

@@ -160,7 +160,7 @@ protected:
 
     // The line's machine type from the model list, then the module; the
     // reports and trace of the module build only.
-    int Build(bool server = false)
+    StepAnswer Build(bool server = false)
     {
         ErrRec e;
         CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
@@ -175,7 +175,7 @@ protected:
         }
         Mark();
         rec = {};
-        const int answer = unit->CreateModuleData(0, data, &rec);
+        const StepAnswer answer = unit->CreateModuleData(0, data, &rec);
         SetKncJobApi({});
         SetJobSource(0, JOB_SOURCE_HOST);
         return answer;
@@ -239,7 +239,7 @@ protected:
 TEST_F(ModuleUnitTest, CleanJobFillsTheRecordWithoutFindings)
 {
     Load(BaseJob());
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     ExpectReports({}, "clean job");
     EXPECT_EQ(0u, rec.ErrCode);
     const ModuleRec& m = R();
@@ -284,20 +284,20 @@ TEST_F(ModuleUnitTest, ModuleTypeCodes)
 {
     struct Case {
         const char* code;
-        int answer;
+        StepAnswer answer;
         int16_t type, revision;
         Codes codes;
     } cases[] = {
-        {"232", MODULE_BUILT, 2, 49, {}},
-        {"501", MODULE_BUILT, 1, 4, {}},
-        {"401", MODULE_BUILT, 1, 4, {}},
-        {"602", MODULE_BUILT, 2, 5, {}},
-        {"1201", MODULE_BUILT, 1, 8, {}},
-        {"511", MODULE_SKIPPED, 11, 0, {}},
-        {"503", MODULE_BUILT, 0, 0, {0x540E}},
-        {"1301", MODULE_BUILT, 0, 0, {0x540E}},
-        {"521", MODULE_BUILT, 0, 0, {0x540E}},
-        {"", MODULE_BUILT, 0, 0, {0x540E}},
+        {"232", StepAnswer::Done, 2, 49, {}},
+        {"501", StepAnswer::Done, 1, 4, {}},
+        {"401", StepAnswer::Done, 1, 4, {}},
+        {"602", StepAnswer::Done, 2, 5, {}},
+        {"1201", StepAnswer::Done, 1, 8, {}},
+        {"511", StepAnswer::PassThrough, 11, 0, {}},
+        {"503", StepAnswer::Done, 0, 0, {0x540E}},
+        {"1301", StepAnswer::Done, 0, 0, {0x540E}},
+        {"521", StepAnswer::Done, 0, 0, {0x540E}},
+        {"", StepAnswer::Done, 0, 0, {0x540E}},
     };
     for (const Case& c : cases) {
         Job job = BaseJob();
@@ -311,7 +311,7 @@ TEST_F(ModuleUnitTest, ModuleTypeCodes)
         if (!c.codes.empty()) {
             EXPECT_TRUE(Printed("E:Error : 8000540E")) << c.code;
         }
-        if (c.answer != MODULE_SKIPPED) ExpectReports(c.codes, c.code);
+        if (c.answer != StepAnswer::PassThrough) ExpectReports(c.codes, c.code);
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(ModuleUnitTest, SkippedModuleKeepsTheRestAtDefaults)
     Job job = BaseJob();
     job["MG"][0]["ModuleType"] = "511";
     Load(job);
-    ASSERT_EQ(MODULE_SKIPPED, Build());
+    ASSERT_EQ(StepAnswer::PassThrough, Build());
     EXPECT_EQ(11, R().ModuleType);
     EXPECT_EQ(0, R().HeadType1);
     EXPECT_STREQ("", R().Nest1);
@@ -348,7 +348,7 @@ TEST_F(ModuleUnitTest, BottomSidePartHeightClasses)
         else
             job["P"][0].erase("BtmSidePartHeight");
         Load(job);
-        ASSERT_EQ(MODULE_BUILT, Build());
+        ASSERT_EQ(StepAnswer::Done, Build());
         const std::string what = c.height ? c.height : "(absent)";
         EXPECT_EQ(c.cls, R().BtmSidePartHeight) << what;
         ExpectReports(c.codes, what);
@@ -480,7 +480,7 @@ TEST_F(ModuleUnitTest, ItemRules)
                 job[ch.section][0].erase(ch.item);
         }
         Load(job);
-        ASSERT_EQ(MODULE_BUILT, Build()) << c.what;
+        ASSERT_EQ(StepAnswer::Done, Build()) << c.what;
         EXPECT_DOUBLE_EQ(c.expected, c.field(R())) << c.what;
         ExpectReports(c.codes, c.what);
         EXPECT_EQ(0u, rec.ErrCode) << c.what;
@@ -495,7 +495,7 @@ TEST_F(ModuleUnitTest, ReportsCarryTheValueText)
     job["MG"][0]["ModuleType"] = "503";
     job["MG"][0]["AdapterMB"] = "0";
     Load(job);
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     EXPECT_TRUE(Printed("E:Error : 8000540E"));
     EXPECT_TRUE(Printed("L:                    ModuleType : 503"));
     EXPECT_TRUE(Printed("E:Error : 8000544A"));
@@ -527,14 +527,14 @@ TEST_F(ModuleUnitTest, IgnoreRangeCheckPassesGatesButNotTheFixedRefusals)
         job["MG"][0]["Nest2"] = "NEST-B";
         job[c.section][0][c.item] = c.value;
         Load(job, 1, c.line);
-        ASSERT_EQ(MODULE_BUILT, Build()) << c.item << " " << c.value;
+        ASSERT_EQ(StepAnswer::Done, Build()) << c.item << " " << c.value;
         ExpectReports(c.codes, std::string(c.item) + " " + c.value);
     }
     Job job = BaseJob();
     job["MG"][0]["ModuleType"] = "232";
     job["MG"][0]["PanelHeightSensor"] = "1";
     Load(job);
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     ExpectReports({0x5468}, "PanelHeightSensor 1 on revision 49");
 }
 
@@ -545,7 +545,7 @@ TEST_F(ModuleUnitTest, MissingGeneralSectionIsOneFindingAndTheRestIsRead)
     Job job = BaseJob();
     job.erase("G");
     Load(job);
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5406}, "no GENERAL");
     EXPECT_TRUE(Printed("L:                No General data section exists."));
     EXPECT_EQ(0, R().ModuleCount);
@@ -561,7 +561,7 @@ TEST_F(ModuleUnitTest, MissingModuleSectionNamesTheModule)
     Job job = BaseJob();
     job.erase("MG");
     Load(job, 3);
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5408}, "no MODULES.3.GENERAL");
     EXPECT_TRUE(Printed("L:                No Modules(No3) data section exists."));
     // Its PROCESS section is not read; the needle step still runs.
@@ -573,7 +573,7 @@ TEST_F(ModuleUnitTest, FailedItemReadIsAJobAccessFindingAndLeavesTheRestAtDefaul
 {
     Load(BaseJob());
     storesrv::S().failItem = "PnlRotation";
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5404}, "failed read");
     EXPECT_TRUE(Printed("L:    SubError : 00006E91"));
     EXPECT_TRUE(Traced("GetItem Err, ItemName: "));
@@ -587,7 +587,7 @@ TEST_F(ModuleUnitTest, FailedSectionOpenIsAJobAccessFinding)
 {
     Load(BaseJob());
     storesrv::S().failOpen["MACHINECONFIG.PROCESS"] = 0x91;
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5404}, "failed open");
     EXPECT_DOUBLE_EQ(0.0, R().AreaTolerance);
     EXPECT_EQ(2, R().ModuleType);
@@ -603,7 +603,7 @@ TEST_F(ModuleUnitTest, OtherLineReadsItsOwnTables)
     job["MG"][0]["Nest2"] = "NEST-B";
     job.erase("MP");
     Load(job, 1, "ORB");
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({}, "other line");
     EXPECT_EQ(MODULE_KIND_OTHER_LINE, unit->GetModuleKind());
     EXPECT_EQ(1, R().PanelFlow);
@@ -624,18 +624,18 @@ TEST_F(ModuleUnitTest, EachDownloadChoosesTheTablesOfItsOwnLine)
     Job job = BaseJob();
     job["MG"][0]["HeadType2"] = "5";
     Load(job, 1, "ZEP");
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     EXPECT_EQ(MODULE_KIND_THIS_LINE_K7, unit->GetModuleKind());
     EXPECT_EQ(0, R().HeadType2);  // not in this line's table
 
     Load(job, 1, "ORB");
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     EXPECT_EQ(MODULE_KIND_OTHER_LINE, unit->GetModuleKind());
     EXPECT_EQ(5, R().HeadType2);
     EXPECT_EQ(0, R().ModuleType);
 
     Load(job, 1, "ZEP");
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     EXPECT_EQ(MODULE_KIND_THIS_LINE_K7, unit->GetModuleKind());
     EXPECT_EQ(2, R().ModuleType);
 }
@@ -662,7 +662,7 @@ TEST_F(ModuleUnitTest, GlueNeedlesOfTheModule)
         {{"NeedleName", "N2"}, {"NeedleAvailable", "no"}, {"NeedleType", "Twin"}, {"NeedleDiameter", "0.5"}},
     };
     Load(job, 3);
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     const GlueNeedleRec& n1 = R().GlueNeedle[0];
     const GlueNeedleRec& n2 = R().GlueNeedle[1];
     EXPECT_STREQ("N1", n1.NeedleName);
@@ -690,7 +690,7 @@ TEST_F(ModuleUnitTest, GlueNeedlesOfTheModule)
     job["NS"][3]["LiquidType"] = "-1";
     job["NS"][3]["PressureDelayTimer"] = "500";
     Load(job, 3);
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     EXPECT_EQ(-1, R().GlueNeedle[0].LiquidType);
     EXPECT_EQ(0, R().GlueNeedle[0].PressureDelayTimer);
 }
@@ -700,7 +700,7 @@ TEST_F(ModuleUnitTest, NeedleSectionsAreOptional)
     Job job = BaseJob();
     job["MG"][0]["HeadType1"] = "102";
     Load(job);
-    ASSERT_EQ(MODULE_BUILT, Build(true));
+    ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({}, "no needle sections");
     EXPECT_TRUE(Traced("PriSetGlueNeedleSetup NoDt"));
 }
@@ -710,7 +710,7 @@ TEST_F(ModuleUnitTest, NeedleSectionsAreOptional)
 TEST_F(ModuleUnitTest, RecordOfAnEmptiedProgramAreaIsGone)
 {
     Load(BaseJob());
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     ASSERT_NE(nullptr, unit->Record());
     ErrRec e;
     CPrgAlloc* area = CPrgAlloc::GetInstance(0);
@@ -728,7 +728,7 @@ TEST_F(ModuleUnitTest, NoProgramMemory)
     Load(BaseJob());
     ErrRec e;
     CPrgAlloc::GetInstance(0)->DeletePool(&e);
-    EXPECT_EQ(MODULE_FAILED, Build());
+    EXPECT_EQ(StepAnswer::Failed, Build());
     EXPECT_EQ(0x5403u, rec.ErrCode);
     EXPECT_TRUE(Traced("PriAllocateMono PrgNG"));
     EXPECT_TRUE(Traced("CreateModuleData PrgNG2  Return"));
@@ -750,7 +750,7 @@ TEST_F(ModuleUnitTest, GetterGuards)
     EXPECT_TRUE(Traced("m_eOwnJobArea:0"));
 
     Load(BaseJob());
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     dramtest::ErrorBoxes() = 0;
     e = {};
     EXPECT_EQ(0, unit->GetProgHeadType1(nullptr, &e));
@@ -795,7 +795,7 @@ TEST_F(ModuleUnitTest, PartsCameraNoneByRevision)
         job["MG"][0]["ModuleType"] = c.code;
         job["MG"][0].erase("StageType1");
         Load(job);
-        ASSERT_EQ(MODULE_BUILT, Build()) << c.code;
+        ASSERT_EQ(StepAnswer::Done, Build()) << c.code;
         int16_t none = -1;
         ErrRec e;
         EXPECT_EQ(1, unit->GetProgPartsCameraNone(&none, &e));
@@ -846,7 +846,7 @@ TEST_F(ModuleUnitTest, HeadTypeMatch)
     job["MG"][0]["HeadType2"] = "7";
     job["MG"][0]["StageType2"] = "4";
     Load(job, 1, "ORB");
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     struct Case {
         int index;
         int16_t head, station;
@@ -869,7 +869,7 @@ TEST_F(ModuleUnitTest, FrontForwardsToTheUnitOfTheCurrentSide)
     job["MG"][0]["HeadType2"] = "5";
     job["MG"][0]["AdapterMA1"] = "2";
     Load(job, 1, "ORB");
-    ASSERT_EQ(MODULE_BUILT, Build());
+    ASSERT_EQ(StepAnswer::Done, Build());
     CUnitModuleData* front = CUnitModuleData::GetInstance(0);
     ASSERT_NE(nullptr, front);
     front->SetSide(0);
@@ -929,7 +929,7 @@ TEST_F(ModuleUnitTest, FrontHighProductivityMode)
         job["G"][0]["HighProductivityMode"] = c.mode;
         job["G"][0]["TargetHeadsHighProductivityMode"] = c.heads;
         Load(job);
-        ASSERT_EQ(MODULE_BUILT, Build());
+        ASSERT_EQ(StepAnswer::Done, Build());
         int out = 7;
         ErrRec e;
         EXPECT_EQ(1, CUnitModuleData::GetInstance(0)->IsHighProductivityMode(&out, &e));

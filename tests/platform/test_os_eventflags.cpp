@@ -454,7 +454,7 @@ TEST_F(EventFlagTest, ClearFlags)
     EXPECT_EQ(OS_E_PARAM, err.ErrCode);
     EXPECT_EQ(0, OSClearEventFlag(static_cast<uint16_t>(74), &err, 0));
     EXPECT_EQ(OS_E_BAD_ID, err.ErrCode);
-    // The list form under the single name (as the base-process Parts call it).
+    // The list form under the single name, as the base process calls it.
     ASSERT_EQ(1, OSSetEventFlag(0, 70, 1, OS_FLAG_OR, nullptr, 1));
     ASSERT_EQ(1, OSClearEventFlag(1u, list, &err, 1));
     EXPECT_EQ(OS_FLAG_CLEAR, State(70));

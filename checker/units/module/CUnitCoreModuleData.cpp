@@ -95,13 +95,13 @@ int CUnitCoreModuleData::PriAllocateMono(ErrRec* rec)
 
 // ---- The build ---------------------------------------------------------------------------
 
-int CUnitCoreModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
+StepAnswer CUnitCoreModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
 {
     ErrRec local;
     if (!rec) rec = &local;
     auto fail = [&](const char* text) {
         ChkTraceReturn(traceId, 0, text);
-        return MODULE_FAILED;
+        return StepAnswer::Failed;
     };
     // The kind, and with it the item tables, follows the line of this
     // download, not the one of the unit's first build.
@@ -113,14 +113,14 @@ int CUnitCoreModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec
     if (!PriSetGeneMonoDt(data, rec)) return fail("CreateModuleData PrgNG3");
     if (!PriSetProcMonoDt(data, rec)) return fail("CreateModuleData PrgNG4");
     const int module = PriSetModulelMonoDt(data, rec);
-    if (module == MODULE_SKIPPED) return MODULE_SKIPPED;
+    if (module == MODULE_SKIPPED) return StepAnswer::PassThrough;
     if (module != 0) return fail("CreateModuleData PrgNG5");
     if (!PriSetGlueNeedleData(data, rec)) return fail("CreateModuleData PrgNG6");
 
     if (m_record->ModuleType == 1) m_moduleKind = MODULE_KIND_THIS_LINE;
     if (m_record->ModuleType == 2) m_moduleKind = MODULE_KIND_THIS_LINE_K7;
     ChkTraceReturn(traceId, 0, "CreateModuleData PrgOK");
-    return MODULE_BUILT;
+    return StepAnswer::Done;
 }
 
 int CUnitCoreModuleData::PriReportSectionOpenError(int essential, const char* className, const char* step,

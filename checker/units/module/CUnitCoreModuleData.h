@@ -8,6 +8,7 @@
 
 #include "ItemTableReader.h"
 #include "ModuleRec.h"
+#include "StepAnswer.h"
 #include "UnitCore.h"
 
 // Module kinds: 1 this machine line (2 with module type 2), 6 the other
@@ -17,10 +18,9 @@ constexpr int32_t MODULE_KIND_THIS_LINE = 1;
 constexpr int32_t MODULE_KIND_THIS_LINE_K7 = 2;
 constexpr int32_t MODULE_KIND_OTHER_LINE = 6;
 
-// Answers of CreateModuleData.
-constexpr int MODULE_BUILT = 0;
-constexpr int MODULE_SKIPPED = 5;
-constexpr int MODULE_FAILED = -1;
+// The answer of a setter or section that passes the module through without
+// checks; CreateModuleData then answers StepAnswer::PassThrough.
+constexpr int MODULE_SKIPPED = static_cast<int>(StepAnswer::PassThrough);
 
 class CUnitCoreModuleData : public UnitCore<CUnitCoreModuleData> {
 public:
@@ -30,9 +30,9 @@ public:
     int Init() override;
 
     // Builds the record of the current module from the job's machine
-    // configuration: MODULE_BUILT, MODULE_SKIPPED (the module's type code
-    // marks it as one the run skips) or MODULE_FAILED.
-    int CreateModuleData(int traceId, int32_t data, ErrRec* rec);
+    // configuration: Done, PassThrough (the module's type code marks it as
+    // one the run skips) or Failed.
+    StepAnswer CreateModuleData(int traceId, int32_t data, ErrRec* rec);
     // Forgets the record and the duplicate-sequence mode; 1.
     int ClearInsideData(int16_t traceHandle = 0);
     // A fresh record from the program area, at its defaults.

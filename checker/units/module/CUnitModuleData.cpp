@@ -2,12 +2,12 @@
 
 #include "ChkTrace.h"
 
-int CUnitModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
+StepAnswer CUnitModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
 {
     CUnitCoreModuleData* unit = CurrentUnit();
     if (!unit) {
         ErrSet(rec, kSingletonErrCode, 0);
-        return MODULE_FAILED;
+        return StepAnswer::Failed;
     }
     return unit->CreateModuleData(traceId, data, rec);
 }

@@ -12,9 +12,8 @@ public:
     static constexpr UnitClassInfo kInfo{"CUnitModuleData", 0x5404, 154};
     explicit CUnitModuleData(int jobArea) : UnitFront(jobArea) {}
 
-    // The unit's answer as it stands (0 built, 5 skipped, -1 failed); -1
-    // without a unit.
-    int CreateModuleData(int traceId, int32_t data, ErrRec* rec);
+    // The unit's answer as it stands; Failed without a unit.
+    StepAnswer CreateModuleData(int traceId, int32_t data, ErrRec* rec);
     int ClearInsideData(int16_t traceHandle = 0);
 
     ZEP_FRONT_FORWARD(GetProgModuleCount)

@@ -36,7 +36,7 @@ void CMM_ConsolePrintf(const char* format, ...) ZEP_PRINTF_FORMAT(1, 2);
 // is not used. Port: carriage returns are dropped (as the Windows console's text
 // mode does), and a task asked to stop ends while it waits for input.
 int CMM_ConsoleGetLine(char* buffer, int unused);
-// The name the base-process Parts use for the same operation.
+// CMM_ConsoleGetLine under the name the base process calls it by.
 inline int CMM_ConsoleGetChar(char* buffer, int size) { return CMM_ConsoleGetLine(buffer, size); }
 
 // ---- Port helpers -----------------------------------------------------------------

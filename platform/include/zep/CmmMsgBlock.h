@@ -1,13 +1,13 @@
 // Message blocks and their two pools.
 //
 // A block is a header and its data: 96 data bytes in a pool-1 block, 4096 in a
-// pool-2 block. On the original 32-bit platform the header was 64 bytes; here it
-// holds real pointers and is larger (sizeof(MsgBlock)), while the data keep the
-// documented sizes and follow the header at once, so the link-frame header (the last
+// pool-2 block. In the 32-bit layout the header is 64 bytes; here it holds
+// real pointers and is larger (sizeof(MsgBlock)), while the data keep their
+// sizes and follow the header at once, so the link-frame header (the last
 // 20 bytes of the 32-byte message header area) and the data are one run of
 // bytes, as the link layers expect. Never copy the struct to a socket or a file:
 // the 32-byte area has its own byte view and little-endian accessors, and
-// CMM_HeaderImage32 gives the 64-byte header as the original laid it out.
+// CMM_HeaderImage32 gives the 64-byte header of the 32-bit layout.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,10 @@
 constexpr uint32_t CMM_HDR_AREA_SIZE = 32;     // message header area
 constexpr uint32_t CMM_LINK_HDR_OFFSET = 12;   // link-frame header: last 5 words of the area
 constexpr uint32_t CMM_LINK_HDR_SIZE = 20;
-constexpr uint32_t CMM_WIRE_HEADER_SIZE = 64;  // the header as the original laid it out
+constexpr uint32_t CMM_WIRE_HEADER_SIZE = 64;  // the header in the 32-bit layout
 constexpr uint32_t CMM_SMALL_DATA = 96;        // data bytes of a pool-1 block
 constexpr uint32_t CMM_LARGE_DATA = 4096;      // data bytes of a pool-2 block
-constexpr uint32_t CMM_SMALL_BLOCK_SIZE = 160;  // whole block on the original platform
+constexpr uint32_t CMM_SMALL_BLOCK_SIZE = 160;  // whole block in the 32-bit layout
 constexpr uint32_t CMM_LARGE_BLOCK_SIZE = 4160;
 constexpr uint32_t CMM_POOL1_BLOCKS = 100;
 constexpr uint32_t CMM_POOL2_BLOCKS_BASE = 2000;
@@ -88,13 +88,13 @@ int CMM_GetStatistics(uint32_t* out, uint32_t* size);
 
 // ---- Port helpers -----------------------------------------------------------------
 // The 32-bit value that stands for a pointer in texts and in the 64-byte header
-// image: a pointer into pool 1 or 2 maps to a 32-bit address of the original
+// image: a pointer into pool 1 or 2 maps to a 32-bit address of the 32-bit
 // layout (pool 1 from 0x01000000, pool 2 from 0x02000000, blocks 160 / 4160 bytes
 // apart, data 64 bytes behind the block's start), so that "0x%08lX" prints the
-// same relations as on the original platform; null is 0; any other pointer
+// same relations between blocks and data; null is 0; any other pointer
 // gives its low 32 bits.
 uint32_t CMM_Addr32(const void* p);
-// The header as the original laid it out (64 bytes, little-endian, pointers
+// The header in the 32-bit layout (64 bytes, little-endian, pointers
 // through CMM_Addr32): links at 0 and 4, pst_next 8, pst_data 12, id_get_task 16,
 // us_use 18, us_poolNo 20, us_size 22, id_send_mod 24, id_send_evt 26,
 // us_msg_kind 28, us_msg_type 30, message header area 32 to 63.

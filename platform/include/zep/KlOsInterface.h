@@ -109,7 +109,7 @@ int OSGetEventFlag(uint16_t id, uint8_t* state, uint8_t* mode, uint32_t* value, 
                    int report);
 int OSClearEventFlag(uint16_t id, ErrRec* err, int report);
 int OSClearEventFlags(uint32_t count, const int16_t* ids, ErrRec* err, int report);
-// The base-process Parts call the list form by the single name.
+// OSClearEventFlags under the single name, as the base process calls it.
 inline int OSClearEventFlag(uint32_t count, const int16_t* ids, ErrRec* err, int report)
 {
     return OSClearEventFlags(count, ids, err, report);
@@ -117,7 +117,7 @@ inline int OSClearEventFlag(uint32_t count, const int16_t* ids, ErrRec* err, int
 int OSSetEventFlagMode(uint32_t count, const int16_t* ids, uint8_t mode, ErrRec* err,
                        int report);
 
-// ---- Port helpers (no counterpart on the original platform) ----------------
+// ---- Port helpers ----------------------------------------------------------
 // Validation step of OSSetDate: 0 or OS_E_PARAM.
 uint32_t OSCheckDate(int year, int month, int day, int hour, int minute, int second);
 // Platform thread priority for a layer priority; false when it is refused.

@@ -6,7 +6,7 @@
 //
 // Port: the positions in the head block (end mark, oldest record, write
 // position) are byte offsets from the buffer start (the buffer start is 0),
-// where the original kept 32-bit addresses.
+// not addresses.
 #pragma once
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // 100 ms (divided by the time scale, win::TimeScale), 1100 records, one timer
 // task that counts the ticks for all timers.
 //
-// Port: a timer id is the record's index + 1 (1 to 1100), where the original
-// used the record's address; 0 is never a timer id.
+// Port: a timer id is the record's index + 1 (1 to 1100), not the record's
+// address; 0 is never a timer id.
 #pragma once
 #include <cstdint>
 

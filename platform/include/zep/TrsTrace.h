@@ -7,7 +7,7 @@
 // counter (OSReadSystemTime, low word), as the texts' "msec" says and as the OS
 // event trace stamps its records; the date and time of day come from the
 // calendar clock in local time. Pointers in the texts ("0x%08lX") print
-// CMM_Addr32 of the pointer (the block's 32-bit address of the original layout).
+// CMM_Addr32 of the pointer (the block's address in the 32-bit layout).
 #pragma once
 #include <cstdint>
 #include <ctime>

@@ -1,0 +1,99 @@
+// The data units of a unit index, registered once: kDataUnits below. The
+// production program binds every built unit from it, the machine-configuration
+// creator empties its units from it (a unit not built yet traces
+// "<class>::ClearInsideData Skipped" in its place), and the download reaches a
+// unit only through UnitOf, which refuses at compile time a unit that is not
+// in the list.
+//
+// Adding a unit: its files under units/, its header below and its row (the
+// name row of a unit not built yet becomes a Built row).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreLineConfigData.h"
+#include "CUnitCoreModuleData.h"
+#include "CUnitCorePaintDiameterData.h"
+
+// Who empties a unit before a download.
+enum class UnitClear {
+    MachineConfig,  // ClearMachineConfig, in the order of the list
+    Build,          // nobody: each build starts the unit afresh
+};
+
+struct DataUnitRow {
+    const char* className;
+    UnitClear clear;
+    bool built;  // false: the unit is not built yet and has no operations
+    // Made and bound for a unit index.
+    void (*bind)(int unitIndex);
+    // ClearInsideData of the unit of an index, when it exists.
+    void (*clearInside)(int unitIndex, int16_t traceHandle);
+};
+
+template <class Unit>
+constexpr DataUnitRow Built(UnitClear clear)
+{
+    return {Unit::kInfo.className, clear, true,
+            [](int unitIndex) {
+                if (Unit* unit = Unit::GetInstance(unitIndex)) unit->Init();
+            },
+            [](int unitIndex, int16_t traceHandle) {
+                if (Unit* unit = Unit::Existing(unitIndex)) unit->ClearInsideData(traceHandle);
+            }};
+}
+
+constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear)
+{
+    return {className, clear, false, nullptr, nullptr};
+}
+
+// Every data unit, in the order of binding and of ClearMachineConfig.
+inline constexpr DataUnitRow kDataUnits[] = {
+    Built<CUnitCoreLineConfigData>(UnitClear::MachineConfig),
+    Built<CUnitCoreGroupDeviceData>(UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreBoardData", UnitClear::MachineConfig),
+    Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreNestData", UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreToolStationSpecData", UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreHolderSetUpData", UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreToolSetUpData", UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreFeederData", UnitClear::MachineConfig),
+    NotBuilt("CUnitCoreNozzleSpecData", UnitClear::MachineConfig),
+    Built<CUnitCorePaintDiameterData>(UnitClear::Build),
+};
+
+// The first fault of a unit list ("" when it has none): a row without a
+// name, a name twice.
+template <size_t N>
+constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (!rows[i].className || !*rows[i].className) return "a row without a class name";
+        for (size_t j = 0; j < i; ++j)
+            if (std::string_view(rows[j].className) == rows[i].className) return "a class registered twice";
+    }
+    return "";
+}
+static_assert(DataUnitListFault(kDataUnits).empty(), "kDataUnits is inconsistent");
+
+// Whether a unit class is registered as built.
+constexpr bool IsBuiltUnit(std::string_view className)
+{
+    for (const DataUnitRow& row : kDataUnits)
+        if (row.built && className == row.className) return true;
+    return false;
+}
+
+// The unit of a unit index (made on first use); the class must be registered.
+template <class Unit>
+Unit* UnitOf(int unitIndex)
+{
+    static_assert(IsBuiltUnit(Unit::kInfo.className), "register the unit in kDataUnits");
+    return Unit::GetInstance(unitIndex);
+}
+
+// Makes and binds every built unit of a unit index, in the list's order.
+void BindDataUnits(int unitIndex);

@@ -1,0 +1,188 @@
+// The registered lists of the download: data units, creators and step lists.
+// Each list passes its own check, a broken list is caught, and what the
+// download does (binding, clearing, the steps of units not built yet) follows
+// the lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CCooCoreCreMachineConfig.h"
+#include "CCooCoreProdProg.h"
+#include "CCooProdProg.h"
+#include "ChkTrace.h"
+#include "CheckerFixture.h"
+#include "Creators.h"
+#include "DRamTestSupport.h"
+#include "DataUnits.h"
+#include "JobAccess.h"
+#include "JobFile.h"
+#include "JobStore.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The trace lines that end with " Skipped", in order.
+Lines SkippedSteps()
+{
+    static const std::string kSuffix = " Skipped";
+    Lines out;
+    for (const std::string& l : dramtest::TraceBodies())
+        if (l.size() > kSuffix.size() && l.compare(l.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+            out.push_back(l.substr(0, l.size() - kSuffix.size()));
+    return out;
+}
+
+template <class Step, size_t N>
+Lines NotBuiltSteps(const Step (&steps)[N])
+{
+    Lines out;
+    for (const Step& s : steps)
+        if (!s.run) out.push_back(s.name);
+    return out;
+}
+
+}  // namespace
+
+TEST(Registration, EveryListPassesItsCheck)
+{
+    EXPECT_EQ("", DataUnitListFault(kDataUnits));
+    for (const DataUnitRow& unit : kDataUnits) {
+        EXPECT_EQ(unit.built, unit.bind != nullptr) << unit.className;
+        EXPECT_EQ(unit.built, unit.clearInside != nullptr) << unit.className;
+    }
+    EXPECT_EQ("", CreatorListFault(kCreators));
+    EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kSteps));
+    EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kMachineSteps));
+    EXPECT_EQ("", StepListFault(CCooCoreProdProg::kVisionSteps));
+}
+
+TEST(Registration, BrokenListsAreCaught)
+{
+    const DataUnitRow twice[] = {Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
+                                 NotBuilt("CUnitCoreModuleData", UnitClear::MachineConfig)};
+    EXPECT_EQ("a class registered twice", DataUnitListFault(twice));
+    const DataUnitRow nameless[] = {NotBuilt("", UnitClear::Build)};
+    EXPECT_EQ("a row without a class name", DataUnitListFault(nameless));
+
+    const CreatorRow creators[] = {kCreators[0], kCreators[1], kCreators[0]};
+    EXPECT_EQ("a creator registered twice", CreatorListFault(creators));
+
+    using Step = CCooCoreCreMachineConfig::Step;
+    const Step stepTwice[] = {{"A", nullptr, "A NG"}, {"A", nullptr, "A NG2"}};
+    EXPECT_EQ("a step listed twice", StepListFault(stepTwice));
+    const Step noTrace[] = {{"A", nullptr, ""}};
+    EXPECT_EQ("a step without a failure trace", StepListFault(noTrace));
+    // A list declared longer than its rows leaves an empty row.
+    const Step shortList[2] = {{"A", nullptr, "A NG"}};
+    EXPECT_EQ("a step without a name", StepListFault(shortList));
+}
+
+TEST(Registration, UnitIndexesOfJobAreasAndSides)
+{
+    std::vector<bool> seen(CJobAreaManager::kUnitIndexes, false);
+    for (int area = 0; area < CJobAreaManager::kJobAreas; ++area) {
+        for (int16_t side = 0; side < CJobAreaManager::kSides; ++side) {
+            const int index = GetUnitIndex(area, side);
+            ASSERT_TRUE(index >= 0 && index < CJobAreaManager::kUnitIndexes) << area << "/" << side;
+            EXPECT_FALSE(seen[index]) << index;
+            seen[index] = true;
+            EXPECT_EQ(area, GetJobAreaOfUnit(index));
+        }
+    }
+}
+
+class RegistrationTest : public testhost::CheckerTest {
+protected:
+    void SetUp() override
+    {
+        CheckerTest::SetUp();
+        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+        testhost::SetStore(&store);
+    }
+    void TearDown() override
+    {
+        testhost::SetStore(nullptr);
+        CheckerTest::TearDown();
+    }
+    zep::host::JobStore store;
+};
+
+// The engine's Init binds, for every unit index of a job area, every built
+// unit and every creator; the creator fronts of the area exist.
+TEST_F(RegistrationTest, InitBindsEveryRegisteredUnitAndCreator)
+{
+    for (int area = 0; area < CJobAreaManager::kJobAreas; ++area) {
+        const int index = GetUnitIndex(area, 0);
+        EXPECT_NE(nullptr, CCooCoreCreMachineConfig::Existing(index));
+        EXPECT_NE(nullptr, CCooCoreCrePartData::Existing(index));
+        EXPECT_NE(nullptr, CCooCoreCreSeqData::Existing(index));
+        EXPECT_NE(nullptr, CCooCreMachineConfig::Existing(area));
+        EXPECT_NE(nullptr, CCooCrePartData::Existing(area));
+        EXPECT_NE(nullptr, CCooCreSeqData::Existing(area));
+    }
+    EXPECT_NE(nullptr, CUnitCoreModuleData::Existing(0));
+    EXPECT_NE(nullptr, CUnitCoreLineConfigData::Existing(0));
+    EXPECT_NE(nullptr, CUnitCoreGroupDeviceData::Existing(0));
+    EXPECT_NE(nullptr, CUnitCorePaintDiameterData::Existing(0));
+
+    // Terminate destroys every creator and front of the list.
+    engine->Terminate();
+    EXPECT_EQ(nullptr, CCooCoreCreMachineConfig::Existing(0));
+    EXPECT_EQ(nullptr, CCooCreSeqData::Existing(0));
+}
+
+// Clearing a program empties the machine-configuration units in the list's
+// order; each unit not built yet traces its skipped clear.
+TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
+{
+    Lines expected;
+    for (const DataUnitRow& unit : kDataUnits)
+        if (unit.clear == UnitClear::MachineConfig && !unit.built)
+            expected.push_back(std::string(unit.className) + "::ClearInsideData");
+    expected.push_back("ClearPartData");
+    expected.push_back("ClearSeqData");
+    ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+    ErrRec rec;
+    ASSERT_EQ(1, CCooProdProg::GetInstance(0)->ClearCurrentProg(1, &rec, 1));
+    EXPECT_EQ(expected, SkippedSteps());
+}
+
+// A download runs every step of the lists in order: a step not built yet
+// traces "<name> Skipped" where it stands.
+TEST_F(RegistrationTest, DownloadWalksTheStepLists)
+{
+    zep::host::JobFile file;
+    std::string error;
+    ASSERT_TRUE(zep::host::ReadJobFile(ZEP_EXAMPLES_DIR "/two-module-line.json", file, error)) << error;
+    store.Add(std::move(file));
+    CCooProdProg* prog = CCooProdProg::GetInstance(0);
+    SetJobSource(0, JOB_SOURCE_HOST);
+    ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+    ErrRec rec;
+    ASSERT_EQ(1, prog->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1, &rec));
+
+    const Lines skipped = SkippedSteps();
+    auto indexOf = [&](const std::string& name) {
+        for (size_t i = 0; i < skipped.size(); ++i)
+            if (skipped[i] == name) return static_cast<long>(i);
+        return -1L;
+    };
+    Lines lists[] = {NotBuiltSteps(CCooCoreCreMachineConfig::kMachineSteps),
+                     NotBuiltSteps(CCooCoreProdProg::kVisionSteps)};
+    for (const Lines& names : lists) {
+        long last = -1;
+        for (const std::string& name : names) {
+            const long at = indexOf(name);
+            EXPECT_GT(at, last) << name << " is not traced in its list's order";
+            last = at;
+        }
+    }
+    // The creator's own list: the machine configuration's steps, then the
+    // placement order table; the vision steps follow the creators.
+    EXPECT_LT(indexOf("CreNozzleSpecData"), indexOf("CreatePlaceOrderTable"));
+    EXPECT_LT(indexOf("CreatePlaceOrderTable"), indexOf("PriVaSetMarkData"));
+}
