@@ -41,7 +41,6 @@ TEST_F(FileLayerTest, PathNormalisation)
         {"A:/x/y.txt", "C:\\x\\y.txt"},
         {"Abc", "Abc"},
         {"A", "A"},
-        {"ab:\\x", "ab:\\x"},
         {"/Kelo/User/Trace/M1/TrcB", "C:\\Kelo\\User\\Trace\\M1\\TrcB"},
         {"\\Kelo\\x", "C:\\Kelo\\x"},
         {"C:\\..", "C:\\"},
@@ -58,6 +57,11 @@ TEST_F(FileLayerTest, PathNormalisation)
         EXPECT_EQ(c.out, out) << c.in;
     }
     std::string out;
+    File_IF_MapDrive("Abc", out);
+    EXPECT_EQ("Abc", out);
+    File_IF_MapDrive("ab:\\x", out);
+    EXPECT_EQ("ab:\\x", out);
+    for (const char* bad : {"ab:\\x", "x\\..\\c:", "C:\\a:b"}) EXPECT_FALSE(File_IF_NormalisePath(bad, out)) << bad;
     EXPECT_TRUE(File_IF_NormalisePath(std::string(1027, 'x').c_str(), out));
     EXPECT_FALSE(File_IF_NormalisePath(std::string(1028, 'x').c_str(), out));
 }

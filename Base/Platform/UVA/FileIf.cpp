@@ -160,6 +160,9 @@ bool File_IF_NormalisePath(const char* path, std::string& out)
     } else if (!p.empty() && IsSep(p[0])) {
         drive = "C:";
     }
+    // A colon past the drive names no file (and would make a drive of a
+    // relative path's first component).
+    if (p.find(':', pos) != std::string::npos) return false;
     std::vector<std::string> parts;
     while (pos < p.size()) {
         size_t end = pos;

@@ -8,7 +8,8 @@
 // Paths are Windows paths: "a:" becomes "C:", a path that starts with a slash
 // or backslash is on C:, "." and ".." are resolved on the text and never climb
 // above a drive's root (or above the working folder for a relative path). A
-// path over 1027 characters or a mode over 61 is refused with 0xE901.
+// path over 1027 characters, a colon past the drive, or a mode over 61
+// characters is refused with 0xE901.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +75,7 @@ int Kl_fstat(const char* path, KlStatRec* rec, uint32_t* err);
 void File_IF_MapDrive(const char* path, std::string& out);
 // The Windows path after the drive mapping and the "."/".." resolution:
 // "C:\x\y" for a path on a drive, "x\y" (or "") for a relative one. False for a
-// path over 1027 characters.
+// path over 1027 characters or one with a colon past its drive.
 bool File_IF_NormalisePath(const char* path, std::string& out);
 // The file-system path of a Windows path (normalised, then mapped).
 bool File_IF_HostPath(const char* path, std::string& out);
