@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "zep/CmmMsgBlock.h"
 #include "zep/ErrRec.h"
 
 int COMAPI_Init(ErrRec* err);
@@ -15,6 +16,17 @@ int COMC_Root(ErrRec* err);
 int KNCPC_Init(ErrRec* err);
 int COMP_CmmRoot(ErrRec* err);
 int BMCC_Init(uint32_t moduleCount, ErrRec* err);
+
+// Route users of the module links (receivers and link callbacks).
+int COMC_RecvFromModule(int16_t setter, MsgBlock* msg, ErrRec* err);
+int COMC_LinkEvent(int16_t setter, uint32_t module, ErrRec* err);
+int KDM_RecvRequest(int16_t caller, MsgBlock* msg, ErrRec* err);
+int KDM_NotifyLinkDown(int16_t caller, uint32_t module, ErrRec* err);
+int BIR_OnModuleLinkDown(int16_t ignored, uint32_t module, ErrRec* err);
+int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec* err);
+void BIR_GetLogicIds(uint32_t out[8]);
+// The last announce BIR_SetModInfo took (stand-in; tests); false when none.
+bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode);
 
 // The flag the module links wait on for their start.
 constexpr int16_t BMCP_START_FLAG = 913;

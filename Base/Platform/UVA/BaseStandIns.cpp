@@ -3,7 +3,10 @@
 // its stand-in here and defines the function in its own file.
 #include "BaseModules.h"
 
+#include <atomic>
+
 #include "zep/KlOsInterface.h"
+#include "zep/TrsTrace.h"
 
 namespace {
 
@@ -25,10 +28,49 @@ int COMC_Root(ErrRec*) { return Skipped("COMC_Root Skipped"); }
 int KNCPC_Init(ErrRec*) { return Skipped("KNCPC_Init Skipped"); }
 int COMP_CmmRoot(ErrRec*) { return Skipped("COMP_CmmRoot Skipped"); }
 
-// The link's start flag is made here until the link layer makes it itself;
-// without it the start-up's flag step fails every time.
-int BMCC_Init(uint32_t, ErrRec* err)
+// Route users of the module links: what comes is released with a syslog line.
+namespace {
+
+std::atomic<uint32_t> g_announce{0xFFFFFFFFu};
+
+int ReleaseWithLine(MsgBlock* msg, const char* line)
 {
-    if (!OSCreateEventFlag(BMCP_START_FLAG, BMCP_START_FLAG, 1, err, 0)) return 0;
-    return Skipped("BMCC_Init Skipped");
+    TRS_WriteSysLog(2, line);
+    ErrRec err;
+    CMM_RelMem(msg, &err);
+    return 1;
+}
+
+}  // namespace
+
+int COMC_RecvFromModule(int16_t, MsgBlock* msg, ErrRec*)
+{
+    return ReleaseWithLine(msg, "COMC_RecvFromModule Skipped\n");
+}
+int COMC_LinkEvent(int16_t, uint32_t, ErrRec*) { return 1; }
+int KDM_RecvRequest(int16_t, MsgBlock* msg, ErrRec*)
+{
+    return ReleaseWithLine(msg, "KDM_RecvRequest Skipped\n");
+}
+int KDM_NotifyLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
+int BIR_OnModuleLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
+
+int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec*)
+{
+    g_announce = (static_cast<uint32_t>(module) << 16) | widthCode;
+    return module <= 8 ? 1 : 0;
+}
+
+void BIR_GetLogicIds(uint32_t out[8])
+{
+    for (int i = 0; i < 8; ++i) out[i] = 0;
+}
+
+bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode)
+{
+    const uint32_t a = g_announce.load();
+    if (a == 0xFFFFFFFFu) return false;
+    *module = static_cast<uint16_t>(a >> 16);
+    *widthCode = static_cast<uint16_t>(a);
+    return true;
 }
