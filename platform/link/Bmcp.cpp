@@ -453,7 +453,8 @@ int BMCP_Send(MsgBlock* msg, uint32_t module, uint32_t link, int completion, int
     }
     msg->SetHdrWord(0, completion ? kFrameWait : kFrame);
     TRS_WriteLogTrace(g_side.traceNo, 1, msg);
-    Put(keepAlive ? l->snd.dwCtrlQueueIndex : l->snd.dwSndQueueIndex, msg, 0x301);
+    // The control queue takes frames without completion only (kind 3).
+    Put(keepAlive && !completion ? l->snd.dwCtrlQueueIndex : l->snd.dwSndQueueIndex, msg, 0x301);
     SetFlag(l->snd.idEventFlagId, l->snd.idTraceId, 0x302);
     if (!completion) return 1;
     const int16_t flag = l->snd.idCmpEventFlagId;
