@@ -149,12 +149,16 @@ TEST_F(LinkTest, EchoAnnounceAndRouteFive)
     EXPECT_TRUE(Eventually([&] { return BIR_LastAnnounceForTest(&module, &width); }));
     EXPECT_EQ(1, module);
     EXPECT_EQ(1, width);
+    // An announce of fewer than 8 bytes is released without effect.
+    ASSERT_TRUE(l0.Send(Words({4, 0, 2, 1, 15, 7, 0xFFFFFFFFu})));
     ASSERT_TRUE(l1.Send(Cat(Words({100, 0, 5, 1, 15}), Cat(Bytes(100, 3), Words({0xFFFFFFFFu})))));
     ASSERT_TRUE(l0.Send(Words({4, 0, 9, 1, 15, 5, 0xFFFFFFFFu})));  // no such route kind
     ASSERT_TRUE(l1.Send(linktest::KeepAlive(1, 8)));  // both links read on
     EXPECT_EQ(linktest::Echoed(1, 8), l1.Read(28));
     EXPECT_TRUE(l0.Send(linktest::KeepAlive(0, 9)));
     EXPECT_EQ(linktest::Echoed(0, 9), l0.Read(28));
+    ASSERT_TRUE(BIR_LastAnnounceForTest(&module, &width));
+    EXPECT_EQ(1, module);
     EXPECT_TRUE(Eventually([&] { return FreeBlocks(1) == small && FreeBlocks(2) == large; }));
 }
 
