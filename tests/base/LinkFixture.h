@@ -117,7 +117,7 @@ protected:
         size_t off = 0;
         for (MsgBlock* b = head; b; b = b->pst_next) {
             const size_t take = std::min<size_t>(room, bytes.size() - off);
-            std::memcpy(b->pst_data, bytes.data() + off, take);
+            if (take) std::memcpy(b->pst_data, bytes.data() + off, take);
             b->us_size = static_cast<uint16_t>(take);
             off += take;
         }
