@@ -1,0 +1,76 @@
+// Stand-ins for the start-up steps of modules not built yet: each answers 1 and
+// leaves "<name> Skipped" in the OS event trace. A module that lands removes
+// its stand-in here and defines the function in its own file.
+#include "BaseModules.h"
+
+#include <atomic>
+
+#include "zep/KlOsInterface.h"
+#include "zep/TrsTrace.h"
+
+namespace {
+
+int Skipped(const char* marker)
+{
+    OSTraceMark(marker);
+    return 1;
+}
+
+}  // namespace
+
+int COMAPI_Init(ErrRec*) { return Skipped("COMAPI_Init Skipped"); }
+int GRPB_Init(ErrRec*) { return Skipped("GRPB_Init Skipped"); }
+int BIR_Init(ErrRec*) { return Skipped("BIR_Init Skipped"); }
+int BIRB_Init(ErrRec*) { return Skipped("BIRB_Init Skipped"); }
+int KUM_Init(ErrRec*) { return Skipped("KUM_Init Skipped"); }
+int KDM_Init() { return Skipped("KDM_Init Skipped"); }
+int COMC_Root(ErrRec*) { return Skipped("COMC_Root Skipped"); }
+int KNCPC_Init(ErrRec*) { return Skipped("KNCPC_Init Skipped"); }
+int COMP_CmmRoot(ErrRec*) { return Skipped("COMP_CmmRoot Skipped"); }
+
+// Route users of the module links: what comes is released with a syslog line.
+namespace {
+
+std::atomic<uint32_t> g_announce{0xFFFFFFFFu};
+
+int ReleaseWithLine(MsgBlock* msg, const char* line)
+{
+    TRS_WriteSysLog(2, line);
+    ErrRec err;
+    CMM_RelMem(msg, &err);
+    return 1;
+}
+
+}  // namespace
+
+int COMC_RecvFromModule(int16_t, MsgBlock* msg, ErrRec*)
+{
+    return ReleaseWithLine(msg, "COMC_RecvFromModule Skipped\n");
+}
+int COMC_LinkEvent(int16_t, uint32_t, ErrRec*) { return 1; }
+int KDM_RecvRequest(int16_t, MsgBlock* msg, ErrRec*)
+{
+    return ReleaseWithLine(msg, "KDM_RecvRequest Skipped\n");
+}
+int KDM_NotifyLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
+int BIR_OnModuleLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
+
+int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec*)
+{
+    g_announce = (static_cast<uint32_t>(module) << 16) | widthCode;
+    return module <= 8 ? 1 : 0;
+}
+
+void BIR_GetLogicIds(uint32_t out[8])
+{
+    for (int i = 0; i < 8; ++i) out[i] = 0;
+}
+
+bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode)
+{
+    const uint32_t a = g_announce.load();
+    if (a == 0xFFFFFFFFu) return false;
+    *module = static_cast<uint16_t>(a >> 16);
+    *widthCode = static_cast<uint16_t>(a);
+    return true;
+}

@@ -1,0 +1,64 @@
+// The ZepBase program body with one part replaced, chosen by the argument:
+//   normal  as ZepBase
+//   comm    CommStartup fails                    (exit 1)
+//   sem55   semaphore 55 exists before the start  (exit 2)
+//   comc    COMC_Root fails                       (exit 3)
+//   no913   the link step makes no flag 913       (exit 4)
+//   pools   all 16 pool slots are taken           (exit 5)
+//   kdm     the job-data manager's start fails    (starts)
+//   orphan  starts ZepBase (argv[2]) as its own child, waits for its start
+//           event, prints the child's pid and ends
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BaseStartup.h"
+#include "zep/KlOsInterface.h"
+
+namespace {
+
+int Fails(ErrRec*) { return 0; }
+int Passes(ErrRec*) { return 1; }
+
+int Orphan(const char* program)
+{
+    win::EventHandle start = win::OpenNamedEvent(VZB_EV_START);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0 || !start) return 1;
+    if (win::WaitForEvents({start}, 10000) != 0) return 1;
+    std::printf("pid=%d\n", static_cast<int>(pid));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "normal";
+    if (mode == "orphan") _exit(argc > 2 ? Orphan(argv[2]) : 1);
+
+    BaseStartSteps steps = BaseDefaultSteps();
+    std::vector<InitApStep> table(steps.initAp.begin(), steps.initAp.end());
+    if (mode == "comm") steps.commStartup = [](ErrRec* e) { return Fails(e); };
+    if (mode == "comc") table[7].run = Fails;
+    if (mode == "no913") table[11].run = Passes;
+    if (mode == "kdm") table[6].run = Fails;
+    steps.initAp = table;
+
+    if (mode == "sem55" || mode == "pools") {
+        OSInitialize(nullptr, 0);
+        if (mode == "sem55") OSCreateLockObject(55, 55, nullptr, 0);
+        uint16_t id = 0;
+        if (mode == "pools")
+            while (OSCreateMemPool(16, 0, &id, nullptr, 0)) {
+            }
+    }
+    BaseExit(BaseRun(steps));
+}

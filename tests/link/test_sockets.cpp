@@ -1,0 +1,265 @@
+// The socket layer on real loopback sockets.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "InstallTree.h"
+#include "link/CommSocket.h"
+
+namespace {
+
+// A listener on a free loopback port.
+struct Listener {
+    int sock = -1;
+    uint16_t port = 0;
+    Listener()
+    {
+        ErrRec err;
+        EXPECT_EQ(1, CommSSocket(0, 0, 5, 1, 0, 0, 1, &sock, &err));
+        port = PortOf(sock);
+    }
+    ~Listener() { CommClose(sock); }
+    static uint16_t PortOf(int s)
+    {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+};
+
+// A connected pair: client and the accepted server side.
+struct Pair {
+    Listener l;
+    int client = -1;
+    int server = -1;
+    Pair()
+    {
+        ErrRec err;
+        EXPECT_EQ(1, CommCSocket(COMM_LOOPBACK, l.port, 0, 0, 1, &client, &err));
+        EXPECT_EQ(1, CommAccept(l.sock, 0, nullptr, nullptr, &server, &err));
+    }
+    ~Pair()
+    {
+        CommClose(client);
+        CommClose(server);
+    }
+};
+
+}  // namespace
+
+TEST(Sockets, ByteSwaps)
+{
+    EXPECT_EQ(0x04030201u, CommSwapLong(0x01020304u));
+    EXPECT_EQ(0x3412, CommSwapShort(0x1234));
+    EXPECT_EQ(0x01020304u, CommSwapLong(CommSwapLong(0x01020304u)));
+    uint32_t word = 0;
+    EXPECT_EQ(1, CommGet1394Topology(&word, 0));
+    EXPECT_EQ(255u, word);
+}
+
+TEST(Sockets, BadPortIndexMakesNoSocket)
+{
+    int s = -7;
+    ErrRec err{5, 5};
+    EXPECT_EQ(0, CommSSocket(0, 2, 5, 1, 0, 0, 0, &s, &err));
+    EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+    EXPECT_EQ(0u, err.SubErrCode);
+    EXPECT_EQ(-7, s);
+    err = {5, 5};
+    EXPECT_EQ(0, CommCSocket(0, 2, 0, 0, 0, &s, &err));
+    EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+    EXPECT_EQ(0u, err.SubErrCode);
+    EXPECT_EQ(-7, s);
+    err = {5, 5};
+    EXPECT_EQ(0, CommCSocket(COMM_DEVICES, 0, 0, 0, 0, &s, &err));  // no such device
+    EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+    EXPECT_EQ(-7, s);
+}
+
+TEST(Sockets, NonBlockingConnectCompletes)
+{
+    Listener l;
+    int s = -1;
+    ErrRec err;
+    EXPECT_EQ(0, CommCSocket(COMM_LOOPBACK, l.port, 1, 0, 1, &s, &err));
+    EXPECT_EQ(COMM_E_IN_PROGRESS, err.ErrCode);
+    EXPECT_EQ(static_cast<uint32_t>(EINPROGRESS), err.SubErrCode);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(1, CommConnect(s, COMM_LOOPBACK, l.port, &err));
+    uint32_t peer = 0;
+    uint16_t peerPort = 0;
+    int server = -1;
+    ASSERT_EQ(1, CommAccept(l.sock, 1, &peer, &peerPort, &server, &err));
+    EXPECT_EQ(COMM_LOOPBACK, peer);
+    EXPECT_EQ(Listener::PortOf(s), peerPort);
+
+    uint32_t sent = 0, got = 0;
+    char buf[8] = {};
+    EXPECT_EQ(1, CommSendData(s, "abc", 3, &sent, &err));
+    EXPECT_EQ(3u, sent);
+    int ready = 0;
+    ASSERT_EQ(1, CommWaitReady(COMM_WAIT_READ, server, &ready));
+    EXPECT_EQ(1, ready);
+    EXPECT_EQ(1, CommRecvData(server, buf, sizeof buf, &got, &err));
+    EXPECT_EQ(3u, got);
+    EXPECT_STREQ("abc", buf);
+    CommClose(server);
+    CommClose(s);
+}
+
+TEST(Sockets, ConnectToNobodyFails)
+{
+    uint16_t port;
+    {
+        Listener l;
+        port = l.port;
+    }
+    int s = -1;
+    ErrRec err;
+    EXPECT_EQ(0, CommCSocket(COMM_LOOPBACK, port, 0, 0, 1, &s, &err));
+    EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+    EXPECT_EQ(static_cast<uint32_t>(ECONNREFUSED), err.SubErrCode);
+    EXPECT_EQ(-1, s);
+    // Non-blocking: the refusal comes through CommConnect.
+    if (CommCSocket(COMM_LOOPBACK, port, 1, 0, 1, &s, &err) == 0 && s >= 0) {
+        EXPECT_EQ(0, CommConnect(s, COMM_LOOPBACK, port, &err));
+        EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+        EXPECT_EQ(static_cast<uint32_t>(ECONNREFUSED), err.SubErrCode);
+        CommClose(s);
+    }
+}
+
+TEST(Sockets, PeerClosedReadsZeroBytes)
+{
+    Pair p;
+    CommClose(p.server);
+    p.server = -1;
+    char buf[4];
+    uint32_t got = 99;
+    ErrRec err;
+    EXPECT_EQ(1, CommRecvData(p.client, buf, sizeof buf, &got, &err));
+    EXPECT_EQ(0u, got);
+}
+
+TEST(Sockets, SendToVanishedPeerGivesCodeNotSignal)
+{
+    Pair p;
+    CommClose(p.server);
+    p.server = -1;
+    ErrRec err;
+    int result = 1;
+    // The first send may still be taken; the peer's reset fails the next ones.
+    for (int i = 0; i < 200 && result == 1; ++i) {
+        uint32_t sent = 0;
+        result = CommSendData(p.client, "x", 1, &sent, &err);
+        if (result) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(COMM_E_DATA, err.ErrCode);
+    EXPECT_TRUE(err.SubErrCode == EPIPE || err.SubErrCode == ECONNRESET) << err.SubErrCode;
+}
+
+TEST(Sockets, RecvOnClosedSocketGivesCode)
+{
+    char buf[4];
+    uint32_t got = 0;
+    ErrRec err;
+    EXPECT_EQ(0, CommRecvData(-1, buf, sizeof buf, &got, &err));
+    EXPECT_EQ(COMM_E_DATA, err.ErrCode);
+    EXPECT_EQ(static_cast<uint32_t>(EBADF), err.SubErrCode);
+}
+
+TEST(Sockets, PortHeldByListenerFailsWithAddressInUse)
+{
+    Listener l;
+    int s = -5;
+    ErrRec err;
+    EXPECT_EQ(0, CommSSocket(0, l.port, 5, 1, 0, 0, 1, &s, &err));
+    EXPECT_EQ(COMM_E_CALL, err.ErrCode);
+    EXPECT_EQ(static_cast<uint32_t>(EADDRINUSE), err.SubErrCode);
+    EXPECT_EQ(-1, s);
+}
+
+TEST(Sockets, ListenAgainOverClosedConnection)
+{
+    // The server side closes first, so its end waits in TIME_WAIT on the port.
+    uint16_t port;
+    {
+        Pair p;
+        port = p.l.port;
+        CommClose(p.server);
+        p.server = -1;
+        char buf[1];
+        uint32_t got = 0;
+        ErrRec err;
+        CommRecvData(p.client, buf, 1, &got, &err);
+    }
+    int s = -1;
+    ErrRec err;
+    EXPECT_EQ(1, CommSSocket(0, port, 5, 0, 0, 0, 1, &s, &err)) << err.SubErrCode;
+    CommClose(s);
+}
+
+TEST(Sockets, ListenersBindLoopbackByDefault)
+{
+    Listener l;
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(l.sock, reinterpret_cast<sockaddr*>(&a), &len);
+    EXPECT_EQ(COMM_LOOPBACK, ntohl(a.sin_addr.s_addr));
+}
+
+TEST(Sockets, IndexModeUsesLinkPortsAndDeviceZero)
+{
+    // Two free ports for the ini file.
+    uint16_t ports[2];
+    {
+        Listener a, b;
+        ports[0] = a.port;
+        ports[1] = b.port;
+    }
+    testhost::InstallTree tree;
+    tree.Write(tree.ClientIni() / "ZepBase.ini", "[ZEPBASE]\nPortNumber0=" + std::to_string(ports[0]) +
+                                                     "\nPortNumber1=" + std::to_string(ports[1]) + "\n");
+    CommResetForTest();
+    ErrRec err;
+    ASSERT_EQ(1, CommStartup(&err));
+    for (int index = 0; index < 2; ++index) {
+        int listener = -1, client = -1, server = -1;
+        ASSERT_EQ(1, CommSSocket(0, static_cast<uint16_t>(index), 1, 1, 0, 0, 0, &listener, &err));
+        EXPECT_EQ(ports[index], Listener::PortOf(listener));
+        EXPECT_EQ(1, CommCSocket(0, static_cast<uint16_t>(index), 0, 0, 0, &client, &err));
+        EXPECT_EQ(1, CommAccept(listener, 0, nullptr, nullptr, &server, &err));
+        CommClose(server);
+        CommClose(client);
+        CommClose(listener);
+    }
+    CommResetForTest();
+}
+
+TEST(Sockets, SelectTimesOut)
+{
+    Pair p;
+    fd_set r;
+    FD_ZERO(&r);
+    FD_SET(p.client, &r);
+    timeval tv{0, 1000};
+    int ready = -1;
+    ErrRec err;
+    EXPECT_EQ(0, CommSelect(p.client + 1, &r, nullptr, nullptr, &tv, &ready, 0, &err));
+    EXPECT_EQ(COMM_E_TIMEOUT, err.ErrCode);
+    uint32_t sent = 0;
+    CommSendData(p.server, "z", 1, &sent, &err);
+    FD_ZERO(&r);
+    FD_SET(p.client, &r);
+    tv = {5, 0};
+    EXPECT_EQ(1, CommSelect(p.client + 1, &r, nullptr, nullptr, &tv, &ready, 0, &err));
+    EXPECT_EQ(1, ready);
+}
