@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "BDataCheckIF.h"
-#include "CDataCheckEngine.h"
+#include "ReportSink.h"
 #include "TextFormat.h"
 
 namespace {
@@ -356,17 +356,17 @@ const ReportRow* FindReportRow(const ReportRow* rows, size_t count, uint16_t cod
     return nullptr;
 }
 
-void WriteErrorHeader(CDataCheckEngine& engine, uint32_t code)
+void WriteErrorHeader(ReportSink& engine, uint32_t code)
 {
     char* line = engine.LineBuffer();
-    std::snprintf(line, CDataCheckEngine::kLineSize, "Error : 8%07X", code & 0xFFFFu);
+    std::snprintf(line, ReportSink::kLineSize, "Error : 8%07X", code & 0xFFFFu);
     if (BDataCheckIF* itf = engine.Interface()) itf->MsgError(line);
 }
 
-void WriteWarningHeader(CDataCheckEngine& engine, uint32_t code)
+void WriteWarningHeader(ReportSink& engine, uint32_t code)
 {
     char* line = engine.LineBuffer();
-    std::snprintf(line, CDataCheckEngine::kLineSize, "Warning : 8%07X", code & 0xFFFFu);
+    std::snprintf(line, ReportSink::kLineSize, "Warning : 8%07X", code & 0xFFFFu);
     if (BDataCheckIF* itf = engine.Interface()) itf->MsgWarning(line);
 }
 
@@ -384,7 +384,7 @@ void ShortenSlotText(const char* slot, char* out, size_t size)
     }
 }
 
-void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params,
+void WriteReportLines(ReportSink& engine, const ErrRec* rec, const ReportParams& params,
                       const std::vector<ReportLine>& lines)
 {
     BDataCheckIF* itf = engine.Interface();
@@ -395,18 +395,18 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
     for (const ReportLine& l : lines) {
         if (l.kind == ReportLine::Header || !ConditionHolds(l.when, params)) continue;
         if (l.kind == ReportLine::SubError || l.kind == ReportLine::SubError2) {
-            std::snprintf(line, CDataCheckEngine::kLineSize,
+            std::snprintf(line, ReportSink::kLineSize,
                           l.kind == ReportLine::SubError ? "    SubError : %08X" : "SubErr: %08X", sub);
             Send(itf, ReportOutput::Log, line);
             continue;
         }
         if (l.kind == ReportLine::Text && !l.format) {
-            if (itf) itf->LoadText(l.text, line, CDataCheckEngine::kLineSize);
+            if (itf) itf->LoadText(l.text, line, ReportSink::kLineSize);
             else line[0] = '\0';
             Send(itf, l.output, line);
             continue;
         }
-        if (l.kind == ReportLine::Text && itf) itf->LoadText(l.text, format, CDataCheckEngine::kLineSize);
+        if (l.kind == ReportLine::Text && itf) itf->LoadText(l.text, format, ReportSink::kLineSize);
         else format[0] = '\0';
         // Values, with their own buffers for the substituted texts.
         const char* values[8] = {};
@@ -447,17 +447,17 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
         if (l.kind == ReportLine::Value) {
             // The value's text itself, never a format; cut to the line buffer.
             const char* text = n > 0 ? values[0] : "";
-            const size_t len = std::min(std::strlen(text), CDataCheckEngine::kLineSize - 1);
+            const size_t len = std::min(std::strlen(text), ReportSink::kLineSize - 1);
             std::memmove(line, text, len);
             line[len] = '\0';
         } else {
-            FormatTextTo(line, CDataCheckEngine::kLineSize, format, values, n);
+            FormatTextTo(line, ReportSink::kLineSize, format, values, n);
         }
         Send(itf, l.output, line);
     }
 }
 
-void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
+void WriteReportRow(ReportSink& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
 {
     const uint32_t code = rec ? rec->ErrCode : row.code;
     const std::vector<ReportLine>& lines = Parsed(row);
@@ -481,20 +481,4 @@ void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportPar
     case ReportKind::None: break;
     }
     WriteReportLines(engine, rec, params, lines);
-}
-
-namespace {
-std::vector<ReportTable>& Tables()
-{
-    static auto* tables = new std::vector<ReportTable>;  // kept to the end
-    return *tables;
-}
-}  // namespace
-
-const std::vector<ReportTable>& ReportTables() { return Tables(); }
-
-bool RegisterReportTable(const char* family, const ReportRow* rows, size_t count)
-{
-    Tables().push_back({family, rows, count});
-    return true;
 }

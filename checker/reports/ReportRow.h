@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "ReportParams.h"
+#include "ReportSink.h"
 #include "zep/ErrRec.h"
 
-class CDataCheckEngine;
 
 enum class ReportKind : uint8_t {
     Error,           // error header
@@ -85,22 +85,12 @@ const ReportRow* FindReportRow(const ReportRow* rows, size_t count, uint16_t cod
 
 // Prints a row: header by its kind (or by a header line whose condition
 // holds), then its lines.
-void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row);
+void WriteReportRow(ReportSink& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row);
 // Header lines: "Error : 8%07X" / "Warning : 8%07X" of the low 16 bits.
-void WriteErrorHeader(CDataCheckEngine& engine, uint32_t code);
-void WriteWarningHeader(CDataCheckEngine& engine, uint32_t code);
+void WriteErrorHeader(ReportSink& engine, uint32_t code);
+void WriteWarningHeader(ReportSink& engine, uint32_t code);
 // Prints parsed lines (after the header); header lines are skipped.
-void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params,
+void WriteReportLines(ReportSink& engine, const ErrRec* rec, const ReportParams& params,
                       const std::vector<ReportLine>& lines);
 // The short slot form of a slot text (at most four characters).
 void ShortenSlotText(const char* slot, char* out, size_t size);
-
-// Every table registered by the families, for the checks of the tests.
-struct ReportTable {
-    const char* family;
-    const ReportRow* rows;
-    size_t count;
-};
-const std::vector<ReportTable>& ReportTables();
-// Registers a family's table (done once by each family's file).
-bool RegisterReportTable(const char* family, const ReportRow* rows, size_t count);

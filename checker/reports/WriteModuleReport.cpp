@@ -1,7 +1,6 @@
 // Module-configuration report texts (family 0x54): the setting codes and the
 // combination codes.
-#include "CDataCheckEngine.h"
-#include "ReportRow.h"
+#include "ReportFamily.h"
 
 namespace {
 
@@ -116,35 +115,15 @@ const ReportRow kModuleCombinationRows[] = {
     {0x54FD, E, "ctx 5225 / 5228 / 5229 <- p1 / p2"},
 };
 
-template <size_t N>
-constexpr size_t Count(const ReportRow (&)[N])
-{
-    return N;
-}
-
 const ReportTable kModuleTables[] = {
-    {"module settings", kModuleSettingRows, Count(kModuleSettingRows)},
-    {"module combinations", kModuleCombinationRows, Count(kModuleCombinationRows)},
+    {"module settings", kModuleSettingRows},
+    {"module combinations", kModuleCombinationRows},
 };
 
-const bool kRegistered = [] {
-    for (const ReportTable& t : kModuleTables) RegisterReportTable(t.family, t.rows, t.count);
-    return true;
-}();
+// 0x5420 prints the job family's "Unable to specify machine type." row.
+const ReportAlias kModuleAliases[] = {{0x5420, 0x2148}};
 
 }  // namespace
 
-int CDataCheckEngine::WriteModuleReport(ErrRec* rec, ReportParams params)
-{
-    (void)kRegistered;
-    const uint16_t code = static_cast<uint16_t>(rec ? rec->ErrCode : 0);
-    if (code < 0x5404 || code > 0x54FF) return 0;
-    if (code == 0x5420) return WriteMachineTypeUnknown(rec, params);
-    for (const ReportTable& t : kModuleTables) {
-        if (const ReportRow* row = FindReportRow(t.rows, t.count, code)) {
-            WriteReportRow(*this, rec, params, *row);
-            break;
-        }
-    }
-    return 0;
-}
+extern const ReportFamily kModuleReports = {
+    .name = "module", .first = 0x5404, .last = 0x54FF, .tables = kModuleTables, .aliases = kModuleAliases};
