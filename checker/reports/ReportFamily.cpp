@@ -4,7 +4,12 @@
 // Every report family, once. Each family's file defines its row.
 #define ZEP_REPORT_FAMILIES(X) \
     X(kJobReports)             \
-    X(kModuleReports)
+    X(kModuleReports)          \
+    X(kPartSizeReports)        \
+    X(kAVLReports)             \
+    X(kBoardReports)           \
+    X(kGroupDeviceReports)     \
+    X(kHolderReports)
 
 #define ZEP_DECLARE_FAMILY(f) extern const ReportFamily f;
 ZEP_REPORT_FAMILIES(ZEP_DECLARE_FAMILY)

@@ -1,0 +1,187 @@
+// Rows of the report families whose lines depend on the record or on the
+// parameters' values, and codes without a row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportFixture.h"
+#include "ReportRow.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FamilyReportTest : public testhost::ReportTestBase {
+protected:
+    void SetUp() override
+    {
+        ReportTestBase::SetUp();
+        Side(0);
+    }
+    // Lines from the first one that starts with `from`.
+    static Lines From(const Lines& lines, const std::string& from)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == from) return Lines(lines.begin() + static_cast<long>(i), lines.end());
+        return {};
+    }
+};
+
+ReportParams PartSize(const char* p12, const char* p13)
+{
+    return {"B1", "R1", "3.0", "4.0", "p5", "p6", "p7", "p8", "P9", "P10", "P11", p12, p13, "P14", "P15"};
+}
+
+}  // namespace
+
+TEST_F(FamilyReportTest, PermittedPartSizesFollowTheRuleAndTheHead)
+{
+    const std::string kX = "L:    Permitted part size in the X-direction : P9 [mm]";
+    const std::string kY = "L:    Permitted part size in the Y-direction : P9 [mm]";
+    const std::string kLong = "L:    Permitted part size in the long direction  : P10 [mm]";
+    const std::string kShort = "L:    Permitted part size in the short direction : P11 [mm]";
+    const std::string kDiagonal = "L:    Diagonal size: P14 [mm], and longest side: P15 [mm]";
+    struct Case {
+        uint32_t sub;
+        const char *p12, *p13;
+        Lines tail;
+    } cases[] = {
+        {0, "ALL", "Y56", {kDiagonal, "L:Or", kLong, kShort}},
+        {5, "ONE", "NONE", {kX, kY}},
+        {0, "ALL", "Y56x", {kX, kY, "L:Or", kLong, kShort}},  // whole text compared
+        {1, "NONE", "W73", {kLong, kShort, "L:Or", kDiagonal}},
+        {11, "NONE", "Y56", {}},
+        {4, "NONE", "Y56", {kDiagonal}},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = Report(0x7102, c.sub, PartSize(c.p12, c.p13));
+        Lines expected = {"L:            This part size is unsupported", "L:", "L:Permitted part sizes"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(expected, From(lines, "L:            This part size is unsupported"))
+            << c.sub << " " << c.p12 << " " << c.p13;
+    }
+    const Lines offset = Report(0x7104, 2, PartSize("NONE", "NONE"));
+    EXPECT_EQ((Lines{"L:Permitted part sizes", "L:    Permitted part size in the X-direction : P10 [mm]",
+                     "L:    Permitted part size in the Y-direction : P11 [mm]"}),
+              From(offset, "L:Permitted part sizes"));
+}
+
+TEST_F(FamilyReportTest, HolderNumbersFromTheHolderId)
+{
+    struct Case {
+        const char* id;
+        const char* line;
+    } cases[] = {
+        {"11005", "L:                    Head No : 1    Holder No : 5"},
+        {"12012", "L:                    Head No : 2    Holder No : 12"},
+        {"11", "L:                    Head No : 1    Holder No : "},
+        {"1", "L:                    Head No :     Holder No : "},
+        {"", "L:                    Head No :     Holder No : "},
+        {"1200", "L:                    Head No : 2    Holder No : 0"},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = Report(0x560A, 0, {c.id, ""});
+        ASSERT_EQ(9u, lines.size()) << c.id;
+        EXPECT_EQ("E:Error : 8000560A", lines[0]);
+        EXPECT_EQ(c.line, lines[6]) << c.id;
+        EXPECT_EQ("L:                        Name : Null", lines[7]);
+    }
+    Lines none = Report(0x560A, 0, ReportParams{});
+    EXPECT_EQ(9u, none.size());
+}
+
+TEST_F(FamilyReportTest, PlainRowsOfTheSmallFamilies)
+{
+    EXPECT_EQ((Lines{"E:Error : 80004003", "L:AVL", "L:    AVL-7", "L:        No INFORMATION data section exists."}),
+              Report(0x4003, 0, {"AVL-7"}));
+    EXPECT_EQ((Lines{"E:Error : 8000530B", "L:Tools", "L:    Panelize", "L:        Board No. : Null",
+                     "L:        Permissible range : ZEP,ZEP8:0 to 2000. ZEP9:0 to 6000"}),
+              Report(0x530B, 0, {""}));
+    EXPECT_EQ((Lines{"E:Error : 80009904", "L:Group Device", "L:    Group Device Mode Err:7"}),
+              Report(0x9904, 0, {"Mode", "7"}));
+    EXPECT_EQ((Lines{"E:Error : 80009902", "L:Local PC processing error", "L:    SubError : 000000CD"}),
+              Report(0x9902, 205));
+}
+
+TEST_F(FamilyReportTest, CodesWithoutRowsAreSilentButCounted)
+{
+    for (uint32_t code : {0x4006u, 0x4007u, 0x5318u, 0x5608u, 0x7101u, 0x5306u}) {
+        const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+        EXPECT_TRUE(Report(code, 0, {"x"}).empty()) << std::hex << code;
+        EXPECT_EQ(module + 1, engine->ModuleErrorCount()) << std::hex << code;
+        EXPECT_EQ(run + 1, engine->RunErrorCount()) << std::hex << code;
+    }
+}
+
+TEST_F(FamilyReportTest, LongAndMissingParametersAreCut)
+{
+    const std::string longText(400, 'y');
+    const Lines lines = Report(0x9905, 0, {longText.c_str()});
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ(255u, lines[2].size() - 2);
+    EXPECT_EQ("L:    SysMode Error:" + std::string(255 - 18, 'y'), lines[2]);
+    EXPECT_EQ((Lines{"E:Error : 80009906", "L:Group Device", "L:    SysMode:", "L:    Group Device Mode:"}),
+              Report(0x9906, 0, ReportParams{}));
+}
+
+TEST(ReportRows, ConditionsOnTheRecordAndOnValues)
+{
+    ReportParams supplied = {"1", nullptr, ""};
+    supplied.count = 3;
+    struct Case {
+        const char* condition;
+        ReportParams params;
+        ErrRec rec;
+        bool holds;
+    } cases[] = {
+        {"sub == 23016", {}, {0x5463, 23016}, true},
+        {"sub == 0x59E8", {}, {0x5463, 23016}, true},
+        {"sub == 23016", {}, {0x5463, 0}, false},
+        {"sub != 23016", {}, {0x5463, 0}, true},
+        {"sub in 0 3 5", {}, {0x7102, 5}, true},
+        {"sub in 0 3 5", {}, {0x7102, 4}, false},
+        {"sub bit 0", {}, {0x54C1, 0x30001}, true},
+        {"sub bit 1", {}, {0x54C1, 0x30001}, false},
+        {"code == 0xAB35", {}, {0xAB35, 0}, true},
+        {"code == 0xAB35", {}, {0x1AB35, 0}, false},
+        {"int(p1) == 1", {"1"}, {}, true},
+        {"int(p1) == 1", {"  +1x"}, {}, true},
+        {"int(p1) == 0", {"x"}, {}, true},
+        {"int(p1) == 0", {""}, {}, true},
+        {"int(p1) >= 1 & int(p1) <= 4", {"5"}, {}, false},
+        {"int(p1) == -2", {"-2"}, {}, true},
+        {"given p1", supplied, {}, true},
+        {"given p2", supplied, {}, false},
+        {"given p3", supplied, {}, true},
+        {"given p4", supplied, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ReportLine> lines;
+        std::string error;
+        const std::string spec = std::string("?") + c.condition + ": 12";
+        ASSERT_TRUE(ParseReportLines(spec.c_str(), lines, &error)) << spec << ": " << error;
+        EXPECT_EQ(c.holds, ConditionHolds(lines[0].when, c.params, &c.rec)) << c.condition;
+    }
+    for (const char* spec : {"?sub ^= '1': 12", "?sub in: 12", "?sub in 1 x: 12", "?sub bit 32: 12",
+                             "?code == 0x123456789: 12", "?int(p17) == 1: 12", "?int(p1 == 1: 12", "?given q1: 12",
+                             "?sub < 3: 12"}) {
+        std::vector<ReportLine> lines;
+        EXPECT_FALSE(ParseReportLines(spec, lines)) << spec;
+    }
+}
+
+TEST_F(FamilyReportTest, UncountedErrorAndCodeValue)
+{
+    static const ReportRow uncounted = {0x5F01, ReportKind::UncountedError, "450"};
+    static const ReportRow value = {0x5F02, ReportKind::None, "6757 [W] <- codehigh"};
+    const int16_t run = engine->RunErrorCount();
+    ErrRec rec{0x857F5F01, 0};
+    testhost::Clear();
+    WriteReportRow(*engine, &rec, {}, uncounted);
+    EXPECT_EQ((Lines{"E:Error : 80005F01", "L:Local PC processing error"}), testhost::Texts());
+    EXPECT_EQ(run - 1, engine->RunErrorCount());
+    testhost::Clear();
+    WriteReportRow(*engine, &rec, {}, value);
+    EXPECT_EQ((Lines{"W:Warning : 857F0000"}), testhost::Texts());
+}
