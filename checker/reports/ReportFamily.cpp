@@ -9,7 +9,9 @@
     X(kAVLReports)             \
     X(kBoardReports)           \
     X(kGroupDeviceReports)     \
-    X(kHolderReports)
+    X(kHolderReports)          \
+    X(kFeederReports)          \
+    X(kScenarioReports)
 
 #define ZEP_DECLARE_FAMILY(f) extern const ReportFamily f;
 ZEP_REPORT_FAMILIES(ZEP_DECLARE_FAMILY)

@@ -2,6 +2,7 @@
 // parameters' values, and codes without a row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ TEST_F(FamilyReportTest, PlainRowsOfTheSmallFamilies)
 
 TEST_F(FamilyReportTest, CodesWithoutRowsAreSilentButCounted)
 {
-    for (uint32_t code : {0x4006u, 0x4007u, 0x5318u, 0x5608u, 0x7101u, 0x5306u}) {
+    for (uint32_t code : {0x4006u, 0x4007u, 0x5318u, 0x5608u, 0x7101u, 0x5306u, 0x5708u}) {
         const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
         EXPECT_TRUE(Report(code, 0, {"x"}).empty()) << std::hex << code;
         EXPECT_EQ(module + 1, engine->ModuleErrorCount()) << std::hex << code;
@@ -184,4 +185,43 @@ TEST_F(FamilyReportTest, UncountedErrorAndCodeValue)
     testhost::Clear();
     WriteReportRow(*engine, &rec, {}, value);
     EXPECT_EQ((Lines{"W:Warning : 857F0000"}), testhost::Texts());
+}
+
+TEST_F(FamilyReportTest, FeederRows)
+{
+    for (uint32_t code : {0x5713u, 0x5723u}) {
+        const Lines lines = Report(code, 0, {"00012", ""});
+        ASSERT_EQ(9u, lines.size()) << std::hex << code;
+        EXPECT_EQ((Lines{code == 0x5713 ? "E:Error : 80005713" : "E:Error : 80005723", "L:Top", "L:    LINE-1",
+                         "L:        MODEL-A", "L:            Configuration", "L:                Feeder Setup",
+                         "L:                    Slot No : 12", "L:                        Skip : Null",
+                         "L:                        Permissible range : 0 or 1.  The feeder is skipped when set to 1."}),
+                  lines);
+    }
+    const std::string headType2 = "L:                    Head Type2 : W57";
+    const Lines with = Report(0x5720, 0, {"x", "W56", "W57", "00012", "1", "9"});
+    EXPECT_NE(with.end(), std::find(with.begin(), with.end(), headType2));
+    const Lines without = Report(0x5720, 0, {"x", "W56", "NULL", "00012", "1", "9"});
+    EXPECT_EQ(with.size() - 1, without.size());
+    EXPECT_EQ(without.end(), std::find(without.begin(), without.end(), "L:                    Head Type2 : NULL"));
+
+    const Lines packT = Report(0x572D, 0, {"00012", "3", "PackThick"});
+    ASSERT_EQ(10u, packT.size());
+    EXPECT_EQ("L:                    Slot : 00012", packT[6]);
+    EXPECT_EQ("L:                    There are not enough slots for the tray thickness specified in [Package Data] - "
+              "[Part Package Name] - [Package Information] - [Tray Thickness].",
+              packT[7]);
+    EXPECT_EQ(7u, Report(0x572D, 0, {"00012", "3", "Pack"}).size());
+    EXPECT_EQ(10u, Report(0x572D, 0, {"00012", "3", "ConfN"}).size());
+
+    const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+    EXPECT_EQ("W:Warning : 80005745", Report(0x5745, 0).at(0));
+    EXPECT_EQ(module, engine->ModuleErrorCount());
+    EXPECT_EQ(run, engine->RunErrorCount());
+    EXPECT_EQ("E:Error : 80005742", Report(0x5742, 0).at(0));
+    EXPECT_EQ(run + 1, engine->RunErrorCount());
+    Lines squeegee = Report(0x5722, 0);
+    squeegee.resize(3);
+    EXPECT_EQ((Lines{"E:Error : 80005722", "L:Machine Configuration check", "E:     Squeegee Height Range Over"}),
+              squeegee);
 }
