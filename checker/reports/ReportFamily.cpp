@@ -11,6 +11,7 @@
     X(kGroupDeviceReports)     \
     X(kHolderReports)          \
     X(kFeederReports)          \
+    X(kNestReports)            \
     X(kScenarioReports)
 
 #define ZEP_DECLARE_FAMILY(f) extern const ReportFamily f;

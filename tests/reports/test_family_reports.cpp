@@ -225,3 +225,29 @@ TEST_F(FamilyReportTest, FeederRows)
     EXPECT_EQ((Lines{"E:Error : 80005722", "L:Machine Configuration check", "E:     Squeegee Height Range Over"}),
               squeegee);
 }
+
+TEST_F(FamilyReportTest, NestRowsThatChooseTheirLines)
+{
+    const std::string kHead = "L:                            Head number :2";
+    const std::string kNick = "L:                            Nickname :N1";
+    const std::string kChanger = "L:                                Nozzle Changer:Please set to C1";
+    const Lines all = Report(0x5530, 0, {"N1", "2", "C1"});
+    EXPECT_EQ((Lines{kHead, kNick, kChanger}), Lines(all.end() - 3, all.end()));
+    const Lines nickOnly = Report(0x5530, 0, {"N1"});  // p2 and p3 not supplied
+    EXPECT_EQ(all.size() - 2, nickOnly.size());
+    EXPECT_EQ(kNick, nickOnly.back());
+    const Lines emptyGiven = Report(0x5530, 0, {"N1", "", ""});  // supplied, though empty
+    EXPECT_EQ(all.size(), emptyGiven.size());
+
+    const Lines noNick = Report(0x5531, 0, {"", "", "", "", "S5"});
+    EXPECT_EQ("L:                        Shape Data : S5", noNick.back());
+    EXPECT_EQ("L:                    No nozzle exists to enable production for the this part. Refer to the error code "
+              "for details because conditions differ for each head type.",
+              noNick[noNick.size() - 2]);
+    const Lines nick = Report(0x5531, 0, {"NK", "", "", "", "S5"});
+    EXPECT_EQ("L:                            Nickname :NK ", nick.back());
+    EXPECT_EQ(noNick.size() + 1, nick.size());
+
+    EXPECT_EQ("L:                    Spec Name : SPEC", Report(0x5533, 0, {"S", "SPEC", "1", "2"}).back());
+    EXPECT_EQ("L:                   Minimum diameter:1 Maximum diameter:2", Report(0x5533, 0, {"S", "", "1", "2"}).back());
+}

@@ -3,7 +3,7 @@
 // "# family: <name>" and holds one block per code: "== <ErrCode in hex>",
 // then the lines printed with parameters "P1" to "P16", side 0, line
 // "LINE-1", model "MODEL-A" and SubErrCode 0 ("E:", "W:", "L:" for the error,
-// warning and log outputs).
+// warning and log outputs; "\n" in a line stands for a line feed the text holds).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,11 @@ Transcript Read(const std::filesystem::path& path)
     while (std::getline(in, line)) {
         if (line.rfind("# family: ", 0) == 0) t.family = line.substr(10);
         else if (line.rfind("==", 0) == 0) block = &t.blocks[std::stoul(line.substr(3), nullptr, 16)];
-        else if (!line.empty() && line[0] != '#' && block) block->push_back(line);
+        else if (!line.empty() && line[0] != '#' && block) {
+            for (size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
+                line.replace(at, 2, "\n");
+            block->push_back(line);
+        }
     }
     return t;
 }
