@@ -12,6 +12,7 @@
     X(kHolderReports)          \
     X(kFeederReports)          \
     X(kNestReports)            \
+    X(kMarkReports)            \
     X(kScenarioReports)
 
 #define ZEP_DECLARE_FAMILY(f) extern const ReportFamily f;

@@ -251,3 +251,32 @@ TEST_F(FamilyReportTest, NestRowsThatChooseTheirLines)
     EXPECT_EQ("L:                    Spec Name : SPEC", Report(0x5533, 0, {"S", "SPEC", "1", "2"}).back());
     EXPECT_EQ("L:                   Minimum diameter:1 Maximum diameter:2", Report(0x5533, 0, {"S", "", "1", "2"}).back());
 }
+
+TEST_F(FamilyReportTest, MarkRowsThatChooseTheirLines)
+{
+    EXPECT_EQ("L:            3 fiducial mark sequences are used by this placement module.", Report(0x5E04, 0, {"3"}).at(4));
+    const Lines two = Report(0x5E1F, 0, {"LONGX"});
+    const Lines one = Report(0x5E1F, 0, {"LON"});
+    EXPECT_EQ(9u, two.size());
+    EXPECT_EQ(7u, one.size());
+    EXPECT_EQ("L:            Permissible range : 1 or less", one.back());
+
+    const ReportParams base = {"B", "R", "M", "S", "S1", "S2", "1", "2", "2nd", "MARKS", "3", "4"};
+    const Lines both = Report(0x5E2E, 0, base);
+    EXPECT_EQ((Lines{"L:                    Sub Mark2 : S2",
+                     "L:                    First area possible X-position range: 1 to 2 [mm]",
+                     "L:                    Second area possible X-position range: 3 to 4 [mm]"}),
+              Lines(both.end() - 3, both.end()));
+    ReportParams single = base;
+    single.p[8] = "1st";
+    single.p[9] = "MAR";
+    const Lines plain = Report(0x5E2E, 0, single);
+    EXPECT_EQ((Lines{"L:                    Sub Mark2 : -", "L:                    Possible X-position range: 1 to 2 [mm]"}),
+              Lines(plain.end() - 2, plain.end()));
+
+    const int16_t run = engine->RunErrorCount();
+    EXPECT_EQ("W:Warning : 80005E38", Report(0x5E38, 0).at(0));
+    EXPECT_EQ(run, engine->RunErrorCount());
+    EXPECT_EQ("W:Warning : 80005E3A", Report(0x5E3A, 0).at(0));
+    EXPECT_EQ(run + 1, engine->RunErrorCount());
+}
