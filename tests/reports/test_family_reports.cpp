@@ -280,3 +280,72 @@ TEST_F(FamilyReportTest, MarkRowsThatChooseTheirLines)
     EXPECT_EQ("W:Warning : 80005E3A", Report(0x5E3A, 0).at(0));
     EXPECT_EQ(run + 1, engine->RunErrorCount());
 }
+
+TEST_F(FamilyReportTest, MultiLaneRowsByLaneCount)
+{
+    auto report = [&](uint32_t code, ReportParams params, int16_t n) {
+        params.count = n;
+        return Report(code, 0, params);
+    };
+    const ReportParams modules = {"2", "3", "4"};
+    EXPECT_EQ((Lines{"L:Dual production Machine Configuration check", "E:    Module Number mismatch",
+                     "L:        Lane 1 : 2 modules", "L:        Lane 2 : 3 modules"}),
+              report(0x90130000, modules, 2));
+    EXPECT_EQ((Lines{"L:Triple production Machine Configuration check", "E:    Module Number mismatch",
+                     "L:        Lane 1 : 2 modules", "L:        Lane 2 : 3 modules", "L:        Lane 3 : 4 modules"}),
+              report(0x90130000, modules, 3));
+    EXPECT_EQ(4u, report(0x90130000, modules, 5).size());  // neither: the dual lines
+
+    const ReportParams slots = {"F1", "00012-3", "00005", "00007"};
+    EXPECT_EQ((Lines{"L:Triple production Machine Configuration check", "L:    Feeder Setup", "E:        Feeder Slot mismatch",
+                     "L:            Feeder Name : F1", "L:                Lane 1 Slot : 12-3",
+                     "L:                Lane 2 Slot : 5", "L:                Lane 3 Slot : 7"}),
+              report(0x83CF0000, slots, 4));
+    EXPECT_EQ(6u, report(0x83CF0000, slots, 3).size());
+
+    const ReportParams heights = {"1", "Y", "1", "0", "N", "0", "1", "0", "Y", "1"};
+    const Lines triple = report(0x81320000, heights, 10);
+    EXPECT_EQ("L:Triple production Machine Configuration check", triple.front());
+    EXPECT_NE(triple.end(), std::find(triple.begin(), triple.end(), "L:        Lane 3 Panel Height Sensor : 0   PartSizeCheck: Y"));
+    EXPECT_EQ("L:Dual production Machine Configuration check", report(0x81320000, heights, 7).front());
+
+    // 0x93C5 prints the triple title for n = 3 or 5, yet only two lane lines.
+    EXPECT_EQ("L:Triple production Machine Configuration check", report(0x93C50000, {"    1", "    2"}, 3).front());
+    EXPECT_EQ("L:Triple production Machine Configuration check", report(0x93C50000, {"    1", "    2"}, 5).front());
+    EXPECT_EQ("L:Dual production Machine Configuration check", report(0x93C50000, {"    1", "    2"}, 4).front());
+    EXPECT_EQ(5u, report(0x93C50000, {"    1", "    2"}, 3).size());
+
+    // Lane 2 of 0x83CE only above n = 4; the range form when the second slot is given.
+    const ReportParams types = {"00001", "00003", "T1", "00004", "", "T2", "00007", "00008", "T3"};
+    const Lines two = report(0x83CE0000, types, 6);
+    EXPECT_EQ((Lines{"L:        Lane 1 Slot : 00001 to 00003", "L:            Feeder Name : T1",
+                     "L:        Lane 2 Slot : 00004", "L:            Feeder Name : T2"}),
+              Lines(two.end() - 4, two.end()));
+    EXPECT_EQ(5u, report(0x83CE0000, types, 4).size());
+    EXPECT_EQ(9u, report(0x83CE0000, types, 9).size());
+}
+
+TEST_F(FamilyReportTest, MultiLaneOutputsAndCounters)
+{
+    const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+    const Lines packaging = Report(0x857A0000, 0, {"1", "2", "3", "4"});
+    const Lines warned = Report(0x857D0000, 0, {"1", "2", "3", "4"});
+    EXPECT_EQ("E:        Packaging Type mismatch", packaging.at(2));
+    EXPECT_EQ("W:        Packaging Type mismatch", warned.at(2));
+    const Lines mode = Report(0x857F0000, 0, {"0", "1"});
+    EXPECT_EQ((Lines{"W:Warning : 857F0000", "L:Dual Production Machine Configuration check",
+                     "E:    Production mode missmatch", "L:                   Lane 1 High Productivity Mode : 0",
+                     "L:                   Lane 2 High Productivity Mode : 1"}),
+              mode);
+    EXPECT_TRUE(Report(0x93CF0000, 0, {"x"}).empty());  // no row: counted, silent
+    EXPECT_EQ(module + 4, engine->ModuleErrorCount());
+    EXPECT_EQ(run + 4, engine->RunErrorCount());
+
+    // No program in job area 2 here: the dual title.
+    EXPECT_EQ((Lines{"L:Dual production Machine Configuration check", "L:    AVL Data",
+                     "E:        Registered AVLPartNumber mismatch", "L:            AVLName         : A1",
+                     "L:            AVLPartNumber : PN"}),
+              Report(0x93C30000, 0, {"A1", "PN"}));
+    // The lane lines of 0x8137 are sent as stored.
+    EXPECT_EQ("E:        Lane 1 : %s", Report(0x81370000, 0, {"G1", "G2", "S1", "S2"}).at(2));
+}

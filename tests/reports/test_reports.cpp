@@ -60,7 +60,7 @@ TEST_F(ReportTest, ComposerCountsEveryFinding)
 {
     int16_t before = engine->RunErrorCount();
     EXPECT_TRUE(Report(0x215C, 0).empty());        // no writer: counted, silent
-    EXPECT_TRUE(Report(0x81325707, 0).empty());    // multi-lane code, not the feeder family
+    EXPECT_TRUE(Report(0x813E5707, 0).empty());    // multi-lane code without a row, not the feeder family
     EXPECT_TRUE(Report(0x71000111, 0).empty());    // engine code: no family
     Report(0x2109, 1);
     EXPECT_EQ(before + 4, engine->RunErrorCount());
