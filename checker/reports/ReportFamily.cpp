@@ -5,6 +5,7 @@
 #define ZEP_REPORT_FAMILIES(X) \
     X(kJobReports)             \
     X(kModuleReports)          \
+    X(kCapabilityReports)      \
     X(kPartSizeReports)        \
     X(kAVLReports)             \
     X(kBoardReports)           \

@@ -349,3 +349,51 @@ TEST_F(FamilyReportTest, MultiLaneOutputsAndCounters)
     // The lane lines of 0x8137 are sent as stored.
     EXPECT_EQ("E:        Lane 1 : %s", Report(0x81370000, 0, {"G1", "G2", "S1", "S2"}).at(2));
 }
+
+TEST_F(FamilyReportTest, CapabilityRowsByCodeAndValue)
+{
+    EXPECT_EQ("L:                Pick", Report(0xAB35, 0, {"W56", "S1", "1", "2", "3"}).at(10));
+    EXPECT_EQ("L:                Place", Report(0xAB36, 0, {"W56", "S1", "1", "2", "3"}).at(10));
+    const Lines high = Report(0x1AB35, 0, {"W56", "S1", "1", "2", "3"});
+    EXPECT_EQ("E:Error : 8000AB35", high.at(0));
+    EXPECT_EQ("L:                Place", high.at(10));
+
+    const std::string kVision = "L:                Vision";
+    struct Case {
+        const char* p3;
+        Lines lighting;
+    } cases[] = {
+        {"1", {kVision, "L:                    Lighting Pattern 1 : Sidelight 2"}},
+        {"2", {kVision, "L:                    Lighting Pattern 2 : Sidelight 2"}},
+        {"3", {"L:                Pin Check", "L:                    Lighting Pattern for Pin Check : Sidelight 2"}},
+        {"4", {"L:                2D Code Check", "L:                    Lighting Pattern : Sidelight 2"}},
+        {"0", {}}, {"5", {}}, {"", {}}, {"x", {}},
+    };
+    const Lines none = Report(0xAB74, 0, {"C", "S", "x", "No"});
+    ASSERT_EQ(13u, none.size());
+    for (const Case& c : cases) {
+        const Lines lines = Report(0xAB74, 0, {"C", "S", c.p3, "No"});
+        Lines expected(none.begin(), none.end() - 2);
+        expected.insert(expected.end(), c.lighting.begin(), c.lighting.end());
+        expected.insert(expected.end(), none.end() - 2, none.end());
+        EXPECT_EQ(expected, lines) << c.p3;
+    }
+
+    const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+    for (uint32_t code = 0xAB67; code <= 0xAB72; ++code) {
+        const Lines lines = Report(code, 0, {"P1", "P2", "P3", "P4", "P5", "P6"});
+        ASSERT_FALSE(lines.empty()) << std::hex << code;
+        EXPECT_EQ(std::string("E:Error : 8000") + (code < 0xAB70 ? "AB6" : "AB7") + "0123456789ABCDEF"[code & 0xF],
+                  lines[0]);
+        EXPECT_EQ(code == 0xAB72 ? "L:Configuration" : "L:Part Data", lines.at(1)) << std::hex << code;
+    }
+    EXPECT_EQ("W:Warning : 8000AB3C", Report(0xAB3C, 0).at(0));
+    EXPECT_EQ(module, engine->ModuleErrorCount());
+    EXPECT_EQ(run, engine->RunErrorCount());
+
+    const Lines alias = Report(0xAB13, 0, {"PN", "SD", "3", "4"});
+    EXPECT_EQ("E:Error : 8000AB13", alias.at(0));
+    EXPECT_EQ("L:Part Number : PN", alias.at(1));
+    EXPECT_EQ("L:              !!!Dummy Message!!!", Report(0xAB10, 0, {""}).back());
+    EXPECT_TRUE(Report(0xAB02, 0).empty());
+}
