@@ -351,18 +351,20 @@ bool ParseLine(const std::string& item, std::vector<ReportLine>& out, std::strin
     return true;
 }
 
-const std::vector<ReportLine>& Parsed(const ReportRow& row)
+// A row's parsed lines; null when the row does not parse (the table test
+// fails on it; at run time such a row prints nothing, not even its header).
+const std::vector<ReportLine>* Parsed(const ReportRow& row)
 {
     static std::mutex mu;
-    static auto& cache = *new std::map<const char*, std::vector<ReportLine>>;  // kept to the end
+    static auto& cache = *new std::map<const char*, std::pair<bool, std::vector<ReportLine>>>;  // kept to the end
     std::lock_guard<std::mutex> lk(mu);
     auto it = cache.find(row.lines);
     if (it == cache.end()) {
         std::vector<ReportLine> lines;
-        ParseReportLines(row.lines, lines);
-        it = cache.emplace(row.lines, std::move(lines)).first;
+        const bool ok = ParseReportLines(row.lines, lines);
+        it = cache.emplace(row.lines, std::make_pair(ok, std::move(lines))).first;
     }
-    return it->second;
+    return it->second.first ? &it->second.second : nullptr;
 }
 
 void Send(BDataCheckIF* itf, ReportOutput out, const char* text)
@@ -549,7 +551,9 @@ void WriteReportLines(ReportSink& engine, const ErrRec* rec, const ReportParams&
 void WriteReportRow(ReportSink& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
 {
     const uint32_t code = rec ? rec->ErrCode : row.code;
-    const std::vector<ReportLine>& lines = Parsed(row);
+    const std::vector<ReportLine>* parsed = Parsed(row);
+    if (!parsed) return;
+    const std::vector<ReportLine>& lines = *parsed;
     // Header lines lead the row: the first whose condition holds decides.
     ReportKind kind = row.kind;
     for (const ReportLine& l : lines) {

@@ -9,7 +9,7 @@
 //   V                    a value by itself: its text as the line, no template
 //   ?C: LINE             LINE only when condition C holds
 //   ?C: header K         (before any line) the header of kind K in place of the
-//                        row's: error, warning or counted warning
+//                        row's: error, warning, counted warning or uncounted error
 //   where X = C          names condition C as X (one capital letter) in the row
 // Values: pK; pK (Null) (empty: text 12); pK (Root) (empty: text 32); side;
 // line; model; short(pK) (short slot form); 'words' (literal words);

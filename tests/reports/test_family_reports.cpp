@@ -397,3 +397,12 @@ TEST_F(FamilyReportTest, CapabilityRowsByCodeAndValue)
     EXPECT_EQ("L:              !!!Dummy Message!!!", Report(0xAB10, 0, {""}).back());
     EXPECT_TRUE(Report(0xAB02, 0).empty());
 }
+
+TEST_F(FamilyReportTest, MalformedRowPrintsNothingNotEvenItsHeader)
+{
+    static const ReportRow broken = {0x5F03, ReportKind::Error, "450 <- q1"};
+    ErrRec rec{0x5F03, 0};
+    testhost::Clear();
+    WriteReportRow(*engine, &rec, {}, broken);
+    EXPECT_TRUE(testhost::Texts().empty());
+}
