@@ -107,7 +107,7 @@ TEST_F(FamilyReportTest, PlainRowsOfTheSmallFamilies)
 
 TEST_F(FamilyReportTest, CodesWithoutRowsAreSilentButCounted)
 {
-    for (uint32_t code : {0x4006u, 0x4007u, 0x5318u, 0x5608u, 0x7101u, 0x5306u, 0x5708u}) {
+    for (uint32_t code : {0x4006u, 0x4007u, 0x5318u, 0x5608u, 0x7101u, 0x5306u, 0x5708u, 0x5508u, 0x5E08u, 0xAB02u}) {
         const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
         EXPECT_TRUE(Report(code, 0, {"x"}).empty()) << std::hex << code;
         EXPECT_EQ(module + 1, engine->ModuleErrorCount()) << std::hex << code;
