@@ -398,9 +398,13 @@ int CDataCheckEngine::IsNotLastCheckedJob(int jobIndex) const
 
 void CDataCheckEngine::PrintMultiProdCheckTitle()
 {
+    PrintText(JobAreaHasDownloadedProgram(2) ? kTextTripleTitle : kTextDualTitle);
+}
+
+bool JobAreaHasDownloadedProgram(int area)
+{
     int downloaded = 0;
     ErrRec rec;
-    CCooProdProg* third = CCooProdProg::GetInstance(2);
-    if (third) third->GetProgDownloaded(&downloaded, &rec);
-    PrintText(downloaded == 1 ? kTextTripleTitle : kTextDualTitle);
+    if (CCooProdProg* prog = CCooProdProg::GetInstance(area)) prog->GetProgDownloaded(&downloaded, &rec);
+    return downloaded == 1;
 }

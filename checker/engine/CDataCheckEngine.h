@@ -8,6 +8,7 @@
 #include "CSimpleList.h"
 #include "JobContext.h"
 #include "ReportParams.h"
+#include "ReportSink.h"
 #include "ZEPChk0480.h"
 #include "win/Win.h"
 #include "zep/ErrRec.h"
@@ -28,7 +29,7 @@ struct LaneDecision {
     int16_t mode = 0;  // 1 one lane, 2 both lanes one job, 3 both lanes different jobs
 };
 
-class CDataCheckEngine {
+class CDataCheckEngine final : public ReportSink {
 public:
     static constexpr int kLanes = CJobAreaManager::kJobAreas;
     static constexpr int kMaxModules = 32;
@@ -56,23 +57,16 @@ public:
     static uint32_t SelectJobs(const CheckJobList& list, bool* allSame, bool* baseNeeded);
 
     // ---- Reports ----
-    static constexpr size_t kLineSize = 256;
     // Counts the finding and hands it to the writer of its family.
     int ComposeErrorReport(ErrRec* rec, ReportParams params);
-    // Family dispatchers; each prints nothing for a code it does not know.
-    int WriteScenarioReport(ErrRec* rec, ReportParams params);
-    int WriteJobReport(ErrRec* rec, ReportParams params);
-    int WriteModuleReport(ErrRec* rec, ReportParams params);
-    int WriteMachineTypeUnknown(ErrRec* rec, ReportParams params);
-    char* LineBuffer() { return m_lineBuffer; }
-    char* FormatBuffer() { return m_formatBuffer; }
-    // A warning takes its count back from both error counters.
-    void TakeBackError();
+    char* LineBuffer() override { return m_lineBuffer; }
+    char* FormatBuffer() override { return m_formatBuffer; }
+    void TakeBackError() override;
     // The job under check, as the report's context lines show it.
     void SetContext(const CheckJobInfo& job);
 
-    BDataCheckIF* Interface() const { return m_interface; }
-    const JobContext& Context() const { return m_context; }
+    BDataCheckIF* Interface() const override { return m_interface; }
+    const JobContext& Context() const override { return m_context; }
     int16_t ModuleErrorCount() const { return m_moduleErrors; }
     int16_t RunErrorCount() const { return m_runErrors; }
 

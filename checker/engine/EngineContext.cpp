@@ -1,5 +1,6 @@
-// Context lines of the engine and its own code lines.
+// The engine's own lines, and the job context that reports print.
 #include <cstdio>
+#include <cstring>
 
 #include "BDataCheckIF.h"
 #include "CDataCheckEngine.h"
@@ -85,4 +86,21 @@ void CDataCheckEngine::PrintLaneNumber(int n)
 void CDataCheckEngine::PrintOkIfNoError()
 {
     if (m_moduleErrors == 0) PrintText(kTextOk);
+}
+
+void CDataCheckEngine::SetContext(const CheckJobInfo& job)
+{
+    auto copy = [](char (&dst)[128], const char (&src)[128]) {
+        std::memcpy(dst, src, sizeof dst);
+        dst[sizeof dst - 1] = '\0';
+    };
+    copy(m_context.JobName, job.JobName);
+    copy(m_context.Revision, job.Revision);
+    m_context.Side = job.Side;
+    m_context.GroupFlag = job.GroupFlag;
+    if (job.GroupFlag != 0) copy(m_context.GroupName, job.GroupName);
+    else m_context.GroupName[0] = '\0';
+    copy(m_context.ModelName, job.ModelName);
+    copy(m_context.LineName, job.LineName);
+    m_context.SourceKind = job.SourceKind;
 }

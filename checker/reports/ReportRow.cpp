@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "BDataCheckIF.h"
-#include "CDataCheckEngine.h"
+#include "ReportSink.h"
 #include "TextFormat.h"
 
 namespace {
@@ -58,6 +58,7 @@ bool ParseValue(const std::string& s, ReportValue& v)
     if (s == "side") v.kind = ReportValue::Side;
     else if (s == "line") v.kind = ReportValue::Line;
     else if (s == "model") v.kind = ReportValue::Model;
+    else if (s == "codehigh") v.kind = ReportValue::CodeHigh;
     else if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') {
         v.kind = ReportValue::Literal;
         v.literal = s.substr(1, s.size() - 2);
@@ -91,6 +92,52 @@ bool ParseNumber(const std::string& s, uint16_t& n)
     return true;
 }
 
+// A decimal or 0x hexadecimal number of at most 32 bits.
+bool ParseCodeNumber(const std::string& s, int64_t& out)
+{
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const std::string digits = hex ? s.substr(2) : s;
+    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+    int64_t v = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else return false;
+        v = v * (hex ? 16 : 10) + d;
+    }
+    if (v > 0xFFFFFFFFll) return false;
+    out = v;
+    return true;
+}
+
+// A parameter read as a decimal integer: leading blanks, an optional sign,
+// digits; a text that does not begin so counts as 0.
+int64_t DecimalValue(const char* text)
+{
+    while (*text == ' ' || *text == '\t') ++text;
+    bool minus = false;
+    if (*text == '+' || *text == '-') minus = *text++ == '-';
+    int64_t v = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (v < 10000000000ll) v = v * 10 + (*text - '0');
+    return minus ? -v : v;
+}
+
+bool Compare(int64_t a, ReportTerm::Compare c, int64_t b)
+{
+    switch (c) {
+    case ReportTerm::Eq: return a == b;
+    case ReportTerm::Ne: return a != b;
+    case ReportTerm::Lt: return a < b;
+    case ReportTerm::Le: return a <= b;
+    case ReportTerm::Gt: return a > b;
+    case ReportTerm::Ge: return a >= b;
+    }
+    return false;
+}
+
 using ConditionNames = std::map<char, ReportCondition>;
 
 // Position of sep in s from `from`, outside 'quoted' literals.
@@ -118,8 +165,32 @@ bool ParseTerm(std::string s, const ConditionNames& names, ReportTerm& t)
         t.all = it->second;
         return true;
     }
+    if (s.rfind("given ", 0) == 0) {
+        t.kind = ReportTerm::Given;
+        return ParseParam(Trim(s.substr(6)), t.param);
+    }
+    if (s.rfind("sub in ", 0) == 0) {
+        t.kind = ReportTerm::SubIn;
+        for (const std::string& n : Split(Trim(s.substr(7)), " ")) {
+            int64_t v;
+            if (n.empty()) continue;
+            if (!ParseCodeNumber(n, v)) return false;
+            t.numbers.push_back(static_cast<uint32_t>(v));
+        }
+        return !t.numbers.empty();
+    }
+    if (s.rfind("sub bit ", 0) == 0) {
+        t.kind = ReportTerm::SubBit;
+        return ParseCodeNumber(Trim(s.substr(8)), t.number) && t.number < 32;
+    }
     size_t i = 0;
-    while (i < s.size() && std::isalnum(static_cast<unsigned char>(s[i]))) ++i;
+    const bool integer = s.rfind("int(", 0) == 0;
+    if (integer) {
+        i = s.find(')');
+        if (i == std::string::npos) return false;
+        ++i;
+    }
+    while (!integer && i < s.size() && std::isalnum(static_cast<unsigned char>(s[i]))) ++i;
     const std::string left = s.substr(0, i);
     const std::string rest = Trim(s.substr(i));
     static const struct {
@@ -137,6 +208,22 @@ bool ParseTerm(std::string s, const ConditionNames& names, ReportTerm& t)
     }
     if (!op) return false;
     const std::string right = Trim(rest.substr(std::strlen(op)));
+    if (integer || left == "sub" || left == "code") {
+        if (std::strcmp(op, "^=") == 0) return false;
+        if (integer) {
+            t.kind = ReportTerm::Integer;
+            if (!ParseParam(left.substr(4, left.size() - 5), t.param)) return false;
+            const bool minus = !right.empty() && right[0] == '-';
+            if (!ParseCodeNumber(minus ? right.substr(1) : right, t.number)) return false;
+            if (minus) t.number = -t.number;
+            return true;
+        }
+        if (t.compare != ReportTerm::Eq && t.compare != ReportTerm::Ne) return false;
+        if (t.compare == ReportTerm::Ne) t.negate = !t.negate;
+        t.compare = ReportTerm::Eq;
+        t.kind = left == "sub" ? ReportTerm::Sub : ReportTerm::Code;
+        return ParseCodeNumber(right, t.number);
+    }
     if (left == "n") {
         if (std::strcmp(op, "^=") == 0 || right.empty() || right.size() > 5) return false;
         int v = 0;
@@ -176,27 +263,23 @@ bool ParseCondition(const std::string& s, const ConditionNames& names, ReportCon
     }
 }
 
-bool TermHolds(const ReportTerm& t, const ReportParams& params)
+bool TermHolds(const ReportTerm& t, const ReportParams& params, const ErrRec* rec)
 {
+    const uint32_t sub = rec ? rec->SubErrCode : 0;
     bool holds = false;
     switch (t.kind) {
     case ReportTerm::Equals: holds = std::strcmp(params.At(t.param), t.text.c_str()) == 0; break;
     case ReportTerm::BeginsWith:
         holds = std::strncmp(params.At(t.param), t.text.c_str(), t.text.size()) == 0;
         break;
-    case ReportTerm::Count: {
-        const int n = params.count;
-        switch (t.compare) {
-        case ReportTerm::Eq: holds = n == t.number; break;
-        case ReportTerm::Ne: holds = n != t.number; break;
-        case ReportTerm::Lt: holds = n < t.number; break;
-        case ReportTerm::Le: holds = n <= t.number; break;
-        case ReportTerm::Gt: holds = n > t.number; break;
-        case ReportTerm::Ge: holds = n >= t.number; break;
-        }
-        break;
-    }
-    case ReportTerm::All: holds = ConditionHolds(t.all, params); break;
+    case ReportTerm::Count: holds = Compare(params.count, t.compare, t.number); break;
+    case ReportTerm::Integer: holds = Compare(DecimalValue(params.At(t.param)), t.compare, t.number); break;
+    case ReportTerm::Given: holds = params.p[t.param - 1] != nullptr; break;
+    case ReportTerm::Sub: holds = sub == t.number; break;
+    case ReportTerm::SubIn: holds = std::find(t.numbers.begin(), t.numbers.end(), sub) != t.numbers.end(); break;
+    case ReportTerm::SubBit: holds = (sub >> t.number) & 1u; break;
+    case ReportTerm::Code: holds = rec && rec->ErrCode == t.number; break;
+    case ReportTerm::All: holds = ConditionHolds(t.all, params, rec); break;
     }
     return holds != t.negate;
 }
@@ -206,6 +289,7 @@ bool ParseHeaderKind(const std::string& s, ReportKind& kind)
     if (s == "error") kind = ReportKind::Error;
     else if (s == "warning") kind = ReportKind::Warning;
     else if (s == "counted warning") kind = ReportKind::CountedWarning;
+    else if (s == "uncounted error") kind = ReportKind::UncountedError;
     else return false;
     return true;
 }
@@ -267,18 +351,20 @@ bool ParseLine(const std::string& item, std::vector<ReportLine>& out, std::strin
     return true;
 }
 
-const std::vector<ReportLine>& Parsed(const ReportRow& row)
+// A row's parsed lines; null when the row does not parse (the table test
+// fails on it; at run time such a row prints nothing, not even its header).
+const std::vector<ReportLine>* Parsed(const ReportRow& row)
 {
     static std::mutex mu;
-    static auto& cache = *new std::map<const char*, std::vector<ReportLine>>;  // kept to the end
+    static auto& cache = *new std::map<const char*, std::pair<bool, std::vector<ReportLine>>>;  // kept to the end
     std::lock_guard<std::mutex> lk(mu);
     auto it = cache.find(row.lines);
     if (it == cache.end()) {
         std::vector<ReportLine> lines;
-        ParseReportLines(row.lines, lines);
-        it = cache.emplace(row.lines, std::move(lines)).first;
+        const bool ok = ParseReportLines(row.lines, lines);
+        it = cache.emplace(row.lines, std::make_pair(ok, std::move(lines))).first;
     }
-    return it->second;
+    return it->second.first ? &it->second.second : nullptr;
 }
 
 void Send(BDataCheckIF* itf, ReportOutput out, const char* text)
@@ -342,10 +428,10 @@ bool ParseReportLines(const char* spec, std::vector<ReportLine>& out, std::strin
     return true;
 }
 
-bool ConditionHolds(const ReportCondition& when, const ReportParams& params)
+bool ConditionHolds(const ReportCondition& when, const ReportParams& params, const ErrRec* rec)
 {
     for (const ReportTerm& t : when)
-        if (!TermHolds(t, params)) return false;
+        if (!TermHolds(t, params, rec)) return false;
     return true;
 }
 
@@ -356,17 +442,17 @@ const ReportRow* FindReportRow(const ReportRow* rows, size_t count, uint16_t cod
     return nullptr;
 }
 
-void WriteErrorHeader(CDataCheckEngine& engine, uint32_t code)
+void WriteErrorHeader(ReportSink& engine, uint32_t code)
 {
     char* line = engine.LineBuffer();
-    std::snprintf(line, CDataCheckEngine::kLineSize, "Error : 8%07X", code & 0xFFFFu);
+    std::snprintf(line, ReportSink::kLineSize, "Error : 8%07X", code & 0xFFFFu);
     if (BDataCheckIF* itf = engine.Interface()) itf->MsgError(line);
 }
 
-void WriteWarningHeader(CDataCheckEngine& engine, uint32_t code)
+void WriteWarningHeader(ReportSink& engine, uint32_t code)
 {
     char* line = engine.LineBuffer();
-    std::snprintf(line, CDataCheckEngine::kLineSize, "Warning : 8%07X", code & 0xFFFFu);
+    std::snprintf(line, ReportSink::kLineSize, "Warning : 8%07X", code & 0xFFFFu);
     if (BDataCheckIF* itf = engine.Interface()) itf->MsgWarning(line);
 }
 
@@ -384,7 +470,7 @@ void ShortenSlotText(const char* slot, char* out, size_t size)
     }
 }
 
-void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params,
+void WriteReportLines(ReportSink& engine, const ErrRec* rec, const ReportParams& params,
                       const std::vector<ReportLine>& lines)
 {
     BDataCheckIF* itf = engine.Interface();
@@ -393,25 +479,26 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
     const JobContext& ctx = engine.Context();
     const uint32_t sub = rec ? rec->SubErrCode : 0;
     for (const ReportLine& l : lines) {
-        if (l.kind == ReportLine::Header || !ConditionHolds(l.when, params)) continue;
+        if (l.kind == ReportLine::Header || !ConditionHolds(l.when, params, rec)) continue;
         if (l.kind == ReportLine::SubError || l.kind == ReportLine::SubError2) {
-            std::snprintf(line, CDataCheckEngine::kLineSize,
+            std::snprintf(line, ReportSink::kLineSize,
                           l.kind == ReportLine::SubError ? "    SubError : %08X" : "SubErr: %08X", sub);
             Send(itf, ReportOutput::Log, line);
             continue;
         }
         if (l.kind == ReportLine::Text && !l.format) {
-            if (itf) itf->LoadText(l.text, line, CDataCheckEngine::kLineSize);
+            if (itf) itf->LoadText(l.text, line, ReportSink::kLineSize);
             else line[0] = '\0';
             Send(itf, l.output, line);
             continue;
         }
-        if (l.kind == ReportLine::Text && itf) itf->LoadText(l.text, format, CDataCheckEngine::kLineSize);
+        if (l.kind == ReportLine::Text && itf) itf->LoadText(l.text, format, ReportSink::kLineSize);
         else format[0] = '\0';
         // Values, with their own buffers for the substituted texts.
         const char* values[8] = {};
         char nullText[128], rootText[128], sideText[128];
         char shorts[8][8];
+        char codeText[16];
         int n = 0;
         for (const ReportValue& v : l.values) {
             if (n == 8) break;
@@ -441,31 +528,37 @@ void WriteReportLines(CDataCheckEngine& engine, const ErrRec* rec, const ReportP
                 text = shorts[n];
                 break;
             case ReportValue::Literal: text = v.literal.c_str(); break;
+            case ReportValue::CodeHigh:
+                std::snprintf(codeText, sizeof codeText, "%08X", (rec ? rec->ErrCode : 0) & 0xFFFF0000u);
+                text = codeText;
+                break;
             }
             values[n++] = text;
         }
         if (l.kind == ReportLine::Value) {
             // The value's text itself, never a format; cut to the line buffer.
             const char* text = n > 0 ? values[0] : "";
-            const size_t len = std::min(std::strlen(text), CDataCheckEngine::kLineSize - 1);
+            const size_t len = std::min(std::strlen(text), ReportSink::kLineSize - 1);
             std::memmove(line, text, len);
             line[len] = '\0';
         } else {
-            FormatTextTo(line, CDataCheckEngine::kLineSize, format, values, n);
+            FormatTextTo(line, ReportSink::kLineSize, format, values, n);
         }
         Send(itf, l.output, line);
     }
 }
 
-void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
+void WriteReportRow(ReportSink& engine, const ErrRec* rec, const ReportParams& params, const ReportRow& row)
 {
     const uint32_t code = rec ? rec->ErrCode : row.code;
-    const std::vector<ReportLine>& lines = Parsed(row);
+    const std::vector<ReportLine>* parsed = Parsed(row);
+    if (!parsed) return;
+    const std::vector<ReportLine>& lines = *parsed;
     // Header lines lead the row: the first whose condition holds decides.
     ReportKind kind = row.kind;
     for (const ReportLine& l : lines) {
         if (l.kind != ReportLine::Header) break;
-        if (ConditionHolds(l.when, params)) {
+        if (ConditionHolds(l.when, params, rec)) {
             kind = l.header;
             break;
         }
@@ -478,23 +571,11 @@ void WriteReportRow(CDataCheckEngine& engine, const ErrRec* rec, const ReportPar
         WriteWarningHeader(engine, code);
         break;
     case ReportKind::CountedWarning: WriteWarningHeader(engine, code); break;
+    case ReportKind::UncountedError:
+        engine.TakeBackError();
+        WriteErrorHeader(engine, code);
+        break;
     case ReportKind::None: break;
     }
     WriteReportLines(engine, rec, params, lines);
-}
-
-namespace {
-std::vector<ReportTable>& Tables()
-{
-    static auto* tables = new std::vector<ReportTable>;  // kept to the end
-    return *tables;
-}
-}  // namespace
-
-const std::vector<ReportTable>& ReportTables() { return Tables(); }
-
-bool RegisterReportTable(const char* family, const ReportRow* rows, size_t count)
-{
-    Tables().push_back({family, rows, count});
-    return true;
 }

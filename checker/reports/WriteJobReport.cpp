@@ -1,6 +1,5 @@
 // Job-level report texts (family 0x21).
-#include "CDataCheckEngine.h"
-#include "ReportRow.h"
+#include "ReportFamily.h"
 
 namespace {
 
@@ -100,23 +99,8 @@ const ReportRow kJobRows[] = {
     {0x2170, E, "6819 <- side / 6820 / 6821 / 6822 <- p1, p2 / 6823"},
 };
 
-const bool kRegistered = RegisterReportTable("job", kJobRows, sizeof kJobRows / sizeof kJobRows[0]);
+const ReportTable kJobTables[] = {{"job", kJobRows}};
 
 }  // namespace
 
-int CDataCheckEngine::WriteJobReport(ErrRec* rec, ReportParams params)
-{
-    (void)kRegistered;
-    const uint16_t code = static_cast<uint16_t>(rec ? rec->ErrCode : 0);
-    if (code == 0x2148) return WriteMachineTypeUnknown(rec, params);
-    if (const ReportRow* row = FindReportRow(kJobRows, sizeof kJobRows / sizeof kJobRows[0], code))
-        WriteReportRow(*this, rec, params, *row);
-    return 0;
-}
-
-// Also the writer of the module family's 0x5420: the header shows the code given.
-int CDataCheckEngine::WriteMachineTypeUnknown(ErrRec* rec, ReportParams params)
-{
-    WriteReportRow(*this, rec, params, *FindReportRow(kJobRows, sizeof kJobRows / sizeof kJobRows[0], 0x2148));
-    return 0;
-}
+extern const ReportFamily kJobReports = {.name = "job", .first = 0x2100, .last = 0x21FF, .tables = kJobTables};

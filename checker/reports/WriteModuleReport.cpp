@@ -1,13 +1,13 @@
 // Module-configuration report texts (family 0x54): the setting codes and the
 // combination codes.
-#include "CDataCheckEngine.h"
-#include "ReportRow.h"
+#include "ReportFamily.h"
 
 namespace {
 
 constexpr ReportKind E = ReportKind::Error;
 constexpr ReportKind CW = ReportKind::CountedWarning;
 constexpr ReportKind LE = ReportKind::LocalError;
+constexpr ReportKind W = ReportKind::Warning;
 
 // Setting codes: local error, missing sections, General, Process Options,
 // Modules, Head Setup and Needle Available.
@@ -116,35 +116,120 @@ const ReportRow kModuleCombinationRows[] = {
     {0x54FD, E, "ctx 5225 / 5228 / 5229 <- p1 / p2"},
 };
 
-template <size_t N>
-constexpr size_t Count(const ReportRow (&)[N])
-{
-    return N;
-}
-
+// Placed parts: sizes, pins, coplanarity, tombstone and part presence detection,
+// upside-down checks, 2D code reading and paired placement.
+const ReportRow kModulePlacedPartRows[] = {
+    {0x5443, E, "ctx 779 / 782 / 783 / 784 <- p1 / 785 <- p2, p3 / 786"},
+    {0x5447, E, "3199 <- p3 / 3200 <- p4 / ctx 3201 / 3204 / 3205 / 3206 <- p1 / ?p2 != 'NULL': 3207 <- p2 / 3209"
+     " / 3210"},
+    {0x544B, E, "ctx 3335 / 3338 / 3339 / 3340 <- p1 / ?p2 != 'NULL': 3341 <- p2 / 3343"},
+    {0x544C, E, "ctx 3344 / 3347 / 3348 / 3349 <- p1 / 3351"},
+    {0x544D, E, "3313 <- p1 / 3314 <- p2 / 3315 <- p3 / 3316 <- p4 / ctx 3317 / 3320 / 3321 / 3679 <- p8"
+     " / 3322 <- p5 / 3324 <- p6 / 3326 <- p7 / 5431 <- p9 / 3328"},
+    {0x544E, E, "3329 <- p1 / 3330 <- p2 / 3331"},
+    {0x544F, E, "3332 <- p1 / 3333 <- p2 / 3334"},
+    {0x5452, E, "3460 <- p1 / 3461 <- p2 / 3462 <- p3 / 3463 <- p4 / ctx 3464 / 3467 / 3468 / 3469 <- p5 / 3471"},
+    {0x5454, E, "3492 <- p1 / 3493"},
+    {0x5455, W, "3494 <- p1 / 3495"},
+    {0x5456, E, "3496 <- p1 / 3497"},
+    {0x5457, E, "3498 <- p1 / 3499 <- p2 / 3500"},
+    {0x545A, E, "3535 / 3536 <- p1 / ?p2 != 'NULL': 3537 <- p2 / 3538 <- p3 / 3539 <- p4 / 3540 <- p5"
+     " / 3541 <- p6 / 4868 <- p7"},
+    {0x545C, E, "3712 / 3536 <- p1 / ?p2 != 'NULL': 3537 <- p2 / 3538 <- p3 / 3539 <- p4 / 3540 <- p5"
+     " / 3541 <- p6 / 4868 <- p7"},
+    {0x5463, W, "?sub == 23016: header error / 3722 <- p1 / 3723"},
+    {0x5469, E, "3737 <- p1 / 3738 <- p2 / 3739"},
+    {0x546A, E, "3740 <- p1 / 3741 <- p2 / 3742"},
+    {0x546B, E, "3743 <- p1 / 3744 <- p2 / 3745 <- p3 / 3746 <- p4 / 3747 <- p5 / 3748"},
+    {0x546C, E, "ctx 3812 / 3815 / 3816 / 3817 <- p1 / 3818 <- p2 / 3819 <- p3 / 3820"},
+    {0x547E, W, "4010 <- p1 / 4011 <- p2 / 4012"},
+    {0x547F, E, "4013 <- side / 4014 / 4015 / 4016 <- p1, p2 / 4017 <- p3 / 4018 <- p4 / 4019 / 4020 / 4021"},
+    {0x5485, E, "4040 <- p1 / 4041 <- p2 / ctx 4042 / 4045 / 4046 / 4047 / 4048"},
+    {0x5488, E, "4086 <- p1 / 4087 <- p2 / ctx 4088 / 4091 / 4092 / 4093 <- p3 / 4094"},
+    {0x5489, E, "4095 <- p1 / 4096 <- p2 / 4097 <- p3 / 4098 <- p4 / ctx 4099 / 4102 / 4103 / 4104 <- p5 / 4105"
+     " / 4106 <- p6, p7"},
+    {0x54A5, E, "3199 <- p3 / 3200 <- p4 / ctx 3201 / 3204 / 3205 / 3206 <- p1"},
+    {0x54CB, W, "?sub == 23016: header error / 3722 <- p1 / 4785"},
+};
+// Process options, units and head limits: pallets, conveyors, stopping
+// positions, protrusion, reject boxes and trays, sensors, glue heads, vision
+// types against the module, copied boards and part limits.
+const ReportRow kModuleOptionRows[] = {
+    {0x5458, W, "3576 / 3577 <- p1 / 3578 / 3579 / 3580 <- p2 / 3581 <- p3 / 3582"},
+    {0x5468, E, "5219 <- line / 5220 <- model / 5221 / 5222 / 5223 <- p1 (Null) / 5224"},
+    {0x5479, E, "ctx 5133 / 5136 / 5137 / 5138 <- p1 (Null) / 5139 / 5140 / 5141"},
+    {0x547A, E, "ctx 5142 / 5145 / 5146 / 5147 <- p1 (Null) / 5148 <- p2 (Null) / 5149 / 5150 / 5151"},
+    {0x547B, E, "ctx 5152 / 5155 / 5156 / 5157 <- p1 (Null) / 5158 / 5159 / 5160 / 5161"},
+    {0x547C, E, "ctx 5162 / 5165 / 5166 / 5167 <- p1 (Null) / 5168 / 5169 / 5170 / 5171 / 5172 / 5173 / 5174"
+     " / 5175 / 5176 / 5177 / 5178"},
+    {0x5487, E, "ctx 3583 / 3586 / 3587 / 3588 <- p1 / ?p2 != 'NULL': 3589 <- p2 / 4318"},
+    {0x54A3, E, "ctx 4181 / 4184 / 4185 / 4186 / 4187 / 4188 <- p1 / 4189"},
+    {0x54A4, E, "ctx 4190 / 4193 / 4194 / 4195 / 4196 / 4197"},
+    {0x54A6, E, "ctx 4307 / 4310 / 4311 / 4312 <- p1 (Null) / 4313"},
+    {0x54A7, E, "5321 / 5322 <- p1 / 5323 <- p2 / 5324 <- p3 / 5325 <- p4 / 5326 <- p5 / 5327 <- p6 / 5330 <- p8"
+     " / 5328 <- p7 / 5331 / 5332 / 5333 <- p9 / 5334 <- p10 / 5329"},
+    {0x54A9, E, "5380 <- side / 5381 / 5382 / 5383 <- p1, p2 / 5384 <- p3 / 5385 / 5387 / 5386"},
+    {0x54AB, E, "4324 <- side / 4334 / 4335"},
+    {0x54AC, E, "4336 / 4337 / 4338 <- p1 (Null) / ctx 4324 / 4339 / 4340 / 4341 <- p2 / 4342 / 4343"},
+    {0x54AD, E, "ctx 4324 / 4327 / 4328 / 4345 <- p2 / 4346 <- p3 / 4347 / ?p1 ^= '0': 4348 / ?!p1 ^= '0': 4349"},
+    {0x54AE, E, "ctx 4324 / 4350 / 4351 / 4352 <- p1 / 4353 <- p2 / 4354 / 4355 / 4356"},
+    {0x54B2, E, "ctx 3583 / 3586 / 3587 / 3588 <- p1 / 4706"},
+    {0x54B3, E, "ctx 3583 / 3586 / 4707 <- p1"},
+    {0x54B6, E, "ctx 4472 / 4475 / 4476 / 4477 <- p1 / 4478 <- p2 / 4479 <- p3 / 4480 / 4481 / 4482 / 4483 / 4484"},
+    {0x54B7, E, "ctx 4441 / 4444 / 4445 / 4446 <- p1 / 4447"},
+    {0x54B8, E, "4546 <- p1 / 4547 <- p2 / 4548 / 4549 / 4550 / ctx 4551 / 4554 / 4555 / 4556 <- p3 / 4557"},
+    {0x54BA, E, "4794 <- p1 / 4795 <- p2 / ctx 4796 / 4799 / 4800 / 4801 <- p3"},
+    {0x54BB, E, "4794 <- p1 / 4795 <- p2 / ctx 4796 / 4799 / 4800 / 4802 <- p3 / 4804 <- p4"},
+    {0x54BC, E, "4794 <- p1 / 4795 <- p2 / ctx 4796 / 4799 / 4800 / 4803 <- p3 / 4804 <- p4"},
+    {0x54BD, E, "ctx 4620 / 4623 / 4624 / 4625 <- p1 (Null) / 4626"},
+    {0x54BE, E, "ctx 4627 / 4630 / 4631 / 4632 <- p1 (Null) / 4633"},
+    {0x54BF, E, "ctx 4634 / 4637 / 4638 / 4639 <- p1 (Null) / 4641"},
+    {0x54C0, E, "ctx 4634 / 4637 / 4638 / 4640 <- p1 (Null) / 4641"},
+    {0x54C1, E, "ctx 4658 / 4661 / 4662 / ?sub bit 0: 4663 <- p1 / ?sub bit 1: 4664 <- p2 / 4665 / 4666 <- p3"
+     " / 4667 <- p4"
+     " / ?p5 != 'NULL': 4668 <- p5"},
+    {0x54C2, E, "ctx 4592 / 4595 / 4596 / 4597 <- p1 / 4598"},
+    {0x54C3, E, "ctx 4682 / 4685 / 4686 / 4687 <- p1 / 4688"},
+    {0x54C4, E, "ctx 4689 / 4692 / 4693 / 4694 <- p1 / 4695 / 4696 <- p2 / 4697 / 4698"},
+    {0x54C5, E, "4699 <- p1 / 4700 <- p2 / 4701 / 4702 <- p3 / 4703 <- p4 / 4704 / 4705"},
+    {0x54C6, E, "4715 <- p1 / 4716 <- p2 / ctx 4717 / 4720 / 4721 / 4722 <- p3 / 4723"},
+    {0x54C9, E, "ctx 4731 / 4734 / 4735 / 4736 <- p1 / 4737 / 4738 <- p2 / 4739 <- p3 / 4740"},
+    {0x54CA, E, "ctx 4741 / 4744 / 4745 / 4746 <- p1 / 4747 / 4748 <- p2 / 4749 <- p3 / 4750"},
+    {0x54CC, E, "ctx 4805 / 4808 / 4809 / 4810 <- p1 / 4811"},
+    {0x54D9, E, "ctx 3054 / 3057 / 4831"},
+    {0x54DB, E, "ctx 3054 / 3057 / 4092 / 4093 <- p3 / 4832"},
+    {0x54DC, E, "3054 <- side / 4833 <- line / 4834 <- model / 4835 / 4836 / 4837 <- p1 / 4838 / 4839"},
+    {0x54DD, W, "4855 / 4856 <- p1 / 4857 / 4858 <- p2 / 4859 <- p3 / 4860 <- p4 / 4861"},
+    {0x54E0, CW, "ctx 4955 / 4958 / 4959 / 4960 <- p1 / 4961 / 4962 <- p2 / 4963 / 4964"},
+    {0x54E1, E, "ctx 5120 / 5123 / 5124 / 5125 <- p1 / 5126"},
+    {0x54E2, E, "ctx 5043 / 5046 / 5047 / 5048 / 5049"},
+    {0x54E4, E, "ctx 5778 / 5781 / 5782 / 5783 <- p1 / 5784"},
+    {0x54E5, E, "ctx 5785 / 5788 / 5789 / 5790 <- p1 / 5791"},
+    {0x54E6, E, "ctx 5984 / 5987 / 5988 / 5989"},
+    {0x54E7, E, "ctx 5990 / 5993 / 5994 / 5995"},
+    {0x54EC, CW, "ctx 5891 / 5894 / 5895 / 5896 <- p1 / 5897 <- p2 / 5898 / 5899 / 5900 / 5901 / 5902 / 5903"},
+    {0x54ED, E, "ctx 3054 / 3057 / 5210 <- p1"},
+    {0x54EE, E, "ctx 3054 / 3057 / 5211 <- p1"},
+    {0x54F0, E, "5860 <- side / 5815 <- line / 5816 <- model / 5817 / 5818 / 5821"},
+    {0x54F1, E, "5860 <- side / 5815 <- line / 5816 <- model / 5817 / 5818 / 5822 <- p1"},
+    {0x54F2, E, "5860 <- side / 5815 <- line / 5816 <- model / 5817 / 5818 / 5823 <- p1"},
+    {0x54F3, E, "5860 <- side / 5815 <- line / 5816 <- model / 5817 / 5818 / 5861 <- p1"},
+    {0x54F4, E, "5860 <- side / 5815 <- line / 5816 <- model / 5817 / 5818 / 5820"},
+    {0x54F7, E, "ctx 5212 / 5215 / 5216 / 5217 <- p1 (Null) / 5218"},
+    {0x54FF, E, "5230 / 5231 <- p1 / 5232 / 5233 / 5234 <- p2 / 5235 <- p3 / 5236 / 5237 / 5238 / 5239 <- p4"
+     " / 5240 <- p5 / 5241"},
+};
 const ReportTable kModuleTables[] = {
-    {"module settings", kModuleSettingRows, Count(kModuleSettingRows)},
-    {"module combinations", kModuleCombinationRows, Count(kModuleCombinationRows)},
+    {"module settings", kModuleSettingRows},
+    {"module combinations", kModuleCombinationRows},
+    {"module placed parts", kModulePlacedPartRows},
+    {"module options", kModuleOptionRows},
 };
 
-const bool kRegistered = [] {
-    for (const ReportTable& t : kModuleTables) RegisterReportTable(t.family, t.rows, t.count);
-    return true;
-}();
+// 0x5420 prints the job family's "Unable to specify machine type." row.
+const ReportAlias kModuleAliases[] = {{0x5420, 0x2148}};
 
 }  // namespace
 
-int CDataCheckEngine::WriteModuleReport(ErrRec* rec, ReportParams params)
-{
-    (void)kRegistered;
-    const uint16_t code = static_cast<uint16_t>(rec ? rec->ErrCode : 0);
-    if (code < 0x5404 || code > 0x54FF) return 0;
-    if (code == 0x5420) return WriteMachineTypeUnknown(rec, params);
-    for (const ReportTable& t : kModuleTables) {
-        if (const ReportRow* row = FindReportRow(t.rows, t.count, code)) {
-            WriteReportRow(*this, rec, params, *row);
-            break;
-        }
-    }
-    return 0;
-}
+extern const ReportFamily kModuleReports = {
+    .name = "module", .first = 0x5404, .last = 0x54FF, .tables = kModuleTables, .aliases = kModuleAliases};

@@ -814,3 +814,26 @@ TEST_F(DownloadTest, JorvStartEndsAtAJobWithoutItsModel)
     EXPECT_EQ(0, TraceCount("DownloadCurrentProg OK"));
     EXPECT_EQ(1, TraceCount("CreateMachineConfig ERR0_1"));
 }
+
+// The multi-lane AVL part-number report names a triple run by the program of job area 2.
+TEST_F(DownloadTest, AVLPartNumberTitleFollowsTheProgramOfJobArea2)
+{
+    AddJob(JobText("ZX-LINE"));
+    auto title = [&] {
+        testhost::Clear();
+        ErrRec finding{0x93C30000, 0};
+        engine->ComposeErrorReport(&finding, {"AVL-1", "PN-1"});
+        const std::vector<std::string> lines = testhost::Texts();
+        return lines.empty() ? std::string() : lines.front();
+    };
+    EXPECT_EQ("L:Dual production Machine Configuration check", title());
+    CCooProdProg* third = CCooProdProg::GetInstance(2);
+    ASSERT_NE(nullptr, third);
+    const CheckJobInfo j = Job("J3", "A", "ZX-LINE");
+    SetJobSource(2, j.SourceKind);
+    ASSERT_EQ(1, third->DownloadCurrentProg(1, j.JobName, j.Revision, j.Side, j.GroupFlag, j.GroupName, j.ModelName, 1,
+                                            &rec));
+    EXPECT_EQ("L:Triple production Machine Configuration check", title());
+    ASSERT_EQ(1, third->ClearCurrentProg(1, &rec, 1));
+    EXPECT_EQ("L:Dual production Machine Configuration check", title());
+}

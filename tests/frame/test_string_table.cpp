@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "AbsentTexts.h"
 #include "StringTable.h"
 
 TEST(StringTable, TextsAsStored)
@@ -47,7 +46,10 @@ TEST(StringTable, TextsAsStored)
 
 TEST(StringTable, AbsentNumbersAreMissing)
 {
-    for (unsigned id : kAbsentTexts) {
+    ASSERT_FALSE(zep::TextsDeclaredAbsent().empty());
+    EXPECT_TRUE(zep::TextDeclaredAbsent(549));
+    EXPECT_FALSE(zep::TextDeclaredAbsent(550));
+    for (unsigned id : zep::TextsDeclaredAbsent()) {
         EXPECT_EQ(nullptr, zep::TextLookup(id)) << id;
         char buf[8] = "xxxxxxx";
         EXPECT_EQ(0, zep::TextCopy(id, buf, sizeof buf)) << id;
@@ -99,4 +101,49 @@ TEST(StringTable, CopyCutsToTheBuffer)
     EXPECT_EQ(0, zep::TextCopy(14, untouched, 0));
     EXPECT_STREQ("abc", untouched);
     EXPECT_EQ(0, zep::TextCopy(14, nullptr, 8));
+}
+
+// The file as written: a header of '#' lines, then "number<TAB>text" lines with
+// ascending numbers, no leading zeros, no control characters, valid UTF-8.
+TEST(StringTable, FileAsWritten)
+{
+    const std::string_view file = zep::TextTableSource();
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ('\n', file.back()) << "the last line ends with a line feed";
+    size_t at = 0;
+    int lineNo = 0;
+    unsigned previous = 0;
+    bool inHeader = true;
+    while (at < file.size()) {
+        const size_t eol = file.find('\n', at);
+        const std::string_view line = file.substr(at, eol - at);
+        at = eol + 1;
+        ++lineNo;
+        const std::string where = "line " + std::to_string(lineNo) + ": " + std::string(line.substr(0, 40));
+        if (inHeader && !line.empty() && line[0] == '#') continue;
+        inHeader = false;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(std::string_view::npos, tab) << where;
+        ASSERT_GT(tab, 0u) << where;
+        ASSERT_NE('0', line[0]) << where;
+        unsigned n = 0;
+        for (char c : line.substr(0, tab)) {
+            ASSERT_TRUE(c >= '0' && c <= '9') << where;
+            n = n * 10 + static_cast<unsigned>(c - '0');
+        }
+        EXPECT_GT(n, previous) << where;
+        previous = n;
+        EXPECT_FALSE(zep::TextDeclaredAbsent(n)) << where << " is declared absent";
+        const std::string_view text = line.substr(tab + 1);
+        size_t i = 0;
+        while (i < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            ASSERT_FALSE(c < 0x20 || c == 0x7F) << where << " control character at " << i;
+            size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+            ASSERT_TRUE(len != 0 && i + len <= text.size()) << where << " bad UTF-8 at " << i;
+            for (size_t k = 1; k < len; ++k)
+                ASSERT_EQ(0x80, static_cast<unsigned char>(text[i + k]) & 0xC0) << where << " bad UTF-8 at " << i;
+            i += len;
+        }
+    }
 }

@@ -8,7 +8,7 @@ set(folders
   unitbase:3
   units/module:4 units/device:4 vision:4
   download:5
-  reports:7
+  reports:6
   engine:7
   interface:8)
 

@@ -2,6 +2,7 @@
 // of the row language they use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -214,8 +215,7 @@ TEST_F(ModuleReportTest, PanelStoppingOffsetBlocks)
 
 TEST_F(ModuleReportTest, CodesWithoutRowsAreSilentButCounted)
 {
-    // 0x5443 and 0x54FF have writers of their own still to come.
-    for (uint32_t code : {0x5400u, 0x5403u, 0x5405u, 0x548Au, 0x5443u, 0x54FFu}) {
+    for (uint32_t code : {0x5400u, 0x5403u, 0x5405u, 0x548Au, 0x5413u}) {
         const int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
         EXPECT_TRUE(Report(code, 0, {"x"}).empty()) << std::hex << code;
         EXPECT_EQ(module + 1, engine->ModuleErrorCount()) << std::hex << code;
@@ -302,4 +302,52 @@ TEST(ReportRows, MalformedConditionsAreRefused)
         std::vector<ReportLine> lines;
         EXPECT_FALSE(ParseReportLines(spec, lines)) << spec;
     }
+}
+
+TEST_F(ModuleReportTest, PartPresenceHeaderFollowsTheSubCode)
+{
+    const std::string kLast3723 =
+        "L:    The part height exceeds that for which the part presence detection function can be used.";
+    int16_t module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+    EXPECT_EQ((Lines{"E:Error : 80005463", "L:Shape Data : S1", kLast3723}), Report(0x5463, 23016, {"S1"}));
+    EXPECT_EQ(module + 1, engine->ModuleErrorCount());
+    EXPECT_EQ(run + 1, engine->RunErrorCount());
+    module = engine->ModuleErrorCount(), run = engine->RunErrorCount();
+    EXPECT_EQ((Lines{"W:Warning : 80005463", "L:Shape Data : S1", kLast3723}), Report(0x5463, 0, {"S1"}));
+    EXPECT_EQ(module, engine->ModuleErrorCount());
+    EXPECT_EQ(run, engine->RunErrorCount());
+    EXPECT_EQ("L:    The part height exceeds that for which the part presence detection function can be used for "
+              "revision 1 of the Y56 head.",
+              Report(0x54CB, 23016, {"S1"}).back());
+}
+
+TEST_F(ModuleReportTest, ProtrusionLinesFollowTheSubCodeBits)
+{
+    const std::string kLeft = "L:                    Protrusion Amount (Left) : 1.0";
+    const std::string kRight = "L:                    Protrusion Amount (Right) : 2.0";
+    struct Case {
+        uint32_t sub;
+        bool left, right;
+    } cases[] = {{1, true, false}, {2, false, true}, {3, true, true}, {0, false, false}, {0x30004, false, false}};
+    for (const Case& c : cases) {
+        const Lines lines = Report(0x54C1, c.sub, {"1.0", "2.0", "300.0", "4.0", "NULL"});
+        EXPECT_EQ(c.left, std::find(lines.begin(), lines.end(), kLeft) != lines.end()) << c.sub;
+        EXPECT_EQ(c.right, std::find(lines.begin(), lines.end(), kRight) != lines.end()) << c.sub;
+        EXPECT_EQ("L:                            Panel Stopping Position Offset : 4.0", lines.back()) << c.sub;
+    }
+    EXPECT_EQ("L:                            Panel Stopping Position Offset 2 : 5.0",
+              Report(0x54C1, 0, {"1.0", "2.0", "300.0", "4.0", "5.0"}).back());
+}
+
+TEST_F(ModuleReportTest, ChosenClosingLines)
+{
+    EXPECT_EQ(8u, Report(0x5487, 0, {"W57", "NULL"}).size());
+    EXPECT_EQ(9u, Report(0x5487, 0, {"W57", "null"}).size());
+    EXPECT_EQ(9u, Report(0x5487, 0, {"W57", ""}).size());
+    const std::string larger = Report(0x54AD, 0, {"0", "1", "2"}).back();
+    EXPECT_NE(larger, Report(0x54AD, 0, {"1", "1", "2"}).back());
+    EXPECT_EQ(Report(0x54AD, 0, {"", "1", "2"}).back(), Report(0x54AD, 0, {"1", "1", "2"}).back());
+    EXPECT_EQ(8u, Report(0x545C, 0, {"W56", "NULL", "B", "R", "P", "S", "1"}).size());
+    EXPECT_EQ(9u, Report(0x54A5, 0, {"C1", "C2", "PN", "SD"}).size());  // stops after the first camera line
+    EXPECT_EQ(11u, Report(0x5447, 0, {"C1", "NULL", "PN", "SD"}).size());
 }

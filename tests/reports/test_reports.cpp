@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-#include "AbsentTexts.h"
 #include "ReportFixture.h"
 #include "ReportRow.h"
-#include "StringTable.h"
 
 namespace {
 
@@ -62,7 +60,7 @@ TEST_F(ReportTest, ComposerCountsEveryFinding)
 {
     int16_t before = engine->RunErrorCount();
     EXPECT_TRUE(Report(0x215C, 0).empty());        // no writer: counted, silent
-    EXPECT_TRUE(Report(0x81325707, 0).empty());    // multi-lane code, not the feeder family
+    EXPECT_TRUE(Report(0x813E5707, 0).empty());    // multi-lane code without a row, not the feeder family
     EXPECT_TRUE(Report(0x71000111, 0).empty());    // engine code: no family
     Report(0x2109, 1);
     EXPECT_EQ(before + 4, engine->RunErrorCount());
@@ -71,12 +69,9 @@ TEST_F(ReportTest, ComposerCountsEveryFinding)
     EXPECT_EQ(0x5200, engine->ComposeErrorReport(&rec, {}));
 }
 
-TEST_F(ReportTest, MachineTypeWriterShowsTheCodeItIsGiven)
+TEST_F(ReportTest, AliasShowsTheCodeItIsGiven)
 {
-    ErrRec rec{0x5420, 0};
-    testhost::Clear();
-    engine->WriteMachineTypeUnknown(&rec, {});
-    EXPECT_EQ((Lines{"E:Error : 80005420", "L:Unable to specify machine type."}), testhost::Texts());
+    EXPECT_EQ((Lines{"E:Error : 80005420", "L:Unable to specify machine type."}), Report(0x5420, 0));
 }
 
 TEST_F(ReportTest, WarningRowsAndTheNullRule)
@@ -124,26 +119,6 @@ TEST(ReportRows, ShortSlotForm)
         char out[8];
         ShortenSlotText(c.slot, out, sizeof out);
         EXPECT_STREQ(c.expected, out) << c.slot;
-    }
-}
-
-TEST(ReportRows, EveryRowParsesAndItsTextsExist)
-{
-    ASSERT_FALSE(ReportTables().empty());
-    for (const ReportTable& t : ReportTables()) {
-        for (size_t i = 0; i < t.count; ++i) {
-            std::vector<ReportLine> lines;
-            std::string error;
-            ASSERT_TRUE(ParseReportLines(t.rows[i].lines, lines, &error))
-                << t.family << " " << std::hex << t.rows[i].code << ": " << error;
-            for (const ReportLine& l : lines) {
-                if (l.kind != ReportLine::Text) continue;
-                bool absent = std::find(std::begin(kAbsentTexts), std::end(kAbsentTexts), l.text) !=
-                              std::end(kAbsentTexts);
-                EXPECT_TRUE(absent || zep::TextLookup(l.text))
-                    << t.family << " " << std::hex << t.rows[i].code << std::dec << " text " << l.text;
-            }
-        }
     }
 }
 
