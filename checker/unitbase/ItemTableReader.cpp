@@ -102,7 +102,7 @@ int ItemTableReader::ReadTable(const ItemTableEntry* table, size_t count, ErrRec
     return 1;
 }
 
-int ItemTableReader::OpenSection(int32_t data, const char* path, int accessKind, int32_t* section, ErrRec* rec)
+int ItemTableReader::OpenSection(int32_t data, const char* path, JobIfAccessKind accessKind, int32_t* section, ErrRec* rec)
 {
     int32_t local = 0;
     if (!section) section = &local;
@@ -111,7 +111,7 @@ int ItemTableReader::OpenSection(int32_t data, const char* path, int accessKind,
 }
 
 int ItemTableReader::CloseSection(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                                  int accessKind, ErrRec* rec, bool* failed)
+                                  JobIfAccessKind accessKind, ErrRec* rec, bool* failed)
 {
     ErrRec status;
     const bool closed = JobIfLocalCloseSection(data, section, &status, accessKind) != 0;
@@ -120,7 +120,7 @@ int ItemTableReader::CloseSection(BUnitProdProg& unit, const char* funcName, int
 }
 
 int ItemTableReader::WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                                 int accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                                 JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
                                  const std::function<int(ErrRec*)>& visit)
 {
     ErrRec local;

@@ -15,7 +15,7 @@
 //       ItemReadOptions o;
 //       o.readerName = "PriSetGroupDt";   // traces "PriSetGroupDt PrgOK" ...
 //       o.bufferSize = 32;                // value buffer, text cut to 31
-//       o.accessKind = 1;
+//       o.accessKind = JOBIF_ACCESS_ITEMS;
 //       o.readFailAnswer = 0;             // a failed read (reported) fails the table
 //       ItemTableReader reader(*this, data, section, o);
 //       return reader.ReadTable(kGroupItems, rec,
@@ -44,6 +44,7 @@
 #include <functional>
 
 #include "BUnitProdProg.h"
+#include "JobAccess.h"
 #include "zep/ErrRec.h"
 
 struct ItemTableEntry {
@@ -60,7 +61,7 @@ enum class MissingItemRule {
 struct ItemReadOptions {
     const char* readerName = "";   // traces and reports; null: no traces
     uint32_t bufferSize = 32;      // value buffer: the text is cut to size - 1 (at most kMaxBuffer)
-    int accessKind = 1;            // job-access kind of the section
+    JobIfAccessKind accessKind = JOBIF_ACCESS_ITEMS;  // job-access kind of the section
     const char* failSuffix = " PrgNG2";
     // Answer of ReadTable after a failed read (reported as a failed job
     // access); the rest of the table keeps its defaults.
@@ -194,12 +195,12 @@ public:
     // ---- Sections and record walks ------------------------------------------
     // Opens a section; 1 with *section set, 0 with the access status in rec
     // (the caller decides what a missing section means).
-    static int OpenSection(int32_t data, const char* path, int accessKind, int32_t* section, ErrRec* rec);
+    static int OpenSection(int32_t data, const char* path, JobIfAccessKind accessKind, int32_t* section, ErrRec* rec);
     // Closes a section. 1 closed, or a failed close reported (nothing was
     // pending); 0 a failed close while rec holds an error. *failed tells a
     // failed close.
     static int CloseSection(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                            int accessKind, ErrRec* rec, bool* failed = nullptr);
+                            JobIfAccessKind accessKind, ErrRec* rec, bool* failed = nullptr);
 
     // Walks the records of an open section from the first to the last,
     // calling visit on each. No first record: HandleMoveRecordNoData
@@ -208,7 +209,7 @@ public:
     // 0 to fail, 2 to end the walk.
     // 1 walked (also after a reported failure of a move), 0 visit failed.
     static int WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                           int accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                           JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
                            const std::function<int(ErrRec*)>& visit);
     static constexpr int kWalkOn = 1;
     static constexpr int kWalkFail = 0;

@@ -87,7 +87,7 @@ protected:
     {
         int32_t section = 0;
         ErrRec e;
-        EXPECT_EQ(1, ItemTableReader::OpenSection(kData, path, 2, &section, &e));
+        EXPECT_EQ(1, ItemTableReader::OpenSection(kData, path, JOBIF_ACCESS_RECORDS, &section, &e));
         return section;
     }
     // Reads kItems of section S.ONE, recording the setter calls.
@@ -113,7 +113,7 @@ ItemReadOptions Options(const char* name = "R")
 {
     ItemReadOptions o;
     o.readerName = name;
-    o.accessKind = 2;
+    o.accessKind = JOBIF_ACCESS_RECORDS;
     return o;
 }
 
@@ -241,7 +241,7 @@ TEST_F(ItemTableReaderTest, WalksTheRecords)
     std::vector<std::string> ids;
     auto visit = [&](int stopAt, int answer) {
         ids.clear();
-        return ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, [&](ErrRec* r) {
+        return ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, [&](ErrRec* r) {
             char v[32];
             int found = 0;
             reader.ReadItem("Id", v, &found, r);
@@ -273,15 +273,15 @@ TEST_F(ItemTableReaderTest, SectionWithoutRecords)
         ++visits;
         return ItemTableReader::kWalkOn;
     };
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
     EXPECT_EQ(0, Reports());
     EXPECT_TRUE(dramtest::TraceHas("W NoDt"));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 1, 0x2163, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 1, 0x2163, &rec, count));
     EXPECT_EQ(1, Reports());
     EXPECT_EQ(0, visits);
     // No handle: the layer's moves would always answer 1; nothing is visited.
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, 2, 0, 0, &rec, count));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, 2, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
     EXPECT_EQ(0, visits);
 }
 
@@ -290,15 +290,15 @@ TEST_F(ItemTableReaderTest, CloseFailure)
     const int32_t section = Open("S.ONE");
     storesrv::S().failClose = true;
     bool failed = false;
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(failed);
     EXPECT_EQ(1, Reports());  // nothing was pending: the close is reported
     rec = {0x1234, 0};
-    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(dramtest::TraceHas("C PrgNG"));
     storesrv::S().failClose = false;
     rec = {};
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_FALSE(failed);
 }
 

@@ -421,7 +421,6 @@ TEST_F(ModuleUnitTest, ItemRules)
         {"ProdFamilyName 24", {{"P", "ProdFamilyName", "ABCDEFGHIJKLMNOPQRSTUVWX"}}, family, 24, {}},
         {"heads 15 and 17", {{"G", "TargetHeadsHighProductivityMode", "15\t17"}}, heads, 101, {}},
         {"heads 13", {{"G", "TargetHeadsHighProductivityMode", "13"}}, heads, 10, {}},
-        {"heads 14", {{"G", "TargetHeadsHighProductivityMode", "14"}}, heads, 0, {0xAB56}},
         {"RetryPanelEdgeTolerance 27.9", {{"P", "RetryPanelEdgeTolerance", "27.9"}}, retry, 27.9, {}},
         {"RetryPanelEdgeTolerance 28", {{"P", "RetryPanelEdgeTolerance", "28"}}, retry, 0, {0x5471}},
         {"RetryPanelEdgeTolerance 1e300", {{"P", "RetryPanelEdgeTolerance", "1e300"}}, retry, 0, {0x5471}},
@@ -465,7 +464,6 @@ TEST_F(ModuleUnitTest, ItemRules)
          {{"MG", "StageType1", "12"}, {"MG", "Coplanarity1", "2"}, {"MG", "SeparatedRejectBox", "1"}}, box, 1, {0x54B6}},
         {"SeparatedRejectBox 1, stage 3", {{"MG", "StageType1", "3"}, {"MG", "SeparatedRejectBox", "1"}}, box, 0, {}},
         {"AdapterMA 0", {{"MG", "AdapterMA", "0"}}, adapterMA, 1, {0x544A}},
-        {"AdapterMA 9", {{"MG", "AdapterMA", "9"}}, adapterMA, 1, {0x544A}},
         {"AdapterLA 0", {{"MG", "AdapterLA", "0"}}, adapterLA, 0, {}},
         {"AdapterMA empty", {{"MG", "AdapterMA", ""}}, adapterMA, 1, {}},
         {"stop offset 300.5", {{"MP", "PanelStopPosOffsetForPair", "300.5"}}, offset, 0, {0x541B}},
@@ -487,6 +485,44 @@ TEST_F(ModuleUnitTest, ItemRules)
     }
     // Job data never raises the error box.
     EXPECT_EQ(0, dramtest::ErrorBoxes());
+}
+
+// Two values take the unit's internal path, not a finding: an unknown head
+// code (an exception block in the trace, the error box, the scan goes on)
+// and a tray-feeder adapter outside its gate (stored, the error box, 0x5401
+// left in the record).
+TEST_F(ModuleUnitTest, UnknownHeadCodeAndAdapterOutsideItsGateAreNoFindings)
+{
+    Job job = BaseJob();
+    job["G"][0]["TargetHeadsHighProductivityMode"] = "14\t17";
+    Load(job);
+    ASSERT_EQ(MODULE_BUILT, Build());
+    EXPECT_EQ(0, Reports());
+    EXPECT_EQ(1, dramtest::ErrorBoxes());
+    EXPECT_EQ(0, R().HighProductivityHead[0]);
+    EXPECT_EQ(1, R().HighProductivityHead[2]);
+    EXPECT_TRUE(Traced("****** Exception Error ******"));
+    EXPECT_EQ(0u, rec.ErrCode);
+
+    struct Case {
+        const char* item;
+        const char* value;
+        int index;
+    } cases[] = {{"AdapterMA", "9", 0}, {"AdapterLB", "6", 4}, {"AdapterLA", "-1", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.value);
+        dramtest::ErrorBoxes() = 0;
+        job = BaseJob();
+        job["MG"][0][c.item] = c.value;
+        Load(job);
+        ASSERT_EQ(MODULE_BUILT, Build());
+        EXPECT_EQ(0, Reports());
+        EXPECT_FALSE(Printed("E:Error : 8000544A"));
+        EXPECT_EQ(1, dramtest::ErrorBoxes());
+        EXPECT_EQ(std::atoi(c.value), R().TrayFeederAdapter1[c.index]);
+        // The setter leaves 0x5401 in the record (traced); the next item's read clears it.
+        EXPECT_TRUE(Traced(Hex("  ErrCode   = %08" PRIx32, 0x5401)));
+    }
 }
 
 TEST_F(ModuleUnitTest, ReportsCarryTheValueText)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kAccessKind = 1;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_ITEMS;
 constexpr uint32_t kItemBuffer = 32;
 
 enum : int32_t { ITEM_GROUP = 1, ITEM_SYSMODE = 2 };

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kModelListPath = "MODEL_LIST.MODEL_LIST";
-constexpr int kAccessKind = 2;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
 constexpr uint32_t kItemBuffer = 129;  // items of up to 128 characters
 
 struct MachineTypeName {

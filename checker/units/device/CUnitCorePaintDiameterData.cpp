@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kApplyParamPath = "MACHINECONFIG.APPLYPARAM";
-constexpr int kAccessKind = 2;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
 constexpr uint32_t kItemBuffer = 64;
 
 enum class PaintValue : uint8_t { Text, Real, Whole };

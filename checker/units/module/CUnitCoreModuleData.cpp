@@ -25,8 +25,8 @@ constexpr uint32_t kNoModuleCode = 0x5408;
 constexpr uint32_t kNoNeedleNameCode = 0x542A;
 constexpr uint32_t kNoNeedleIdCode = 0x5433;
 
-constexpr int kMachineAccess = 1;  // GENERAL, PROCESS, MODULES
-constexpr int kNeedleAccess = 2;   // NEEDLESETUP, NEEDLEAVAIL
+constexpr JobIfAccessKind kMachineAccess = JOBIF_ACCESS_ITEMS;  // GENERAL, PROCESS, MODULES
+constexpr JobIfAccessKind kNeedleAccess = JOBIF_ACCESS_RECORDS;  // NEEDLESETUP, NEEDLEAVAIL
 constexpr uint32_t kNeedleIdSize = 36;
 
 void Trace(const std::string& text) { ChkTrace(text.c_str()); }

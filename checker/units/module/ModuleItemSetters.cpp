@@ -13,12 +13,14 @@
 #include "ModuleItemTables.h"
 #include "ModuleRevision.h"
 #include "StrCmpNoCase.h"
+#include "zep/KlOsInterface.h"
 
 using namespace moduleitems;
 
 namespace {
 
 constexpr uint32_t kNullDataCode = 0x5401;
+constexpr uint32_t kExceptionCode = 0xEB0008;
 
 bool Empty(const char* v) { return !v || !*v; }
 int16_t Short(const char* v) { return static_cast<int16_t>(ItemTextToInt(v)); }
@@ -290,8 +292,9 @@ int CUnitCoreModuleData::PriSetTargetHeadsHighProductivityMode(const char* value
             flags[i] = 1;
             known = true;
         }
-        // An unknown head code is a finding of the job, not a fault of the checker.
-        if (!known) Range(*this, kSetter, 0xAB56, piece.c_str(), rec);
+        // An unknown head code is no finding: an exception block and the error box, the scan goes on.
+        if (!known)
+            ReportSystemError(kExceptionCode, kNullDataCode, m_className, kSetter, SYSERR_EXCEPTION, __LINE__);
         if (!tab) break;
         p = tab + 1;
     }
@@ -670,10 +673,11 @@ int CUnitCoreModuleData::PriSetTrayFeederAdapter1(int adapter, const char* value
         const char* args[] = {kAdapterNames[adapter]};
         return ReportError(1, args, rec);
     }
-    // A value outside is a finding of the job like any other: reported, not stored.
+    // A value outside the gate is kept for the tray checks; the unit's
+    // internal error path marks it (0x5401 left in the record, the error box).
     if (!IntWithin(v, mAdapter ? 1 : 0, 5)) {
-        const char* args[] = {kAdapterNames[adapter], value};
-        return ReportRangeError(kSetter, __LINE__, 0x544A, 2, args, rec);
+        SetError(kSetter, __LINE__, kNullDataCode, UNITERR_RANGE, rec);
+        OSErrorCall();
     }
     m->TrayFeederAdapter1[adapter] = v;
     return 1;
