@@ -145,3 +145,39 @@ int ItemTableReader::WalkRecords(BUnitProdProg& unit, const char* funcName, int3
         }
     }
 }
+
+int ItemTableReader::ReadSection(BUnitProdProg& unit, int32_t data, const SectionRead& s, ErrRec* rec,
+                                 const std::function<int(int32_t section, ErrRec*)>& read, SectionOutcome* outcome)
+{
+    ErrRec local;
+    if (!rec) rec = &local;
+    SectionOutcome spare;
+    if (!outcome) outcome = &spare;
+    int32_t section = 0;
+    if (!OpenSection(data, s.path, s.accessKind, &section, rec)) {
+        *outcome = SectionOutcome::NotOpened;
+        const bool missing = JobIfStatus(rec) == JOBIF_ST_NO_SECTION;
+        if (missing && s.missing == MissingSection::Empty) {
+            ErrClear(rec);
+            *outcome = SectionOutcome::Missing;
+            return 1;
+        }
+        if (s.missing == MissingSection::AccessError) {
+            unit.SetJobApiError("KncJobLocalOpenSection", __LINE__, rec, nullptr);
+            unit.ReportErrorNGNoArg(s.step, rec);
+            return 0;
+        }
+        return unit.HandleOpenSectionError(s.essential, s.step, __LINE__, s.missingCode, s.argCount, s.args, rec);
+    }
+    const int answer = read ? read(section, rec) : 1;
+    if (answer != 1) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, s.accessKind);
+        *outcome = SectionOutcome::ReadFailed;
+        return answer;
+    }
+    bool failed = false;
+    const int closed = CloseSection(unit, s.step, data, section, s.accessKind, rec, &failed);
+    *outcome = failed ? SectionOutcome::CloseFailed : SectionOutcome::Done;
+    return closed;
+}
