@@ -52,9 +52,11 @@ enum ItemLines : uint8_t {
 
 // The record field of a row: int16, int32, double, an int32 of an array, or
 // a text of a fixed size. None for rows whose own setter stores.
+enum class ItemFieldType : uint8_t { None, I16, I32, F64, I32At, Text };
+
 template <class Rec>
 struct ItemField {
-    enum class Type : uint8_t { None, I16, I32, F64, I32At, Text };
+    using Type = ItemFieldType;
     Type type = Type::None;
     int16_t Rec::*i16 = nullptr;
     int32_t Rec::*i32 = nullptr;
@@ -285,4 +287,54 @@ void InitFromRows(const ItemTable<Rec, Unit>& table, Rec& record)
 {
     for (const ItemRow<Rec, Unit>& r : table.rows)
         if (r.field.IsNumber()) StoreItemNumber(r, record, r.init);
+}
+
+// ---- A table described for the checks over every table ----------------------
+
+struct ItemRowInfo {
+    int32_t id;
+    const char* name;
+    const char* otherLineName;
+    const char* setter;
+    uint8_t lines;
+    ItemGate gate;
+    uint32_t code;
+    EmptyItem empty;
+    double init;
+    double emptyValue;
+    uint8_t fieldType;  // ItemField<Rec>::Type
+    uint16_t textSize;
+    bool own;
+};
+
+struct ItemTableInfo {
+    const char* unit;
+    const char* section;
+    uint32_t nullCode;
+    std::vector<ItemRowInfo> rows;
+    // Hands value to the row of id on a record at its defaults, as a unit
+    // outside the instance table reads it; the setter's answer.
+    int (*feed)(int32_t id, const char* value, ErrRec* rec);
+};
+
+// The description of a table; feed as above.
+template <class Rec, class Unit>
+ItemTableInfo DescribeItemTable(const char* unit, const ItemTable<Rec, Unit>& table,
+                                int (*feed)(int32_t, const char*, ErrRec*))
+{
+    ItemTableInfo info{unit, table.section, table.nullCode, {}, feed};
+    for (const ItemRow<Rec, Unit>& r : table.rows)
+        info.rows.push_back({r.id, r.name, r.otherLineName, r.setter, r.lines, r.gate, r.code, r.empty, r.init,
+                             r.emptyValue, static_cast<uint8_t>(r.field.type), r.field.textSize, r.own != nullptr});
+    return info;
+}
+
+// A feed of DescribeItemTable: Table() is the unit's table accessor.
+template <class Rec, class Unit, const ItemTable<Rec, Unit>& (*Table)()>
+int FeedItemRow(int32_t id, const char* value, ErrRec* rec)
+{
+    Unit unit(0);
+    Rec record{};
+    InitFromRows(Table(), record);
+    return DispatchItemRow(unit, Table(), id, &record, value, 1, rec);
 }

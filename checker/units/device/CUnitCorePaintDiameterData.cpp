@@ -204,11 +204,18 @@ int CUnitCorePaintDiameterData::PriSetPntDmtrItem(int index, int32_t id, const c
     return DispatchItemRow(*this, Items(), id, record, value, 1, rec);
 }
 
+int CUnitCorePaintDiameterData::PriIndexOf(const PaintDiameterRec& r) const
+{
+    for (int i = 0; i < m_count && m_pRecords; ++i)
+        if (&m_pRecords[i] == &r) return i;
+    return 0;  // a record outside the array (a single record read alone)
+}
+
 // A name must not be one of an earlier record (exact compare).
 int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const PaintRow& row, const char* value, int,
                                                 ErrRec* rec)
 {
-    if (*value && ItemPassesGate(row, value) && PriIsNameUsed(static_cast<int>(&r - m_pRecords), value)) {
+    if (*value && ItemPassesGate(row, value) && PriIsNameUsed(PriIndexOf(r), value)) {
         ChkTrace("ERR DataChk PntDmtrName");
         SetUnitError(PAINTDIAMETER_ERR_DUPLICATE, 0, rec);
         const char* args[] = {value};
@@ -228,7 +235,7 @@ int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameter
     const int16_t argCount = isText ? 1 : 2;
     const char* const* args = isText ? textArgs : numberArgs;
     if (finding == ItemFinding::Missing) {
-        rec->SubErrCode = static_cast<uint32_t>(&r - m_pRecords);
+        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
         return ReportNotExistData("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
     }
     return ReportRangeError("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);

@@ -74,6 +74,7 @@ private:
     int PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value,
                       ErrRec* rec);
     bool PriIsNameUsed(int index, const char* name) const;
+    int PriIndexOf(const PaintDiameterRec& r) const;
     void PriForgetRecords();
     // Records of this download; 0 once the program area was emptied since.
     int16_t PriValidCount() const;
