@@ -23,76 +23,11 @@
 #include "DRamTestSupport.h"
 #include "JobAccess.h"
 #include "JobStore.h"
+#include "FakeJobServer.h"
 #include "KncJobApi.h"
 #include "UnitReadFixture.h"
 
 namespace {
-
-// ---- A job server that serves a few sections and fails on request -----------
-
-namespace fakesrv {
-
-using Record = std::map<std::string, std::string>;
-
-struct State {
-    std::map<std::string, std::vector<Record>> sections;  // by the path the unit opens
-    std::string open;
-    size_t pos = 0;
-    std::string failItem;  // its read fails on record failRecord
-    size_t failRecord = 0;
-    uint32_t failNext = 0;  // status of every move to the next record
-    bool failClose = false;
-};
-
-State& S()
-{
-    static State s;
-    return s;
-}
-
-int Fail(ErrRec* e, uint32_t status)
-{
-    ErrSet(e, 0x6E00 | status, 0);
-    return 0;
-}
-
-const std::vector<Record>& Open() { return S().sections[S().open]; }
-
-KncJobApi Api()
-{
-    KncJobApi api;
-    api.LocalOpenSection = [](int32_t, const char* path, int32_t* section, ErrRec* e) {
-        if (!S().sections.count(path)) return Fail(e, 0xD2);
-        S().open = path;
-        S().pos = 0;
-        *section = 5;
-        return 1;
-    };
-    api.LocalCloseSection = [](int32_t, int32_t, ErrRec* e) { return S().failClose ? Fail(e, 0xDD) : 1; };
-    api.LocalMoveRecord = [](int32_t, int32_t, int32_t method, int32_t, ErrRec* e) {
-        if (method == JOBIF_MOVE_FIRST) {
-            S().pos = 0;
-            return Open().empty() ? Fail(e, 0xCE) : 1;
-        }
-        if (S().failNext) return Fail(e, S().failNext);
-        if (S().pos + 1 >= Open().size()) return Fail(e, 0xCD);
-        ++S().pos;
-        return 1;
-    };
-    api.LocalGetItemValue = [](int32_t, int32_t, const char* item, char* buffer, uint32_t* size, int32_t*,
-                               ErrRec* e) {
-        if (S().failItem == item && S().failRecord == S().pos) return Fail(e, 0x91);
-        if (S().pos >= Open().size()) return Fail(e, 0xCE);
-        const Record& r = Open()[S().pos];
-        auto it = r.find(item);
-        if (it == r.end()) return Fail(e, 0x61);
-        std::snprintf(buffer, *size, "%s", it->second.c_str());
-        return 1;
-    };
-    return api;
-}
-
-}  // namespace fakesrv
 
 // ---- Fixture ----------------------------------------------------------------------
 
@@ -101,7 +36,7 @@ protected:
     void SetUp() override
     {
         UnitReadTest::SetUp();
-        fakesrv::S() = {};
+        fakejob::S() = {};
         Mark();
     }
 
@@ -128,7 +63,7 @@ protected:
     // Job-server mode on the fake; the local data handle to pass.
     static int32_t UseServer()
     {
-        SetKncJobApi(fakesrv::Api());
+        SetKncJobApi(fakejob::Api());
         SetJobSource(0, JOB_SOURCE_SERVER);
         return 7;
     }
@@ -258,10 +193,10 @@ TEST_F(LineConfigTest, NoLocalDataKeepsTheTypeAndNoSectionIsAFailedAccess)
 TEST_F(LineConfigTest, FailedMovesAndCloseAreReportedOnce)
 {
     const int32_t data = UseServer();
-    fakesrv::S().sections["MODEL_LIST.MODEL_LIST"] = {{{"MODEL", "A"}, {"TYPE", "ZEP"}},
+    fakejob::S().sections["MODEL_LIST.MODEL_LIST"] = {{{"MODEL", "A"}, {"TYPE", "ZEP"}},
                                                       {{"MODEL", "ZX"}, {"TYPE", "ORB"}}};
     // A failed move to the next record is an access failure, not an unknown model.
-    fakesrv::S().failNext = 0x91;
+    fakejob::S().failNext = 0x91;
     ErrRec rec;
     EXPECT_EQ(0, unit->CreateLineConfigData(0, data, "ZX", &rec));
     EXPECT_EQ(1, Reports());
@@ -269,8 +204,8 @@ TEST_F(LineConfigTest, FailedMovesAndCloseAreReportedOnce)
     EXPECT_EQ(Codes{0x6E91}, CodesSet());  // the access status only, no 0x5420
 
     // The type is found, but the section does not close.
-    fakesrv::S().failNext = 0;
-    fakesrv::S().failClose = true;
+    fakejob::S().failNext = 0;
+    fakejob::S().failClose = true;
     Mark();
     EXPECT_EQ(0, unit->CreateLineConfigData(0, data, "ZX", &rec));
     EXPECT_EQ(1, Reports());
@@ -278,8 +213,8 @@ TEST_F(LineConfigTest, FailedMovesAndCloseAreReportedOnce)
     EXPECT_EQ(0u, rec.ErrCode);
 
     // An item that cannot be read.
-    fakesrv::S().failClose = false;
-    fakesrv::S().failItem = "MODEL";
+    fakejob::S().failClose = false;
+    fakejob::S().failItem = "MODEL";
     Mark();
     EXPECT_EQ(0, unit->CreateLineConfigData(0, data, "ZX", &rec));
     EXPECT_EQ(1, Reports());
@@ -433,20 +368,20 @@ TEST_F(GroupDeviceTest, FailedAccesses)
     ErrRec rec;
 
     // The bottom side's section does not exist: nothing read, no report.
-    fakesrv::S().sections["Top"] = {{{"GROUP", "TOP-BTM"}, {"SYSMODE", "1"}}};
+    fakejob::S().sections["Top"] = {{{"GROUP", "TOP-BTM"}, {"SYSMODE", "1"}}};
     EXPECT_EQ(1, units[1]->CreateGroupDeviceData(0, data, 1, &rec));
     EXPECT_EQ(0, Reports());
     EXPECT_EQ(0u, rec.ErrCode);
 
     // GROUP cannot be read: reported once, the reading fails, SYSMODE unread.
-    fakesrv::S().failItem = "GROUP";
+    fakejob::S().failItem = "GROUP";
     EXPECT_EQ(0, units[0]->CreateGroupDeviceData(0, data, 0, &rec));
     EXPECT_EQ(1, Reports());
     EXPECT_EQ(0, Read(0).sysMode);
 
     // A failed close after a good reading is reported; the reading stands.
-    fakesrv::S().failItem.clear();
-    fakesrv::S().failClose = true;
+    fakejob::S().failItem.clear();
+    fakejob::S().failClose = true;
     Mark();
     EXPECT_EQ(1, units[0]->CreateGroupDeviceData(0, data, 0, &rec));
     EXPECT_EQ(1, Reports());
@@ -755,12 +690,12 @@ TEST_F(PaintDiameterTest, UncheckedNamesStillFitTheirField)
 TEST_F(PaintDiameterTest, AnUnreadableItemSkipsTheRestOfItsRecord)
 {
     const int32_t data = UseServer();
-    fakesrv::S().sections["MACHINECONFIG.APPLYPARAM"] = {
+    fakejob::S().sections["MACHINECONFIG.APPLYPARAM"] = {
         {{"Name", "P0"}, {"RodStroke", "1"}, {"NeedleName", "N0"}},
         {{"Name", "P1"}, {"RodStroke", "2"}, {"NeedleName", "N1"}},
     };
-    fakesrv::S().failItem = "RodStroke";
-    fakesrv::S().failRecord = 0;
+    fakejob::S().failItem = "RodStroke";
+    fakejob::S().failRecord = 0;
     ErrRec rec;
     EXPECT_EQ(1, unit->CrePaintDiameterData(data, &rec));
     EXPECT_EQ(1, Reports());
@@ -772,8 +707,8 @@ TEST_F(PaintDiameterTest, AnUnreadableItemSkipsTheRestOfItsRecord)
 
     // A failed move between records ends the count and then the reading,
     // each reported; the first record is read.
-    fakesrv::S().failItem.clear();
-    fakesrv::S().failNext = 0x91;
+    fakejob::S().failItem.clear();
+    fakejob::S().failNext = 0x91;
     Mark();
     EXPECT_EQ(1, unit->CrePaintDiameterData(data, &rec));
     EXPECT_EQ(2, Reports());

@@ -16,7 +16,7 @@
 #include "JobAccess.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
-#include "StoreServerFake.h"
+#include "FakeJobServer.h"
 #include "UnitCore.h"
 #include "win/Win.h"
 
@@ -66,9 +66,9 @@ protected:
         ASSERT_NE(nullptr, unit);
         Load(R"("S.ONE": [{"Alpha": "1", "Gamma": "a long text here"}],
                 "S.MANY": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}], "S.NONE": [])");
-        storesrv::S() = {};
-        storesrv::S().store = &store;
-        SetKncJobApi(storesrv::Api());
+        fakejob::S() = {};
+        fakejob::S().store = &store;
+        SetKncJobApi(fakejob::Api());
         SetJobSource(0, JOB_SOURCE_SERVER);
         errors = engine->RunErrorCount();
         testhost::Clear();
@@ -160,7 +160,7 @@ TEST_F(ItemTableReaderTest, ValuesAreCutToTheBuffer)
 TEST_F(ItemTableReaderTest, FailedReadIsReportedAndEndsTheTable)
 {
     for (int answer : {1, 0}) {
-        storesrv::S().failItem = "Beta";
+        fakejob::S().failItem = "Beta";
         ItemReadOptions o = Options();
         o.readFailAnswer = answer;
         std::vector<Call> calls;
@@ -208,7 +208,7 @@ TEST_F(ItemTableReaderTest, IdWithoutSetterIsAProgramFault)
 
 TEST_F(ItemTableReaderTest, SkippedEntriesAreNotRead)
 {
-    storesrv::S().failItem = "Beta";  // would fail if it were read
+    fakejob::S().failItem = "Beta";  // would fail if it were read
     std::vector<Call> calls;
     EXPECT_EQ(1, Read(Options(), calls, 1, [](const ItemTableEntry& e) { return e.id == 2; }));
     EXPECT_EQ(2u, calls.size());
@@ -266,7 +266,7 @@ TEST_F(ItemTableReaderTest, WalksTheRecords)
     EXPECT_EQ(1u, ids.size());
     EXPECT_EQ(0, Reports());
 
-    storesrv::S().failNext = 0x91;
+    fakejob::S().failNext = 0x91;
     EXPECT_EQ(1, visit(0, 0));
     EXPECT_EQ(1u, ids.size());
     EXPECT_EQ(1, Reports());  // the failed move, as a job access
@@ -296,7 +296,7 @@ TEST_F(ItemTableReaderTest, SectionWithoutRecords)
 TEST_F(ItemTableReaderTest, CloseFailure)
 {
     const int32_t section = Open("S.ONE");
-    storesrv::S().failClose = true;
+    fakejob::S().failClose = true;
     bool failed = false;
     EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(failed);
@@ -304,7 +304,7 @@ TEST_F(ItemTableReaderTest, CloseFailure)
     rec = {0x1234, 0};
     EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(dramtest::TraceHas("C PrgNG"));
-    storesrv::S().failClose = false;
+    fakejob::S().failClose = false;
     rec = {};
     EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_FALSE(failed);

@@ -23,7 +23,7 @@
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "ModuleRevision.h"
-#include "StoreServerFake.h"
+#include "FakeJobServer.h"
 #include "UnitReadFixture.h"
 #include "UnitFront.h"
 #include "win/Win.h"
@@ -92,8 +92,8 @@ protected:
         UnitReadTest::SetUp();
         dramtest::ErrorBoxes() = 0;
         win::SetTraceSink(&dramtest::CountBox);
-        storesrv::S() = {};
-        storesrv::S().store = &store;
+        fakejob::S() = {};
+        fakejob::S().store = &store;
         unit = CUnitCoreModuleData::GetInstance(0);
         ASSERT_NE(nullptr, unit);
         unit->Init();
@@ -169,7 +169,7 @@ protected:
         unit->ClearInsideData();
         int32_t data = Data(17, "ZX", "MACHINECONFIG");
         if (server) {
-            SetKncJobApi(storesrv::Api());
+            SetKncJobApi(fakejob::Api());
             SetJobSource(0, JOB_SOURCE_SERVER);
             data = 7;
         }
@@ -608,7 +608,7 @@ TEST_F(ModuleUnitTest, MissingModuleSectionNamesTheModule)
 TEST_F(ModuleUnitTest, FailedItemReadIsAJobAccessFindingAndLeavesTheRestAtDefaults)
 {
     Load(BaseJob());
-    storesrv::S().failItem = "PnlRotation";
+    fakejob::S().failItem = "PnlRotation";
     ASSERT_EQ(MODULE_BUILT, Build(true));
     ExpectReports({0x5404}, "failed read");
     EXPECT_TRUE(Printed("L:    SubError : 00006E91"));
@@ -622,7 +622,7 @@ TEST_F(ModuleUnitTest, FailedItemReadIsAJobAccessFindingAndLeavesTheRestAtDefaul
 TEST_F(ModuleUnitTest, FailedSectionOpenIsAJobAccessFinding)
 {
     Load(BaseJob());
-    storesrv::S().failOpen["MACHINECONFIG.PROCESS"] = 0x91;
+    fakejob::S().failOpen["MACHINECONFIG.PROCESS"] = 0x91;
     ASSERT_EQ(MODULE_BUILT, Build(true));
     ExpectReports({0x5404}, "failed open");
     EXPECT_DOUBLE_EQ(0.0, R().AreaTolerance);
