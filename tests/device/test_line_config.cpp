@@ -22,6 +22,7 @@
 #include "ChkTrace.h"
 #include "DRamTestSupport.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "FakeJobServer.h"
 #include "KncJobApi.h"
@@ -43,12 +44,8 @@ protected:
     // Replaces the job by one with these blocks (JSON list items).
     void Load(const std::string& blocks)
     {
-        zep::host::JobFile f;
         std::string error;
-        const std::string text = R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [)" + blocks + "]}";
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error;
-        store.Clear();
-        store.Add(std::move(f));
+        ASSERT_TRUE(testjob::LoadBlocks(store, blocks, &error)) << error;
     }
     // Local data of a block, as the creators make it.
     static int32_t Data(int kind, const char* block, const char* subName)

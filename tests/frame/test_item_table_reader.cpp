@@ -14,6 +14,7 @@
 #include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "FakeJobServer.h"
@@ -83,13 +84,9 @@ protected:
     }
     void Load(const std::string& sections)
     {
-        zep::host::JobFile f;
         std::string error;
-        const std::string text = R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [
-            {"kind": 17, "name": "ZX", "sections": {)" + sections + "}}]}";
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error;
-        store.Clear();
-        store.Add(std::move(f));
+        ASSERT_TRUE(testjob::LoadBlocks(store, R"({"kind": 17, "name": "ZX", "sections": {)" + sections + "}}", &error))
+            << error;
     }
     int32_t Open(const char* path)
     {

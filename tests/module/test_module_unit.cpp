@@ -20,6 +20,7 @@
 #include "ChkTrace.h"
 #include "DRamTestSupport.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "ModuleRevision.h"
@@ -62,20 +63,6 @@ std::string Path(const std::string& key, int module)
     if (key == "NS") return "MACHINECONFIG.NEEDLESETUP";
     if (key == "NA") return "MACHINECONFIG.NEEDLEAVAIL";
     return key;
-}
-
-std::string Quote(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\t') {
-            out += "\\t";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::string Hex(const char* format, uint32_t code)
@@ -123,30 +110,12 @@ protected:
     // configuration of the top side.
     void Load(const Job& job, int module = 1, const char* lineType = "ZEP")
     {
-        std::string sections;
-        for (const auto& [key, records] : job) {
-            if (!sections.empty()) sections += ",";
-            sections += Quote(Path(key, module)) + ": [";
-            for (size_t i = 0; i < records.size(); ++i) {
-                sections += i ? ", {" : "{";
-                bool first = true;
-                for (const auto& [item, value] : records[i]) {
-                    sections += (first ? "" : ", ") + Quote(item) + ": " + Quote(value);
-                    first = false;
-                }
-                sections += "}";
-            }
-            sections += "]";
-        }
-        const std::string text =
-            std::string(R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [)") +
-            R"({"kind": 15, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "ZX", "TYPE": ")" +
-            lineType + R"("}]}}, {"kind": 17, "name": "ZX", "sections": {)" + sections + "}}]}";
-        zep::host::JobFile f;
+        testjob::JobBuilder b;
+        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", lineType}}});
+        b.Block(17, "ZX");
+        for (const auto& [key, records] : job) b.Section(17, "ZX", Path(key, module), records);
         std::string error;
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error << "\n" << text;
-        store.Clear();
-        store.Add(std::move(f));
+        ASSERT_TRUE(b.LoadInto(store, &error)) << error << "\n" << b.Text();
     }
 
     static int32_t Data(int kind, const char* block, const char* subName)
