@@ -66,6 +66,18 @@ public:
         return *this;
     }
 
+    JobBuilder& EraseBlock(int kind, const std::string& block)
+    {
+        auto& blocks = m_doc["blocks"];
+        for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+            if (it->value("kind", 0) == kind && it->value("name", std::string()) == block) {
+                blocks.erase(it);
+                break;
+            }
+        }
+        return *this;
+    }
+
     std::string Text() const { return m_doc.dump(2); }
     // Parses the job into a JobFile; false with the reader's message.
     bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const
