@@ -5,38 +5,35 @@
 // likewise (HandleMoveRecordNoData, HandleMoveRecordError,
 // HandleCloseSectionError).
 //
-// How a unit uses it:
+// How a unit uses it (the rows and DispatchItemRow are in ItemRow.h):
 //
-//   enum : int32_t { ITEM_GROUP = 1, ITEM_SYSMODE = 2 };
-//   constexpr ItemTableEntry kGroupItems[] = {{ITEM_GROUP, "GROUP"}, {ITEM_SYSMODE, "SYSMODE"}};
-//
-//   int CUnitCoreX::PriSetGroupDt(int32_t data, int32_t section, ErrRec* rec)
+//   int CUnitCoreX::PriCreateX(int32_t data, ErrRec* rec)
 //   {
-//       ItemReadOptions o;
-//       o.readerName = "PriSetGroupDt";   // traces "PriSetGroupDt PrgOK" ...
-//       o.bufferSize = 32;                // value buffer, text cut to 31
-//       o.accessKind = JOBIF_ACCESS_ITEMS;
-//       o.readFailAnswer = 0;             // a failed read (reported) fails the table
-//       ItemTableReader reader(*this, data, section, o);
-//       return reader.ReadTable(kGroupItems, rec,
-//           [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r) {
-//               switch (e.id) {
-//               case ITEM_GROUP: return PriSetGroupDeviceMode(value, r);
-//               case ITEM_SYSMODE: return PriSetSysMode(found, value, r);
-//               }
-//               return ItemTableReader::kNoSetter;
-//           });
+//       SectionRead s;
+//       s.path = "MACHINECONFIG.X";
+//       s.accessKind = JOBIF_ACCESS_ITEMS;
+//       s.step = "PriCreateX";           // traces and reports
+//       s.essential = 1;
+//       s.missingCode = 0x5306;          // a missing section is reported so
+//       return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+//           ItemReadOptions o;
+//           o.readerName = "PriSetXDt";    // traces "PriSetXDt PrgOK" ...
+//           o.bufferSize = 32;             // value buffer, text cut to 31
+//           o.accessKind = JOBIF_ACCESS_ITEMS;
+//           ItemTableReader reader(*this, data, section, o);
+//           return reader.ReadTable(Items().Entries(), r,
+//               [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r2) {
+//                   return DispatchItemRow(*this, Items(), e.id, &m_rec, value, found, r2);
+//               });
+//       });
 //   }
 //
-// Items of the common kinds need no setter of their own: an ItemRow
-// (ItemRow.h) stores or reports them, and DispatchItemRow is the one setter
-// of a table of rows.
-//
-// Setter answers: 1 stored or its fault reported, go on; 0 or a negative
-// answer: failure (traced readerName + failSuffix), handed back; any other
-// answer ends the table without a trace and is handed back (e.g. 5 "skip
-// the module"). Records of a multi-record section: WalkRecords, then a
-// reader per record. Value conversions: ItemTextToInt / ItemTextToDouble.
+// Setter answers (ItemAnswer): ITEM_GO_ON stored or its fault reported, go
+// on; ITEM_FAILED or a negative answer: failure (traced readerName +
+// failSuffix), handed back; any other answer ends the table without a trace
+// and is handed back (ITEM_END_RECORD, ITEM_SKIP_MODULE). Records of a
+// multi-record section: WalkRecords, then a reader per record. Value
+// conversions: ItemTextToInt / ItemTextToDouble.
 #pragma once
 #include <climits>
 #include <cstddef>
