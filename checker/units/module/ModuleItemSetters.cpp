@@ -381,6 +381,7 @@ int CUnitCoreModuleData::PriSetNest(ModuleRec& m, const MRow& row, const char* v
 {
     const int nest = row.id - MG_NEST1 + 1;
     const char* setter = row.setter;
+    if (nest < 1 || nest > 6) return PriNoRecord(setter, rec);
     char* field = m.*kNests[nest - 1];
     const bool none = StrCmpNoCase(value ? value : "", "NONE") == 0;
     if (nest > 2) {
@@ -491,6 +492,7 @@ int CUnitCoreModuleData::PriSetTrayFeederAdapter1(ModuleRec& m, const MRow& row,
 {
     static constexpr const char* kSetter = "PriSetTrayFeederAdapter1";
     const int adapter = row.id - MG_ADAPTER_MA;
+    if (adapter < 0 || adapter >= kModuleAdapters) return PriNoRecord(kSetter, rec);
     if (Empty(value)) {
         m.TrayFeederAdapter1[adapter] = 1;
         return 1;
