@@ -6,6 +6,7 @@
 #include "ChkTrace.h"
 #include "DataUnits.h"
 #include "JobAccess.h"
+#include "ModuleRevision.h"
 
 // One block read of the creator: where the block is and what each fault gives.
 struct CCooCoreCreMachineConfig::BlockRead {
@@ -56,8 +57,6 @@ const HolderRow kHolderRows[] = {
 };
 
 constexpr int16_t kHeadTypeEB = 102;
-
-bool IsMultiToolHead(int16_t headType) { return headType == 20 || headType == 25; }
 
 int SideSlot(int16_t side) { return side == 1 ? 1 : 0; }
 

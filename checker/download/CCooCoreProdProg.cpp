@@ -19,6 +19,7 @@
 #include "FixedAnswers.h"
 #include "MachineAnswers.h"
 #include "JobAccess.h"
+#include "ModuleRevision.h"
 #include "win/Win.h"
 #include "zep/KlOsInterface.h"
 
@@ -44,8 +45,6 @@ void CopyCut(char* out, size_t size, const std::string& text)
 }
 
 void CopyCut(char* out, size_t size, const char* text) { CopyCut(out, size, std::string(text, strnlen(text, size))); }
-
-bool IsWGHead(int16_t headType) { return headType == 20 || headType == 25; }
 
 // The pause before another job open. A calling thread that is no task of the
 // OS layer (a host that checks on another thread than it initialised on)
@@ -310,7 +309,7 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd2(int32_t job, int16_t side, const char*
         ChkTrace("PriPrgDwnLd2 GetHeadType1 Err");
         return StepAnswer::Failed;
     }
-    if (IsWGHead(headType)) return PriPrgDwnLd2ForWG(job, side, model, rec);
+    if (IsMultiToolHead(headType)) return PriPrgDwnLd2ForWG(job, side, model, rec);
     if (!m_crePartData || m_crePartData->CreatePartData(m_traceHandle, job, rec) != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd2 PrgNG2");
         return StepAnswer::Failed;

@@ -21,18 +21,18 @@ namespace {
 
 // kind, open rule, close closes the set, close keeps the path, filter, filtered by the layer on the job server
 const AccessKindRule kAccessKinds[] = {
-    {1, OpenRule::SimplePath, false, false, Filter::None, false},
-    {2, OpenRule::SubPath, true, false, Filter::None, false},
-    {3, OpenRule::CountPathPlus, true, false, Filter::PlaceOrder, false},
-    {4, OpenRule::SubName, true, false, Filter::None, false},
-    {5, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
-    {6, OpenRule::CountPath, false, false, Filter::GlueOrder, true},
-    {8, OpenRule::FeederSetup, true, true, Filter::None, false},
-    {9, OpenRule::SubPath, false, false, Filter::RefList, false},
-    {10, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
-    {11, OpenRule::CountPath, false, false, Filter::InspectionOrder, true},
-    {12, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
-    {13, OpenRule::CountPath, false, false, Filter::SolderOrder, true},
+    {JOBIF_ACCESS_ITEMS, OpenRule::SimplePath, false, false, Filter::None, false},
+    {JOBIF_ACCESS_RECORDS, OpenRule::SubPath, true, false, Filter::None, false},
+    {JOBIF_ACCESS_PLACE_ORDER, OpenRule::CountPathPlus, true, false, Filter::PlaceOrder, false},
+    {JOBIF_ACCESS_SUB_NAME, OpenRule::SubName, true, false, Filter::None, false},
+    {JOBIF_ACCESS_GLUE_MODULE, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
+    {JOBIF_ACCESS_GLUE_ORDER, OpenRule::CountPath, false, false, Filter::GlueOrder, true},
+    {JOBIF_ACCESS_FEEDER_SETUP, OpenRule::FeederSetup, true, true, Filter::None, false},
+    {JOBIF_ACCESS_REF_LIST, OpenRule::SubPath, false, false, Filter::RefList, false},
+    {JOBIF_ACCESS_INSPECTION_MODULE, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
+    {JOBIF_ACCESS_INSPECTION_ORDER, OpenRule::CountPath, false, false, Filter::InspectionOrder, true},
+    {JOBIF_ACCESS_SOLDER_MODULE, OpenRule::CountPath, true, false, Filter::ModuleNumber, true},
+    {JOBIF_ACCESS_SOLDER_ORDER, OpenRule::CountPath, false, false, Filter::SolderOrder, true},
 };
 
 int32_t Decimal(const char* text) { return static_cast<int32_t>(std::strtol(text ? text : "", nullptr, 10)); }
@@ -46,7 +46,7 @@ bool SeqOrderHasId(SeqOrderKind kind, bool server, int32_t id)
 
 }  // namespace
 
-const AccessKindRule* FindAccessKind(int kind)
+const AccessKindRule* FindAccessKind(JobIfAccessKind kind)
 {
     for (const AccessKindRule& r : kAccessKinds)
         if (r.kind == kind) return &r;
@@ -198,21 +198,21 @@ int JobIfLocalCloseData(int32_t data, ErrRec* err)
     return ServerCloseData(data, err);
 }
 
-int JobIfLocalOpenSection(int32_t data, const char* path, int32_t* section, ErrRec* err, int accessKind)
+int JobIfLocalOpenSection(int32_t data, const char* path, int32_t* section, ErrRec* err, JobIfAccessKind accessKind)
 {
     if (data == 0) return 1;
     if (Server()) return KncJobLocalOpenSection(data, path, section, err);
     return HostOpenSection(path, section, err, accessKind);
 }
 
-int JobIfLocalCloseSection(int32_t data, int32_t section, ErrRec* err, int accessKind)
+int JobIfLocalCloseSection(int32_t data, int32_t section, ErrRec* err, JobIfAccessKind accessKind)
 {
     if (data == 0 || section == 0) return 1;
     if (Server()) return KncJobLocalCloseSection(data, section, err);
     return HostCloseSection(err, accessKind);
 }
 
-int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, int accessKind)
+int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, JobIfAccessKind accessKind)
 {
     if (data == 0 || section == 0) return 1;
     if (Server()) return ServerMoveRecord(data, section, mode, flag, err, accessKind);
@@ -220,7 +220,7 @@ int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, 
 }
 
 int JobIfLocalGetItemValue(int32_t data, int32_t section, const char* item, char* buffer, uint32_t* size,
-                           int32_t* type, ErrRec* err, int accessKind)
+                           int32_t* type, ErrRec* err, JobIfAccessKind accessKind)
 {
     if (data == 0 || section == 0) return 1;
     if (Server()) return KncJobLocalGetItemValue(data, section, item, buffer, size, type, err);

@@ -40,6 +40,24 @@ constexpr int32_t JOBIF_ORDER_FILTER = static_cast<int32_t>(0xF0F0F0F0u);
 constexpr int32_t JOBIF_CONNECT_FILTER = static_cast<int32_t>(0xF0F0F0F1u);
 constexpr int32_t JOBIF_KEPT_BLOCK = static_cast<int32_t>(0xF0F0F0F2u);
 
+// Access kinds: how a unit's section, record and item operations reach the
+// job (what the open opens, whether the close closes the host record set,
+// which records the moves pass).
+enum JobIfAccessKind : int {
+    JOBIF_ACCESS_ITEMS = 1,              // items of a path read one by one; nothing opened
+    JOBIF_ACCESS_RECORDS = 2,            // the records of a section of the block
+    JOBIF_ACCESS_PLACE_ORDER = 3,        // placements in the placement order
+    JOBIF_ACCESS_SUB_NAME = 4,           // the section named by the block's sub-name
+    JOBIF_ACCESS_GLUE_MODULE = 5,        // glue records of the module under check
+    JOBIF_ACCESS_GLUE_ORDER = 6,         // glue records in the glue order
+    JOBIF_ACCESS_FEEDER_SETUP = 8,       // the feeder set-up of the downloaded job's model
+    JOBIF_ACCESS_REF_LIST = 9,           // records on the reference list
+    JOBIF_ACCESS_INSPECTION_MODULE = 10, // inspection records of the module under check
+    JOBIF_ACCESS_INSPECTION_ORDER = 11,  // inspection records in the inspection order
+    JOBIF_ACCESS_SOLDER_MODULE = 12,     // solder-inspection records of the module under check
+    JOBIF_ACCESS_SOLDER_ORDER = 13,      // solder-inspection records in their order
+};
+
 // Record moves.
 constexpr int JOBIF_MOVE_FIRST = 1;
 constexpr int JOBIF_MOVE_LAST = 2;
@@ -115,13 +133,13 @@ int JobIfCountRefListId(const JobIfRefListParam* p);
 
 int JobIfLocalCreateData(int32_t block, int32_t* data, ErrRec* err);
 int JobIfLocalCloseData(int32_t data, ErrRec* err);
-int JobIfLocalOpenSection(int32_t data, const char* path, int32_t* section, ErrRec* err, int accessKind);
-int JobIfLocalCloseSection(int32_t data, int32_t section, ErrRec* err, int accessKind);
-int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, int accessKind);
+int JobIfLocalOpenSection(int32_t data, const char* path, int32_t* section, ErrRec* err, JobIfAccessKind accessKind);
+int JobIfLocalCloseSection(int32_t data, int32_t section, ErrRec* err, JobIfAccessKind accessKind);
+int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, JobIfAccessKind accessKind);
 // Reads an item of the current record as text into buffer, cut to *size - 1
 // characters and ended; *size becomes the length of the text (host mode).
 int JobIfLocalGetItemValue(int32_t data, int32_t section, const char* item, char* buffer, uint32_t* size,
-                           int32_t* type, ErrRec* err, int accessKind);
+                           int32_t* type, ErrRec* err, JobIfAccessKind accessKind);
 
 // ---- Inspection and reset (tests and library unload) ----------------------
 // Forgets every remembered value and closes an open host record set; the

@@ -205,7 +205,7 @@ int HostCountRefListId(const JobIfRefListParam* p, ErrRec* err)
     return 1;
 }
 
-int HostOpenSection(const char* path, int32_t* section, ErrRec* err, int accessKind)
+int HostOpenSection(const char* path, int32_t* section, ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
     if (!rule) {
@@ -248,7 +248,7 @@ int HostOpenSection(const char* path, int32_t* section, ErrRec* err, int accessK
     return 1;
 }
 
-int HostCloseSection(ErrRec* err, int accessKind)
+int HostCloseSection(ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
     bool closed = true;
@@ -257,7 +257,7 @@ int HostCloseSection(ErrRec* err, int accessKind)
     return closed ? 1 : Fail(err, JOBIF_ST_CLOSE_FAILED);
 }
 
-int HostMoveRecord(int mode, ErrRec* err, int accessKind)
+int HostMoveRecord(int mode, ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
     const UxKncHandle h = S().openSet;
@@ -280,7 +280,7 @@ int HostMoveRecord(int mode, ErrRec* err, int accessKind)
     }
 }
 
-int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err, int accessKind)
+int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err, JobIfAccessKind accessKind)
 {
     if (!buffer || !size || *size == 0) return Fail(err, JOBIF_ST_BAD_ARGUMENT);
     const AccessKindRule* rule = FindAccessKind(accessKind);

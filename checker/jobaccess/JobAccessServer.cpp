@@ -187,7 +187,7 @@ int ServerCloseData(int32_t data, ErrRec* err)
     return r;
 }
 
-int ServerMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, int accessKind)
+int ServerMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
     if (!rule || !rule->serverFiltered) return KncJobLocalMoveRecord(data, section, mode, flag, err);

@@ -40,7 +40,7 @@ enum class OpenRule {
 };
 enum class Filter { None, PlaceOrder, ModuleNumber, GlueOrder, InspectionOrder, SolderOrder, RefList };
 struct AccessKindRule {
-    int kind;
+    JobIfAccessKind kind;
     OpenRule open;
     bool closeSet;        // the section close closes the host record set
     bool keepPath;        // the section close keeps the remembered path
@@ -48,7 +48,7 @@ struct AccessKindRule {
     bool serverFiltered;  // the layer filters the moves in job-server mode too
 };
 // Null for a kind the table does not hold.
-const AccessKindRule* FindAccessKind(int kind);
+const AccessKindRule* FindAccessKind(JobIfAccessKind kind);
 // The filter item of a kind's filter: "ModuleNumber" or "ID".
 const char* FilterItem(Filter f);
 // Whether an item text passes the filter (the text read as a decimal number).
@@ -64,10 +64,10 @@ int HostCountBlockFilter(int32_t kind, const char* blockName, const char* path, 
 int HostCountBlockConnect(int32_t kind, const char* blockName, const char* path, int32_t* count, int32_t* filter);
 int HostFreeFilterId(int listKind);
 int HostCountRefListId(const JobIfRefListParam* p, ErrRec* err);
-int HostOpenSection(const char* path, int32_t* section, ErrRec* err, int accessKind);
-int HostCloseSection(ErrRec* err, int accessKind);
-int HostMoveRecord(int mode, ErrRec* err, int accessKind);
-int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err, int accessKind);
+int HostOpenSection(const char* path, int32_t* section, ErrRec* err, JobIfAccessKind accessKind);
+int HostCloseSection(ErrRec* err, JobIfAccessKind accessKind);
+int HostMoveRecord(int mode, ErrRec* err, JobIfAccessKind accessKind);
+int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err, JobIfAccessKind accessKind);
 // Closes the open host record set, if any; false when the host refuses.
 bool HostCloseOpenSet();
 
@@ -85,6 +85,6 @@ int ServerReadBlockFilterId(int32_t job, int32_t filter, int32_t* block, ErrRec*
 int ServerFreeFilterId(int32_t job, int32_t filter, ErrRec* err);
 int ServerCreateData(int32_t block, int32_t* data, ErrRec* err);
 int ServerCloseData(int32_t data, ErrRec* err);
-int ServerMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, int accessKind);
+int ServerMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, ErrRec* err, JobIfAccessKind accessKind);
 
 }  // namespace jobaccess

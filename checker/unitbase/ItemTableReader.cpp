@@ -102,7 +102,7 @@ int ItemTableReader::ReadTable(const ItemTableEntry* table, size_t count, ErrRec
     return 1;
 }
 
-int ItemTableReader::OpenSection(int32_t data, const char* path, int accessKind, int32_t* section, ErrRec* rec)
+int ItemTableReader::OpenSection(int32_t data, const char* path, JobIfAccessKind accessKind, int32_t* section, ErrRec* rec)
 {
     int32_t local = 0;
     if (!section) section = &local;
@@ -111,7 +111,7 @@ int ItemTableReader::OpenSection(int32_t data, const char* path, int accessKind,
 }
 
 int ItemTableReader::CloseSection(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                                  int accessKind, ErrRec* rec, bool* failed)
+                                  JobIfAccessKind accessKind, ErrRec* rec, bool* failed)
 {
     ErrRec status;
     const bool closed = JobIfLocalCloseSection(data, section, &status, accessKind) != 0;
@@ -120,7 +120,7 @@ int ItemTableReader::CloseSection(BUnitProdProg& unit, const char* funcName, int
 }
 
 int ItemTableReader::WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                                 int accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                                 JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
                                  const std::function<int(ErrRec*)>& visit)
 {
     ErrRec local;
@@ -144,4 +144,40 @@ int ItemTableReader::WalkRecords(BUnitProdProg& unit, const char* funcName, int3
             return 1;
         }
     }
+}
+
+int ItemTableReader::ReadSection(BUnitProdProg& unit, int32_t data, const SectionRead& s, ErrRec* rec,
+                                 const std::function<int(int32_t section, ErrRec*)>& read, SectionOutcome* outcome)
+{
+    ErrRec local;
+    if (!rec) rec = &local;
+    SectionOutcome spare;
+    if (!outcome) outcome = &spare;
+    int32_t section = 0;
+    if (!OpenSection(data, s.path, s.accessKind, &section, rec)) {
+        *outcome = SectionOutcome::NotOpened;
+        const bool missing = JobIfStatus(rec) == JOBIF_ST_NO_SECTION;
+        if (missing && s.missing == MissingSection::Empty) {
+            ErrClear(rec);
+            *outcome = SectionOutcome::Missing;
+            return 1;
+        }
+        if (s.missing == MissingSection::AccessError) {
+            unit.SetJobApiError("KncJobLocalOpenSection", __LINE__, rec, nullptr);
+            unit.ReportErrorNGNoArg(s.step, rec);
+            return 0;
+        }
+        return unit.HandleOpenSectionError(s.essential, s.step, __LINE__, s.missingCode, s.argCount, s.args, rec);
+    }
+    const int answer = read ? read(section, rec) : 1;
+    if (answer != 1) {
+        ErrRec status;
+        JobIfLocalCloseSection(data, section, &status, s.accessKind);
+        *outcome = SectionOutcome::ReadFailed;
+        return answer;
+    }
+    bool failed = false;
+    const int closed = CloseSection(unit, s.step, data, section, s.accessKind, rec, &failed);
+    *outcome = failed ? SectionOutcome::CloseFailed : SectionOutcome::Done;
+    return closed;
 }

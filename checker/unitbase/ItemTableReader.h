@@ -5,45 +5,44 @@
 // likewise (HandleMoveRecordNoData, HandleMoveRecordError,
 // HandleCloseSectionError).
 //
-// How a unit uses it:
+// How a unit uses it (the rows and DispatchItemRow are in ItemRow.h):
 //
-//   enum : int32_t { ITEM_GROUP = 1, ITEM_SYSMODE = 2 };
-//   constexpr ItemTableEntry kGroupItems[] = {{ITEM_GROUP, "GROUP"}, {ITEM_SYSMODE, "SYSMODE"}};
-//
-//   int CUnitCoreX::PriSetGroupDt(int32_t data, int32_t section, ErrRec* rec)
+//   int CUnitCoreX::PriCreateX(int32_t data, ErrRec* rec)
 //   {
-//       ItemReadOptions o;
-//       o.readerName = "PriSetGroupDt";   // traces "PriSetGroupDt PrgOK" ...
-//       o.bufferSize = 32;                // value buffer, text cut to 31
-//       o.accessKind = 1;
-//       o.readFailAnswer = 0;             // a failed read (reported) fails the table
-//       ItemTableReader reader(*this, data, section, o);
-//       return reader.ReadTable(kGroupItems, rec,
-//           [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r) {
-//               switch (e.id) {
-//               case ITEM_GROUP: return PriSetGroupDeviceMode(value, r);
-//               case ITEM_SYSMODE: return PriSetSysMode(found, value, r);
-//               }
-//               return ItemTableReader::kNoSetter;
-//           });
+//       SectionRead s;
+//       s.path = "MACHINECONFIG.X";
+//       s.accessKind = JOBIF_ACCESS_ITEMS;
+//       s.step = "PriCreateX";           // traces and reports
+//       s.essential = 1;
+//       s.missingCode = 0x5306;          // a missing section is reported so
+//       return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+//           ItemReadOptions o;
+//           o.readerName = "PriSetXDt";    // traces "PriSetXDt PrgOK" ...
+//           o.bufferSize = 32;             // value buffer, text cut to 31
+//           o.accessKind = JOBIF_ACCESS_ITEMS;
+//           ItemTableReader reader(*this, data, section, o);
+//           return reader.ReadTable(Items().Entries(), r,
+//               [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r2) {
+//                   return DispatchItemRow(*this, Items(), e.id, &m_rec, value, found, r2);
+//               });
+//       });
 //   }
 //
-// Items of the common kinds need no setter of their own: a row of an
-// ItemRule table (empty text kept / reported missing / stored as a value,
-// range gate and code) and ApplyItemRule store or report them.
-//
-// Setter answers: 1 stored or its fault reported, go on; 0 or a negative
-// answer: failure (traced readerName + failSuffix), handed back; any other
-// answer ends the table without a trace and is handed back (e.g. 5 "skip
-// the module"). Records of a multi-record section: WalkRecords, then a
-// reader per record. Value conversions: ItemTextToInt / ItemTextToDouble.
+// Setter answers (ItemAnswer): ITEM_GO_ON stored or its fault reported, go
+// on; ITEM_FAILED or a negative answer: failure (traced readerName +
+// failSuffix), handed back; any other answer ends the table without a trace
+// and is handed back (ITEM_END_RECORD, ITEM_SKIP_MODULE). Records of a
+// multi-record section: WalkRecords, then a reader per record. Value
+// conversions: ItemTextToInt / ItemTextToDouble.
 #pragma once
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "BUnitProdProg.h"
+#include "JobAccess.h"
 #include "zep/ErrRec.h"
 
 struct ItemTableEntry {
@@ -60,7 +59,7 @@ enum class MissingItemRule {
 struct ItemReadOptions {
     const char* readerName = "";   // traces and reports; null: no traces
     uint32_t bufferSize = 32;      // value buffer: the text is cut to size - 1 (at most kMaxBuffer)
-    int accessKind = 1;            // job-access kind of the section
+    JobIfAccessKind accessKind = JOBIF_ACCESS_ITEMS;  // job-access kind of the section
     const char* failSuffix = " PrgNG2";
     // Answer of ReadTable after a failed read (reported as a failed job
     // access); the rest of the table keeps its defaults.
@@ -79,85 +78,26 @@ double ItemTextToDouble(const char* text);
 // Copies text into a field of fieldSize bytes, cut to fieldSize - 1, ended.
 void CopyItemText(char* field, size_t fieldSize, const char* text);
 
-// ---- Common item rules ------------------------------------------------------
-
-// What an empty item text does.
-enum class EmptyItem : uint8_t {
-    Keep,     // nothing changes
-    Missing,  // reported "Not Exist Essential Data" with the code; the field stays
-    Store,    // the field := emptyValue
+// What a missing section (status 0xD2) means to ReadSection.
+enum class MissingSection : uint8_t {
+    Report,       // HandleOpenSectionError: essential -> missingCode reported, else traced " NoDt"
+    Empty,        // nothing to read: the record cleared, no trace
+    AccessError,  // reported as a failed job access, as any other failed open
 };
 
-// One numeric field of a record: int16, int32 or double.
-template <class Rec>
-struct ItemField {
-    int16_t Rec::*i16 = nullptr;
-    int32_t Rec::*i32 = nullptr;
-    double Rec::*f64 = nullptr;
-    constexpr ItemField(int16_t Rec::*m) : i16(m) {}
-    constexpr ItemField(int32_t Rec::*m) : i32(m) {}
-    constexpr ItemField(double Rec::*m) : f64(m) {}
+// One section read by ReadSection.
+struct SectionRead {
+    const char* path = nullptr;
+    JobIfAccessKind accessKind = JOBIF_ACCESS_ITEMS;
+    const char* step = "";  // function name of the traces and reports
+    int essential = 0;
+    uint32_t missingCode = 0;
+    int16_t argCount = 0;  // parameters of the missing-section report
+    const char* const* args = nullptr;
+    MissingSection missing = MissingSection::Report;
 };
 
-// An item stored as read: the text converted to the field's type (16 bits
-// keep the low 16 bits), gated min..max (closed; CheckRangeShort, Int or
-// Double by the field's type) when gated; a value outside is reported
-// "Value Range Error" with the code and the text, and the field stays.
-template <class Rec>
-struct ItemRule {
-    int32_t id;
-    const char* setter;  // the setter's name in trace lines
-    ItemField<Rec> field;
-    EmptyItem empty;
-    double emptyValue;
-    bool gated;
-    double min;
-    double max;
-    uint32_t code;
-};
-
-// Row of a rule table by id; null when the table has none.
-template <class Rec, size_t N>
-const ItemRule<Rec>* FindItemRule(const ItemRule<Rec> (&rules)[N], int32_t id)
-{
-    for (const ItemRule<Rec>& r : rules)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-
-// Stores or reports one item by its rule; 1 (the reading goes on).
-template <class Rec>
-int ApplyItemRule(BUnitProdProg& unit, const ItemRule<Rec>& r, Rec& record, const char* value, ErrRec* rec)
-{
-    const char* args[] = {value ? value : ""};
-    if (!value || !*value) {
-        if (r.empty == EmptyItem::Missing) return unit.ReportNotExistData(r.setter, __LINE__, r.code, 1, args, rec);
-        if (r.empty == EmptyItem::Store) {
-            if (r.field.i16) record.*r.field.i16 = static_cast<int16_t>(r.emptyValue);
-            if (r.field.i32) record.*r.field.i32 = static_cast<int32_t>(r.emptyValue);
-            if (r.field.f64) record.*r.field.f64 = r.emptyValue;
-        }
-        return 1;
-    }
-    int result = RANGE_OK;
-    if (r.field.i16) {
-        const int16_t v = static_cast<int16_t>(ItemTextToInt(value));
-        if (r.gated)
-            BUnitProdProg::CheckRangeShort(v, static_cast<int16_t>(r.min), static_cast<int16_t>(r.max), 0, &result);
-        if (result == RANGE_OK) record.*r.field.i16 = v;
-    } else if (r.field.i32) {
-        const int32_t v = ItemTextToInt(value);
-        if (r.gated)
-            BUnitProdProg::CheckRangeInt(v, static_cast<int32_t>(r.min), static_cast<int32_t>(r.max), 0, &result);
-        if (result == RANGE_OK) record.*r.field.i32 = v;
-    } else if (r.field.f64) {
-        const double v = ItemTextToDouble(value);
-        if (r.gated) BUnitProdProg::CheckRangeDouble(v, r.min, r.max, 0, &result);
-        if (result == RANGE_OK) record.*r.field.f64 = v;
-    }
-    if (result != RANGE_OK) return unit.ReportRangeError(r.setter, __LINE__, r.code, 1, args, rec);
-    return 1;
-}
+enum class SectionOutcome : uint8_t { NotOpened, Missing, ReadFailed, CloseFailed, Done };
 
 class ItemTableReader {
 public:
@@ -183,6 +123,10 @@ public:
     // " PrgOK", 1. Else the answer described above.
     int ReadTable(const ItemTableEntry* table, size_t count, ErrRec* rec, const Setter& set,
                   const SkipItem& skip = {});
+    int ReadTable(const std::vector<ItemTableEntry>& table, ErrRec* rec, const Setter& set, const SkipItem& skip = {})
+    {
+        return ReadTable(table.data(), table.size(), rec, set, skip);
+    }
     template <size_t N>
     int ReadTable(const ItemTableEntry (&table)[N], ErrRec* rec, const Setter& set, const SkipItem& skip = {})
     {
@@ -194,12 +138,21 @@ public:
     // ---- Sections and record walks ------------------------------------------
     // Opens a section; 1 with *section set, 0 with the access status in rec
     // (the caller decides what a missing section means).
-    static int OpenSection(int32_t data, const char* path, int accessKind, int32_t* section, ErrRec* rec);
+    static int OpenSection(int32_t data, const char* path, JobIfAccessKind accessKind, int32_t* section, ErrRec* rec);
     // Closes a section. 1 closed, or a failed close reported (nothing was
     // pending); 0 a failed close while rec holds an error. *failed tells a
     // failed close.
     static int CloseSection(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                            int accessKind, ErrRec* rec, bool* failed = nullptr);
+                            JobIfAccessKind accessKind, ErrRec* rec, bool* failed = nullptr);
+
+    // Opens a section, reads it and closes it: the one way a unit reads a
+    // section. A failed open is handled as s.missing says and answers 1
+    // (AccessError: 0). read answers 1 when it went well; any other answer is
+    // handed back after a close whose status is dropped. A failed close:
+    // HandleCloseSectionError's answer. *outcome tells which of these it was.
+    static int ReadSection(BUnitProdProg& unit, int32_t data, const SectionRead& s, ErrRec* rec,
+                           const std::function<int(int32_t section, ErrRec*)>& read,
+                           SectionOutcome* outcome = nullptr);
 
     // Walks the records of an open section from the first to the last,
     // calling visit on each. No first record: HandleMoveRecordNoData
@@ -208,7 +161,7 @@ public:
     // 0 to fail, 2 to end the walk.
     // 1 walked (also after a reported failure of a move), 0 visit failed.
     static int WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                           int accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                           JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
                            const std::function<int(ErrRec*)>& visit);
     static constexpr int kWalkOn = 1;
     static constexpr int kWalkFail = 0;

@@ -21,6 +21,7 @@
 #include "MachineAnswers.h"
 #include "JobAccess.h"
 #include "JobFile.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "win/Win.h"
@@ -323,13 +324,10 @@ TEST_F(DownloadTest, EachDownloadRecreatesTheProgramArea)
 // section, also when a job of this line was checked before it.
 TEST_F(DownloadTest, ModuleKindIsDecidedForEveryDownload)
 {
-    std::string other = JobText("OB-LINE", "ORB");
-    const size_t from = other.find(R"(,
-          "MACHINECONFIG.MODULES.1.PROCESS")");
-    ASSERT_NE(std::string::npos, from);
-    other.erase(from, other.find("}]", from) + 2 - from);
+    testjob::JobBuilder other = testjob::JobBuilder::FromText(JobText("OB-LINE", "ORB"));
+    other.EraseSection(17, "OB-LINE", "MACHINECONFIG.MODULES.1.PROCESS");
     AddJob(JobText("ZX-LINE", "ZEP"));
-    AddJob(other);
+    AddJob(other.Text());
     const CheckJobInfo thisLine = Job("DEMO", "A1", "ZX-LINE"), otherLine = Job("DEMO", "A1", "OB-LINE");
     for (const CheckJobInfo& j : {otherLine, thisLine, otherLine}) {
         SCOPED_TRACE(j.ModelName);
@@ -357,12 +355,12 @@ TEST_F(DownloadTest, HeadTypesChooseTheDeviceSteps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.head1) + "/" + c.head2);
-        std::string text = JobText(c.model, std::strcmp(c.model, "ZX-LINE") == 0 ? "ZEP" : "ORB");
-        const std::string from = R"("HeadType1": "1", "HeadType2": "0")";
-        text.replace(text.find(from), from.size(),
-                     std::string(R"("HeadType1": ")") + c.head1 + R"(", "HeadType2": ")" + c.head2 + R"(")");
+        testjob::JobBuilder job =
+            testjob::JobBuilder::FromText(JobText(c.model, std::strcmp(c.model, "ZX-LINE") == 0 ? "ZEP" : "ORB"));
+        job.Set(17, c.model, "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType1", c.head1)
+            .Set(17, c.model, "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType2", c.head2);
         store.Clear();
-        AddJob(text);
+        AddJob(job.Text());
         ChkTraceReset();
         SetChkTraceMode(CHKTRACE_MODE_ON, 1);
         RunModule1(Job("DEMO", "A1", c.model));
@@ -387,13 +385,11 @@ TEST_F(DownloadTest, ForwardersAskTheModuleOfTheUnitIndex)
     } cases[] = {{"501", "2", 501, 4, 0}, {"602", "2", 602, 5, 1}, {"602", "0", 602, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.moduleType) + "/" + c.conveyorType);
-        std::string text = JobText("ZX-LINE");
-        const std::string from = R"("ModuleType": "501")";
-        text.replace(text.find(from), from.size(),
-                     std::string(R"("ModuleType": ")") + c.moduleType + R"(", "ConveyorType": ")" + c.conveyorType +
-                         R"(")");
+        testjob::JobBuilder job = testjob::JobBuilder::FromText(JobText("ZX-LINE"));
+        job.Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ModuleType", c.moduleType)
+            .Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ConveyorType", c.conveyorType);
         store.Clear();
-        AddJob(text);
+        AddJob(job.Text());
         Run(Job("DEMO", "A1", "ZX-LINE"));
         int typeCode = 0;
         EXPECT_EQ(1, GetModuleTypeCode(0, &typeCode));
@@ -681,12 +677,9 @@ TEST_F(DownloadServerTest, JobReadFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store.Clear();
-        std::string text = JobText("M1", "ZEP", 0, true);
-        if (c.dropMachineConfig) {
-            const size_t at = text.find(R"({"kind": 17)");
-            text.erase(at, text.find(R"({"kind": 8,)") - at);
-        }
-        AddJob(text);
+        testjob::JobBuilder job = testjob::JobBuilder::FromText(JobText("M1", "ZEP", 0, true));
+        if (c.dropMachineConfig) job.EraseBlock(17, "M1");
+        AddJob(job.Text());
         server.faults = c.faults;
         server.reads.clear();
         testhost::Clear();
@@ -729,10 +722,9 @@ TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
 // without checks: 1, nothing downloaded, the identity kept.
 TEST_F(DownloadTest, PassThroughModuleDownloadsWithoutChecks)
 {
-    std::string text = JobText("ZX-LINE");
-    const std::string from = R"("ModuleType": "501")";
-    text.replace(text.find(from), from.size(), R"("ModuleType": "511")");
-    AddJob(text);
+    AddJob(testjob::JobBuilder::FromText(JobText("ZX-LINE"))
+               .Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ModuleType", "511")
+               .Text());
     EXPECT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE")));
     int downloaded = 1;
     prog->GetProgDownloaded(&downloaded, &rec);

@@ -11,24 +11,17 @@
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
 #include "DRamTestSupport.h"
+#include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
-#include "StoreServerFake.h"
+#include "FakeJobServer.h"
 #include "UnitCore.h"
 #include "win/Win.h"
 
 namespace {
-
-// A unit reading through the reader; its failed job accesses are reported
-// under the module unit's local code, whose report prints the sub code.
-class CUnitCoreReaderSample : public UnitCore<CUnitCoreReaderSample> {
-public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreReaderSample", 0x5404, 154};
-    explicit CUnitCoreReaderSample(int unitIndex) : UnitCore(unitIndex) {}
-    int Init() override { return 1; }
-};
 
 struct Call {
     int32_t id;
@@ -41,6 +34,22 @@ struct Sample {
     int16_t a = 0;
     int32_t b = 0;
     double c = 0;
+    int32_t d[2] = {};
+    char t[8] = {};
+};
+
+// A unit reading through the reader; its failed job accesses are reported
+// under the module unit's local code, whose report prints the sub code.
+class CUnitCoreReaderSample : public UnitCore<CUnitCoreReaderSample> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCoreReaderSample", 0x5404, 154};
+    explicit CUnitCoreReaderSample(int unitIndex) : UnitCore(unitIndex) {}
+    int Init() override { return 1; }
+    int SetOwn(Sample& s, const ItemRow<Sample, CUnitCoreReaderSample>&, const char*, int, ErrRec*)
+    {
+        s.b = 42;
+        return ITEM_SKIP_MODULE;
+    }
 };
 
 constexpr ItemTableEntry kItems[] = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}};
@@ -58,9 +67,9 @@ protected:
         ASSERT_NE(nullptr, unit);
         Load(R"("S.ONE": [{"Alpha": "1", "Gamma": "a long text here"}],
                 "S.MANY": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}], "S.NONE": [])");
-        storesrv::S() = {};
-        storesrv::S().store = &store;
-        SetKncJobApi(storesrv::Api());
+        fakejob::S() = {};
+        fakejob::S().store = &store;
+        SetKncJobApi(fakejob::Api());
         SetJobSource(0, JOB_SOURCE_SERVER);
         errors = engine->RunErrorCount();
         testhost::Clear();
@@ -75,19 +84,15 @@ protected:
     }
     void Load(const std::string& sections)
     {
-        zep::host::JobFile f;
         std::string error;
-        const std::string text = R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [
-            {"kind": 17, "name": "ZX", "sections": {)" + sections + "}}]}";
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error;
-        store.Clear();
-        store.Add(std::move(f));
+        ASSERT_TRUE(testjob::LoadBlocks(store, R"({"kind": 17, "name": "ZX", "sections": {)" + sections + "}}", &error))
+            << error;
     }
     int32_t Open(const char* path)
     {
         int32_t section = 0;
         ErrRec e;
-        EXPECT_EQ(1, ItemTableReader::OpenSection(kData, path, 2, &section, &e));
+        EXPECT_EQ(1, ItemTableReader::OpenSection(kData, path, JOBIF_ACCESS_RECORDS, &section, &e));
         return section;
     }
     // Reads kItems of section S.ONE, recording the setter calls.
@@ -113,7 +118,7 @@ ItemReadOptions Options(const char* name = "R")
 {
     ItemReadOptions o;
     o.readerName = name;
-    o.accessKind = 2;
+    o.accessKind = JOBIF_ACCESS_RECORDS;
     return o;
 }
 
@@ -152,7 +157,7 @@ TEST_F(ItemTableReaderTest, ValuesAreCutToTheBuffer)
 TEST_F(ItemTableReaderTest, FailedReadIsReportedAndEndsTheTable)
 {
     for (int answer : {1, 0}) {
-        storesrv::S().failItem = "Beta";
+        fakejob::S().failItem = "Beta";
         ItemReadOptions o = Options();
         o.readFailAnswer = answer;
         std::vector<Call> calls;
@@ -200,7 +205,7 @@ TEST_F(ItemTableReaderTest, IdWithoutSetterIsAProgramFault)
 
 TEST_F(ItemTableReaderTest, SkippedEntriesAreNotRead)
 {
-    storesrv::S().failItem = "Beta";  // would fail if it were read
+    fakejob::S().failItem = "Beta";  // would fail if it were read
     std::vector<Call> calls;
     EXPECT_EQ(1, Read(Options(), calls, 1, [](const ItemTableEntry& e) { return e.id == 2; }));
     EXPECT_EQ(2u, calls.size());
@@ -241,7 +246,7 @@ TEST_F(ItemTableReaderTest, WalksTheRecords)
     std::vector<std::string> ids;
     auto visit = [&](int stopAt, int answer) {
         ids.clear();
-        return ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, [&](ErrRec* r) {
+        return ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, [&](ErrRec* r) {
             char v[32];
             int found = 0;
             reader.ReadItem("Id", v, &found, r);
@@ -258,7 +263,7 @@ TEST_F(ItemTableReaderTest, WalksTheRecords)
     EXPECT_EQ(1u, ids.size());
     EXPECT_EQ(0, Reports());
 
-    storesrv::S().failNext = 0x91;
+    fakejob::S().failNext = 0x91;
     EXPECT_EQ(1, visit(0, 0));
     EXPECT_EQ(1u, ids.size());
     EXPECT_EQ(1, Reports());  // the failed move, as a job access
@@ -273,72 +278,116 @@ TEST_F(ItemTableReaderTest, SectionWithoutRecords)
         ++visits;
         return ItemTableReader::kWalkOn;
     };
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
     EXPECT_EQ(0, Reports());
     EXPECT_TRUE(dramtest::TraceHas("W NoDt"));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, 2, 1, 0x2163, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 1, 0x2163, &rec, count));
     EXPECT_EQ(1, Reports());
     EXPECT_EQ(0, visits);
     // No handle: the layer's moves would always answer 1; nothing is visited.
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, 2, 0, 0, &rec, count));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, 2, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
     EXPECT_EQ(0, visits);
 }
 
 TEST_F(ItemTableReaderTest, CloseFailure)
 {
     const int32_t section = Open("S.ONE");
-    storesrv::S().failClose = true;
+    fakejob::S().failClose = true;
     bool failed = false;
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(failed);
     EXPECT_EQ(1, Reports());  // nothing was pending: the close is reported
     rec = {0x1234, 0};
-    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(dramtest::TraceHas("C PrgNG"));
-    storesrv::S().failClose = false;
+    fakejob::S().failClose = false;
     rec = {};
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, 2, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_FALSE(failed);
 }
 
-TEST_F(ItemTableReaderTest, CommonItemRules)
+TEST_F(ItemTableReaderTest, ItemRowsStoreOrReport)
 {
-    using Rule = ItemRule<Sample>;
+    using Row = ItemRow<Sample, CUnitCoreReaderSample>;
+    constexpr auto kKeep = EmptyItem::Keep;
+    constexpr auto kMissing = EmptyItem::Missing;
+    constexpr auto kStore = EmptyItem::Store;
+    static constexpr int16_t kList[] = {2, 5, 9};
     struct Case {
-        Rule rule;
+        Row row;
         const char* value;
         bool ignoreRange;
-        double expected;  // of the rule's field; fields start at 7
+        double expected;  // of the row's field; fields start at 7
         int reports;
     };
     const Case cases[] = {
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "", false, 7, 0},
-        {{1, "S", &Sample::a, EmptyItem::Missing, 0, true, 0, 3, 0x100}, "", false, 7, 1},
-        {{1, "S", &Sample::a, EmptyItem::Store, 2, true, 0, 3, 0x100}, "", false, 2, 0},
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "3", false, 3, 0},
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "4", false, 7, 1},
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "4", true, 4, 0},
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "-1", false, 7, 1},
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, false, 0, 0, 0}, "70000", false, 4464, 0},  // low 16 bits
-        {{1, "S", &Sample::a, EmptyItem::Keep, 0, true, 0, 3, 0x100}, "65540", false, 7, 1},  // gated as 16 bits: 4
-        {{1, "S", &Sample::b, EmptyItem::Keep, 0, true, 0, 100000, 0x100}, "65537", false, 65537, 0},
-        {{1, "S", &Sample::b, EmptyItem::Keep, 0, true, 0, 1, 0x100}, "x", false, 0, 0},
-        {{1, "S", &Sample::c, EmptyItem::Keep, 0, true, 0, 10.0, 0x100}, "10.000009", false, 10.000009, 0},
-        {{1, "S", &Sample::c, EmptyItem::Keep, 0, true, 0, 10.0, 0x100}, "10.00002", false, 7, 1},
-        {{1, "S", &Sample::c, EmptyItem::Store, -0.3, false, 0, 0, 0}, "", false, -0.3, 0},
+        {{.id = 1, .field = &Sample::a, .empty = kKeep, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 7, 0},
+        {{.id = 1, .field = &Sample::a, .empty = kMissing, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .empty = kStore, .emptyValue = 2, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 2, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "3", false, 3, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "4", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "4", true, 4, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "-1", false, 7, 1},
+        {{.id = 1, .field = &Sample::a}, "70000", false, 4464, 0},                                 // low 16 bits
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "65540", false, 7, 1},  // gated as 16 bits: 4
+        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 100000), .code = 0x100}, "65537", false, 65537, 0},
+        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 1), .code = 0x100}, "x", false, 0, 0},
+        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = 0x100}, "10.000009", false, 10.000009, 0},
+        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = 0x100}, "10.00002", false, 7, 1},
+        {{.id = 1, .field = &Sample::c, .empty = kStore, .emptyValue = -0.3}, "", false, -0.3, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = 0x100}, "5", false, 5, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = 0x100}, "4", false, 7, 1},
+        {{.id = 1, .field = ItemElement<&Sample::d, 1>(), .gate = ItemRange(0, 5), .code = 0x100}, "5", false, 5, 0},
     };
     for (const Case& c : cases) {
         IgnoreRangeCheck = c.ignoreRange ? 1 : 0;
-        Sample s{7, 7, 7};
+        Sample s{7, 7, 7, {7, 7}, "old"};
         errors = engine->RunErrorCount();
         rec = {};
-        EXPECT_EQ(1, ApplyItemRule(*unit, c.rule, s, c.value, &rec)) << c.value;
-        const double got = c.rule.field.i16 ? s.a : c.rule.field.i32 ? s.b : s.c;
+        const Row rows[] = {c.row};
+        const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, 0x5401};
+        EXPECT_EQ(ITEM_GO_ON, DispatchItemRow(*unit, table, 1, &s, c.value, 1, &rec)) << c.value;
+        using T = ItemField<Sample>::Type;
+        const double got = c.row.field.type == T::I16 ? s.a : c.row.field.type == T::I32 ? s.b
+                         : c.row.field.type == T::F64 ? s.c : s.d[1];
         EXPECT_DOUBLE_EQ(c.expected, got) << c.value;
         EXPECT_EQ(c.reports, Reports()) << c.value;
         EXPECT_EQ(0u, rec.ErrCode) << c.value;
     }
+    IgnoreRangeCheck = 0;
+}
+
+// Texts are gated by their length and cut to the field; a row's own setter
+// gets the guarded record; no record fails with the table's null code; an id
+// without a row is no setter.
+TEST_F(ItemTableReaderTest, ItemRowTextsOwnSettersAndTheRecordGuard)
+{
+    using Row = ItemRow<Sample, CUnitCoreReaderSample>;
+    const Row rows[] = {
+        {.id = 1, .name = "Text", .setter = "PriSetText", .field = ItemText<&Sample::t>(), .gate = ItemLength(1, 10),
+         .code = 0x100},
+        {.id = 2, .name = "Own", .setter = "PriSetOwn", .own = &CUnitCoreReaderSample::SetOwn},
+    };
+    const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, 0x5401};
+    Sample s{};
+    EXPECT_EQ(1, DispatchItemRow(*unit, table, 1, &s, "abcdefghij", 1, &rec));
+    EXPECT_STREQ("abcdefg", s.t);  // cut to the field
+    EXPECT_EQ(0, Reports());
+    EXPECT_EQ(1, DispatchItemRow(*unit, table, 1, &s, "abcdefghijk", 1, &rec));
+    EXPECT_EQ(1, Reports());
+    EXPECT_STREQ("abcdefg", s.t);
+    EXPECT_EQ(5, DispatchItemRow(*unit, table, 2, &s, "x", 1, &rec));
+    EXPECT_EQ(42, s.b);
+    rec = {};
+    EXPECT_EQ(ITEM_FAILED, DispatchItemRow<Sample>(*unit, table, 1, nullptr, "a", 1, &rec));
+    EXPECT_EQ(0x5401u, rec.ErrCode);
+    EXPECT_EQ(ITEM_NO_SETTER, DispatchItemRow(*unit, table, 3, &s, "a", 1, &rec));
+    Sample d{};
+    const Row defaults[] = {{.id = 1, .field = &Sample::c, .init = 2.5}, {.id = 2, .field = &Sample::a, .init = -1}};
+    InitFromRows(ItemTable<Sample, CUnitCoreReaderSample>{"S", defaults, 0}, d);
+    EXPECT_DOUBLE_EQ(2.5, d.c);
+    EXPECT_EQ(-1, d.a);
 }
 
 TEST(ItemText, Conversions)

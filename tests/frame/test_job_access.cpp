@@ -89,7 +89,7 @@ protected:
 
     // Moves to the first record and on until a move fails, reading the item of
     // each record; the failed move's ErrCode in *end.
-    Values Walk(int32_t data, int32_t section, int kind, const char* item, uint32_t* end = nullptr)
+    Values Walk(int32_t data, int32_t section, JobIfAccessKind kind, const char* item, uint32_t* end = nullptr)
     {
         Values out;
         ErrRec e;
@@ -99,7 +99,7 @@ protected:
         if (end) *end = e.ErrCode;
         return out;
     }
-    std::string Item(int32_t data, int32_t section, const char* item, int kind)
+    std::string Item(int32_t data, int32_t section, const char* item, JobIfAccessKind kind)
     {
         char buf[64];
         uint32_t size = sizeof buf;
@@ -123,14 +123,14 @@ protected:
         SetJobSource(1, JOB_SOURCE_HOST);
         ASSERT_EQ(1, JobIfOpen(0, 2, 1, "J", "1", 1, "", &job, &err, 2));
     }
-    int Open(const char* path, int kind)
+    int Open(const char* path, JobIfAccessKind kind)
     {
         int32_t sec = 7;
         int r = JobIfLocalOpenSection(-1, path, &sec, &err, kind);
         EXPECT_EQ(r ? -1 : 0, sec);
         return r;
     }
-    int Close(int kind) { return JobIfLocalCloseSection(-1, -1, &err, kind); }
+    int Close(JobIfAccessKind kind) { return JobIfLocalCloseSection(-1, -1, &err, kind); }
     int32_t Count(const char* path, const char* item, const char* value)
     {
         int32_t count = -5, filter = 0;
@@ -186,11 +186,11 @@ TEST_F(JobAccessHost, SingleRecordItemsAreReadByTheirPath)
 {
     int32_t block = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 17, "ZX", "MACHINECONFIG", &block, &err));
-    ASSERT_EQ(1, Open("MACHINECONFIG.MODULES.1.GENERAL", 1));
+    ASSERT_EQ(1, Open("MACHINECONFIG.MODULES.1.GENERAL", JOBIF_ACCESS_ITEMS));
     EXPECT_TRUE(testhost::Opens().empty());
-    EXPECT_EQ("501", Item(-1, -1, "ModuleType", 1));
-    EXPECT_EQ("status 97", Item(-1, -1, "HeadType1", 1));
-    EXPECT_EQ(1, Close(1));
+    EXPECT_EQ("501", Item(-1, -1, "ModuleType", JOBIF_ACCESS_ITEMS));
+    EXPECT_EQ("status 97", Item(-1, -1, "HeadType1", JOBIF_ACCESS_ITEMS));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_ITEMS));
     EXPECT_EQ(0u, store.OpenSetCount());
 }
 
@@ -198,42 +198,42 @@ TEST_F(JobAccessHost, BoardIsReadFromBoardLocation)
 {
     int32_t block = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 8, "board", "BOARD", &block, &err));
-    ASSERT_EQ(1, Open("BOARD.BOARD", 2));
+    ASSERT_EQ(1, Open("BOARD.BOARD", JOBIF_ACCESS_RECORDS));
     ASSERT_EQ(1u, testhost::Opens().size());
     EXPECT_EQ("BoardLocation", testhost::Opens()[0].block);
     EXPECT_EQ("BOARD.BOARD", testhost::Opens()[0].section);
     uint32_t end = 0;
-    EXPECT_EQ((Values{"1", "2"}), Walk(-1, -1, 2, "NO", &end));
+    EXPECT_EQ((Values{"1", "2"}), Walk(-1, -1, JOBIF_ACCESS_RECORDS, "NO", &end));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_NEXT, end);
-    EXPECT_EQ(1, Close(2));
-    ASSERT_EQ(1, Open("BOARD.PANEL", 1));
-    EXPECT_EQ("250.0", Item(-1, -1, "SizeX", 1));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_RECORDS));
+    ASSERT_EQ(1, Open("BOARD.PANEL", JOBIF_ACCESS_ITEMS));
+    EXPECT_EQ("250.0", Item(-1, -1, "SizeX", JOBIF_ACCESS_ITEMS));
 }
 
 TEST_F(JobAccessHost, UnfilteredMovesAndTheirStatuses)
 {
     int32_t block = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 9, "Coordinate", "COORDINATE.TOP", &block, &err));
-    ASSERT_EQ(1, Open("X.PLACEMENT", 2));
+    ASSERT_EQ(1, Open("X.PLACEMENT", JOBIF_ACCESS_RECORDS));
     EXPECT_EQ("COORDINATE.TOP.PLACEMENT", testhost::Opens().back().section);
-    EXPECT_EQ(1, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, 2));
-    EXPECT_EQ("4", Item(-1, -1, "ID", 2));
-    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_NEXT, 1, &err, 2));
+    EXPECT_EQ(1, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ("4", Item(-1, -1, "ID", JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_NEXT, 1, &err, JOBIF_ACCESS_RECORDS));
     EXPECT_EQ(JOBIF_ST_NO_NEXT, JobIfStatus(&err));
-    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, 4, 1, &err, 2));
-    EXPECT_EQ(1, Close(2));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, 4, 1, &err, JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_RECORDS));
 
     // An empty section: first and last find no record.
-    ASSERT_EQ(1, Open("X.EMPTY", 2));
-    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_FIRST, 1, &err, 2));
+    ASSERT_EQ(1, Open("X.EMPTY", JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_FIRST, 1, &err, JOBIF_ACCESS_RECORDS));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_RECORD, err.ErrCode);
     err = {};
-    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, 2));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, JOBIF_ACCESS_RECORDS));
     EXPECT_EQ(JOBIF_ST_NO_RECORD, JobIfStatus(&err));
-    EXPECT_EQ(1, Close(2));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_RECORDS));
 
     // An absent section leaves nothing open.
-    EXPECT_EQ(0, Open("X.NOSUCH", 2));
+    EXPECT_EQ(0, Open("X.NOSUCH", JOBIF_ACCESS_RECORDS));
     EXPECT_EQ(JOBIF_ST_NO_SECTION, JobIfStatus(&err));
     EXPECT_EQ(0u, store.OpenSetCount());
 }
@@ -242,10 +242,10 @@ TEST_F(JobAccessHost, MarksOpenTheBlockSubName)
 {
     int32_t block = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 9, "Coordinate", "COORDINATE.TOP.ZX.MARK", &block, &err));
-    ASSERT_EQ(1, Open("MARK", 4));
+    ASSERT_EQ(1, Open("MARK", JOBIF_ACCESS_SUB_NAME));
     EXPECT_EQ("COORDINATE.TOP.ZX.MARK", testhost::Opens().back().section);
-    EXPECT_EQ((Values{"1", "2"}), Walk(-1, -1, 4, "Id"));
-    EXPECT_EQ(1, Close(4));
+    EXPECT_EQ((Values{"1", "2"}), Walk(-1, -1, JOBIF_ACCESS_SUB_NAME, "Id"));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_SUB_NAME));
     EXPECT_EQ(0u, store.OpenSetCount());
 }
 
@@ -253,7 +253,7 @@ TEST_F(JobAccessHost, MarkCountLeavesTheSetOnItsFirstRecordUntilTheFree)
 {
     EXPECT_EQ(2, Count("COORDINATE.TOP.ZX.MARK", "Id", "0"));
     EXPECT_EQ(1u, store.OpenSetCount());
-    EXPECT_EQ("1", Item(-1, -1, "Id", 4));
+    EXPECT_EQ("1", Item(-1, -1, "Id", JOBIF_ACCESS_SUB_NAME));
     EXPECT_EQ(1, JobIfFreeFilterId(job, -1, &err, 7));
     EXPECT_EQ(0u, store.OpenSetCount());
 }
@@ -262,19 +262,19 @@ TEST_F(JobAccessHost, PlacementsPassThroughTheOrderTable)
 {
     GetJobAccessHooks().placeOrderHasId = [](int area, int32_t id) { return area == 1 && (id == 2 || id == 4); };
     EXPECT_EQ(2, RefList("COORDINATE.TOP.PLACEMENT", 7));
-    ASSERT_EQ(1, Open("PLACEMENT", 3));
+    ASSERT_EQ(1, Open("PLACEMENT", JOBIF_ACCESS_PLACE_ORDER));
     EXPECT_EQ("COORDINATE.TOP.PLACEMENT", testhost::Opens().back().section);
     uint32_t end = 0;
-    EXPECT_EQ((Values{"2", "4"}), Walk(-1, -1, 3, "ID", &end));
+    EXPECT_EQ((Values{"2", "4"}), Walk(-1, -1, JOBIF_ACCESS_PLACE_ORDER, "ID", &end));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_NEXT, end);
-    EXPECT_EQ(1, Close(3));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_PLACE_ORDER));
     EXPECT_EQ(1, JobIfFreeFilterId(job, -1, &err, 7));
 
     // Without a placement order table no record passes.
     GetJobAccessHooks().placeOrderHasId = nullptr;
     EXPECT_EQ(0, RefList("COORDINATE.TOP.PLACEMENT", 7));
-    ASSERT_EQ(1, Open("PLACEMENT", 3));
-    EXPECT_EQ(Values{}, Walk(-1, -1, 3, "ID", &end));
+    ASSERT_EQ(1, Open("PLACEMENT", JOBIF_ACCESS_PLACE_ORDER));
+    EXPECT_EQ(Values{}, Walk(-1, -1, JOBIF_ACCESS_PLACE_ORDER, "ID", &end));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_RECORD, end);
 }
 
@@ -293,23 +293,23 @@ TEST_F(JobAccessHost, PlacementPathIsExtendedByTheName)
     for (const Case& c : cases) {
         int32_t count = 0, filter = 0;
         ASSERT_EQ(1, JobIfCountBlockConnect(job, -1, "Id", 9, "Coordinate", c.counted, "Id", &count, &filter, &err));
-        Open(c.name, 3);
+        Open(c.name, JOBIF_ACCESS_PLACE_ORDER);
         EXPECT_EQ(c.opened, testhost::Opens().back().section) << c.counted << " + " << c.name;
-        Close(3);
+        Close(JOBIF_ACCESS_PLACE_ORDER);
     }
 }
 
 // Order and sequence views of glue, inspection and solder inspection.
 struct OrderKinds {
     const char* name;
-    int orderKind;
-    int seqKind;
+    JobIfAccessKind orderKind;
+    JobIfAccessKind seqKind;
     SeqOrderKind seq;
 };
 const OrderKinds kOrderKinds[] = {
-    {"GLUE", 5, 6, SeqOrderKind::Glue},
-    {"INSPECTION", 10, 11, SeqOrderKind::Inspection},
-    {"SolderInspection", 12, 13, SeqOrderKind::SolderInspection},
+    {"GLUE", JOBIF_ACCESS_GLUE_MODULE, JOBIF_ACCESS_GLUE_ORDER, SeqOrderKind::Glue},
+    {"INSPECTION", JOBIF_ACCESS_INSPECTION_MODULE, JOBIF_ACCESS_INSPECTION_ORDER, SeqOrderKind::Inspection},
+    {"SolderInspection", JOBIF_ACCESS_SOLDER_MODULE, JOBIF_ACCESS_SOLDER_ORDER, SeqOrderKind::SolderInspection},
 };
 
 TEST_F(JobAccessHost, OrderAndSequenceViews)
@@ -366,13 +366,13 @@ TEST_F(JobAccessHost, FilteredMoveOverARecordWithoutTheFilterItem)
 {
     ASSERT_EQ(1, JobIfCountBlockConnect(job, -1, "Id", 9, "Coordinate", "COORDINATE.GAP.GLUE", "Id", nullptr,
                                         nullptr, &err));
-    ASSERT_EQ(1, Open("GAP", 5));
+    ASSERT_EQ(1, Open("GAP", JOBIF_ACCESS_GLUE_MODULE));
     // Module number 0 (nothing counted): no record passes until the one without the item.
     uint32_t end = 0;
-    EXPECT_EQ(Values{}, Walk(-1, -1, 5, "ID", &end));
+    EXPECT_EQ(Values{}, Walk(-1, -1, JOBIF_ACCESS_GLUE_MODULE, "ID", &end));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_RECORD, end);
     // Mode 2 is no filtered move.
-    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, 5));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_LAST, 1, &err, JOBIF_ACCESS_GLUE_MODULE));
     EXPECT_EQ(JOBIF_ST_BAD_ARGUMENT, JobIfStatus(&err));
 }
 
@@ -382,10 +382,10 @@ TEST_F(JobAccessHost, FeederSetupOfTheDownloadedJob)
     CheckJobInfo info{};
     std::strcpy(info.ModelName, "ZX");
     engine->SetContext(info);
-    ASSERT_EQ(1, Open("FEEDERSETUP", 8));
+    ASSERT_EQ(1, Open("FEEDERSETUP", JOBIF_ACCESS_FEEDER_SETUP));
     EXPECT_EQ(17, testhost::Opens().back().kind);
-    EXPECT_EQ((Values{"11001"}), Walk(-1, -1, 8, "FeederID"));
-    EXPECT_EQ(1, Close(8));
+    EXPECT_EQ((Values{"11001"}), Walk(-1, -1, JOBIF_ACCESS_FEEDER_SETUP, "FeederID"));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_FEEDER_SETUP));
 
     // The download's own job: bottom side.
     GetJobAccessHooks().downloadJob = [](int area, int16_t& side, std::string& model) {
@@ -393,15 +393,15 @@ TEST_F(JobAccessHost, FeederSetupOfTheDownloadedJob)
         model = area == 1 ? "ZX" : "?";
         return true;
     };
-    ASSERT_EQ(1, Open("FEEDERSETUP", 8));
+    ASSERT_EQ(1, Open("FEEDERSETUP", JOBIF_ACCESS_FEEDER_SETUP));
     const testhost::OpenCall& o = testhost::Opens().back();
     EXPECT_EQ(18, o.kind);
     EXPECT_EQ("ZX", o.block);
     EXPECT_EQ("MACHINECONFIG.FEEDERSETUP", o.section);
     EXPECT_EQ(1, o.side);
     EXPECT_EQ("ZX", o.model);
-    EXPECT_EQ((Values{"21001", "21002"}), Walk(-1, -1, 8, "FeederID"));
-    EXPECT_EQ(1, Close(8));
+    EXPECT_EQ((Values{"21001", "21002"}), Walk(-1, -1, JOBIF_ACCESS_FEEDER_SETUP, "FeederID"));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_FEEDER_SETUP));
     EXPECT_EQ(0u, store.OpenSetCount());
 }
 
@@ -418,20 +418,20 @@ TEST_F(JobAccessHost, PairModuleReferenceList)
     GetJobAccessHooks().pairModuleSeqTable = [this](int area, std::vector<int32_t>& ids, ErrRec* e) {
         EXPECT_EQ(1, area);
         int32_t sec = 0;
-        if (!JobIfLocalOpenSection(-2, "MACHINECONFIG.FEEDERSETUP", &sec, e, 8)) return 0;
-        for (const std::string& v : Walk(-2, sec, 8, "RefList")) ids.push_back(std::stoi(v));
+        if (!JobIfLocalOpenSection(-2, "MACHINECONFIG.FEEDERSETUP", &sec, e, JOBIF_ACCESS_FEEDER_SETUP)) return 0;
+        for (const std::string& v : Walk(-2, sec, JOBIF_ACCESS_FEEDER_SETUP, "RefList")) ids.push_back(std::stoi(v));
         ids.push_back(3);
-        return JobIfLocalCloseSection(-2, sec, e, 8);
+        return JobIfLocalCloseSection(-2, sec, e, JOBIF_ACCESS_FEEDER_SETUP);
     };
     GetJobAccessHooks().releaseHostJob = [&](int area) { released += area; };
 
     EXPECT_EQ(3, RefList("COORDINATE.TOP.PLACEMENT", 8));
-    ASSERT_EQ(1, Open("PLACEMENT", 3));
+    ASSERT_EQ(1, Open("PLACEMENT", JOBIF_ACCESS_PLACE_ORDER));
     EXPECT_EQ("COORDINATE.TOP.PLACEMENT", testhost::Opens().back().section);
     uint32_t end = 0;
-    EXPECT_EQ((Values{"1", "3", "4"}), Walk(-1, -1, 9, "ID", &end));
+    EXPECT_EQ((Values{"1", "3", "4"}), Walk(-1, -1, JOBIF_ACCESS_REF_LIST, "ID", &end));
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_NEXT, end);
-    EXPECT_EQ(1, Close(3));
+    EXPECT_EQ(1, Close(JOBIF_ACCESS_PLACE_ORDER));
     EXPECT_EQ(0, released);
     EXPECT_EQ(1, JobIfFreeFilterId(job, -1, &err, 8));
     EXPECT_EQ(1, released);
@@ -454,28 +454,28 @@ TEST_F(JobAccessHost, ItemValueIsCutToTheBuffer)
 {
     int32_t block = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 9, "Coordinate", "COORDINATE.LONG", &block, &err));
-    ASSERT_EQ(1, Open("X.GLUE", 2));
-    ASSERT_EQ(1, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_FIRST, 1, &err, 2));
+    ASSERT_EQ(1, Open("X.GLUE", JOBIF_ACCESS_RECORDS));
+    ASSERT_EQ(1, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_FIRST, 1, &err, JOBIF_ACCESS_RECORDS));
     char buf[8];
     std::memset(buf, 'x', sizeof buf);
     uint32_t size = 4;
     int32_t type = 0;
-    EXPECT_EQ(1, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, &size, &type, &err, 2));
+    EXPECT_EQ(1, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, &size, &type, &err, JOBIF_ACCESS_RECORDS));
     EXPECT_STREQ("123", buf);
     EXPECT_EQ(3u, size);
     EXPECT_EQ('x', buf[4]);
     // No buffer, no size, or a size of 0.
     size = 0;
-    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, &size, &type, &err, 2));
-    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", nullptr, &size, &type, &err, 2));
-    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, nullptr, &type, &err, 2));
+    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, &size, &type, &err, JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", nullptr, &size, &type, &err, JOBIF_ACCESS_RECORDS));
+    EXPECT_EQ(0, JobIfLocalGetItemValue(-1, -1, "ModuleNumber", buf, nullptr, &type, &err, JOBIF_ACCESS_RECORDS));
     EXPECT_EQ(JOBIF_ST_BAD_ARGUMENT, JobIfStatus(&err));
-    EXPECT_EQ("status 97", Item(-1, -1, nullptr, 2));
+    EXPECT_EQ("status 97", Item(-1, -1, nullptr, JOBIF_ACCESS_RECORDS));
 }
 
 TEST_F(JobAccessHost, UnknownAccessKindOpensNothing)
 {
-    EXPECT_EQ(0, Open("PLACEMENT", 7));
+    EXPECT_EQ(0, Open("PLACEMENT", static_cast<JobIfAccessKind>(7)));
     EXPECT_EQ(JOBIF_ST_BAD_ARGUMENT, JobIfStatus(&err));
     EXPECT_TRUE(testhost::Opens().empty());
 }
@@ -670,12 +670,12 @@ TEST_P(JobAccessNullHandles, AnswerOneWithoutTouchingAnything)
         },
         [&](ErrRec* e) { return JobIfLocalCreateData(0, &out, e); },
         [&](ErrRec* e) { return JobIfLocalCloseData(0, e); },
-        [&](ErrRec* e) { return JobIfLocalOpenSection(0, "PLACEMENT", &out, e, 2); },
-        [&](ErrRec* e) { return JobIfLocalCloseSection(0, -1, e, 2) + JobIfLocalCloseSection(-1, 0, e, 2) - 1; },
-        [&](ErrRec* e) { return JobIfLocalMoveRecord(0, -1, 1, 1, e, 2) + JobIfLocalMoveRecord(-1, 0, 1, 1, e, 5) - 1; },
+        [&](ErrRec* e) { return JobIfLocalOpenSection(0, "PLACEMENT", &out, e, JOBIF_ACCESS_RECORDS); },
+        [&](ErrRec* e) { return JobIfLocalCloseSection(0, -1, e, JOBIF_ACCESS_RECORDS) + JobIfLocalCloseSection(-1, 0, e, JOBIF_ACCESS_RECORDS) - 1; },
+        [&](ErrRec* e) { return JobIfLocalMoveRecord(0, -1, 1, 1, e, JOBIF_ACCESS_RECORDS) + JobIfLocalMoveRecord(-1, 0, 1, 1, e, JOBIF_ACCESS_GLUE_MODULE) - 1; },
         [&](ErrRec* e) {
-            return JobIfLocalGetItemValue(0, -1, "ID", buf, &size, &type, e, 1) +
-                   JobIfLocalGetItemValue(-1, 0, "ID", buf, &size, &type, e, 2) - 1;
+            return JobIfLocalGetItemValue(0, -1, "ID", buf, &size, &type, e, JOBIF_ACCESS_ITEMS) +
+                   JobIfLocalGetItemValue(-1, 0, "ID", buf, &size, &type, e, JOBIF_ACCESS_RECORDS) - 1;
         },
     };
     for (size_t i = 0; i < ops.size(); ++i) {
@@ -838,7 +838,7 @@ TEST_F(JobAccessServer, OrderCountOfZeroClosesItsDataAtOnce)
     ASSERT_EQ(1, JobIfLocalCreateData(block, &data, &err));
     EXPECT_EQ(0, data);
     const size_t calls = fake::g_calls.size();
-    EXPECT_EQ(1, JobIfLocalOpenSection(data, "GLUE", &sec, &err, 5));
+    EXPECT_EQ(1, JobIfLocalOpenSection(data, "GLUE", &sec, &err, JOBIF_ACCESS_GLUE_MODULE));
     EXPECT_EQ(calls, fake::g_calls.size());
     EXPECT_EQ(0u, err.ErrCode);
 }
@@ -874,18 +874,18 @@ TEST_F(JobAccessServer, FilteredMoveOverARecordWithoutTheFilterItem)
     int32_t block = 0, data = 0, sec = 0;
     ASSERT_EQ(1, JobIfReadBlock(job, 9, "Coordinate", "COORDINATE.GAP.GLUE", &block, &err));
     ASSERT_EQ(1, JobIfLocalCreateData(block, &data, &err));
-    ASSERT_EQ(1, JobIfLocalOpenSection(data, "GLUE", &sec, &err, 5));
+    ASSERT_EQ(1, JobIfLocalOpenSection(data, "GLUE", &sec, &err, JOBIF_ACCESS_GLUE_MODULE));
     uint32_t end = 0;
-    EXPECT_EQ(Values{}, Walk(data, sec, 5, "ID", &end));
+    EXPECT_EQ(Values{}, Walk(data, sec, JOBIF_ACCESS_GLUE_MODULE, "ID", &end));
     EXPECT_EQ(0x6E00 + JOBIF_ST_NO_RECORD, end);
     EXPECT_TRUE(Traced("FilteredMoveBegin"));
     EXPECT_TRUE(Traced("!!!!! JobLocalGetItemValue"));
-    EXPECT_EQ(0, JobIfLocalMoveRecord(data, sec, JOBIF_MOVE_LAST, 1, &err, 5));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(data, sec, JOBIF_MOVE_LAST, 1, &err, JOBIF_ACCESS_GLUE_MODULE));
     EXPECT_EQ(JOBIF_ST_BAD_ARGUMENT, JobIfStatus(&err));
     // Other kinds move as the job server moves.
-    EXPECT_EQ((Values{"5", "status 97", "6"}), Walk(data, sec, 2, "ID", &end));
+    EXPECT_EQ((Values{"5", "status 97", "6"}), Walk(data, sec, JOBIF_ACCESS_RECORDS, "ID", &end));
     EXPECT_EQ(0x6E00 + JOBIF_ST_NO_NEXT, end);
-    ASSERT_EQ(1, JobIfLocalCloseSection(data, sec, &err, 5));
+    ASSERT_EQ(1, JobIfLocalCloseSection(data, sec, &err, JOBIF_ACCESS_GLUE_MODULE));
     ASSERT_EQ(1, JobIfLocalCloseData(data, &err));
 }
 
@@ -896,7 +896,7 @@ TEST_F(JobAccessServer, WithoutAClientEveryCallFails)
     EXPECT_EQ(0, JobIfOpen(0, 2, 1, "J", "1", 1, "", &handle, &err, 0));
     EXPECT_EQ(KNCJOB_NO_CLIENT, err.ErrCode);
     err = {};
-    EXPECT_EQ(0, JobIfLocalMoveRecord(1, 1, JOBIF_MOVE_FIRST, 1, &err, 12));
+    EXPECT_EQ(0, JobIfLocalMoveRecord(1, 1, JOBIF_MOVE_FIRST, 1, &err, JOBIF_ACCESS_SOLDER_MODULE));
     EXPECT_EQ(KNCJOB_NO_CLIENT, err.ErrCode);
 }
 

@@ -20,10 +20,11 @@
 #include "ChkTrace.h"
 #include "DRamTestSupport.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "ModuleRevision.h"
-#include "StoreServerFake.h"
+#include "FakeJobServer.h"
 #include "UnitReadFixture.h"
 #include "UnitFront.h"
 #include "win/Win.h"
@@ -64,20 +65,6 @@ std::string Path(const std::string& key, int module)
     return key;
 }
 
-std::string Quote(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\t') {
-            out += "\\t";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string Hex(const char* format, uint32_t code)
 {
     char text[48];
@@ -92,8 +79,8 @@ protected:
         UnitReadTest::SetUp();
         dramtest::ErrorBoxes() = 0;
         win::SetTraceSink(&dramtest::CountBox);
-        storesrv::S() = {};
-        storesrv::S().store = &store;
+        fakejob::S() = {};
+        fakejob::S().store = &store;
         unit = CUnitCoreModuleData::GetInstance(0);
         ASSERT_NE(nullptr, unit);
         unit->Init();
@@ -123,30 +110,12 @@ protected:
     // configuration of the top side.
     void Load(const Job& job, int module = 1, const char* lineType = "ZEP")
     {
-        std::string sections;
-        for (const auto& [key, records] : job) {
-            if (!sections.empty()) sections += ",";
-            sections += Quote(Path(key, module)) + ": [";
-            for (size_t i = 0; i < records.size(); ++i) {
-                sections += i ? ", {" : "{";
-                bool first = true;
-                for (const auto& [item, value] : records[i]) {
-                    sections += (first ? "" : ", ") + Quote(item) + ": " + Quote(value);
-                    first = false;
-                }
-                sections += "}";
-            }
-            sections += "]";
-        }
-        const std::string text =
-            std::string(R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [)") +
-            R"({"kind": 15, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "ZX", "TYPE": ")" +
-            lineType + R"("}]}}, {"kind": 17, "name": "ZX", "sections": {)" + sections + "}}]}";
-        zep::host::JobFile f;
+        testjob::JobBuilder b;
+        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", lineType}}});
+        b.Block(17, "ZX");
+        for (const auto& [key, records] : job) b.Section(17, "ZX", Path(key, module), records);
         std::string error;
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error << "\n" << text;
-        store.Clear();
-        store.Add(std::move(f));
+        ASSERT_TRUE(b.LoadInto(store, &error)) << error << "\n" << b.Text();
     }
 
     static int32_t Data(int kind, const char* block, const char* subName)
@@ -169,7 +138,7 @@ protected:
         unit->ClearInsideData();
         int32_t data = Data(17, "ZX", "MACHINECONFIG");
         if (server) {
-            SetKncJobApi(storesrv::Api());
+            SetKncJobApi(fakejob::Api());
             SetJobSource(0, JOB_SOURCE_SERVER);
             data = 7;
         }
@@ -421,7 +390,6 @@ TEST_F(ModuleUnitTest, ItemRules)
         {"ProdFamilyName 24", {{"P", "ProdFamilyName", "ABCDEFGHIJKLMNOPQRSTUVWX"}}, family, 24, {}},
         {"heads 15 and 17", {{"G", "TargetHeadsHighProductivityMode", "15\t17"}}, heads, 101, {}},
         {"heads 13", {{"G", "TargetHeadsHighProductivityMode", "13"}}, heads, 10, {}},
-        {"heads 14", {{"G", "TargetHeadsHighProductivityMode", "14"}}, heads, 0, {0xAB56}},
         {"RetryPanelEdgeTolerance 27.9", {{"P", "RetryPanelEdgeTolerance", "27.9"}}, retry, 27.9, {}},
         {"RetryPanelEdgeTolerance 28", {{"P", "RetryPanelEdgeTolerance", "28"}}, retry, 0, {0x5471}},
         {"RetryPanelEdgeTolerance 1e300", {{"P", "RetryPanelEdgeTolerance", "1e300"}}, retry, 0, {0x5471}},
@@ -465,7 +433,6 @@ TEST_F(ModuleUnitTest, ItemRules)
          {{"MG", "StageType1", "12"}, {"MG", "Coplanarity1", "2"}, {"MG", "SeparatedRejectBox", "1"}}, box, 1, {0x54B6}},
         {"SeparatedRejectBox 1, stage 3", {{"MG", "StageType1", "3"}, {"MG", "SeparatedRejectBox", "1"}}, box, 0, {}},
         {"AdapterMA 0", {{"MG", "AdapterMA", "0"}}, adapterMA, 1, {0x544A}},
-        {"AdapterMA 9", {{"MG", "AdapterMA", "9"}}, adapterMA, 1, {0x544A}},
         {"AdapterLA 0", {{"MG", "AdapterLA", "0"}}, adapterLA, 0, {}},
         {"AdapterMA empty", {{"MG", "AdapterMA", ""}}, adapterMA, 1, {}},
         {"stop offset 300.5", {{"MP", "PanelStopPosOffsetForPair", "300.5"}}, offset, 0, {0x541B}},
@@ -487,6 +454,44 @@ TEST_F(ModuleUnitTest, ItemRules)
     }
     // Job data never raises the error box.
     EXPECT_EQ(0, dramtest::ErrorBoxes());
+}
+
+// Two values take the unit's internal path, not a finding: an unknown head
+// code (an exception block in the trace, the error box, the scan goes on)
+// and a tray-feeder adapter outside its gate (stored, the error box, 0x5401
+// left in the record).
+TEST_F(ModuleUnitTest, UnknownHeadCodeAndAdapterOutsideItsGateAreNoFindings)
+{
+    Job job = BaseJob();
+    job["G"][0]["TargetHeadsHighProductivityMode"] = "14\t17";
+    Load(job);
+    ASSERT_EQ(StepAnswer::Done, Build());
+    EXPECT_EQ(0, Reports());
+    EXPECT_EQ(1, dramtest::ErrorBoxes());
+    EXPECT_EQ(0, R().HighProductivityHead[0]);
+    EXPECT_EQ(1, R().HighProductivityHead[2]);
+    EXPECT_TRUE(Traced("****** Exception Error ******"));
+    EXPECT_EQ(0u, rec.ErrCode);
+
+    struct Case {
+        const char* item;
+        const char* value;
+        int index;
+    } cases[] = {{"AdapterMA", "9", 0}, {"AdapterLB", "6", 4}, {"AdapterLA", "-1", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.value);
+        dramtest::ErrorBoxes() = 0;
+        job = BaseJob();
+        job["MG"][0][c.item] = c.value;
+        Load(job);
+        ASSERT_EQ(StepAnswer::Done, Build());
+        EXPECT_EQ(0, Reports());
+        EXPECT_FALSE(Printed("E:Error : 8000544A"));
+        EXPECT_EQ(1, dramtest::ErrorBoxes());
+        EXPECT_EQ(std::atoi(c.value), R().TrayFeederAdapter1[c.index]);
+        // The setter leaves 0x5401 in the record (traced); the next item's read clears it.
+        EXPECT_TRUE(Traced(Hex("  ErrCode   = %08" PRIx32, 0x5401)));
+    }
 }
 
 TEST_F(ModuleUnitTest, ReportsCarryTheValueText)
@@ -572,7 +577,7 @@ TEST_F(ModuleUnitTest, MissingModuleSectionNamesTheModule)
 TEST_F(ModuleUnitTest, FailedItemReadIsAJobAccessFindingAndLeavesTheRestAtDefaults)
 {
     Load(BaseJob());
-    storesrv::S().failItem = "PnlRotation";
+    fakejob::S().failItem = "PnlRotation";
     ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5404}, "failed read");
     EXPECT_TRUE(Printed("L:    SubError : 00006E91"));
@@ -586,7 +591,7 @@ TEST_F(ModuleUnitTest, FailedItemReadIsAJobAccessFindingAndLeavesTheRestAtDefaul
 TEST_F(ModuleUnitTest, FailedSectionOpenIsAJobAccessFinding)
 {
     Load(BaseJob());
-    storesrv::S().failOpen["MACHINECONFIG.PROCESS"] = 0x91;
+    fakejob::S().failOpen["MACHINECONFIG.PROCESS"] = 0x91;
     ASSERT_EQ(StepAnswer::Done, Build(true));
     ExpectReports({0x5404}, "failed open");
     EXPECT_DOUBLE_EQ(0.0, R().AreaTolerance);

@@ -4,20 +4,15 @@
 #include <cstring>
 
 #include "ChkTrace.h"
+#include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
 
 namespace {
 
-constexpr int kAccessKind = 1;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_ITEMS;
 constexpr uint32_t kItemBuffer = 32;
-
-enum : int32_t { ITEM_GROUP = 1, ITEM_SYSMODE = 2 };
-constexpr ItemTableEntry kGroupDeviceItems[] = {
-    {ITEM_GROUP, "GROUP"},
-    {ITEM_SYSMODE, "SYSMODE"},
-};
 
 struct GroupDeviceMode {
     const char* text;       // as accepted from the job, any case
@@ -52,8 +47,8 @@ void TraceText(const char* head, const char* text)
 
 int CUnitCoreGroupDeviceData::ClearInsideData(int16_t)
 {
-    m_groupDeviceMode[0] = '\0';
-    m_sysMode = 0;
+    m_rec.Mode[0] = '\0';
+    m_rec.SysMode = 0;
     return 0;
 }
 
@@ -64,21 +59,30 @@ int CUnitCoreGroupDeviceData::CreateGroupDeviceData(int16_t, int32_t data, int16
     return PriCreateGroupDeviceData(data, side, rec ? rec : &spare);
 }
 
+const ItemTable<GroupDeviceRec, CUnitCoreGroupDeviceData>& CUnitCoreGroupDeviceData::Items()
+{
+    using U = CUnitCoreGroupDeviceData;
+    static constexpr ItemRow<GroupDeviceRec, U> kRows[] = {
+        {.id = 1, .name = "GROUP", .setter = "PriSetGroupDeviceMode", .field = ItemText<&GroupDeviceRec::Mode>(),
+         .code = GROUPDEVICE_ERR_MODE, .own = &U::PriSetGroupDeviceMode},
+        {.id = 2, .name = "SYSMODE", .setter = "PriSetSysMode", .field = &GroupDeviceRec::SysMode,
+         .gate = ItemRange(0, 2), .code = GROUPDEVICE_ERR_SYSMODE, .own = &U::PriSetSysMode},
+    };
+    static const ItemTable<GroupDeviceRec, U> kTable{"Top", kRows, GROUPDEVICE_ERR_NULL};
+    return kTable;
+}
+
 int CUnitCoreGroupDeviceData::PriCreateGroupDeviceData(int32_t data, int16_t side, ErrRec* rec)
 {
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, side == 0 ? "Top" : "Bottom", kAccessKind, &section, rec)) {
-        if (JobIfStatus(rec) != JOBIF_ST_NO_SECTION) {
-            SetJobApiError("KncJobLocalOpenSection", __LINE__, rec, nullptr);
-            ReportErrorNGNoArg("PriCreateGroupDeviceData", rec);
-        }
-        ErrClear(rec);
-        return 1;
-    }
-    const int read = PriSetGroupDeviceDt(data, section, rec);
-    const int closed =
-        ItemTableReader::CloseSection(*this, "PriCreateGroupDeviceData", data, section, kAccessKind, rec);
-    return read == 1 ? closed : 0;
+    SectionRead s;
+    s.path = side == 0 ? "Top" : "Bottom";
+    s.accessKind = kAccessKind;
+    s.step = "PriCreateGroupDeviceData";
+    s.missing = MissingSection::Empty;
+    const int answer = ItemTableReader::ReadSection(
+        *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetGroupDeviceDt(data, section, r); });
+    ErrClear(rec);
+    return answer;
 }
 
 int CUnitCoreGroupDeviceData::PriSetGroupDeviceDt(int32_t data, int32_t section, ErrRec* rec)
@@ -87,40 +91,37 @@ int CUnitCoreGroupDeviceData::PriSetGroupDeviceDt(int32_t data, int32_t section,
     options.readerName = "PriSetGroupDeviceDt";
     options.bufferSize = kItemBuffer;
     options.accessKind = kAccessKind;
-    options.readFailAnswer = 0;
+    options.readFailAnswer = ITEM_FAILED;
     ItemTableReader reader(*this, data, section, options);
-    return reader.ReadTable(kGroupDeviceItems, rec,
-                            [&](const ItemTableEntry& e, const char* value, int, ErrRec* r) {
-                                switch (e.id) {
-                                case ITEM_GROUP: return PriSetGroupDeviceMode(value, r);
-                                case ITEM_SYSMODE: return PriSetSysMode(value, r);
-                                }
-                                return ItemTableReader::kNoSetter;
-                            });
+    return reader.ReadTable(Items().Entries(), rec, [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r) {
+        return DispatchItemRow(*this, Items(), e.id, &m_rec, value, found, r);
+    });
 }
 
-int CUnitCoreGroupDeviceData::PriSetGroupDeviceMode(const char* value, ErrRec* rec)
+int CUnitCoreGroupDeviceData::PriSetGroupDeviceMode(GroupDeviceRec& r, const Row& row, const char* value, int,
+                                                    ErrRec* rec)
 {
     if (!FindMode(value)) {
         const char* args[] = {"GroupDeviceMode", value};
-        return ReportNotExistData("PriSetGroupDeviceMode", __LINE__, GROUPDEVICE_ERR_MODE, 2, args, rec);
+        return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
     }
-    CopyItemText(m_groupDeviceMode, sizeof m_groupDeviceMode, value);
-    TraceText("SetGroupDeviceMode:", m_groupDeviceMode);
-    return 1;
+    CopyItemText(r.Mode, sizeof r.Mode, value);
+    TraceText("SetGroupDeviceMode:", r.Mode);
+    return ITEM_GO_ON;
 }
 
-int CUnitCoreGroupDeviceData::PriSetSysMode(const char* value, ErrRec* rec)
+// A value outside the gate is reported and leaves system mode 0.
+int CUnitCoreGroupDeviceData::PriSetSysMode(GroupDeviceRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     const int32_t mode = ItemTextToInt(value);
-    if (mode < 0 || mode > 2) {
-        m_sysMode = 0;
+    if (mode < row.gate.min || mode > row.gate.max) {
+        r.SysMode = 0;
         const char* args[] = {"SysMode", value};
-        return ReportRangeError("PriSetSysMode", __LINE__, GROUPDEVICE_ERR_SYSMODE, 2, args, rec);
+        return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
     }
-    m_sysMode = static_cast<int16_t>(mode);
-    ChkTraceInt("SetSysMode:", mode);
-    return 1;
+    r.SysMode = static_cast<int16_t>(mode);
+    ChkTraceInt("SetSysMode:", r.SysMode);
+    return ITEM_GO_ON;
 }
 
 int CUnitCoreGroupDeviceData::GetGroupDeviceMode(int* out, ErrRec*)
@@ -129,9 +130,9 @@ int CUnitCoreGroupDeviceData::GetGroupDeviceMode(int* out, ErrRec*)
         ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetGroupDeviceMode", __LINE__);
         return 0;
     }
-    const GroupDeviceMode* m = FindMode(m_groupDeviceMode);
+    const GroupDeviceMode* m = FindMode(m_rec.Mode);
     if (!m) {
-        TraceText("GetGroupDeviceMode:", m_groupDeviceMode);
+        TraceText("GetGroupDeviceMode:", m_rec.Mode);
         return 0;
     }
     *out = m->mode;
@@ -144,9 +145,9 @@ int CUnitCoreGroupDeviceData::GetGroupDeviceModeText(char* out, ErrRec*)
         ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetGroupDeviceMode", __LINE__);
         return 0;
     }
-    const GroupDeviceMode* m = FindMode(m_groupDeviceMode);
+    const GroupDeviceMode* m = FindMode(m_rec.Mode);
     if (!m) {
-        TraceText("GetGroupDeviceModeText:", m_groupDeviceMode);
+        TraceText("GetGroupDeviceModeText:", m_rec.Mode);
         return 0;
     }
     std::strcpy(out, m->canonical);
@@ -159,21 +160,21 @@ int CUnitCoreGroupDeviceData::GetSysMode(int* out, ErrRec*)
         ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetSysMode", __LINE__);
         return 0;
     }
-    *out = m_sysMode;
+    *out = m_rec.SysMode;
     return 1;
 }
 
 int CUnitCoreGroupDeviceData::CheckSysModeGroupDevice(ErrRec* rec)
 {
-    const GroupDeviceMode* m = FindMode(m_groupDeviceMode);
-    const bool finding = m_sysMode == 2 || (m_sysMode == 1 && m && !m->fitsSysMode1);
+    const GroupDeviceMode* m = FindMode(m_rec.Mode);
+    const bool finding = m_rec.SysMode == 2 || (m_rec.SysMode == 1 && m && !m->fitsSysMode1);
     if (!finding) return 1;
     char sysMode[16];
-    std::snprintf(sysMode, sizeof sysMode, "%d", static_cast<int>(m_sysMode));
+    std::snprintf(sysMode, sizeof sysMode, "%d", static_cast<int>(m_rec.SysMode));
     ErrRec spare;
     if (!rec) rec = &spare;
     SetUnitError(GROUPDEVICE_ERR_COMBINED, 0, rec);
-    const char* args[] = {sysMode, m_groupDeviceMode};
+    const char* args[] = {sysMode, m_rec.Mode};
     ReportError(2, args, rec);
     return 1;
 }

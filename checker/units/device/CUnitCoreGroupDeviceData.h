@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ItemRow.h"
 #include "UnitCore.h"
 
 // Codes of the group-device family.
@@ -10,6 +11,12 @@ constexpr uint32_t GROUPDEVICE_ERR_NULL = 0x9901;
 constexpr uint32_t GROUPDEVICE_ERR_MODE = 0x9904;      // mode not one of the five texts
 constexpr uint32_t GROUPDEVICE_ERR_SYSMODE = 0x9905;   // system mode outside 0..2
 constexpr uint32_t GROUPDEVICE_ERR_COMBINED = 0x9906;  // system mode against mode
+
+// The values of one side as read.
+struct GroupDeviceRec {
+    char Mode[16];  // as the job wrote it
+    int16_t SysMode;
+};
 
 class CUnitCoreGroupDeviceData : public UnitCore<CUnitCoreGroupDeviceData> {
 public:
@@ -40,12 +47,15 @@ public:
     // system mode 1 with "SINGLE-SIDE", "PAIR-CLASS" or no mode. Always 1.
     int CheckSysModeGroupDevice(ErrRec* rec);
 
+    // The items of a side.
+    static const ItemTable<GroupDeviceRec, CUnitCoreGroupDeviceData>& Items();
+
 private:
     int PriCreateGroupDeviceData(int32_t data, int16_t side, ErrRec* rec);
     int PriSetGroupDeviceDt(int32_t data, int32_t section, ErrRec* rec);
-    int PriSetGroupDeviceMode(const char* value, ErrRec* rec);
-    int PriSetSysMode(const char* value, ErrRec* rec);
+    using Row = ItemRow<GroupDeviceRec, CUnitCoreGroupDeviceData>;
+    int PriSetGroupDeviceMode(GroupDeviceRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetSysMode(GroupDeviceRec& r, const Row& row, const char* value, int found, ErrRec* rec);
 
-    char m_groupDeviceMode[kModeSize] = {};  // as the job wrote it
-    int16_t m_sysMode = 0;
+    GroupDeviceRec m_rec = {};
 };

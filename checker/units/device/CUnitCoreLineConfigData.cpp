@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kModelListPath = "MODEL_LIST.MODEL_LIST";
-constexpr int kAccessKind = 2;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
 constexpr uint32_t kItemBuffer = 129;  // items of up to 128 characters
 
 struct MachineTypeName {
@@ -46,23 +46,16 @@ int CUnitCoreLineConfigData::CreateLineConfigData(int16_t, int32_t data, const c
     ErrRec spare;
     if (!rec) rec = &spare;
 
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, kModelListPath, kAccessKind, &section, rec)) {
-        SetJobApiError("KncJobLocalOpenSection", __LINE__, rec, nullptr);
-        ReportErrorNGNoArg("CreateLineConfigData", rec);
-        return 0;
-    }
-    const int set = PriSetMachineType(data, section, modelName, rec);
-
-    ErrRec close;
-    if (!JobIfLocalCloseSection(data, section, &close, kAccessKind)) {
-        if (set && rec->ErrCode == 0) {
-            SetJobApiError("KncJobLocalCloseSection", __LINE__, rec, &close);
-            ReportErrorNGNoArg("CreateLineConfigData", rec);
-        }
-        return 0;
-    }
-    if (!set) return 0;
+    SectionRead s;
+    s.path = kModelListPath;
+    s.accessKind = kAccessKind;
+    s.step = "CreateLineConfigData";
+    s.missing = MissingSection::AccessError;
+    SectionOutcome outcome = SectionOutcome::Done;
+    ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+        return PriSetMachineType(data, section, modelName, r);
+    }, &outcome);
+    if (outcome != SectionOutcome::Done) return 0;
     ChkTrace("CreateLineConfigData PrgOK");
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "CPrgAlloc.h"
 #include "ChkTrace.h"
+#include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
@@ -14,57 +15,44 @@
 namespace {
 
 constexpr const char* kApplyParamPath = "MACHINECONFIG.APPLYPARAM";
-constexpr int kAccessKind = 2;
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
 constexpr uint32_t kItemBuffer = 64;
-
-enum class PaintValue : uint8_t { Text, Real, Whole };
-
-// One item of a record: how its text is validated and where it is stored.
-// Texts are checked by length; an empty value is reported as missing.
-struct PaintItemRule {
-    ItemTableEntry item;
-    PaintValue kind;
-    double min;
-    double max;
-    uint32_t code;
-    bool unique;  // no earlier record may have the same text (exact compare)
-    char (PaintDiameterRec::*text)[PAINTDIAMETER_NAME_SIZE];
-    double PaintDiameterRec::*real;
-    int32_t PaintDiameterRec::*whole;
-};
-
-constexpr PaintItemRule kPaintItems[] = {
-    {{1, "Name"}, PaintValue::Text, 1, 15, PAINTDIAMETER_ERR_NAME, true, &PaintDiameterRec::Name, nullptr, nullptr},
-    {{2, "ValveOnTime"}, PaintValue::Real, 1.7, 999.9, PAINTDIAMETER_ERR_NUMBER, false, nullptr,
-     &PaintDiameterRec::ValveOnTime, nullptr},
-    {{3, "ValveOffTime"}, PaintValue::Real, 2.0, 999.9, PAINTDIAMETER_ERR_NUMBER, false, nullptr,
-     &PaintDiameterRec::ValveOffTime, nullptr},
-    {{4, "RodStroke"}, PaintValue::Real, 0.0, 2.5, PAINTDIAMETER_ERR_NUMBER, false, nullptr,
-     &PaintDiameterRec::RodStroke, nullptr},
-    {{5, "ValveDriveTimes"}, PaintValue::Whole, 1, 65535, PAINTDIAMETER_ERR_NUMBER, false, nullptr, nullptr,
-     &PaintDiameterRec::ValveDriveTimes},
-    {{6, "NeedleName"}, PaintValue::Text, 1, 15, PAINTDIAMETER_ERR_NAME, false, &PaintDiameterRec::NeedleName,
-     nullptr, nullptr},
-    {{7, "ApplyDiameter"}, PaintValue::Real, 0.2, 3.0, PAINTDIAMETER_ERR_NUMBER, false, nullptr,
-     &PaintDiameterRec::ApplyDiameter, nullptr},
-};
-
-constexpr auto kPaintItemTable = [] {
-    std::array<ItemTableEntry, std::size(kPaintItems)> table{};
-    for (size_t i = 0; i < table.size(); ++i) table[i] = kPaintItems[i].item;
-    return table;
-}();
-
-const PaintItemRule* FindRule(int32_t id)
-{
-    for (const PaintItemRule& r : kPaintItems)
-        if (r.item.id == id) return &r;
-    return nullptr;
-}
 
 using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
 }  // namespace
+
+// ---- Items of a record ------------------------------------------------------------
+
+using PD = PaintDiameterRec;
+using PaintRow = ItemRow<PD, CUnitCorePaintDiameterData>;
+
+const ItemTable<PD, CUnitCorePaintDiameterData>& CUnitCorePaintDiameterData::Items()
+{
+    static constexpr const char* kSetter = "PriSetPntDmtrItem";
+    static constexpr EmptyItem kMissing = EmptyItem::Missing;
+    static constexpr uint32_t kName = PAINTDIAMETER_ERR_NAME;
+    static constexpr uint32_t kNumber = PAINTDIAMETER_ERR_NUMBER;
+    static constexpr PaintRow kRows[] = {
+        {.id = 1, .name = "Name", .setter = kSetter, .field = ItemText<&PD::Name>(), .empty = kMissing,
+         .gate = ItemLength(1, 15), .code = kName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
+        {.id = 2, .name = "ValveOnTime", .setter = kSetter, .field = &PD::ValveOnTime, .empty = kMissing,
+         .gate = ItemRange(1.7, 999.9), .code = kNumber},
+        {.id = 3, .name = "ValveOffTime", .setter = kSetter, .field = &PD::ValveOffTime, .empty = kMissing,
+         .gate = ItemRange(2.0, 999.9), .code = kNumber},
+        {.id = 4, .name = "RodStroke", .setter = kSetter, .field = &PD::RodStroke, .empty = kMissing,
+         .gate = ItemRange(0.0, 2.5), .code = kNumber},
+        {.id = 5, .name = "ValveDriveTimes", .setter = kSetter, .field = &PD::ValveDriveTimes, .empty = kMissing,
+         .gate = ItemRange(1, 65535), .code = kNumber},
+        {.id = 6, .name = "NeedleName", .setter = kSetter, .field = ItemText<&PD::NeedleName>(), .empty = kMissing,
+         .gate = ItemLength(1, 15), .code = kName},
+        {.id = 7, .name = "ApplyDiameter", .setter = kSetter, .field = &PD::ApplyDiameter, .empty = kMissing,
+         .gate = ItemRange(0.2, 3.0), .code = kNumber},
+    };
+    static const ItemTable<PD, CUnitCorePaintDiameterData> kTable{
+        "MACHINECONFIG.APPLYPARAM", kRows, PAINTDIAMETER_ERR_NULL, &CUnitCorePaintDiameterData::PriReportItem};
+    return kTable;
+}
 
 int CUnitCorePaintDiameterData::Init()
 {
@@ -117,25 +105,27 @@ int CUnitCorePaintDiameterData::CrePaintDiameterData(int16_t, int32_t data, ErrR
 
 int CUnitCorePaintDiameterData::PriCrePaintDiameterData(int32_t data, ErrRec* rec)
 {
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, kApplyParamPath, kAccessKind, &section, rec)) {
-        HandleOpenSectionError(1, "PriCrePaintDiameterData", __LINE__, PAINTDIAMETER_ERR_NO_SECTION, 0, nullptr,
-                               rec);
-        return 1;
-    }
-    int16_t count = 0;
-    int ok = PriCountPaintDiameterNum(data, section, &count, rec);
-    if (ok) ok = PriAllocPolyData(count, rec);
-    // A section without records was reported by the count; nothing to read.
-    if (ok && m_count > 0) ok = PriSetPaintDiameterData(data, section, rec);
-    const int closed =
-        ItemTableReader::CloseSection(*this, "PriCrePaintDiameterData", data, section, kAccessKind, rec);
-    if (!ok) {
+    SectionRead s;
+    s.path = kApplyParamPath;
+    s.accessKind = kAccessKind;
+    s.step = "PriCrePaintDiameterData";
+    s.essential = 1;
+    s.missingCode = PAINTDIAMETER_ERR_NO_SECTION;
+    SectionOutcome outcome = SectionOutcome::Done;
+    const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+        int16_t count = 0;
+        int ok = PriCountPaintDiameterNum(data, section, &count, r);
+        if (ok) ok = PriAllocPolyData(count, r);
+        // A section without records was reported by the count; nothing to read.
+        if (ok && m_count > 0) ok = PriSetPaintDiameterData(data, section, r);
+        return ok ? 1 : 0;
+    }, &outcome);
+    if (outcome == SectionOutcome::ReadFailed) {
         ChkTrace("CrePaintDiameterData PrgNG3");
         return 0;
     }
-    if (closed) ChkTrace("CrePaintDiameterData PrgOK");
-    return closed;
+    if (outcome == SectionOutcome::Done) ChkTrace("CrePaintDiameterData PrgOK");
+    return answer;
 }
 
 int CUnitCorePaintDiameterData::PriCountPaintDiameterNum(int32_t data, int32_t section, int16_t* count,
@@ -196,9 +186,9 @@ int CUnitCorePaintDiameterData::PriSet1PntDmtrRec(int32_t data, int32_t section,
     options.missing = MissingItemRule::Skip;
     ItemTableReader reader(*this, data, section, options);
     const int answer = reader.ReadTable(
-        kPaintItemTable.data(), kPaintItemTable.size(), rec,
+        Items().Entries(), rec,
         [&](const ItemTableEntry& e, const char* value, int, ErrRec* r) { return PriSetPntDmtrItem(index, e.id, value, r); });
-    return answer == 0 ? 0 : 1;
+    return answer == ITEM_FAILED ? 0 : 1;
 }
 
 bool CUnitCorePaintDiameterData::PriIsNameUsed(int index, const char* name) const
@@ -208,53 +198,47 @@ bool CUnitCorePaintDiameterData::PriIsNameUsed(int index, const char* name) cons
     return false;
 }
 
-// The setter of every item: the rule of the item's id decides.
 int CUnitCorePaintDiameterData::PriSetPntDmtrItem(int index, int32_t id, const char* value, ErrRec* rec)
 {
-    const PaintItemRule* rule = FindRule(id);
-    if (!rule) return ItemTableReader::kNoSetter;
-    if (!m_pRecords || index < 0 || index >= m_count) {
-        SetError("PriSetPntDmtrItem", __LINE__, PAINTDIAMETER_ERR_NULL, UNITERR_NULL_DATA, rec);
-        return 0;
+    PaintDiameterRec* record = m_pRecords && index >= 0 && index < m_count ? &m_pRecords[index] : nullptr;
+    return DispatchItemRow(*this, Items(), id, record, value, 1, rec);
+}
+
+int CUnitCorePaintDiameterData::PriIndexOf(const PaintDiameterRec& r) const
+{
+    for (int i = 0; i < m_count && m_pRecords; ++i)
+        if (&m_pRecords[i] == &r) return i;
+    return 0;  // a record outside the array (a single record read alone)
+}
+
+// A name must not be one of an earlier record (exact compare).
+int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const PaintRow& row, const char* value, int,
+                                                ErrRec* rec)
+{
+    if (*value && ItemPassesGate(row, value) && PriIsNameUsed(PriIndexOf(r), value)) {
+        ChkTrace("ERR DataChk PntDmtrName");
+        SetUnitError(PAINTDIAMETER_ERR_DUPLICATE, 0, rec);
+        const char* args[] = {value};
+        return ReportError(1, args, rec);
     }
-    PaintDiameterRec& r = m_pRecords[index];
+    return ApplyItemRow(*this, Items(), row, r, value, rec);
+}
+
+// Texts are reported with the value, numbers with the record's name and the
+// value; a missing value carries the record index as sub code.
+int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding,
+                                              const char* value, ErrRec* rec)
+{
+    const bool isText = row.field.type == ItemField<PaintDiameterRec>::Type::Text;
     const char* textArgs[] = {value};
     const char* numberArgs[] = {r.Name, value};
-    const bool isText = rule->kind == PaintValue::Text;
     const int16_t argCount = isText ? 1 : 2;
     const char* const* args = isText ? textArgs : numberArgs;
-
-    if (value[0] == '\0') {
-        rec->SubErrCode = static_cast<uint32_t>(index);
-        return ReportNotExistData("PriSetPntDmtrItem", __LINE__, rule->code, argCount, args, rec);
+    if (finding == ItemFinding::Missing) {
+        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
+        return ReportNotExistData("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
     }
-    int result = RANGE_OK;
-    switch (rule->kind) {
-    case PaintValue::Text:
-        CheckStrLen(value, static_cast<int16_t>(rule->min), static_cast<int16_t>(rule->max), &result);
-        if (result != RANGE_OK) break;
-        if (rule->unique && PriIsNameUsed(index, value)) {
-            ChkTrace("ERR DataChk PntDmtrName");
-            SetUnitError(PAINTDIAMETER_ERR_DUPLICATE, 0, rec);
-            return ReportError(1, textArgs, rec);
-        }
-        CopyItemText(r.*(rule->text), PAINTDIAMETER_NAME_SIZE, value);
-        return 1;
-    case PaintValue::Real: {
-        const double v = ItemTextToDouble(value);
-        CheckRangeDouble(v, rule->min, rule->max, 0, &result);
-        if (result == RANGE_OK) r.*(rule->real) = v;
-        break;
-    }
-    case PaintValue::Whole: {
-        const int32_t v = ItemTextToInt(value);
-        CheckRangeInt(v, static_cast<int32_t>(rule->min), static_cast<int32_t>(rule->max), 0, &result);
-        if (result == RANGE_OK) r.*(rule->whole) = v;
-        break;
-    }
-    }
-    if (result == RANGE_OK) return 1;
-    return ReportRangeError("PriSetPntDmtrItem", __LINE__, rule->code, argCount, args, rec);
+    return ReportRangeError("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
 }
 
 // ---- Getters -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ItemRow.h"
 #include "PaintDiameterRec.h"
 #include "UnitCore.h"
 
@@ -58,6 +59,9 @@ public:
     // Record i of the current download, or null.
     const PaintDiameterRec* GetRecord(int i) const;
 
+    // The items of a record.
+    static const ItemTable<PaintDiameterRec, CUnitCorePaintDiameterData>& Items();
+
 private:
     int PriCrePaintDiameterData(int32_t data, ErrRec* rec);
     int PriCountPaintDiameterNum(int32_t data, int32_t section, int16_t* count, ErrRec* rec);
@@ -65,7 +69,12 @@ private:
     int PriSetPaintDiameterData(int32_t data, int32_t section, ErrRec* rec);
     int PriSet1PntDmtrRec(int32_t data, int32_t section, int index, ErrRec* rec);
     int PriSetPntDmtrItem(int index, int32_t id, const char* value, ErrRec* rec);
+    using PaintRow = ItemRow<PaintDiameterRec, CUnitCorePaintDiameterData>;
+    int PriSetPaintName(PaintDiameterRec& r, const PaintRow& row, const char* value, int found, ErrRec* rec);
+    int PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value,
+                      ErrRec* rec);
     bool PriIsNameUsed(int index, const char* name) const;
+    int PriIndexOf(const PaintDiameterRec& r) const;
     void PriForgetRecords();
     // Records of this download; 0 once the program area was emptied since.
     int16_t PriValidCount() const;

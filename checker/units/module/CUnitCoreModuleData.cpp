@@ -25,8 +25,8 @@ constexpr uint32_t kNoModuleCode = 0x5408;
 constexpr uint32_t kNoNeedleNameCode = 0x542A;
 constexpr uint32_t kNoNeedleIdCode = 0x5433;
 
-constexpr int kMachineAccess = 1;  // GENERAL, PROCESS, MODULES
-constexpr int kNeedleAccess = 2;   // NEEDLESETUP, NEEDLEAVAIL
+constexpr JobIfAccessKind kMachineAccess = JOBIF_ACCESS_ITEMS;  // GENERAL, PROCESS, MODULES
+constexpr JobIfAccessKind kNeedleAccess = JOBIF_ACCESS_RECORDS;  // NEEDLESETUP, NEEDLEAVAIL
 constexpr uint32_t kNeedleIdSize = 36;
 
 void Trace(const std::string& text) { ChkTrace(text.c_str()); }
@@ -123,30 +123,13 @@ StepAnswer CUnitCoreModuleData::CreateModuleData(int traceId, int32_t data, ErrR
     return StepAnswer::Done;
 }
 
-int CUnitCoreModuleData::PriReportSectionOpenError(int essential, const char* className, const char* step,
-                                                   unsigned position, uint32_t code, ErrRec* rec, int16_t moduleNo)
-{
-    if (JobIfStatus(rec) == JOBIF_ST_NO_SECTION) {
-        rec->SubErrCode = 0;
-        if (!essential) {
-            rec->ErrCode = 0;
-            Trace(std::string(step).substr(0, 25) + " NoDt");
-            return 1;
-        }
-        rec->ErrCode = code;
-        char where[96];
-        std::snprintf(where, sizeof where, "%s %lu", className, static_cast<unsigned long>(position));
-        ChkTrace(where);
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", static_cast<int>(moduleNo));
-        const char* args[] = {number};
-        return ReportErrorNG(step, moduleNo != 0 ? 1 : 0, args, rec);
-    }
-    SetJobApiError("KncJobLocalOpenSection", position, rec, nullptr);
-    return ReportErrorNG(step, 0, nullptr, rec);
-}
-
 // ---- Machine sections ---------------------------------------------------------------------
+
+uint8_t CUnitCoreModuleData::ItemLine() const
+{
+    if (IsOtherLineKind(m_moduleKind)) return ITEM_OTHER_LINE;
+    return IsThisLineKind(m_moduleKind) ? ITEM_THIS_LINE : 0;
+}
 
 int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, const char* step,
                                                uint32_t missingCode,
@@ -157,21 +140,22 @@ int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, c
         Trace(std::string(step) + " PrgOK0");
         return 1;
     }
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec))
-        return PriReportSectionOpenError(1, m_className, step, __LINE__, missingCode, rec, 0);
-    const int read = (this->*reader)(data, section, rec);
-    bool closeFailed = false;
-    if (!read) {
-        ErrRec status;
-        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
+    SectionRead s;
+    s.path = path;
+    s.accessKind = kMachineAccess;
+    s.step = step;
+    s.essential = 1;
+    s.missingCode = missingCode;
+    SectionOutcome outcome = SectionOutcome::Done;
+    const int answer = ItemTableReader::ReadSection(
+        *this, data, s, rec, [&](int32_t section, ErrRec* r) { return (this->*reader)(data, section, r) ? 1 : 0; },
+        &outcome);
+    if (outcome == SectionOutcome::ReadFailed) {
         Trace(std::string(step) + " PrgNG3");
         return 0;
     }
-    const int closed = ItemTableReader::CloseSection(*this, step, data, section, kMachineAccess, rec, &closeFailed);
-    if (closeFailed) return closed;
-    Trace(std::string(step) + " PrgOK");
-    return 1;
+    if (outcome == SectionOutcome::Done) Trace(std::string(step) + " PrgOK");
+    return answer;
 }
 
 int CUnitCoreModuleData::PriSetGeneMonoDt(int32_t data, ErrRec* rec)
@@ -213,26 +197,23 @@ int CUnitCoreModuleData::PriSetGeneMonoDt2(int32_t data, int32_t section, ErrRec
         Trace(std::string(kName) + " PrgOK0");
         return 1;
     }
-    const ItemTableEntry* table = kGeneralItems;
-    size_t count = std::size(kGeneralItems);
-    if (IsOtherLineKind(m_moduleKind)) {
-        table = kGeneralItemsOtherLine;
-        count = std::size(kGeneralItemsOtherLine);
-    } else if (!IsThisLineKind(m_moduleKind)) {
+    const uint8_t line = ItemLine();
+    if (!line) {
         ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return 0;
     }
     ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG2"));
-    return reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
-        return PriSetGeneralItem(e.id, v, found, r);
-    });
+    return reader.ReadTable(GeneralItems().Entries(line), rec,
+                            [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+                                return PriSetGeneralItem(e.id, v, found, r);
+                            });
 }
 
 int CUnitCoreModuleData::PriSetProcMono2(int32_t data, int32_t section, ErrRec* rec)
 {
     ItemTableReader reader(*this, data, section, MachineReader("PriSetProcMono2", " PrgNG3"));
-    return reader.ReadTable(kProcessItems, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+    return reader.ReadTable(ProcessItems().Entries(), rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
         return PriSetProcessItem(e.id, v, found, r);
     });
 }
@@ -256,45 +237,44 @@ int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
     ChkTrace(path);
     const int16_t moduleNo = static_cast<int16_t>(n);
 
-    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.GENERAL", n);
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec)) {
-        PriReportSectionOpenError(1, m_className, kStep, __LINE__, kNoModuleCode, rec, moduleNo);
-        return 0;
-    }
-    const int general = PriSetMdlMonoDt2(data, section, rec);
-    bool closeFailed = false;
-    if (general != 0) {
-        ErrRec status;
-        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
-        if (general == MODULE_SKIPPED) return MODULE_SKIPPED;
-        Trace(std::string(kStep) + " PrgNG4");
-        return -1;
-    }
-    int closed = ItemTableReader::CloseSection(*this, kStep, data, section, kMachineAccess, rec, &closeFailed);
-    if (closeFailed) return closed == 1 ? 0 : -1;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(moduleNo));
+    const char* args[] = {number};
+    SectionRead s;
+    s.accessKind = kMachineAccess;
+    s.step = kStep;
+    s.essential = 1;
+    s.missingCode = kNoModuleCode;
+    s.argCount = moduleNo != 0 ? 1 : 0;
+    s.args = args;
+    SectionOutcome outcome = SectionOutcome::Done;
 
-    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.PROCESS", n);
-    section = 0;
-    if (!ItemTableReader::OpenSection(data, path, kMachineAccess, &section, rec)) {
-        // The other line's modules may go without a PROCESS section.
-        if (IsOtherLineKind(m_moduleKind) && JobIfStatus(rec) == JOBIF_ST_NO_SECTION) {
-            ErrClear(rec);
-            Trace(std::string(kStep) + " PrgOK");
-            return 0;
-        }
-        PriReportSectionOpenError(1, m_className, kStep, __LINE__, kNoModuleCode, rec, moduleNo);
-        return 0;
-    }
-    const int process = PriSetMdlMonoDt3(data, section, rec);
-    if (!process) {
-        ErrRec status;
-        JobIfLocalCloseSection(data, section, &status, kMachineAccess);
+    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.GENERAL", n);
+    s.path = path;
+    int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+        const int general = PriSetMdlMonoDt2(data, section, r);
+        return general == 0 ? 1 : general;
+    }, &outcome);
+    if (outcome == SectionOutcome::NotOpened) return 0;
+    if (outcome == SectionOutcome::ReadFailed) {
+        if (answer == MODULE_SKIPPED) return MODULE_SKIPPED;
         Trace(std::string(kStep) + " PrgNG4");
         return -1;
     }
-    closed = ItemTableReader::CloseSection(*this, kStep, data, section, kMachineAccess, rec, &closeFailed);
-    if (closeFailed) return closed == 1 ? 0 : -1;
+    if (outcome == SectionOutcome::CloseFailed) return answer == 1 ? 0 : -1;
+
+    // The other line's modules may go without a PROCESS section.
+    std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.PROCESS", n);
+    s.missing = IsOtherLineKind(m_moduleKind) ? MissingSection::Empty : MissingSection::Report;
+    answer = ItemTableReader::ReadSection(
+        *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetMdlMonoDt3(data, section, r) ? 1 : 0; },
+        &outcome);
+    if (outcome == SectionOutcome::NotOpened) return 0;
+    if (outcome == SectionOutcome::ReadFailed) {
+        Trace(std::string(kStep) + " PrgNG4");
+        return -1;
+    }
+    if (outcome == SectionOutcome::CloseFailed) return answer == 1 ? 0 : -1;
     Trace(std::string(kStep) + " PrgOK");
     return 0;
 }
@@ -306,21 +286,18 @@ int CUnitCoreModuleData::PriSetMdlMonoDt2(int32_t data, int32_t section, ErrRec*
         Trace(std::string(kName) + " PrgOK0");
         return 0;
     }
-    const ItemTableEntry* table = kModuleGeneralItems;
-    size_t count = std::size(kModuleGeneralItems);
-    if (IsOtherLineKind(m_moduleKind)) {
-        table = kModuleGeneralItemsOtherLine;
-        count = std::size(kModuleGeneralItemsOtherLine);
-    } else if (!IsThisLineKind(m_moduleKind)) {
+    const uint8_t line = ItemLine();
+    if (!line) {
         ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return -1;
     }
     ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG2"));
     const int answer =
-        reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
-            return PriSetModuleGeneralItem(e.id, v, found, r);
-        });
+        reader.ReadTable(ModuleGeneralItems().Entries(line), rec,
+                         [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+                             return PriSetModuleGeneralItem(e.id, v, found, r);
+                         });
     if (answer == 1) return 0;
     return answer == MODULE_SKIPPED ? MODULE_SKIPPED : -1;
 }
@@ -332,18 +309,20 @@ int CUnitCoreModuleData::PriSetMdlMonoDt3(int32_t data, int32_t section, ErrRec*
         Trace(std::string(kName) + " PrgOK0");
         return 1;
     }
-    const ItemTableEntry* table = kModuleProcessItems;
-    size_t count = std::size(kModuleProcessItems);
+    // Kinds 8 and 9 have no module PROCESS items.
+    uint8_t line = 0;
     if (m_moduleKind == 6 || m_moduleKind == 7) {
-        table = kModuleProcessItemsOtherLine;
-        count = std::size(kModuleProcessItemsOtherLine);
-    } else if (m_moduleKind != 1 && m_moduleKind != 2) {
+        line = ITEM_OTHER_LINE;
+    } else if (m_moduleKind == 1 || m_moduleKind == 2) {
+        line = ITEM_THIS_LINE;
+    } else {
         ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return 0;
     }
     ItemTableReader reader(*this, data, section, MachineReader(kName, " PrgNG3"));
-    return reader.ReadTable(table, count, rec, [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
+    return reader.ReadTable(ModuleProcessItems().Entries(line), rec,
+                            [&](const ItemTableEntry& e, const char* v, int found, ErrRec* r) {
         const bool offset = e.id == MP_STOP_POS_OFFSET_FOR_PAIR || e.id == MP_STOP_POS_OFFSET_FOR_PAIR2;
         if (m_moduleKind == 6 && offset && !*v) return 1;
         return PriSetModuleProcessItem(e.id, v, found, r);
@@ -382,18 +361,20 @@ int CUnitCoreModuleData::PriSetGlueNeedleData(int32_t data, ErrRec* rec)
 
 int CUnitCoreModuleData::PriSetGlueNeedleSetup(int32_t data, int moduleNo, ErrRec* rec)
 {
-    static constexpr const char* kStep = "PriSetGlueNeedleSetup";
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, "MACHINECONFIG.NEEDLESETUP", kNeedleAccess, &section, rec))
-        return HandleOpenSectionError(0, kStep, __LINE__, 0, 0, nullptr, rec);
-    if (!PriSetMyNeedleSetupDt(moduleNo, data, section, rec)) {
-        ErrRec status;
-        JobIfLocalCloseSection(data, section, &status, kNeedleAccess);
+    SectionRead s;
+    s.path = "MACHINECONFIG.NEEDLESETUP";
+    s.accessKind = kNeedleAccess;
+    s.step = "PriSetGlueNeedleSetup";
+    SectionOutcome outcome = SectionOutcome::Done;
+    const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+        return PriSetMyNeedleSetupDt(moduleNo, data, section, r) ? 1 : 0;
+    }, &outcome);
+    if (outcome == SectionOutcome::ReadFailed) {
         ChkTrace("PriSetGlueNeedleSetup ERR1");
         ChkTrace("PriSetGlueNeedleSetup PrgNG3");
         return 0;
     }
-    return ItemTableReader::CloseSection(*this, kStep, data, section, kNeedleAccess, rec);
+    return answer;
 }
 
 int CUnitCoreModuleData::PriSetMyNeedleSetupDt(int moduleNo, int32_t data, int32_t section, ErrRec* rec)
@@ -428,7 +409,7 @@ int CUnitCoreModuleData::PriSet1NeedleSetupRec(int32_t data, int32_t section, in
     o.noSetterCode = kNullDataCode;
     ItemTableReader reader(*this, data, section, o);
     const int answer = reader.ReadTable(
-        kNeedleSetupItems, rec,
+        NeedleSetupItems().Entries(), rec,
         [&](const ItemTableEntry& e, const char* v, int, ErrRec* r) { return PriSetNeedleSetupItem(needle, e.id, v, r); },
         [&](const ItemTableEntry& e) {
             // The record's own LiquidType, read just before, decides.
@@ -440,19 +421,21 @@ int CUnitCoreModuleData::PriSet1NeedleSetupRec(int32_t data, int32_t section, in
 
 int CUnitCoreModuleData::PriSetGlueNeedleAvail(int32_t data, ErrRec* rec)
 {
-    static constexpr const char* kStep = "PriSetGlueNeedleAvail";
     const ModuleRec* m = Rec();
     if (!m || (!m->GlueNeedle[0].NeedleName[0] && !m->GlueNeedle[1].NeedleName[0])) return 1;
-    int32_t section = 0;
-    if (!ItemTableReader::OpenSection(data, "MACHINECONFIG.NEEDLEAVAIL", kNeedleAccess, &section, rec))
-        return HandleOpenSectionError(0, kStep, __LINE__, 0, 0, nullptr, rec);
-    if (!PriSetMyNeedleAvailDt(data, section, rec)) {
-        ErrRec status;
-        JobIfLocalCloseSection(data, section, &status, kNeedleAccess);
+    SectionRead s;
+    s.path = "MACHINECONFIG.NEEDLEAVAIL";
+    s.accessKind = kNeedleAccess;
+    s.step = "PriSetGlueNeedleAvail";
+    SectionOutcome outcome = SectionOutcome::Done;
+    const int answer = ItemTableReader::ReadSection(
+        *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetMyNeedleAvailDt(data, section, r) ? 1 : 0; },
+        &outcome);
+    if (outcome == SectionOutcome::ReadFailed) {
         ChkTrace("PriSetGlueNeedleAvail PrgNG3");
         return 0;
     }
-    return ItemTableReader::CloseSection(*this, kStep, data, section, kNeedleAccess, rec);
+    return answer;
 }
 
 int CUnitCoreModuleData::PriSetMyNeedleAvailDt(int32_t data, int32_t section, ErrRec* rec)
@@ -496,12 +479,12 @@ int CUnitCoreModuleData::PriSet1NeedleAvailRec(int32_t data, int32_t section, in
     o.noSetterCode = kNullDataCode;
     ItemTableReader reader(*this, data, section, o);
     const int answer = reader.ReadTable(
-        kNeedleAvailItems, rec,
+        NeedleAvailItems().Entries(), rec,
         [&](const ItemTableEntry& e, const char* v, int, ErrRec* r) { return PriSetNeedleAvailItem(needle, e.id, v, r); },
         [&](const ItemTableEntry& e) {
             const ModuleRec* m = Rec();
             return e.id == NA_NEEDLE_INTERVAL && m && m->GlueNeedle[needle].NeedleType == 1;
         });
     // 2: the needle is not available; the rest of the record is not read.
-    return answer == 1 || answer == 2 ? 1 : 0;
+    return answer == ITEM_GO_ON || answer == ITEM_END_RECORD ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "ModuleRec.h"
 #include "StepAnswer.h"
@@ -141,7 +142,17 @@ public:
     const ModuleRec* Record() const { return Rec(); }
     int32_t GetModuleKind() const { return m_moduleKind; }
 
+    // ---- The item rows of the sections the unit reads ----
+    static const ItemTable<ModuleRec, CUnitCoreModuleData>& GeneralItems();
+    static const ItemTable<ModuleRec, CUnitCoreModuleData>& ProcessItems();
+    static const ItemTable<ModuleRec, CUnitCoreModuleData>& ModuleGeneralItems();
+    static const ItemTable<ModuleRec, CUnitCoreModuleData>& ModuleProcessItems();
+    static const ItemTable<GlueNeedleRec, CUnitCoreModuleData>& NeedleSetupItems();
+    static const ItemTable<GlueNeedleRec, CUnitCoreModuleData>& NeedleAvailItems();
+
 private:
+    using MRow = ItemRow<ModuleRec, CUnitCoreModuleData>;
+    using NRow = ItemRow<GlueNeedleRec, CUnitCoreModuleData>;
     ModuleRec* Rec() const;
     int16_t LineMachineType() const;
     bool KindIsOtherLine() const { return m_moduleKind == 6 || m_moduleKind == 7; }
@@ -162,64 +173,57 @@ private:
     int PriSetMyNeedleAvailDt(int32_t data, int32_t section, ErrRec* rec);
     int PriMatchNeedleAvail(int32_t data, int32_t section, const char* needleName, ErrRec* rec);
     int PriSet1NeedleAvailRec(int32_t data, int32_t section, int needle, ErrRec* rec);
-    int PriReportSectionOpenError(int essential, const char* className, const char* step, unsigned position,
-                                  uint32_t code, ErrRec* rec, int16_t moduleNo);
     // Reads one machine section through its table reader (GENERAL, PROCESS).
     int PriReadMachineSection(int32_t data, const char* path, const char* step, uint32_t missingCode,
                               int (CUnitCoreModuleData::*reader)(int32_t, int32_t, ErrRec*), ErrRec* rec);
+    // The line of the module kind (ITEM_THIS_LINE, ITEM_OTHER_LINE), 0 for a kind outside both.
+    uint8_t ItemLine() const;
 
-    // ---- Item dispatch: the rule of the id, or its own setter ----
+    // ---- Item dispatch: the row of the id ----
     int PriSetGeneralItem(int32_t id, const char* value, int found, ErrRec* rec);
     int PriSetProcessItem(int32_t id, const char* value, int found, ErrRec* rec);
     int PriSetModuleGeneralItem(int32_t id, const char* value, int found, ErrRec* rec);
     int PriSetModuleProcessItem(int32_t id, const char* value, int found, ErrRec* rec);
     int PriSetNeedleSetupItem(int needle, int32_t id, const char* value, ErrRec* rec);
     int PriSetNeedleAvailItem(int needle, int32_t id, const char* value, ErrRec* rec);
-    // SetError 0x5401 "Null Data Object" for a setter without a record; 0.
+
+    // SetError 0x5401 "Null Data Object" for a step without a record; 0.
     int PriNoRecord(const char* setter, ErrRec* rec);
 
-    // ---- Setters of their own (GENERAL, PROCESS) ----
-    int PriSetModuleCount(const char* value, ErrRec* rec);
-    int PriSetTargetHeadsHighProductivityMode(const char* value, ErrRec* rec);
-    int PriSetProdFamilyName(const char* value, ErrRec* rec);
-    int PriSetAuxiliaryUnitID(const char* value, ErrRec* rec);
-    int PriSetBackupPlateName(const char* value, ErrRec* rec);
-    int PriSetBackupPinProhibitedAreaY2(const char* value, ErrRec* rec);
-    int PriSetProgPanelConveyanceSpeed(int found, const char* value, ErrRec* rec);
-    int PriSetProgPanelClampTorque(int found, const char* value, ErrRec* rec);
-    int PriSetProgPanelReversePartsHeight(int found, const char* value, ErrRec* rec);
-    int PriSetProgPanelConvSpDecelModuleNo(int found, const char* value, ErrRec* rec);
-    int PriSetProgPanelConvDecelSpeed(int found, const char* value, ErrRec* rec);
-    int PriSetRetryPanelEdgeTolerance(const char* value, ErrRec* rec);
-    int PriSetPanelStopPosLearningMode(const char* value, ErrRec* rec);
-    int PriSetFixPlacementPitch(const char* value, ErrRec* rec);
-    // The shared steps of the conveyance items (by id).
-    int PriSetConveyanceItem(int32_t id, int found, const char* value, ErrRec* rec);
-
-    // ---- Setters of their own (MODULES.n) ----
-    int PriSetModuleType(const char* value, ErrRec* rec);  // 0 go on, 5 skip, -1 failed
-    int PriSetHeadType1(const char* value, ErrRec* rec);
-    int PriSetHeadType2(const char* value, ErrRec* rec);
-    int PriSetStageType1(const char* value, ErrRec* rec);
-    int PriSetStageType2(const char* value, ErrRec* rec);
+    // ---- Own setters of the rows: the guarded record, the row, the value ----
+    // A row's rule, after tracing the setter's name.
+    int PriSetTraced(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetModuleCount(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetTargetHeadsHighProductivityMode(ModuleRec& m, const MRow& row, const char* value, int found,
+                                              ErrRec* rec);
+    int PriSetBackupPinProhibitedAreaY2(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    // The conveyance items: absent (or on the other line) 0, else missing, gate and store.
+    int PriSetConveyanceItem(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetRetryPanelEdgeTolerance(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetPanelStopPosLearningMode(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetFixPlacementPitch(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetModuleTypeItem(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetModuleType(ModuleRec& m, const char* value, ErrRec* rec);  // 0 go on, 5 skip, -1 failed
+    int PriSetHeadType1(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetHeadType2(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetStageType1(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetStageType2(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
     int PriIsStageTypeAllowed(int16_t stageType) const;
-    int PriSetNest(int nest, const char* value, ErrRec* rec);  // Nest1 .. Nest6 (1..6)
-    int PriSetToolStation(int station, const char* value, ErrRec* rec);
-    int PriSetAutoTool(int head, const char* value, ErrRec* rec);
-    int PriSetConveyorType(int found, const char* value, ErrRec* rec);
-    int PriSetPartSensor1(const char* value, ErrRec* rec);
-    int PriSetPartSensorType1(const char* value, ErrRec* rec);
-    int PriSetTrayFeederAdapter1(int adapter, const char* value, ErrRec* rec);
-    int PriSetPanelHeightSensor(const char* value, ErrRec* rec);
-    int PriSetSeparatedRejectBox(const char* value, ErrRec* rec);
+    int PriSetNest(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetToolStation(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetAutoTool(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetConveyorType(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetPartSensor1(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetPartSensorType1(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetTrayFeederAdapter1(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetPanelHeightSensor(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetSeparatedRejectBox(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
     int PriCheckSeparatedRejectBoxType(int16_t value, ErrRec* rec);
-    int PriSetFineQMode(const char* value, ErrRec* rec);
-    int PriSetPairedModuleProduction(const char* value, ErrRec* rec);
-
-    // ---- Needle setters of their own ----
-    int PriSetNeedleName(int needle, const char* value, ErrRec* rec);
-    int PriSetGlueName(int needle, const char* value, ErrRec* rec);
-    int PriSetNeedleType(int needle, const char* value, ErrRec* rec);
+    int PriSetFineQMode(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetPairedModuleProduction(ModuleRec& m, const MRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetNeedleName(GlueNeedleRec& n, const NRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetNeedleType(GlueNeedleRec& n, const NRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetNeedleAvailable(GlueNeedleRec& n, const NRow& row, const char* value, int found, ErrRec* rec);
 
     // ---- Getter guards ----
     // 1 when rec and out are given and the unit has a record.

@@ -69,3 +69,5 @@ ZEP_MODULE_REV_PREDICATE(IsModuleRev12578, 1, 2, 5, 7, 8)
 ZEP_MODULE_REV_PREDICATE(IsModuleRev5to8or49, 5, 6, 49, 7, 8)
 
 #undef ZEP_MODULE_REV_PREDICATE
+
+int IsMultiToolHead(int16_t headType) { return headType == 20 || headType == 25 ? 1 : 0; }

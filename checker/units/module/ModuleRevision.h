@@ -1,4 +1,5 @@
-// Module type codes of a job and the module revision predicates.
+// Module type codes of a job, the module revision predicates and the head
+// predicates.
 #pragma once
 #include <cstdint>
 
@@ -25,3 +26,7 @@ int IsModuleRev2456(int16_t revision);
 int IsModuleRev257(int16_t revision);
 int IsModuleRev12578(int16_t revision);
 int IsModuleRev5to8or49(int16_t revision);
+
+// 1 for the multi-tool heads 20 and 25 (their tools come from the tool
+// set-up, their download takes its own road), else 0.
+int IsMultiToolHead(int16_t headType);

@@ -1,0 +1,134 @@
+// The job builder of the checker tests: a job file (the JSON of
+// examples/README.md) held as a document, its sections' records set and
+// changed item by item, then served from a job store. No test edits job text
+// by hand.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "JobFile.h"
+#include "JobStore.h"
+
+namespace testjob {
+
+using Record = std::map<std::string, std::string>;
+
+class JobBuilder {
+public:
+    explicit JobBuilder(const std::string& name = "J", const std::string& revision = "1",
+                        const std::string& model = "ZX")
+    {
+        m_doc["job"] = {{"name", name}, {"revision", revision}, {"model", model}};
+        m_doc["blocks"] = nlohmann::ordered_json::array();
+    }
+    // A builder holding a job text as it stands (a sample or a test's base job).
+    static JobBuilder FromText(const std::string& text)
+    {
+        JobBuilder b;
+        b.m_doc = nlohmann::ordered_json::parse(text);
+        return b;
+    }
+
+    // Adds a section with its records (the block is created on first use).
+    JobBuilder& Section(int kind, const std::string& block, const std::string& path,
+                        const std::vector<Record>& records)
+    {
+        nlohmann::ordered_json& list = Records(kind, block, path);
+        list = nlohmann::ordered_json::array();
+        for (const Record& r : records) list.push_back(r);
+        return *this;
+    }
+    // An empty block (no sections).
+    JobBuilder& Block(int kind, const std::string& block)
+    {
+        BlockOf(kind, block);
+        return *this;
+    }
+    // Item of record `index` of a section := value (the record must exist).
+    JobBuilder& Set(int kind, const std::string& block, const std::string& path, size_t index,
+                    const std::string& item, const std::string& value)
+    {
+        Records(kind, block, path).at(index)[item] = value;
+        return *this;
+    }
+    JobBuilder& Erase(int kind, const std::string& block, const std::string& path, size_t index,
+                      const std::string& item)
+    {
+        Records(kind, block, path).at(index).erase(item);
+        return *this;
+    }
+    JobBuilder& EraseSection(int kind, const std::string& block, const std::string& path)
+    {
+        BlockOf(kind, block)["sections"].erase(path);
+        return *this;
+    }
+
+    JobBuilder& EraseBlock(int kind, const std::string& block)
+    {
+        auto& blocks = m_doc["blocks"];
+        for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+            if (it->value("kind", 0) == kind && it->value("name", std::string()) == block) {
+                blocks.erase(it);
+                break;
+            }
+        }
+        return *this;
+    }
+
+    std::string Text() const { return m_doc.dump(2); }
+    // Parses the job into a JobFile; false with the reader's message.
+    bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const
+    {
+        std::string e;
+        const bool ok = zep::host::ParseJobText(Text(), "job.json", file, e);
+        if (error) *error = e;
+        return ok;
+    }
+    // Serves the job from store, in place of what it held; false with the message.
+    bool LoadInto(zep::host::JobStore& store, std::string* error = nullptr) const
+    {
+        zep::host::JobFile file;
+        if (!Parse(file, error)) return false;
+        store.Clear();
+        store.Add(std::move(file));
+        return true;
+    }
+
+private:
+    nlohmann::ordered_json& BlockOf(int kind, const std::string& name)
+    {
+        for (auto& b : m_doc["blocks"])
+            if (b.value("kind", 0) == kind && b.value("name", std::string()) == name) return b;
+        m_doc["blocks"].push_back({{"kind", kind}, {"name", name}, {"sections", nlohmann::ordered_json::object()}});
+        return m_doc["blocks"].back();
+    }
+    nlohmann::ordered_json& Records(int kind, const std::string& block, const std::string& path)
+    {
+        nlohmann::ordered_json& sections = BlockOf(kind, block)["sections"];
+        if (!sections.contains(path)) sections[path] = nlohmann::ordered_json::array();
+        return sections[path];
+    }
+
+    nlohmann::ordered_json m_doc;
+};
+
+// A job of the given blocks (JSON objects, comma-separated) served from store,
+// in place of what it held; false with the reader's message.
+inline bool LoadBlocks(zep::host::JobStore& store, const std::string& blocks, std::string* error = nullptr)
+{
+    const std::string text = R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [)" + blocks + "]}";
+    zep::host::JobFile file;
+    std::string e;
+    if (!zep::host::ParseJobText(text, "job.json", file, e)) {
+        if (error) *error = e;
+        return false;
+    }
+    store.Clear();
+    store.Add(std::move(file));
+    return true;
+}
+
+}  // namespace testjob
