@@ -2,6 +2,7 @@
 // store (host mode), or in a small job server of blocks and sections
 // (job-server mode), and the vision lines the stand-in library logged.
 #pragma once
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
