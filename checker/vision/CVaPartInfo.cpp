@@ -152,6 +152,9 @@ CVaPartInfo::~CVaPartInfo()
 {
     ReturnTrue("m_pcAlloc->DeletePool Start\n");
     int flag = 0;
+    // The pool of the process now: a checker reset may have replaced the one
+    // taken at construction.
+    m_pcAlloc = CVaDRamAlloc::GetInstance();
     if (m_pcAlloc) m_pcAlloc->DeletePool(&flag);
 }
 
