@@ -108,7 +108,6 @@ bool IsTemplateType(int32_t t, const char* sequence)
 }
 bool IsModelType(int32_t t) { return t >= 240 && t <= 242; }
 
-VaLastReadValues g_last;
 VaGeometrySeams g_geometry;
 
 // One item read of a pass. Generic: the record is cleared first, a failure
@@ -136,7 +135,6 @@ void ReadItems(P& part, B& r, const ItemRow (&rows)[N], bool generic, ErrRec* re
 
 }  // namespace
 
-VaLastReadValues& VaLastRead() { return g_last; }
 VaGeometrySeams& VaGeometry() { return g_geometry; }
 
 CVaPartInfo::CVaPartInfo()
@@ -189,25 +187,25 @@ int CVaPartInfo::ReadGenericData(int32_t job, int32_t blockKey, int32_t dataKey,
     m_pinCheckMode = m_ccdLevel = m_pinX1 = m_pinY1 = m_pinX2 = m_pinY2 = 0;
     m_algBtmMark = m_algBump = m_alg = m_cga = 0;
     m_useSpecialLighting = m_exposureTime = m_lightingPattern = 0;
-    g_last = VaLastReadValues{};
+    m_last = VaLastReadValues{};
 
     m_pcAlloc = CVaDRamAlloc::GetInstance();
     if (!m_pcAlloc || !m_pcAlloc->CreatePool(rec)) {
         SetVaError(VA_CODE_POOL_FAILED, rec);
         return 0;
     }
-    int32_t* cells[6] = {&g_last.leadCheckArea, &g_last.leadPitchLimit, &g_last.genericLighting,
-                         &g_last.genericShutterSpeed, &g_last.genericLightingSecond,
-                         &g_last.genericShutterSpeedSecond};
+    int32_t* cells[6] = {&m_last.leadCheckArea, &m_last.leadPitchLimit, &m_last.genericLighting,
+                         &m_last.genericShutterSpeed, &m_last.genericLightingSecond,
+                         &m_last.genericShutterSpeedSecond};
     return ReadGenericArchiveOfBlock(job, blockKey, dataKey, shape, camera, cells, rec) ? 1 : 0;
 }
 
 int CVaPartInfo::ReadOverrideData(int32_t job, int32_t blockKey, int32_t dataKey, const char* shape,
                                   const char* key, ErrRec* rec)
 {
-    int32_t* in[2] = {&g_last.leadCheckArea, &g_last.leadPitchLimit};
-    int32_t* out[4] = {&g_last.overrideLighting, &g_last.overrideShutterSpeed, &g_last.overrideLightingSecond,
-                       &g_last.overrideShutterSpeedSecond};
+    int32_t* in[2] = {&m_last.leadCheckArea, &m_last.leadPitchLimit};
+    int32_t* out[4] = {&m_last.overrideLighting, &m_last.overrideShutterSpeed, &m_last.overrideLightingSecond,
+                       &m_last.overrideShutterSpeedSecond};
     if (!ReadOverrideArchiveOfBlock(job, blockKey, dataKey, shape, in, out, key, rec)) return 0;
     ReturnTrue("PDConvert Call \n");
     return 1;

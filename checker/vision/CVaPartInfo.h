@@ -22,7 +22,7 @@
 class BVaArchivePartInfo;
 class CVaDRamAlloc;
 
-// The values of the last read that the conversion reads back.
+// The values of the last two passes that the conversion reads back.
 struct VaLastReadValues {
     int32_t leadCheckArea = 0, leadPitchLimit = 0;
     int32_t genericLighting = 0, genericShutterSpeed = 0;
@@ -30,7 +30,6 @@ struct VaLastReadValues {
     int32_t genericLightingSecond = 0, genericShutterSpeedSecond = 0;
     int32_t overrideLightingSecond = 0, overrideShutterSpeedSecond = 0;
 };
-VaLastReadValues& VaLastRead();
 
 // The seams of the element geometry: unset, they find nothing.
 struct VaGeometrySeams {
@@ -200,6 +199,7 @@ public:
     std::optional<std::vector<VaCompactElement>> m_dontInspect;
     int32_t m_3dTiltTolerance = 0;
     char m_name[128] = "NoName";
+    VaLastReadValues m_last;  // kept by ReadGenericData / ReadOverrideData
     int16_t m_status[kStatusCount] = {};
     CVaDRamAlloc* m_pcAlloc = nullptr;
 
@@ -219,3 +219,5 @@ int IsBumpSequence(const char* s);
 int IsPinSequence(const char* s);
 int HasElementType(const VaElement* table, uint32_t count, int32_t type);
 int IsRefusedCameraValue(int32_t value);
+// Rows of the checks-by-vision-type dispatch that name type (0 or 1 in a sound table).
+int VaDispatchRowsNaming(int type);

@@ -53,6 +53,13 @@ bool In(const std::vector<int>& list, int v) { return std::find(list.begin(), li
 }  // namespace
 
 
+int VaDispatchRowsNaming(int type)
+{
+    int n = 0;
+    for (const Dispatch& d : kDispatch) n += static_cast<int>(std::count(d.types.begin(), d.types.end(), type));
+    return n;
+}
+
 int CVaPartInfo::CheckByVisionType(const char* n, int32_t a, int32_t b, ErrRec* rec)
 {
     if (m_visionType == 253) return 1;

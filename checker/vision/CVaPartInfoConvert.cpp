@@ -111,7 +111,7 @@ int CVaPartInfo::ConvertAndCheck(int32_t* shutterOut, int32_t* lightingOut, cons
         m_elements.reset();
     }
     if (table) table->PDConvert(this, m_visionType, rec);
-    const VaLastReadValues& last = VaLastRead();
+    const VaLastReadValues& last = m_last;
     MergeLightingAndShutter(last.genericLighting, last.overrideLighting, last.genericShutterSpeed,
                             last.overrideShutterSpeed, last.genericLightingSecond, last.overrideLightingSecond,
                             last.genericShutterSpeedSecond, last.overrideShutterSpeedSecond, lightingOut,

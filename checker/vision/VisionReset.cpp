@@ -14,6 +14,5 @@ void VisionReset()
     CVaDRamAlloc::DeleteInstance();
     CVaErrorBuffer::DeleteInstance();
     CVaConvert::DeleteInstance();
-    VaLastRead() = VaLastReadValues{};
     VaGeometry() = VaGeometrySeams{};
 }

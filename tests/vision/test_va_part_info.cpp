@@ -198,10 +198,10 @@ TEST_F(PartInfoTest, ReadsOnTheCallersBlocks)
     ASSERT_EQ(1, p.ReadGenericData(1, 7, 9, "S", -1, &rec));
     EXPECT_EQ(70, p.m_visionType);
     EXPECT_EQ(2000, p.m_bodySizeX);
-    EXPECT_EQ(4, VaLastRead().genericLighting);
+    EXPECT_EQ(4, p.m_last.genericLighting);
     ASSERT_EQ(1, p.ReadOverrideData(1, 7, 9, "S", "OVR", &rec));
     EXPECT_EQ(3000, p.m_bodySizeX);
-    EXPECT_EQ(6, VaLastRead().overrideLighting);
+    EXPECT_EQ(6, p.m_last.overrideLighting);
     int32_t shutter = 0, lighting = 0;
     IgnoreVADataCheck = 1;
     EXPECT_EQ(1, p.ConvertAndCheck(&shutter, &lighting, "S", -1, -1, &rec));
@@ -448,4 +448,18 @@ TEST_F(PartInfoTest, CameraValueRefusesEveryTypeZeroPart)
     Valid(p, 0);
     p.CheckCameraValue("SH", -1, &rec);
     EXPECT_EQ(0xDA01u, rec.ErrCode);
+}
+
+TEST_F(PartInfoTest, TypeTables)
+{
+    for (int t = -1; t < 300; ++t) EXPECT_LE(VaDispatchRowsNaming(t), 1) << t;
+    for (int t : {240, 60, 180, 70, 140, 160, 18, 19, 170, 210, 211, 0}) EXPECT_EQ(1, VaDispatchRowsNaming(t)) << t;
+    struct Case {
+        int type, flag;
+    } cases[] = {{0, 1}, {18, 1}, {20, 0}, {225, 1}, {231, 1}, {232, 0}, {245, 1}, {252, 1}, {253, 0}};
+    for (const Case& c : cases) {
+        CVaPartInfo p;
+        p.m_visionType = c.type;
+        EXPECT_EQ(c.flag, p.GetImageDivisionFlag()) << c.type;
+    }
 }
