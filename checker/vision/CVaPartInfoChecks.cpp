@@ -145,10 +145,11 @@ int CVaPartInfo::CheckBumpModels(const char* n, ErrRec* rec)
         if (b.countY > 1 && (run(R::BumpPitchY, b.pitchY, b.pitchYStatus, b.radiusY ? b.radiusY : b.radiusX) ||
                              run(R::BumpValueY3, b.pitchLimitY, b.pitchLimitYStatus)))
             return 0;
-        if (run(R::BumpValueX1, b.centerTolX, b.centerTolXStatus)) return 0;
-        if (b.radiusY != 0 && run(R::BumpValueY1, b.centerTolY, b.centerTolYStatus)) return 0;
-        if (run(R::BumpValueX2, b.radiusTolX, b.radiusTolXStatus)) return 0;
-        if (b.radiusY != 0 && run(R::BumpValueY2, b.radiusTolY, b.radiusTolYStatus)) return 0;
+        // Values 1: the bump radius tolerances; 2: the centre tolerances; 3: the pitch limits.
+        if (run(R::BumpValueX1, b.radiusTolX, b.radiusTolXStatus)) return 0;
+        if (b.radiusY != 0 && run(R::BumpValueY1, b.radiusTolY, b.radiusTolYStatus)) return 0;
+        if (run(R::BumpValueX2, b.centerTolX, b.centerTolXStatus)) return 0;
+        if (b.radiusY != 0 && run(R::BumpValueY2, b.centerTolY, b.centerTolYStatus)) return 0;
     }
     return 1;
 }

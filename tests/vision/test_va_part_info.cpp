@@ -463,3 +463,79 @@ TEST_F(PartInfoTest, TypeTables)
         EXPECT_EQ(c.flag, p.GetImageDivisionFlag()) << c.type;
     }
 }
+
+TEST_F(PartInfoTest, PinCheckAndBottom2D)
+{
+    struct Case {
+        int type, mode;
+        int32_t x1, y1, x2, y2, alg, bump, cga, ccd, fine, special;
+        std::vector<std::string> headers;
+    } cases[] = {
+        {70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+        {70, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {"W:Warning : 8000DA43"}},
+        {0, 5, -100, 100, 100, -100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA63"}},
+        {70, 5, 100, 100, 100, -100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA47"}},
+        {70, 5, -100, 100, 100, -100, 4, 0, 0, 100, 0, 0, {}},
+        {60, 5, 0, 0, 0, 0, 4, 0, 0, 100, 0, 0, {}},
+        {70, 5, 100, 100, -100, -100, 4, 0, 0, 100, 0, 0, {"W:Warning : 8000DA47"}},
+        {70, 5, -100, 100, 100, -100, 3, 0, 0, 100, 0, 0, {"E:Error : 8000DA45"}},
+        {70, 5, -100, 100, 100, -100, 4, 0, 2, 100, 0, 0, {"E:Error : 8000DA44"}},
+        {70, 6, -100, 100, 100, -100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA43"}},
+        {140, 6, -100, 100, 100, -100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA46"}},
+        {140, 6, -100, 100, 100, -100, 4, 1, 0, 100, 0, 0, {}},
+        {18, 8, 100, 200, 300, 100, 4, 0, 0, 100, 0, 0, {}},
+        {70, 8, 100, 200, 300, 100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA63"}},
+        {18, 8, -100, 200, 300, -100, 4, 0, 0, 100, 0, 0, {"E:Error : 8000DA4E"}},
+        {18, 8, 100, 200, 300, 100, 4, 0, 0, 0, 0, 0, {"E:Error : 8000DA4F"}},
+        {70, 5, -100, 100, 100, -100, 3, 0, 0, 100, 1, 2, {"E:Error : 8000DA6B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " mode " << c.mode);
+        testhost::Clear();
+        CVaPartInfo p;
+        Valid(p, c.type);
+        p.m_pinCheckMode = c.mode;
+        p.m_pinX1 = c.x1, p.m_pinY1 = c.y1, p.m_pinX2 = c.x2, p.m_pinY2 = c.y2;
+        p.m_algBtmMark = c.alg, p.m_algBump = c.bump, p.m_cga = c.cga, p.m_ccdLevel = c.ccd;
+        p.m_fineImageClass = c.fine, p.m_specialLightingMode = c.special;
+        EXPECT_EQ(1, p.CheckPinCheck("SH", &rec));
+        EXPECT_EQ(c.headers, Headers());
+    }
+    struct Case2D {
+        int type;
+        int32_t x1, y1, x2, y2;
+        std::vector<std::string> headers;
+    } cases2D[] = {
+        {0, -1, 1, 1, -1, {"E:Error : 8000DA64"}},
+        {70, 1, 1, 1, -1, {"E:Error : 8000DA4D"}},
+        {70, 1, 1, -1, -1, {"W:Warning : 8000DA4D"}},
+        {70, -1, 1, 1, -1, {}},
+    };
+    for (const Case2D& c : cases2D) {
+        testhost::Clear();
+        CVaPartInfo p;
+        Valid(p, c.type);
+        p.m_2d = Va2DCodeArea{c.x1, c.y1, c.x2, c.y2, 0, 1, 0, 0};
+        EXPECT_EQ(1, p.CheckBottom2D("SH", &rec));
+        EXPECT_EQ(c.headers, Headers()) << c.type;
+    }
+}
+
+TEST_F(PartInfoTest, ModelChecks)
+{
+    CVaPartInfo p;
+    Valid(p, 241);
+    p.m_modelSizeTolX = p.m_modelSizeTolY = 100;
+    EXPECT_EQ(0, p.CheckPinCheckModels("SH", &rec));  // no models
+    EXPECT_EQ((std::vector<std::string>{"E:Error : 8000DA76"}), Headers());
+    testhost::Clear();
+    VaRectModel r;
+    r.x = 0, r.y = 0, r.width = 1, r.height = 100;
+    r.xStatus = r.yStatus = r.widthStatus = r.heightStatus = 0;
+    p.m_rectModels = std::vector<VaRectModel>{r};
+    p.m_modelNum[CVaPartInfo::kRect] = 1;
+    Elements(p, {Element(0, 2, 1, 2)});
+    // The rule checks go on after a finding, so the detail check answers 1.
+    EXPECT_EQ(1, p.CheckPinCheckModels("SH", &rec));
+    EXPECT_EQ((std::vector<std::string>{"E:Error : 8000DA38"}), Headers());
+}
