@@ -539,3 +539,33 @@ TEST_F(PartInfoTest, ModelChecks)
     EXPECT_EQ(1, p.CheckPinCheckModels("SH", &rec));
     EXPECT_EQ((std::vector<std::string>{"E:Error : 8000DA38"}), Headers());
 }
+
+TEST_F(PartInfoTest, ReadStatusesOfTheGenericPass)
+{
+    IgnoreVADataCheck = 1;
+    G(kBody, "PTPSZBX", "2");
+    G(kLead, "PTPTLCL", "5");
+    CVaPartInfo p;
+    VaLastReadValues last;
+    int32_t* cells[6] = {&last.leadCheckArea, &last.leadPitchLimit, &last.genericLighting,
+                         &last.genericShutterSpeed, &last.genericLightingSecond, &last.genericShutterSpeedSecond};
+    EXPECT_EQ(1, p.ReadGenericArchive(1, "S", -1, cells, &rec));
+    EXPECT_EQ(-1, p.GetVisionType());  // missing: the failure value, status 1 or 2
+    EXPECT_NE(0, p.m_status[CVaPartInfo::kStVisionType]);
+    EXPECT_EQ(0, p.m_status[CVaPartInfo::kStBodySizeX]);
+    EXPECT_EQ(2000, p.m_bodySizeX);
+    EXPECT_NE(0, p.m_status[CVaPartInfo::kStBodySizeY]);  // 1 or 2 by what the reader left
+    EXPECT_EQ(0, p.m_status[CVaPartInfo::kStMinNumSeg]);
+    EXPECT_EQ(5, p.m_minNumSeg);
+    EXPECT_EQ(2, p.m_status[CVaPartInfo::kStUnused]);
+    EXPECT_NE(0, p.m_status[CVaPartInfo::kStLighting]);
+    EXPECT_EQ(0, last.genericLighting);
+    EXPECT_STREQ("S", p.m_name);
+    // An override reader answers 1 for what its sub-block lacks: read.
+    int32_t* in[2] = {cells[0], cells[1]};
+    int32_t* out[4] = {&last.overrideLighting, &last.overrideShutterSpeed, &last.overrideLightingSecond,
+                       &last.overrideShutterSpeedSecond};
+    EXPECT_EQ(1, p.ReadOverrideArchive(1, "S", in, out, kOver, &rec));
+    EXPECT_EQ(-1, p.GetVisionType());
+    EXPECT_EQ(0, p.m_status[CVaPartInfo::kStVisionType]);
+}
