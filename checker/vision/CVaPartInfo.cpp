@@ -7,6 +7,7 @@
 #include "CVaArchivePartInfoOverride.h"
 #include "CVaDRamAlloc.h"
 #include "CVaErrorBuffer.h"
+#include "VaItemRead.h"
 
 namespace {
 
@@ -15,18 +16,8 @@ using B = BVaArchivePartInfo;
 using GetFn = int (B::*)(int32_t*, ErrRec*);
 using Get2DFn = int (B::*)(Va2DCodeArea*, ErrRec*);
 
-constexpr int kNoStatus = -1;
-
-// One item read: the reader operation, the field, its read status, the code
-// of a failed read and, for the generic pass, the value a failed read leaves.
-struct ItemRow {
-    GetFn get;
-    int32_t P::*field;
-    int status;
-    uint32_t code;
-    bool failWrites;
-    int32_t failValue;
-};
+constexpr int kNoStatus = VA_NO_STATUS;
+using ItemRow = VaItemReadRow<B, P>;
 
 // clang-format off
 const ItemRow kVisionType   {&B::GetVisionType,   &P::m_visionType,   P::kStVisionType, 0x10010042, true, -1};
@@ -110,27 +101,15 @@ bool IsModelType(int32_t t) { return t >= 240 && t <= 242; }
 
 VaGeometrySeams g_geometry;
 
-// One item read of a pass. Generic: the record is cleared first, a failure
-// sets the status 1 (no code) or 2 (a code) and leaves the failure value.
-// Override: a success sets the status 0, a failure leaves field and status.
 int ReadItem(P& part, B& r, const ItemRow& row, bool generic, ErrRec* rec)
 {
-    int32_t* field = &(part.*row.field);
-    if (generic && row.status != kNoStatus) ErrClear(rec);
-    if ((r.*row.get)(field, rec)) {
-        if (row.status != kNoStatus) part.m_status[row.status] = 0;
-        return 1;
-    }
-    if (generic && row.status != kNoStatus) part.m_status[row.status] = rec && rec->ErrCode ? 2 : 1;
-    if (row.code) SetVaError(row.code, rec);
-    if (row.failWrites && (generic || row.code == 0)) *field = row.failValue;
-    return 0;
+    return VaReadItem(part, r, row, generic, rec);
 }
 
 template <size_t N>
 void ReadItems(P& part, B& r, const ItemRow (&rows)[N], bool generic, ErrRec* rec)
 {
-    for (const ItemRow& row : rows) ReadItem(part, r, row, generic, rec);
+    VaReadItems(part, r, rows, generic, rec);
 }
 
 }  // namespace
