@@ -2,7 +2,8 @@
 // item texts. The input is split at zero bytes into texts; every item of the
 // block gets one of them (single values and multi-line lists alike). Both
 // readers are asked every count, then every list into arrays of exactly that
-// count and into larger ones; the sanitizers watch every buffer.
+// count and into larger ones; then the part vision data load the shape by
+// name and judge it. The sanitizers watch every buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "CVaArchivePartInfo.h"
 #include "CVaArchivePartInfoOverride.h"
+#include "CVaPartInfo.h"
 #include "VaJobAccess.h"
 #include "VaPartShapeBlock.h"
 
@@ -156,6 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CVaArchivePartInfoOverride over("SHAPE", 1, "OVR", &rec, &result);
         Exercise(over, extra);
+    }
+    {
+        // The part vision data over the same items: both passes, the
+        // conversion, the checks by vision type and the part size.
+        CVaPartInfo part;
+        int32_t shutter = 0, lighting = 0;
+        part.LoadPartShape(1, "SHAPE", "OVR", -1, -1, &shutter, &lighting, &rec, &result);
+        uint32_t x = 0, y = 0;
+        part.GetPartSize(&x, &y);
+        part.Check3DCVisionType("SHAPE", &rec);
     }
     return 0;
 }

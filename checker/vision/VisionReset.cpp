@@ -1,7 +1,9 @@
 #include "VisionReset.h"
 
+#include "CVaConvert.h"
 #include "CVaDRamAlloc.h"
 #include "CVaErrorBuffer.h"
+#include "CVaPartInfo.h"
 #include "VaArchiveTables.h"
 #include "VaJobAccess.h"
 
@@ -11,4 +13,6 @@ void VisionReset()
     ResetColumnMap();
     CVaDRamAlloc::DeleteInstance();
     CVaErrorBuffer::DeleteInstance();
+    CVaConvert::DeleteInstance();
+    VaGeometry() = VaGeometrySeams{};
 }

@@ -34,12 +34,38 @@ std::string FolderOf(const std::string& path)
 
 using LoadStringFn = int (*)(unsigned, char*, int);
 
+// The path of a loaded object whose file name is name; empty when none.
+std::string LoadedPath(const char* name)
+{
+    struct Search {
+        const char* name;
+        std::string path;
+    } search{name, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const char* path = info->dlpi_name;
+            if (!path || !*path) return 0;
+            const char* slash = std::strrchr(path, '/');
+            if (std::strcmp(slash ? slash + 1 : path, s->name) != 0) return 0;
+            s->path = path;
+            return 1;
+        },
+        &search);
+    return search.path;
+}
+
 }  // namespace
 
 Library LoadLibraryA(const char* name)
 {
     if (!name || !*name) return nullptr;
     if (HasFolder(name)) return dlopen(MapPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+
+    // A library of that file name already in the process is the one found.
+    const std::string loaded = LoadedPath(name);
+    if (!loaded.empty())
+        if (void* lib = dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) return lib;
 
     std::string folder = FolderOf(ExecutablePath());
     if (!folder.empty()) {

@@ -107,16 +107,20 @@ TEST_F(Satellite, LanguageLibraryHasLoadStringSemantics)
 namespace {
 
 std::vector<std::string> g_logged;
+template <char Kind>
 int Log(void* owner, const char* text)
 {
-    g_logged.push_back((owner ? "owner:" : "") + std::string(text));
+    g_logged.push_back(std::string(1, Kind) + ":" + (owner ? "owner:" : "") + std::string(text));
     return 1;
 }
 void* Resolver(const char* name)
 {
-    return std::string(name) == "UxKncMsgLogInformation" ? reinterpret_cast<void*>(&Log) : nullptr;
+    const std::string n(name);
+    if (n == "UxKncMsgError") return reinterpret_cast<void*>(&Log<'E'>);
+    if (n == "UxKncMsgWarning") return reinterpret_cast<void*>(&Log<'W'>);
+    if (n == "UxKncMsgLogInformation") return reinterpret_cast<void*>(&Log<'L'>);
+    return nullptr;
 }
-
 }  // namespace
 
 TEST_F(Satellite, VisionInitialisesUnlessItsIniSaysNo)
@@ -128,24 +132,40 @@ TEST_F(Satellite, VisionInitialisesUnlessItsIniSaysNo)
     EXPECT_EQ(Entry<VaJorvInitializeDllFn>("VaJorvInitializeDll")(), 0);
 }
 
-TEST_F(Satellite, VisionReportsFindingsThroughTheHostLogLine)
+TEST_F(Satellite, VisionReportsFindingsThroughTheHostFunctions)
 {
     Load(ZEP_VISION_LIB, "Ospel043b.ini", nullptr);
     g_logged.clear();
     auto report = Entry<VaReportErrorToMarvoFn>("VaReportErrorToMarvo");
-    ErrRec rec{0x5C01, 0};
-    VaFindingBlock block{3, {"E", "PART-1", "0.50"}};
+    ErrRec rec{0xDA1C, 0xDA1C};
+    VaFindingBlock block{4, {"E", "PART-1", "0.300", "0.301"}};
 
     report(&rec, block);  // no resolver yet: nothing
     EXPECT_TRUE(g_logged.empty());
 
     Entry<VaRegisterToGetAPIFn>("VaRegisterToGetAPI")(&Resolver, "C:\\x\\US.dll");
     report(&rec, block);
-    report(nullptr, VaFindingBlock{0, {"W"}});
-    EXPECT_EQ(g_logged, (std::vector<std::string>{"Vision : E 00005C01 PART-1 0.50", "Vision : W 00000000  "}));
-    EXPECT_STREQ(Entry<VaGetVisionIniDataFn>("VaGetVisionIniData")(), "");
+    EXPECT_EQ(g_logged, (std::vector<std::string>{"E:Error : 8000DA1C",
+                                                  "L:    The lead pitch of an element is out of range.",
+                                                  "L:    Name : PART-1", "L:    Value : 0.300",
+                                                  "L:    Limit : 0.301"}));
+    // A warning; an empty value is left out; a number without a text.
+    g_logged.clear();
+    ErrRec unknown{0x1234, 0};
+    report(&unknown, VaFindingBlock{3, {"W", "P", ""}});
+    EXPECT_EQ(g_logged, (std::vector<std::string>{"W:Warning : 80001234", "L:    (No explanation for this number.)",
+                                                  "L:    Name : P"}));
+    // A report of the archives: an error with its detail and texts.
+    g_logged.clear();
+    ErrRec archive{0x2130, 0x61};
+    report(&archive, VaFindingBlock{2, {"BLK", "BLK"}});
+    EXPECT_EQ(g_logged, (std::vector<std::string>{"E:Error : 80002130", "L:    (No explanation for this number.)",
+                                                  "L:    SubError : 00000061", "L:    BLK", "L:    BLK"}));
+    // Without a conversion file the conversion is off.
+    EXPECT_STREQ(Entry<VaGetVisionIniDataFn>("VaGetVisionIniData")(), "ZEP,0\r\n");
 
+    g_logged.clear();
     Entry<VaJorvTerminateDllFn>("VaJorvTerminateDll")();
     report(&rec, block);
-    EXPECT_EQ(g_logged.size(), 2u);
+    EXPECT_TRUE(g_logged.empty());
 }

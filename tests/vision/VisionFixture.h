@@ -2,6 +2,7 @@
 // store (host mode), or in a small job server of blocks and sections
 // (job-server mode), and the vision lines the stand-in library logged.
 #pragma once
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,12 +129,15 @@ protected:
         SetVaArchiveSource(JOB_SOURCE_SERVER);
         SetKncJobApi(ServerApi());
     }
-    // Log lines of the vision-check library holding text.
+    // Header lines of the vision-check library's reports holding text
+    // ("Error : 8000DA04", "Warning : 8000DA06").
     int VisionLines(const std::string& text) const
     {
         int n = 0;
         for (const std::string& t : testhost::Texts())
-            if (t.find("Vision :") != std::string::npos && t.find(text) != std::string::npos) ++n;
+            if ((t.rfind("E:Error : 8", 0) == 0 || t.rfind("W:Warning : 8", 0) == 0) &&
+                t.find(text) != std::string::npos)
+                ++n;
         return n;
     }
 

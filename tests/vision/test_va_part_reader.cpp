@@ -56,7 +56,7 @@ TEST_F(PartReaderTest, MissingGenericBlockIsReportedOnceAndEveryItemIsAbsent)
     UseServer();
     Srv().blockMissing = true;
     auto r = Generic("EVA");
-    EXPECT_EQ(1, VisionLines("Vision : EVA 00002130 EVA"));
+    EXPECT_EQ(1, VisionLines("80002130"));
     EXPECT_EQ(0, r->BlockFound());
     EXPECT_EQ(0u, rec.ErrCode);
     // A finding whose first text merely begins with E does not count.
@@ -175,11 +175,11 @@ TEST_F(PartReaderTest, ServerReportsAndLocalDataOwnership)
         EXPECT_EQ(0, r->GetBodySizeX(&v, &rec));
         EXPECT_EQ(5, v);
         EXPECT_EQ(0u, rec.ErrCode);
-        EXPECT_EQ(1, VisionLines("00005905"));
+        EXPECT_EQ(1, VisionLines("80005905"));
         Srv().itemStatus = 0;
     }
     EXPECT_EQ(1, Srv().closeDataCalls);
-    EXPECT_EQ(1, VisionLines("00002120"));
+    EXPECT_EQ(1, VisionLines("80002120"));
     {
         int result = 0;
         CVaArchivePartInfo adopted("S1", 1, 7, 9, &rec, &result);
@@ -191,7 +191,7 @@ TEST_F(PartReaderTest, ServerReportsAndLocalDataOwnership)
     EXPECT_EQ(1, Srv().closeDataCalls);
     Srv().blockMissing = true;
     { auto r = Override(); }
-    EXPECT_EQ(0, VisionLines("00002130"));
+    EXPECT_EQ(0, VisionLines("80002130"));
 }
 
 // ---- Single values -----------------------------------------------------------------

@@ -43,6 +43,21 @@ TEST_F(LibraryTest, BareNameIsFoundNextToTheProgram)
     EXPECT_EQ(fs::canonical(win::ModuleFolder(&local)), fs::canonical(programFolder));
 }
 
+TEST_F(LibraryTest, BareNameFindsTheLoadedLibraryFirst)
+{
+    // Loaded from another folder under a name the program's folder does not hold.
+    fs::create_directories(root_ + "/c/Other");
+    fs::copy_file(WIN_TESTLIB, root_ + "/c/Other/Loaded.dll");
+    lib_ = win::LoadLibraryA("C:\\Other\\Loaded.dll");
+    ASSERT_NE(lib_, nullptr);
+    win::Library again = win::LoadLibraryA("Loaded.dll");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(win::GetProcAddress(again, "ZepTestAdd"), win::GetProcAddress(lib_, "ZepTestAdd"));
+    win::FreeLibrary(again);
+    // Still held by the first load.
+    EXPECT_NE(win::GetProcAddress(lib_, "ZepTestAdd"), nullptr);
+}
+
 TEST_F(LibraryTest, FailuresGiveNull)
 {
     EXPECT_EQ(win::LoadLibraryA("ZepNoSuchLibrary.dll"), nullptr);
