@@ -140,7 +140,8 @@ int64_t DecimalValue16(const char* text)
     bool minus = false;
     if (*text == '+' || *text == '-') minus = *text++ == '-';
     uint16_t v = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) v = static_cast<uint16_t>(v * 10u + static_cast<unsigned>(*text - '0'));
+    for (; *text >= '0' && *text <= '9'; ++text)
+        v = static_cast<uint16_t>(v * 10u + static_cast<unsigned>(*text - '0'));
     if (minus) v = static_cast<uint16_t>(0u - v);
     return static_cast<int16_t>(v);
 }

@@ -26,7 +26,8 @@ const ReportRow kNozzleSpecRows[] = {
     {0x5215, E, "ctx 1180 / 1183 / 1184 / 1185 <- p1 / 1186 <- p2 (Null) / 1187"},
     {0x5216, E, "ctx 1188 / 1191 / 1192 / 1193 <- p1 / 1194 <- p2 (Null) / 1195"},
     // Unit ID and extended unit ID: the lines follow which of p2 and p3 are given.
-    {0x5217, E, "ctx 1196 / 1199 / 1200 / 1201 <- p1 / ?U: 1202 <- p2 / ?!U & X: 1202 <- p3 / ?!U & !X: 1202 <- p2 (Null)"
+    {0x5217, E, "ctx 1196 / 1199 / 1200 / 1201 <- p1 / ?U: 1202 <- p2 / ?!U & X: 1202 <- p3"
+     " / ?!U & !X: 1202 <- p2 (Null)"
      " / ?U & X: 6043 <- p3 / ?!U & !X: 6043 <- p3 (Null) / ?U & !X: 1203 / ?!U & X: 6044 / ?U & X: 6045"
      " / ?!U & !X: 6045 / where U = p2 != '' / where X = p3 != ''"},
     {0x5218, E, "ctx 1204 / 1207 / 1208 / 1209 <- p1 / 1210 <- p2 (Null) / 1211"},

@@ -71,7 +71,8 @@ TEST_F(PartSequenceReportTest, NozzleProtrusionPrintsTheGivenBlocks)
     const Lines full =
         Report(0x5993, 0, {"SH-1", "", "", "", "0.2", "0.3", "0.04", "N-7", "9.9", "90", "1.0", "2.0", "3.0"});
     EXPECT_EQ((Lines{kKind, "L:                Protrusion length in Y-direction: 0.2 [mm]",
-                     "L:                OffsetY            : 0.3 [mm]", "L:                ToleranceY         : 0.04 [mm]",
+                     "L:                OffsetY            : 0.3 [mm]",
+                     "L:                ToleranceY         : 0.04 [mm]",
                      "L:", "L:                Nozzle Name     : N-7", "L:                OffsetQ         : 90 [deg]",
                      "L:                (The following data is based on the Nozzle Spec data.)",
                      "L:                Nozzle Diameter : 1.0 [mm]", "L:                Nozzle SizeX    : 2.0 [mm]",
@@ -87,7 +88,8 @@ TEST_F(PartSequenceReportTest, TransportSpeedZeroIsAWarning)
 {
     Lines warning = {"W:Warning : 80005928"};
     warning.insert(warning.end(), kProcessHeading.begin(), kProcessHeading.end());
-    warning.insert(warning.end(), {"L:                Transport Speed Z : 0", "L:                Permissible range : 1 to 100%%.",
+    warning.insert(warning.end(), {"L:                Transport Speed Z : 0",
+                                   "L:                Permissible range : 1 to 100%%.",
                                    "L:                In case of 0 %%, it works as 100 %%."});
     bool counted = true;
     EXPECT_EQ(warning, Counted(0x5928, {"SH-1", "0"}, counted));
@@ -126,7 +128,8 @@ TEST_F(PartSequenceReportTest, LongNamesGiveWayToWords)
                   std::string(85, 'M') + ".Insert Order.Glue.",
               Report(0x5C3E, 0, {"S1"}).at(4));
     Names(std::string(127, 'L'), std::string(127, 'M'));
-    EXPECT_EQ("L:            The sequence ID does not exist in Line name(Line).Model name(Model).Insert Order.Inspection.",
+    EXPECT_EQ("L:            The sequence ID does not exist in Line name(Line).Model name(Model).Insert "
+              "Order.Inspection.",
               Report(0x5C79, 0, {"S1"}).at(4));
     EXPECT_EQ("L:            The next sequence ID does not exist in the line name (Line), model name (Model), insert "
               "order, Solder Inspection.",
@@ -138,7 +141,8 @@ TEST_F(PartSequenceReportTest, FeatureConflictPrintsEachYes)
 {
     const Lines lines =
         Report(0x59EA, 0, Params(10, {"No", "No", "Yes", "No", "No", "No", "Yes", "No", "No", "No"}));
-    EXPECT_EQ((Lines{"E:Error : 800059EA", "L:Functions which cannot be used at the same time as TVR placement are specified.",
+    EXPECT_EQ((Lines{"E:Error : 800059EA",
+                     "L:Functions which cannot be used at the same time as TVR placement are specified.",
                      "L:    Part bottom surface 2D code reading: Yes", "L:    Custom nozzle claw: Yes"}),
               lines);
     EXPECT_EQ(2u, Report(0x59EA, 0, Params(10, {"yes", "No", "YES"})).size());
@@ -160,7 +164,8 @@ TEST_F(PartSequenceReportTest, NullTextsAndSuppliedParameters)
 
 TEST_F(PartSequenceReportTest, UnitIdLinesByCase)
 {
-    const std::string unit = "L:                        Unit ID : ", ext = "L:                        Extended Unit ID : ";
+    const std::string unit = "L:                        Unit ID : ";
+    const std::string ext = "L:                        Extended Unit ID : ";
     const std::string only = "L:                        Enter only the Nozzle Unit ID or the Extended Nozzle Unit ID.";
     struct Case {
         const char *p2, *p3;
@@ -221,7 +226,8 @@ TEST_F(PartSequenceReportTest, LinesChosenByValuesCodeAndSubCode)
     EXPECT_EQ((Lines{"L:                    Sub Mark1 : 5.000", "L:                    Sub Mark2 : -",
                      "L:                    First area possible X-position range: 7 to 8 [mm]",
                      "L:                    Second area possible X-position range: 12 to 13 [mm]"}),
-              After(Report(0x5C8B, 0, {"1", "R", "3", "4", "5.000", "6.000", "7", "8", "2nd", "MARK", "NONE", "12", "13"}),
+              After(Report(0x5C8B, 0,
+                           {"1", "R", "3", "4", "5.000", "6.000", "7", "8", "2nd", "MARK", "NONE", "12", "13"}),
                     9));
     // Backup pin: a given p4 makes a warning with two lines more.
     bool counted = true;
@@ -231,11 +237,11 @@ TEST_F(PartSequenceReportTest, LinesChosenByValuesCodeAndSubCode)
     EXPECT_FALSE(counted);
     EXPECT_EQ(12u, Report(0x5C6B, 0, {"", "1", "R", "0.5", ""}).size());
     // Fiducial reference area.
-    EXPECT_EQ("L:        A Board No. 0 fiducial mark that references a fiducial mark whose Board No. is not 0 is not the "
-              "same aera.",
+    const std::string kFiducial =
+        "L:        A Board No. 0 fiducial mark that references a fiducial mark whose Board No. is not 0 is not the ";
+    EXPECT_EQ(kFiducial + "same aera.",
               Report(0x5D22, 0, {"LONG"}).back());
-    EXPECT_EQ("L:        A Board No. 0 fiducial mark that references a fiducial mark whose Board No. is not 0 is not the "
-              "same as in the job.",
+    EXPECT_EQ(kFiducial + "same as in the job.",
               Report(0x5D22, 0, {"LON"}).back());
     // Without parameters: empty board and ref, a Null sequence ID.
     const Lines noParams = Report(0x5D12, 0, {});
