@@ -25,6 +25,7 @@
 //                                (leading blanks, a sign, digits; else 0)
 //   int16(pK) == N (and the others) the same, kept to its low 16 bits (signed)
 //   given pK                     the caller supplied pK (a non-null entry)
+//   pK != ''                     supplied and not empty (a null entry reads empty)
 //   sub == N, sub != N           SubErrCode is (not) N (decimal or 0x hex)
 //   sub in N N ...               SubErrCode is one of the numbers
 //   sub bit B                    bit B of SubErrCode is set
