@@ -14,7 +14,15 @@
     X(kFeederReports)          \
     X(kNestReports)            \
     X(kMarkReports)            \
-    X(kScenarioReports)
+    X(kScenarioReports)        \
+    X(kNozzleSpecReports)      \
+    X(kPartNumReports)         \
+    X(kPackageReports)         \
+    X(kShapeReports)           \
+    X(kShapeB0Reports)         \
+    X(kInsertOrderReports)     \
+    X(kSequenceReports)        \
+    X(kFiducialMarkReports)
 
 #define ZEP_DECLARE_FAMILY(f) extern const ReportFamily f;
 ZEP_REPORT_FAMILIES(ZEP_DECLARE_FAMILY)

@@ -53,6 +53,19 @@ bool ParseParam(const std::string& s, uint8_t& n)
     return true;
 }
 
+bool ParseNumber(const std::string& s, uint16_t& n)
+{
+    if (s.empty() || s.size() > 5) return false;
+    unsigned v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v == 0 || v > 0xFFFF) return false;
+    n = static_cast<uint16_t>(v);
+    return true;
+}
+
 bool ParseValue(const std::string& s, ReportValue& v)
 {
     if (s == "side") v.kind = ReportValue::Side;
@@ -68,6 +81,13 @@ bool ParseValue(const std::string& s, ReportValue& v)
     } else {
         std::string p = s;
         v.kind = ReportValue::Param;
+        // "pK (Null N)": an empty value prints text N.
+        const size_t open = p.rfind(" (Null ");
+        if (open != std::string::npos && p.back() == ')') {
+            if (!ParseNumber(p.substr(open + 7, p.size() - open - 8), v.nullText)) return false;
+            p = p.substr(0, open);
+            v.kind = ReportValue::ParamNull;
+        }
         for (auto [mark, kind] : {std::pair{" (Null)", ReportValue::ParamNull}, {" (Root)", ReportValue::ParamRoot}}) {
             if (p.size() > std::strlen(mark) && p.compare(p.size() - std::strlen(mark), std::string::npos, mark) == 0) {
                 p = p.substr(0, p.size() - std::strlen(mark));
@@ -76,19 +96,6 @@ bool ParseValue(const std::string& s, ReportValue& v)
         }
         return ParseParam(p, v.param);
     }
-    return true;
-}
-
-bool ParseNumber(const std::string& s, uint16_t& n)
-{
-    if (s.empty() || s.size() > 5) return false;
-    unsigned v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (v == 0 || v > 0xFFFF) return false;
-    n = static_cast<uint16_t>(v);
     return true;
 }
 
@@ -123,6 +130,20 @@ int64_t DecimalValue(const char* text)
     for (; *text >= '0' && *text <= '9'; ++text)
         if (v < 10000000000ll) v = v * 10 + (*text - '0');
     return minus ? -v : v;
+}
+
+// The same reading kept to its low 16 bits, as a signed 16-bit value: the
+// digits wrap, so "65536" reads 0 however long the text.
+int64_t DecimalValue16(const char* text)
+{
+    while (*text == ' ' || *text == '\t') ++text;
+    bool minus = false;
+    if (*text == '+' || *text == '-') minus = *text++ == '-';
+    uint16_t v = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        v = static_cast<uint16_t>(v * 10u + static_cast<unsigned>(*text - '0'));
+    if (minus) v = static_cast<uint16_t>(0u - v);
+    return static_cast<int16_t>(v);
 }
 
 bool Compare(int64_t a, ReportTerm::Compare c, int64_t b)
@@ -184,7 +205,7 @@ bool ParseTerm(std::string s, const ConditionNames& names, ReportTerm& t)
         return ParseCodeNumber(Trim(s.substr(8)), t.number) && t.number < 32;
     }
     size_t i = 0;
-    const bool integer = s.rfind("int(", 0) == 0;
+    const bool integer = s.rfind("int(", 0) == 0 || s.rfind("int16(", 0) == 0;
     if (integer) {
         i = s.find(')');
         if (i == std::string::npos) return false;
@@ -212,7 +233,9 @@ bool ParseTerm(std::string s, const ConditionNames& names, ReportTerm& t)
         if (std::strcmp(op, "^=") == 0) return false;
         if (integer) {
             t.kind = ReportTerm::Integer;
-            if (!ParseParam(left.substr(4, left.size() - 5), t.param)) return false;
+            t.low16 = left.rfind("int16(", 0) == 0;
+            const size_t from = t.low16 ? 6 : 4;
+            if (!ParseParam(left.substr(from, left.size() - from - 1), t.param)) return false;
             const bool minus = !right.empty() && right[0] == '-';
             if (!ParseCodeNumber(minus ? right.substr(1) : right, t.number)) return false;
             if (minus) t.number = -t.number;
@@ -273,7 +296,10 @@ bool TermHolds(const ReportTerm& t, const ReportParams& params, const ErrRec* re
         holds = std::strncmp(params.At(t.param), t.text.c_str(), t.text.size()) == 0;
         break;
     case ReportTerm::Count: holds = Compare(params.count, t.compare, t.number); break;
-    case ReportTerm::Integer: holds = Compare(DecimalValue(params.At(t.param)), t.compare, t.number); break;
+    case ReportTerm::Integer:
+        holds = Compare(t.low16 ? DecimalValue16(params.At(t.param)) : DecimalValue(params.At(t.param)), t.compare,
+                        t.number);
+        break;
     case ReportTerm::Given: holds = params.p[t.param - 1] != nullptr; break;
     case ReportTerm::Sub: holds = sub == t.number; break;
     case ReportTerm::SubIn: holds = std::find(t.numbers.begin(), t.numbers.end(), sub) != t.numbers.end(); break;
@@ -511,7 +537,8 @@ void WriteReportLines(ReportSink& engine, const ErrRec* rec, const ReportParams&
                 if (!*text) {
                     bool isNull = v.kind == ReportValue::ParamNull;
                     char* buf = isNull ? nullText : rootText;
-                    if (itf) itf->LoadText(isNull ? kTextNull : kTextRoot, buf, sizeof nullText);
+                    const unsigned id = !isNull ? kTextRoot : v.nullText ? v.nullText : kTextNull;
+                    if (itf) itf->LoadText(id, buf, sizeof nullText);
                     else buf[0] = '\0';
                     text = buf;
                 }

@@ -11,7 +11,8 @@
 //   ?C: header K         (before any line) the header of kind K in place of the
 //                        row's: error, warning, counted warning or uncounted error
 //   where X = C          names condition C as X (one capital letter) in the row
-// Values: pK; pK (Null) (empty: text 12); pK (Root) (empty: text 32); side;
+// Values: pK; pK (Null) (empty: text 12); pK (Null N) (empty: text N);
+// pK (Root) (empty: text 32); side;
 // line; model; short(pK) (short slot form); 'words' (literal words);
 // codehigh (ErrCode with its low 16 bits cleared, "%08X").
 // "[E]" or "[W]" after the text number sends the line to the error or the
@@ -22,7 +23,9 @@
 //   n >= N (also ==, !=, <, <=, >) the parameter count
 //   int(pK) == N (and the others) the parameter read as a decimal integer
 //                                (leading blanks, a sign, digits; else 0)
+//   int16(pK) == N (and the others) the same, kept to its low 16 bits (signed)
 //   given pK                     the caller supplied pK (a non-null entry)
+//   pK != ''                     supplied and not empty (a null entry reads empty)
 //   sub == N, sub != N           SubErrCode is (not) N (decimal or 0x hex)
 //   sub in N N ...               SubErrCode is one of the numbers
 //   sub bit B                    bit B of SubErrCode is set
@@ -59,6 +62,7 @@ struct ReportValue {
     enum Kind : uint8_t { Param, ParamNull, ParamRoot, Side, Line, Model, Short, Literal, CodeHigh } kind;
     uint8_t param = 0;  // 1-based
     std::string literal;
+    uint16_t nullText = 0;  // ParamNull: the text of an empty value; 0: text 12
 };
 
 // One term of a condition on the report's input.
@@ -66,6 +70,7 @@ struct ReportTerm {
     enum Kind : uint8_t { Equals, BeginsWith, Count, Integer, Given, Sub, SubIn, SubBit, Code, All } kind = Equals;
     enum Compare : uint8_t { Eq, Ne, Lt, Le, Gt, Ge } compare = Eq;  // Count, Integer
     bool negate = false;
+    bool low16 = false;          // Integer: keep the low 16 bits, signed
     uint8_t param = 0;           // Equals, BeginsWith, Integer, Given: 1-based
     int64_t number = 0;          // Count, Integer, Sub, SubBit, Code
     std::vector<uint32_t> numbers;  // SubIn

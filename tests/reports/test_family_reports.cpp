@@ -152,6 +152,11 @@ TEST(ReportRows, ConditionsOnTheRecordAndOnValues)
         {"int(p1) == 0", {""}, {}, true},
         {"int(p1) >= 1 & int(p1) <= 4", {"5"}, {}, false},
         {"int(p1) == -2", {"-2"}, {}, true},
+        {"int16(p1) == 0", {"65536"}, {}, true},
+        {"int16(p1) == 0", {"0"}, {}, true},
+        {"int16(p1) == 0", {"150"}, {}, false},
+        {"int16(p1) == -1", {"65535"}, {}, true},
+        {"int16(p1) == 1", {"131073"}, {}, true},
         {"given p1", supplied, {}, true},
         {"given p2", supplied, {}, false},
         {"given p3", supplied, {}, true},
@@ -165,7 +170,8 @@ TEST(ReportRows, ConditionsOnTheRecordAndOnValues)
         EXPECT_EQ(c.holds, ConditionHolds(lines[0].when, c.params, &c.rec)) << c.condition;
     }
     for (const char* spec : {"?sub ^= '1': 12", "?sub in: 12", "?sub in 1 x: 12", "?sub bit 32: 12",
-                             "?code == 0x123456789: 12", "?int(p17) == 1: 12", "?int(p1 == 1: 12", "?given q1: 12",
+                             "?code == 0x123456789: 12", "?int(p17) == 1: 12", "?int16(p0) == 1: 12",
+                             "?int(p1 == 1: 12", "?given q1: 12",
                              "?sub < 3: 12"}) {
         std::vector<ReportLine> lines;
         EXPECT_FALSE(ParseReportLines(spec, lines)) << spec;

@@ -48,10 +48,15 @@ std::vector<std::string> Problems(std::span<const ReportFamily* const> families)
                     out.push_back(std::string(f->name) + " row " + Hex(row.code) + " does not parse: " + error);
                     continue;
                 }
-                for (const ReportLine& l : lines)
+                for (const ReportLine& l : lines) {
                     if (l.kind == ReportLine::Text && !TextKnown(l.text))
                         out.push_back(std::string(f->name) + " row " + Hex(row.code) + " text " +
                                       std::to_string(l.text) + " is neither in the table nor declared absent");
+                    for (const ReportValue& v : l.values)
+                        if (v.nullText && !TextKnown(v.nullText))
+                            out.push_back(std::string(f->name) + " row " + Hex(row.code) + " null text " +
+                                          std::to_string(v.nullText) + " is neither in the table nor declared absent");
+                }
             }
         }
         for (const ReportWriter& w : f->writers) {
@@ -111,6 +116,7 @@ TEST(ReportFamilies, BrokenTablesAreFound)
         {0x5F01, ReportKind::Error, "450 / sub"},
         {0x5F02, ReportKind::Error, "450 <- q1"},        // does not parse
         {0x5F03, ReportKind::Error, "450 / 549 / 7300"},  // 549 declared absent, 7300 unknown
+        {0x5F04, ReportKind::Error, "450 <- p1 (Null 7302)"},  // unknown null text
         {0x5F01, ReportKind::Error, "450"},              // twice
         {0x6001, ReportKind::Error, "450"},              // outside the range
     };
@@ -124,7 +130,7 @@ TEST(ReportFamilies, BrokenTablesAreFound)
     const std::string problems = Joined(Problems(families));
     for (const char* expected :
          {"row 0x5F02 does not parse", "row 0x5F03 text 7300", "also test row of broken 0x5F01",
-          "0x6001: outside", "alias 0x5F10 leads to 0x5F11", "writer 0x5F12 text 7301"})
+          "0x6001: outside", "alias 0x5F10 leads to 0x5F11", "row 0x5F04 null text 7302", "writer 0x5F12 text 7301"})
         EXPECT_NE(std::string::npos, problems.find(expected)) << expected << " in\n" << problems;
     EXPECT_EQ(std::string::npos, problems.find("text 549")) << problems;
 }

@@ -65,8 +65,8 @@ TEST_F(ReportTest, ComposerCountsEveryFinding)
     Report(0x2109, 1);
     EXPECT_EQ(before + 4, engine->RunErrorCount());
     EXPECT_EQ(4, engine->ModuleErrorCount());
-    ErrRec rec{0x5225, 0};
-    EXPECT_EQ(0x5200, engine->ComposeErrorReport(&rec, {}));
+    ErrRec rec{0x5F25, 0};  // no family takes 0x5F
+    EXPECT_EQ(0x5F00, engine->ComposeErrorReport(&rec, {}));
 }
 
 TEST_F(ReportTest, AliasShowsTheCodeItIsGiven)
