@@ -285,7 +285,9 @@ Install tree (ZEP_DRIVE_ROOT points at it, WINDIR is C:\Windows):
   c/KeloMarvo/module.ini               [Data Check] ZEP, ZEPBASE; [System] MLingualAPI
   c/KeloMarvo/Common/Bin/Kncmlapi.dll
   c/KeloMarvo/Client/DataChk/          ZEPChk0480.dll, US.dll, Ospel043b.dll
-  c/KeloMarvo/Client/Ini/, Client/Data/
+  c/KeloMarvo/Client/Bin/ZepBase      the base process (runs reading from the job server)
+  c/KeloMarvo/Client/Ini/ZepBase.ini   [ZEPBASE] PortNumber0, PortNumber1 (two free ports; kept if present)
+  c/KeloMarvo/Client/Data/             ZepBase.log
 Kncmlapi.ini beside Kncmlapi.dll ([Language] Answer, Path) and Ospel043b.ini
 beside Ospel043b.dll ([Init] Answer) steer the stand-in libraries.
 

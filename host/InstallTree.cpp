@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zep::host {
@@ -46,6 +49,26 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string& error)
         return false;
     }
     return true;
+}
+
+// Two loopback ports free now (bound to 0 together, read back, let go).
+bool FreePorts(uint16_t ports[2])
+{
+    int socks[2] = {-1, -1};
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        socks[i] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ok = ok && socks[i] >= 0 && bind(socks[i], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+             getsockname(socks[i], reinterpret_cast<sockaddr*>(&a), &len) == 0;
+        ports[i] = ntohs(a.sin_port);
+    }
+    for (int s : socks)
+        if (s >= 0) close(s);
+    return ok;
 }
 
 }  // namespace
@@ -123,6 +146,21 @@ bool InstallTree::Create(const std::string& root, const std::string& checker, co
             continue;
         }
         if (!CopyFile(from, install / s.folder / s.name, error)) return false;
+    }
+    // The base process for runs that read from the job server; without it
+    // such a run fails at the base start.
+    const fs::path zepBase = fs::path(libsDir) / "ZepBase";
+    if (fs::is_regular_file(zepBase, ec)) {
+        fs::create_directories(install / "Client/Bin", ec);
+        if (!CopyFile(zepBase, install / "Client/Bin/ZepBase", error)) return false;
+    }
+    if (!fs::exists(install / "Client/Ini/ZepBase.ini", ec)) {
+        uint16_t ports[2] = {0, 0};
+        if (FreePorts(ports)) {
+            const std::string ini = "[ZEPBASE]\nPortNumber0=" + std::to_string(ports[0]) +
+                                    "\nPortNumber1=" + std::to_string(ports[1]) + "\n";
+            if (!WriteIfMissing(install / "Client/Ini/ZepBase.ini", ini.c_str(), error)) return false;
+        }
     }
 
     if (setenv("ZEP_DRIVE_ROOT", root_.c_str(), 1) != 0 || setenv("WINDIR", "C:\\Windows", 1) != 0) {

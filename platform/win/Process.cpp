@@ -99,6 +99,8 @@ ProcessHandle CreateChildProcess(const std::string& path, const std::vector<std:
         posix_spawn_file_actions_adddup2(&s.actions, log.fd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&s.actions, log.fd, STDERR_FILENO);
     }
+    // The child inherits descriptors 0 to 2 only.
+    posix_spawn_file_actions_addclosefrom_np(&s.actions, STDERR_FILENO + 1);
     // The child starts with no blocked signals and default handlers.
     sigset_t none, all;
     sigemptyset(&none);

@@ -110,3 +110,22 @@ TEST_F(Zepchk, ShowsTheLaneAndModuleBeingChecked)
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
 }
+
+TEST_F(Zepchk, AJobServerRunStartsAndStopsTheBase)
+{
+    const fs::path tree = dir_ / "tree";
+    setenv("ZEP_TIME_SCALE", "100", 1);  // the job opens' retry pauses
+    Outcome r = Run({"--install", tree.string(), "--source", "server", kJob});
+    EXPECT_NE(r.out.find("Open error"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("71000113"), std::string::npos) << r.out;
+    const fs::path install = tree / "c/KeloMarvo";
+    EXPECT_TRUE(fs::is_regular_file(install / "Client/Bin/ZepBase"));
+    const std::string ini = Slurp(install / "Client/Ini/ZepBase.ini");
+    EXPECT_NE(ini.find("PortNumber1="), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(install / "Client/Data/ZepBase.log"));
+    // A second run keeps the ports and starts the base again.
+    r = Run({"--install", tree.string(), "--source", "server", kJob});
+    EXPECT_EQ(ini, Slurp(install / "Client/Ini/ZepBase.ini"));
+    EXPECT_NE(r.out.find("Open error"), std::string::npos) << r.out;
+    unsetenv("ZEP_TIME_SCALE");
+}

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +32,17 @@ TEST_F(ProcessTest, ReportsExitCodes)
         EXPECT_TRUE(win::GetExitCodeProcess(p, again));
         EXPECT_EQ(again, want) << "the code stays after reaping";
     }
+}
+
+TEST_F(ProcessTest, ChildInheritsOnlyTheStandardDescriptors)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));  // inheritable
+    win::ProcessHandle p = win::CreateChildProcess(WIN_CHILD, {"fds", "-"}, root_ + "/fds.log");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(WaitExit(p), 0u);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST_F(ProcessTest, StillActiveUntilKilled)

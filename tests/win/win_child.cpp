@@ -5,11 +5,13 @@
 //   set NAME           open event NAME and set it (2: no such event)
 //   wait NAME MS       open event NAME and wait (0 set, 1 time-out, 2 no event)
 //   hold NAME READY    take mutex NAME (4: busy), set event READY, sleep
+//   fds -              exit with the count of open descriptors above 2
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <thread>
 
 #include "win/Win.h"
@@ -27,6 +29,12 @@ int main(int argc, char** argv)
         std::printf("%s\n", argv[2]);
         std::fprintf(stderr, "%s-err\n", argv[2]);
         return 0;
+    }
+    if (cmd == "fds") {
+        int n = 0;
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fcntl(fd, F_GETFD) != -1) ++n;
+        return n;
     }
     if (cmd == "set") {
         win::EventHandle e = win::OpenNamedEvent(argv[2]);

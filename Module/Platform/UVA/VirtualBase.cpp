@@ -1,30 +1,50 @@
-// The base process cannot be started yet: its path is read as the start
-// would read it, and the start then fails as a process that cannot be created.
 #include "VirtualBase.h"
 
-#include <string>
+#include <new>
 
-#include "win/Win.h"
+#include "BaseStepCode.h"
+#include "CVzbZepBaseEx.h"
+#include "CVzbZepModule.h"
 
 extern "C" int StartVirtualBase(ErrRec* rec)
 {
     if (!rec) return 0;
     ErrClear(rec);
-    std::string windir;
-    if (!win::GetEnv("WINDIR", windir)) {
-        ErrSet(rec, 0x1000, 3);
+    int stage = 0;
+    if (!CVzbZepBaseEx::GetInstance()) {
+        auto* base = new (std::nothrow) CVzbZepBaseEx();
+        if (!base) {
+            SetBaseError(VZB_STEP_NO_OBJECT, 0, rec, 0);
+            return 0;
+        }
+        if (!base->Init(rec)) {
+            SetBaseError(rec->ErrCode, 0, rec, 0);
+            delete base;
+            return 0;
+        }
+        if (!base->StartProcess(&stage, rec)) {
+            SetBaseError(rec->ErrCode, stage, rec, 0);
+            delete base;
+            return 0;
+        }
+    }
+    stage = 0;
+    if (CVzbZepModule::GetInstance()) return 1;
+    auto* module = new (std::nothrow) CVzbZepModule();
+    CVzbZepBaseEx* base = CVzbZepBaseEx::GetInstance();
+    if (!module) {
+        SetBaseError(VZB_STEP_NO_OBJECT, 0, rec, 0);
+        ErrRec stop;
+        base->StopProcess(&stop);
+        delete base;
         return 0;
     }
-    std::string install = win::GetProfileString("SETUP", "Install", "", windir + "\\kelonc.ini");
-    if (install.empty()) {
-        ErrSet(rec, 0x1000, 3);
-        return 0;
-    }
-    if (win::GetProfileString("Data Check", "ZEPBASE", "", install + "\\module.ini").empty()) {
-        ErrSet(rec, 0x1000, 4);
-        return 0;
-    }
-    ErrSet(rec, 0x2000, 5);
+    if (module->Start(rec)) return 1;
+    SetBaseError(rec->ErrCode, stage, rec, 0);
+    ErrRec stop;
+    base->StopProcess(&stop);
+    delete base;
+    delete module;
     return 0;
 }
 
@@ -32,5 +52,11 @@ extern "C" int StopVirtualBase(ErrRec* rec)
 {
     if (!rec) return 0;
     ErrClear(rec);
-    return 1;
+    delete CVzbZepModule::GetInstance();
+    CVzbZepBaseEx* base = CVzbZepBaseEx::GetInstance();
+    if (!base) return 1;
+    int r = base->StopProcess(rec);
+    if (!r) SetBaseError(rec->ErrCode, 3, rec, 0);
+    delete base;
+    return r;
 }

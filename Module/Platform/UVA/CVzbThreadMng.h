@@ -1,0 +1,30 @@
+// The list of tasks the module side starts (at most 100 ids), so that the stop
+// can delete them. A singleton while the module side lives.
+#pragma once
+#include <cstdint>
+
+class CVzbThreadMng {
+public:
+    static constexpr uint32_t kMaxTasks = 100;
+
+    CVzbThreadMng();
+    virtual ~CVzbThreadMng();
+    CVzbThreadMng(const CVzbThreadMng&) = delete;
+    CVzbThreadMng& operator=(const CVzbThreadMng&) = delete;
+
+    static CVzbThreadMng* GetInstance();
+
+    // 0 while busy; else appends the id (a 101st is dropped) and answers 1.
+    int Add(uint16_t taskId);
+    // 0 while busy; else deletes the recorded tasks, last first, clears the
+    // list and answers 1.
+    int DeleteAll();
+
+    uint32_t Count() const { return count_; }
+    uint16_t TaskId(uint32_t i) const { return i < count_ ? ids_[i] : 0; }
+
+private:
+    uint32_t count_ = 0;
+    uint32_t busy_ = 0;
+    uint16_t ids_[kMaxTasks] = {};
+};

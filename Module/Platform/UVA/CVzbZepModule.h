@@ -1,0 +1,28 @@
+// The checker's module side of the base link. A singleton that owns the task
+// list (CVzbThreadMng); deleting it deletes every recorded task.
+#pragma once
+#include "zep/ErrRec.h"
+
+class CVzbZepModule {
+public:
+    CVzbZepModule();
+    virtual ~CVzbZepModule();
+    CVzbZepModule(const CVzbZepModule&) = delete;
+    CVzbZepModule& operator=(const CVzbZepModule&) = delete;
+
+    static CVzbZepModule* GetInstance();
+
+    // Module 1, side 1 in the register, the sockets, the module-side platform;
+    // 0 with step code 0x3003 when the platform start-up fails.
+    int Start(ErrRec* rec);
+
+private:
+    bool registered_ = false;
+};
+
+// Module-side platform start-up; 1 when every step passed.
+int StartModulePlatform();
+// Runs the socket start-up once (its result is ignored); always 1.
+int CommStartupOnce(ErrRec* rec);
+// Records a module-side task for the stop.
+void RegisterModuleTask(uint16_t taskId);

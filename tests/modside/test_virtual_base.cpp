@@ -1,0 +1,197 @@
+// StartVirtualBase / StopVirtualBase with one-line scripts as the base program
+// (each outcome of the start) and with the built ZepBase.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <thread>
+
+#include "CVzbZepBaseEx.h"
+#include "CVzbZepModule.h"
+#include "InstallTree.h"
+#include "ModuleIdRegister.h"
+#include "VirtualBase.h"
+#include "link/CommSocket.h"
+#include "win/Win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountFds()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+bool Reaped(int pid) { return pid > 0 && kill(pid, 0) == -1 && errno == ESRCH; }
+
+uint16_t FreePort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class VirtualBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win::SetTimeScaleForTest(100);
+        CommResetForTest();
+    }
+    void TearDown() override
+    {
+        ErrRec rec;
+        StopVirtualBase(&rec);
+        if (fs::exists(PidFile())) {
+            int pid = 0;
+            std::ifstream(PidFile()) >> pid;
+            if (pid > 0) kill(pid, SIGKILL);
+        }
+        win::SetTimeScaleForTest(0);
+    }
+
+    fs::path PidFile() const { return tree_.Root() / "script.pid"; }
+    // The base program is a script of one line after its first.
+    void Script(const std::string& line)
+    {
+        const fs::path p = tree_.Install() / "Client" / "Bin" / "base.sh";
+        testhost::InstallTree::Write(p, "#!/bin/sh\n" + line + "\n");
+        fs::permissions(p, fs::perms::owner_all);
+        SetProgram("Client\\Bin\\base.sh");
+    }
+    void SetProgram(const std::string& value)
+    {
+        testhost::InstallTree::Write(tree_.Install() / "module.ini", "[Data Check]\nZEPBASE=" + value + "\n");
+    }
+    static std::string Set(const char* event) { return std::string("\"") + WIN_CHILD + "\" set " + event; }
+    void InstallZepBase()
+    {
+        fs::create_directories(tree_.Install() / "Client" / "Bin");
+        fs::copy_file(ZEPBASE, tree_.Install() / "Client" / "Bin" / "ZepBase");
+        testhost::InstallTree::Write(tree_.ClientIni() / "ZepBase.ini",
+                                     "[ZEPBASE]\nPortNumber0=" + std::to_string(FreePort()) +
+                                         "\nPortNumber1=" + std::to_string(FreePort()) + "\n");
+        SetProgram("Client\\Bin\\ZepBase");
+    }
+
+    testhost::InstallTree tree_;
+};
+
+TEST_F(VirtualBaseTest, OutcomesOfTheStart)
+{
+    struct Case {
+        const char* name;
+        std::string script;  // empty: module.ini names program
+        std::string program;
+        uint32_t code, sub;
+    } cases[] = {
+        {"error exit, exit 1", Set(VZB_EV_ERREXIT_ZEPBASE) + "; exit 1", "", 0x3000, 2},
+        {"error exit, exit 3", Set(VZB_EV_ERREXIT_ZEPBASE) + "; exit 3", "", 0x3000, 1},
+        {"error exit, exit 0", Set(VZB_EV_ERREXIT_ZEPBASE) + "; exit 0", "", 0x3000, 0},
+        {"error exit, exit 9", Set(VZB_EV_ERREXIT_ZEPBASE) + "; exit 9", "", 0x3000, 0x9000},
+        {"error exit, never ends",
+         "echo $$ > '" + PidFile().string() + "'; " + Set(VZB_EV_ERREXIT_ZEPBASE) + "; exec sleep 60", "", 0x3000,
+         6},
+        {"no event", "exit 0", "", 0x2000, 6},
+        {"missing program", "", "Client\\Bin\\Nothing", 0x2000, 5},
+        {"empty ZEPBASE", "", "", 0x1000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.script.empty()) Script(c.script);
+        else SetProgram(c.program);
+        ErrRec rec;
+        EXPECT_EQ(0, StartVirtualBase(&rec));
+        EXPECT_EQ(c.code, rec.ErrCode);
+        EXPECT_EQ(c.sub, rec.SubErrCode);
+        EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
+        EXPECT_EQ(nullptr, CVzbZepModule::GetInstance());
+    }
+}
+
+TEST_F(VirtualBaseTest, NoWindir)
+{
+    unsetenv("WINDIR");
+    ErrRec rec;
+    EXPECT_EQ(0, StartVirtualBase(&rec));
+    EXPECT_EQ(0x1000u, rec.ErrCode);
+    EXPECT_EQ(3u, rec.SubErrCode);
+}
+
+TEST_F(VirtualBaseTest, StopWithNothingStarted)
+{
+    ErrRec rec;
+    rec.ErrCode = 5;
+    EXPECT_EQ(1, StopVirtualBase(&rec));
+    EXPECT_EQ(0u, rec.ErrCode);
+    EXPECT_EQ(0u, rec.SubErrCode);
+    EXPECT_EQ(0, StartVirtualBase(nullptr));
+    EXPECT_EQ(0, StopVirtualBase(nullptr));
+}
+
+TEST_F(VirtualBaseTest, StartEventThenExitEventEndsTheScript)
+{
+    Script(Set(VZB_EV_START_ZEPBASE) + "; exec \"" WIN_CHILD "\" wait " + VZB_EV_EXIT_ZEPBASE + " 60000");
+    ErrRec rec;
+    ASSERT_EQ(1, StartVirtualBase(&rec));
+    ASSERT_NE(nullptr, CVzbZepBaseEx::GetInstance());
+    const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
+    EXPECT_EQ(1, StartVirtualBase(&rec));  // running: nothing created
+    EXPECT_EQ(pid, CVzbZepBaseEx::GetInstance()->ProcessId());
+    EXPECT_EQ(1, StopVirtualBase(&rec));
+    EXPECT_EQ(0u, rec.ErrCode);
+    EXPECT_TRUE(Reaped(pid));
+}
+
+TEST_F(VirtualBaseTest, ZepBaseStartsAndStopsRepeatedly)
+{
+    win::SetTimeScaleForTest(1);
+    InstallZepBase();
+    const int fds = CountFds();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ErrRec rec;
+        ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode << " " << rec.SubErrCode;
+        const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
+        EXPECT_EQ(0u, kill(pid, 0));
+        EXPECT_EQ(0x82000000u, ModuleIdRegister());
+        EXPECT_EQ(1, StopVirtualBase(&rec));
+        EXPECT_EQ(0u, rec.ErrCode);
+        EXPECT_TRUE(Reaped(pid));
+        EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
+    }
+    EXPECT_EQ(fds, CountFds());
+}
+
+TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
+{
+    win::SetTimeScaleForTest(1);
+    InstallZepBase();
+    ErrRec rec;
+    ASSERT_EQ(1, StartVirtualBase(&rec));
+    const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
+    kill(pid, SIGKILL);
+    while (CVzbZepBaseEx::GetInstance()->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(1, StopVirtualBase(&rec));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(0u, rec.ErrCode);
+    EXPECT_EQ(0u, rec.SubErrCode);
+    EXPECT_TRUE(Reaped(pid));
+}
+
+}  // namespace
