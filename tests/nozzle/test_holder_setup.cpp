@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CUnitCoreHolderSetUpData.h"
+#include "CUnitCoreToolSetUpData.h"
 #include "NozzleFixture.h"
 
 namespace {
@@ -107,6 +108,33 @@ TEST_F(HolderSetupTest, HolderNumberBeyondTheHoldersIsPassedOverUnderIgnoreRange
     EXPECT_EQ(Findings{}, seen);
     EXPECT_EQ("N2", Nickname(0, 1));
     EXPECT_EQ(1, Traced("PriSetHolderID Pass over HolderID:[31013]"));
+}
+
+}  // namespace
+
+namespace {
+
+// The tool set-up keeps four sockets a station: asking beyond them is a
+// range error, never a read past the table.
+TEST_F(HolderSetupTest, ToolSetupGuardsStationsAndSockets)
+{
+    CUnitCoreToolSetUpData* tools = CUnitCoreToolSetUpData::GetInstance(0);
+    ASSERT_NE(nullptr, tools);
+    tools->ClearInsideData();
+    struct Case {
+        int station, socket;
+        uint32_t code;
+    } const cases[] = {{0, 4, 0x5604}, {2, 0, 0x5604}, {-1, 0, 0x5604}, {0, -1, 0x5604}, {0, 0, 0x5602}, {1, 3, 0x5602}};
+    for (const Case& c : cases) {
+        int16_t n = -1;
+        ErrRec e;
+        EXPECT_EQ(0, tools->GetMaxHolderNum(c.station, c.socket, &n, &e)) << c.station << "/" << c.socket;
+        EXPECT_EQ(c.code, e.ErrCode) << c.station << "/" << c.socket;
+        EXPECT_EQ(-1, n);
+    }
+    EXPECT_EQ(4, CUnitCoreToolSetUpData::HoldersOfToolType("J6"));
+    EXPECT_EQ(12, CUnitCoreToolSetUpData::HoldersOfToolType("J73"));
+    EXPECT_EQ(0, CUnitCoreToolSetUpData::HoldersOfToolType("R7"));
 }
 
 }  // namespace
