@@ -155,7 +155,7 @@ int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t 
         *this, "PriSetHldPolyDt", data, section, kAccessKind, 0, 0, rec, [&](ErrRec* r) {
             ++records;
             if (taken >= m_holderCount[position]) return ItemTableReader::kWalkEnd;
-            char socket[32];
+            char socket[64];
             char holderId[64];
             int found = 0;
             if (!reader.ReadItem("AutotoolSocketNum", socket, &found, r)) return ItemTableReader::kWalkOn;
