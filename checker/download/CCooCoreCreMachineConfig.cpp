@@ -77,7 +77,7 @@ const C::Step C::kMachineSteps[10] = {
     {"CreateModuleData", &C::PriMakeModuleData, "PriMakeMachineData2 PrgNG2"},
     {"CheckTotalPlaceSeqCount", nullptr, "PriMakeMachineData2 PrgNG2_1"},
     {"CheckMaxBoardNum", nullptr, "PriMakeMachineData2 PrgNG2_2"},
-    {"CreNozzleSpecData", nullptr, "PriMakeMachineData2 PrgNG3"},
+    {"CreNozzleSpecData", &C::PriMakeNozzleSpecData, "PriMakeMachineData2 PrgNG3"},
     {"PriMakeNestData", &C::PriMakeNestData, "PriMakeMachineData2 PrgNG4"},
     {"PriMakeToolStationSpecData", &C::PriMakeToolStationSpecData, "PriMakeMachineData2 PrgNG5"},
     {"PriMakeHldSetupData", &C::PriMakeHldSetupData, "PriMakeMachineData2 PrgNG6"},
@@ -91,6 +91,11 @@ int CCooCoreCreMachineConfig::Init()
     m_groupDevice = UnitOf<CUnitCoreGroupDeviceData>(m_index);
     m_module = UnitOf<CUnitCoreModuleData>(m_index);
     m_paintDiameter = UnitOf<CUnitCorePaintDiameterData>(m_index);
+    m_nozzleSpec = UnitOf<CUnitCoreNozzleSpecData>(m_index);
+    m_holderSetup = UnitOf<CUnitCoreHolderSetUpData>(m_index);
+    m_nest = UnitOf<CUnitCoreNestData>(m_index);
+    m_toolStation = UnitOf<CUnitCoreToolStationSpecData>(m_index);
+    m_toolSetup = UnitOf<CUnitCoreToolSetUpData>(m_index);
     return 1;
 }
 
@@ -252,6 +257,12 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeModuleData(const MachineBuild& b, Er
     return m_module ? m_module->CreateModuleData(m_traceHandle, b.data, rec) : StepAnswer::Failed;
 }
 
+StepAnswer CCooCoreCreMachineConfig::PriMakeNozzleSpecData(const MachineBuild& b, ErrRec* rec)
+{
+    return m_nozzleSpec && m_nozzleSpec->CreNozzleSpecData(m_traceHandle, b.data, rec) ? StepAnswer::Done
+                                                                                       : StepAnswer::Failed;
+}
+
 // A text getter of the module unit.
 using ModuleTextGetter = int (*)(CUnitCoreModuleData&, char*, ErrRec*);
 
@@ -276,14 +287,17 @@ int CCooCoreCreMachineConfig::PriGetNestName(ErrRec* rec)
     return 1;
 }
 
-StepAnswer CCooCoreCreMachineConfig::PriMakeNestData(const MachineBuild&, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeNestData(const MachineBuild& b, ErrRec* rec)
 {
     ChkTrace("PriMakeNestData PrgSt");
     if (!PriGetNestName(rec)) {
         ChkTrace("PriMakeNestData ERR1");
         return StepAnswer::Failed;
     }
-    TraceSkippedStep("CreateNestData");
+    if (!m_nest || !m_nest->CreateNestData(m_traceHandle, m_nestNames, b.data, rec)) {
+        ChkTrace("PriMakeNestData ERR2");
+        return StepAnswer::Failed;
+    }
     ChkTrace("PriMakeNestData PrgOK");
     return StepAnswer::Done;
 }
@@ -305,14 +319,18 @@ int CCooCoreCreMachineConfig::PriGetToolStationName(ErrRec* rec)
     return 1;
 }
 
-StepAnswer CCooCoreCreMachineConfig::PriMakeToolStationSpecData(const MachineBuild&, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeToolStationSpecData(const MachineBuild& b, ErrRec* rec)
 {
     ChkTrace("PriMakeToolStationSpecData PrgSt");
     if (!PriGetToolStationName(rec)) {
         ChkTrace("PriMakeToolStationSpecData ERR1");
         return StepAnswer::Failed;
     }
-    TraceSkippedStep("CreateToolStationSpecData");
+    if (!m_toolStation ||
+        !m_toolStation->CreateToolStationSpecData(m_traceHandle, m_toolStationNames, b.data, rec)) {
+        ChkTrace("PriMakeToolStationSpecData ERR2");
+        return StepAnswer::Failed;
+    }
     ChkTrace("PriMakeToolStationSpecData PrgOK");
     return StepAnswer::Done;
 }
@@ -324,7 +342,7 @@ int CCooCoreCreMachineConfig::PriGetHeadType(int head, int16_t* out, ErrRec* rec
     return head == 0 ? m_module->GetProgHeadType1(out, rec) : m_module->GetProgHeadType2(out, rec);
 }
 
-StepAnswer CCooCoreCreMachineConfig::PriMakeHldSetupData(const MachineBuild&, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeHldSetupData(const MachineBuild& b, ErrRec* rec)
 {
     ChkTrace("PriMakeHldSetupData PrgSt");
     m_holderCount[0] = m_holderCount[1] = 0;
@@ -337,7 +355,10 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeHldSetupData(const MachineBuild&, Er
         if (headType != 0) m_holderCount[head] = HoldersOfHeadType(headType);
     }
     ChkTrace2Int("PriMakeHldSetupData Holders", m_holderCount[0], m_holderCount[1]);
-    TraceSkippedStep("CreateHolderSetupData");
+    if (!m_holderSetup || !m_holderSetup->CreateHolderSetupData(m_traceHandle, m_holderCount, b.data, rec)) {
+        ChkTrace("PriMakeHldSetupData ERR3");
+        return StepAnswer::Failed;
+    }
     ChkTrace("PriMakeHldSetupData PrgOK");
     return StepAnswer::Done;
 }
@@ -358,7 +379,7 @@ StepAnswer CCooCoreCreMachineConfig::PriMakePaintDiameter(const MachineBuild& b,
     return StepAnswer::Done;
 }
 
-StepAnswer CCooCoreCreMachineConfig::PriMakeToolSetupData(const MachineBuild&, ErrRec* rec)
+StepAnswer CCooCoreCreMachineConfig::PriMakeToolSetupData(const MachineBuild& b, ErrRec* rec)
 {
     int16_t headType = 0;
     if (!PriGetHeadType(0, &headType, rec)) {
@@ -369,6 +390,9 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeToolSetupData(const MachineBuild&, E
         ChkTrace("PriMakeToolSetupData NotMulti");
         return StepAnswer::Done;
     }
-    TraceSkippedStep("CreateToolSetupData");
+    if (!m_toolSetup || !m_toolSetup->CreateToolSetupData(m_traceHandle, b.data, rec)) {
+        ChkTrace("PriMakeToolSetupData ERR2");
+        return StepAnswer::Failed;
+    }
     return StepAnswer::Done;
 }

@@ -11,6 +11,11 @@ class CUnitCoreModuleData;
 class CUnitCoreLineConfigData;
 class CUnitCoreGroupDeviceData;
 class CUnitCorePaintDiameterData;
+class CUnitCoreNozzleSpecData;
+class CUnitCoreHolderSetUpData;
+class CUnitCoreNestData;
+class CUnitCoreToolStationSpecData;
+class CUnitCoreToolSetUpData;
 
 // What the steps of one build read from: the job, its side and model, and
 // (for the steps inside the machine configuration) its local data.
@@ -69,6 +74,7 @@ private:
     StepAnswer PriMakeMachineData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeMachineData2(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeModuleData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeNozzleSpecData(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
     StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);
@@ -83,6 +89,11 @@ private:
     CUnitCoreGroupDeviceData* m_groupDevice = nullptr;
     CUnitCoreModuleData* m_module = nullptr;
     CUnitCorePaintDiameterData* m_paintDiameter = nullptr;
+    CUnitCoreNozzleSpecData* m_nozzleSpec = nullptr;
+    CUnitCoreHolderSetUpData* m_holderSetup = nullptr;
+    CUnitCoreNestData* m_nest = nullptr;
+    CUnitCoreToolStationSpecData* m_toolStation = nullptr;
+    CUnitCoreToolSetUpData* m_toolSetup = nullptr;
 
     char m_nestNames[6][36] = {};
     char m_toolStationNames[2][36] = {};

@@ -359,10 +359,10 @@ int CCooCoreProdProg::PriInstructMachineConfigCheck(int, int, int*, int* ok, Err
     return 1;
 }
 
-int CCooCoreProdProg::PriUpdateNozzleShapeInfo(ErrRec*)
+int CCooCoreProdProg::PriUpdateNozzleShapeInfo(ErrRec* rec)
 {
-    TraceSkippedStep("UpdateNozzleShapeInfo");
-    return 1;
+    CUnitCoreNozzleSpecData* nozzles = UnitOf<CUnitCoreNozzleSpecData>(m_index);
+    return nozzles ? nozzles->UpdateNozzleShapeInfo(1, rec) : 0;
 }
 
 // ---- Clearing ---------------------------------------------------------------------------

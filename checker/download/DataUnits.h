@@ -13,9 +13,14 @@
 #include <string_view>
 
 #include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCoreNestData.h"
+#include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePaintDiameterData.h"
+#include "CUnitCoreToolSetUpData.h"
+#include "CUnitCoreToolStationSpecData.h"
 
 // Who empties a unit before a download.
 enum class UnitClear {
@@ -56,12 +61,12 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreGroupDeviceData>(UnitClear::MachineConfig),
     NotBuilt("CUnitCoreBoardData", UnitClear::MachineConfig),
     Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreNestData", UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreToolStationSpecData", UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreHolderSetUpData", UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreToolSetUpData", UnitClear::MachineConfig),
+    Built<CUnitCoreNestData>(UnitClear::MachineConfig),
+    Built<CUnitCoreToolStationSpecData>(UnitClear::MachineConfig),
+    Built<CUnitCoreHolderSetUpData>(UnitClear::MachineConfig),
+    Built<CUnitCoreToolSetUpData>(UnitClear::MachineConfig),
     NotBuilt("CUnitCoreFeederData", UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreNozzleSpecData", UnitClear::MachineConfig),
+    Built<CUnitCoreNozzleSpecData>(UnitClear::MachineConfig),
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
 };
 

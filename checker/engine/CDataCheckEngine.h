@@ -2,6 +2,7 @@
 // owns the run's counters and report buffers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "CJobAreaManager.h"
@@ -59,6 +60,10 @@ public:
     // ---- Reports ----
     // Counts the finding and hands it to the writer of its family.
     int ComposeErrorReport(ErrRec* rec, ReportParams params);
+    // Sees every finding before it is written (code, sub code, parameters);
+    // an empty observer sees none. For tests.
+    using ReportObserver = std::function<void(const ErrRec& rec, const ReportParams& params)>;
+    static void SetReportObserver(ReportObserver observer);
     char* LineBuffer() override { return m_lineBuffer; }
     char* FormatBuffer() override { return m_formatBuffer; }
     void TakeBackError() override;

@@ -2,8 +2,21 @@
 #include "CDataCheckEngine.h"
 #include "ReportFamily.h"
 
+#include <utility>
+
+namespace {
+CDataCheckEngine::ReportObserver& Observer()
+{
+    static CDataCheckEngine::ReportObserver observer;
+    return observer;
+}
+}  // namespace
+
+void CDataCheckEngine::SetReportObserver(ReportObserver observer) { Observer() = std::move(observer); }
+
 int CDataCheckEngine::ComposeErrorReport(ErrRec* rec, ReportParams params)
 {
+    if (Observer() && rec) Observer()(*rec, params);
     ++m_moduleErrors;
     ++m_runErrors;
     return WriteFamilyReport(*this, rec, params);

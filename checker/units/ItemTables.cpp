@@ -2,6 +2,9 @@
 
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCoreNestData.h"
+#include "CUnitCoreToolStationSpecData.h"
+#include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePaintDiameterData.h"
 
 namespace {
@@ -13,6 +16,8 @@ ItemTableInfo Entry(const char* unit)
 }
 
 using Module = CUnitCoreModuleData;
+using Nest = CUnitCoreNestData;
+using Station = CUnitCoreToolStationSpecData;
 
 }  // namespace
 
@@ -28,6 +33,15 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PaintDiameterRec, CUnitCorePaintDiameterData, &CUnitCorePaintDiameterData::Items>(
             "CUnitCorePaintDiameterData"),
         Entry<GroupDeviceRec, CUnitCoreGroupDeviceData, &CUnitCoreGroupDeviceData::Items>("CUnitCoreGroupDeviceData"),
+        Entry<NozzleSpecRec, CUnitCoreNozzleSpecData, &CUnitCoreNozzleSpecData::Items>("CUnitCoreNozzleSpecData"),
+        Entry<NestRec, Nest, &Nest::HeaderItems>("CUnitCoreNestData"),
+        Entry<NestMarkRec, Nest, &Nest::MarkItems>("CUnitCoreNestData"),
+        Entry<NestIdRec, Nest, &Nest::IdItems>("CUnitCoreNestData"),
+        Entry<NestSocketRec, Nest, &Nest::SocketItems>("CUnitCoreNestData"),
+        Entry<ToolStationRec, Station, &Station::HeaderItems>("CUnitCoreToolStationSpecData"),
+        Entry<NestMarkRec, Station, &Station::MarkItems>("CUnitCoreToolStationSpecData"),
+        Entry<NestIdRec, Station, &Station::IdItems>("CUnitCoreToolStationSpecData"),
+        Entry<ToolStationSocketRec, Station, &Station::SocketItems>("CUnitCoreToolStationSpecData"),
     };
     return tables;
 }

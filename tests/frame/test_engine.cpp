@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CheckerFixture.h"
+#include "JobBuilder.h"
 #include "JobFile.h"
 #include "JobStore.h"
 #include "win/Win.h"
@@ -29,7 +30,8 @@ CheckJobInfo Job(const char* name, int32_t source, int16_t side = 0, const char*
 // the given modules.
 std::string CleanJob(std::initializer_list<int> modules = {1})
 {
-    std::string config = R"("MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
+    std::string config = testjob::NozzleAndNestSections() +
+                         R"("MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
       "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
           "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}])";
     for (int m : modules) {
@@ -242,6 +244,14 @@ const char kPlacementJob[] = R"({
       "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
       "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
           "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
+      "MACHINECONFIG.NOZZLEAVAIL": [{"NozzleAvailable": "Yes", "NCFNAME": "NZ-1", "NSPNAME": "SPEC-NZ1",
+          "NSPNSIZD": "1.0", "NSPNSIZX": "0", "NSPNSIZY": "0", "NSPBSIZD": "2.0", "NCFNBL": "0.1", "NSPHTYPE": "WC59",
+          "NSPNLENG": "20.0", "NCFNLT": "0.1", "NSPSOCK": "Standard", "NSPSPP": "NO"}],
+      "MACHINECONFIG.NESTCONFIG": [{"NECNICK": "N1", "NECNAME": "NSPEC"}, {"NECNICK": "N2", "NECNAME": "NSPEC"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.HEADER": [{"NESTSN": "1", "NESUNITID": "NS1", "NESUSEHEAD": "WC59"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.MARK": [{"NESMKN": "1", "NESMKX": "0.0", "NESMKY": "0.0"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.NOZZLEID": [{"NESNZIDN": "1", "NESNZIDX": "0.0", "NESNZIDY": "0.0"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.NEST": [{"NESN": "1", "NESX": "0", "NESY": "0", "NESH": "0", "NESQ": "0"}],
       "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
           "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
       "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}],

@@ -115,6 +115,23 @@ private:
     nlohmann::ordered_json m_doc;
 };
 
+// Sections of a machine-configuration block (JSON members, comma-ended)
+// that a module download needs besides the module: one nozzle and the
+// nests "N1" and "N2" (a two-socket spec).
+inline std::string NozzleAndNestSections()
+{
+    return R"("MACHINECONFIG.NOZZLEAVAIL": [{"NozzleAvailable": "Yes", "NCFNAME": "NZ-1", "NSPNAME": "SPEC-NZ1",
+          "NSPNSIZD": "1.0", "NSPNSIZX": "0", "NSPNSIZY": "0", "NSPBSIZD": "2.0", "NCFNBL": "0.1", "NSPHTYPE": "WC59",
+          "NSPNLENG": "20.0", "NCFNLT": "0.1", "NSPSOCK": "Standard", "NSPSPP": "NO"}],
+      "MACHINECONFIG.NESTCONFIG": [{"NECNICK": "N1", "NECNAME": "NSPEC"}, {"NECNICK": "N2", "NECNAME": "NSPEC"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.HEADER": [{"NESTSN": "2", "NESUNITID": "NS2", "NESUSEHEAD": "WC59"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.MARK": [{"NESMKN": "1", "NESMKX": "0.0", "NESMKY": "0.0"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.NOZZLEID": [{"NESNZIDN": "1", "NESNZIDX": "0.0", "NESNZIDY": "0.0"}],
+      "MACHINECONFIG.NESTSPEC.NSPEC.NEST": [{"NESN": "1", "NESX": "0", "NESY": "0", "NESH": "0", "NESQ": "0"},
+          {"NESN": "2", "NESX": "10", "NESY": "0", "NESH": "0", "NESQ": "0"}],
+)";
+}
+
 // A job of the given blocks (JSON objects, comma-separated) served from store,
 // in place of what it held; false with the reader's message.
 inline bool LoadBlocks(zep::host::JobStore& store, const std::string& blocks, std::string* error = nullptr)

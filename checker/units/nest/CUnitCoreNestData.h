@@ -1,0 +1,117 @@
+// The nests (nozzle stations) of the module under check: up to six nest
+// positions, each with its spec (sockets, marks, nozzle-ID marks) and the
+// nozzles that NESTSETUP puts into its sockets. Y of odd positions is handed
+// out negated.
+#pragma once
+#include <cstdint>
+
+#include "ItemRow.h"
+#include "NestRec.h"
+#include "NestSpecReading.h"
+#include "UnitCore.h"
+
+class CUnitCoreNestData : public UnitCore<CUnitCoreNestData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", 0x5507, 160};
+    static constexpr int kPositions = 6;
+    static constexpr NestSpecProfile kProfile{0x550A, 0x550D, 2, 0x550E, 4, 0x5510};
+    using Rec = NestRec;
+    using SocketRec = NestSocketRec;
+
+    explicit CUnitCoreNestData(int unitIndex) : UnitCore(unitIndex) {}
+
+    int Init() override;
+    int ClearInsideData(int16_t traceHandle = 0);
+    void ClearInsideDataNestIndex(int position);
+
+    // names: the six nest names of the module (36 bytes each).
+    int CreateNestData(int16_t traceId, const char (*names)[36], int32_t data, ErrRec* rec);
+
+    // ---- Getters (position 0..5) ----
+    int GetProgNestNickname(int position, char* out, ErrRec* rec);  // 36 bytes
+    int GetProgSocketTotal(int position, int16_t* out, ErrRec* rec);
+    int GetProgNestUnitID(int position, char* out, ErrRec* rec);  // 8 bytes
+    int GetProgHeadType(int position, int16_t* out, ErrRec* rec);
+    int GetProgMarkPositionY(int position, int markIndex, double* out, ErrRec* rec);
+    int GetProgSocketPosY(int position, int socketIndex, double* out, ErrRec* rec);
+    int GetProgToolType(int position, int socketIndex, char* out, ErrRec* rec);  // 8 bytes
+    int GetProgNzlNickname(int position, int socketIndex, char* out, ErrRec* rec);  // 16 bytes
+    int GetProgSocketInterfereStatus(int position, int socketIndex, int16_t* out, ErrRec* rec);
+    int SetProgSocketInterfereStatus(int position, int socketIndex, int16_t value, ErrRec* rec);
+    int IsNestExist(int position, int* out, ErrRec* rec);
+
+    // ---- Nozzle queries (nothing reported) ----
+    int IsExistNzlNameInNestSetup(int position, const char* nozzle, int parity);
+    int IsExistSameNzlInNestSetup(int position, int requiredLength, const char* nozzle, int parity);
+    int IsEvenSocketOfSeriesNest(int position, int socketIndex);
+    static void GetChuckPartHeightLimit(int16_t headType, uint32_t nozzleLength, uint32_t chuckDepth,
+                                        uint32_t* limit, uint32_t* shortLimit);
+    int IsLongNozzleStation(int position, int* out, ErrRec* rec);
+    int IsSharableNozzle(const char* nozzle, ErrRec* rec);
+    static int GetAutoToolTypeCode(const char* text);
+    int IsNozzleToolTypeMatch(int16_t headType, int toolTypeCode, const char* nozzle);
+    int IsExistNzlSizeInNestSetup(int position, double min, double max, int requiredLength, int tipFlag, int parity,
+                                  int16_t headType, int toolTypeCode);
+    int IsNzlSizeWithTipInNestSetup(int position, double min, double max, int requiredLength, int tipFlag,
+                                    int parity, int16_t headType, int toolTypeCode);
+    int IsExistWideRangeNzlInNestSetup(double min, double max, int position, int tipFlag, int toolTypeCode);
+
+    // ---- Inspection ----
+    const NestRec* GetNest(int position) const;
+    const NestSocketRec* GetSocket(int position, int socketIndex) const;
+    int16_t GetSetupCount(int position) const;
+    int16_t GetMarkCount(int position) const;
+    int16_t GetIdCount(int position) const;
+    int32_t GetBrushFlags(int position) const;  // 1 X given, 2 Y given
+
+    static const ItemTable<NestRec, CUnitCoreNestData>& HeaderItems();
+    static const ItemTable<NestMarkRec, CUnitCoreNestData>& MarkItems();
+    static const ItemTable<NestIdRec, CUnitCoreNestData>& IdItems();
+    static const ItemTable<NestSocketRec, CUnitCoreNestData>& SocketItems();
+    static void InitSocket(NestSocketRec* s) { InitNestSocketRec(s); }
+
+    using HeaderRow = ItemRow<NestRec, CUnitCoreNestData>;
+    using MarkRow = ItemRow<NestMarkRec, CUnitCoreNestData>;
+    using IdRow = ItemRow<NestIdRec, CUnitCoreNestData>;
+    using SocketRow = ItemRow<NestSocketRec, CUnitCoreNestData>;
+
+    // Set by the reading (NestSpecReading).
+    NestRec* m_pRec[kPositions] = {};
+    NestSocketRec* m_pSockets[kPositions] = {};
+    int16_t m_markCount[kPositions] = {};
+    int16_t m_idCount[kPositions] = {};
+    NestReadContext m_ctx;
+    NestSocketRec* m_pCurSocket = nullptr;
+
+private:
+    int PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec);
+    int PriCreateNestData_NoSpec(int position, const char* name, ErrRec* rec);
+    int PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec);
+    // The parameter checks of the getters; socketIndex -1: no socket.
+    int PriChkParam(const char* getter, int position, int socketIndex, bool needSockets, ErrRec* rec) const;
+    bool PriValid() const;
+    bool PriPassedOver(int socketIndex, int parity) const { return parity != -1 && socketIndex % 2 == parity; }
+    template <class Visit>
+    int PriWalkNozzles(int position, int parity, Visit visit) const;
+    int PriSizeWalk(int position, double min, double max, int requiredLength, int tipFlag, int parity,
+                    int16_t headType, int toolTypeCode, bool tipVariant);
+
+    int PriSetHeaderWord(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetBrush(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetSocketNumber(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetSocketText(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
+    int PriSetClawMax(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
+    int PriReportHeader(const HeaderRow& row, NestRec& r, ItemFinding f, const char* value, ErrRec* rec);
+    int PriReportMark(const MarkRow& row, NestMarkRec& r, ItemFinding f, const char* value, ErrRec* rec);
+    int PriReportId(const IdRow& row, NestIdRec& r, ItemFinding f, const char* value, ErrRec* rec);
+    int PriReportSocket(const SocketRow& row, NestSocketRec& r, ItemFinding f, const char* value, ErrRec* rec);
+    int PriReportValue(const char* setter, uint32_t code, bool missing, int16_t count, const char* const* args,
+                       ErrRec* rec);
+
+    int16_t m_setupCount[kPositions] = {};
+    int32_t m_brushX[kPositions] = {};
+    int32_t m_brushY[kPositions] = {};
+    const CPrgAlloc* m_pRecordArea = nullptr;
+    uint32_t m_recordGeneration = 0;
+};

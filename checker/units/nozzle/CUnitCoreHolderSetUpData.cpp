@@ -1,0 +1,285 @@
+#include "CUnitCoreHolderSetUpData.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "CPrgAlloc.h"
+#include "CUnitControlDataCheck.h"
+#include "ChkTrace.h"
+#include "ItemTableReader.h"
+#include "JobAccess.h"
+#include "StrCmpNoCase.h"
+
+namespace {
+
+constexpr const char* kSectionPath = "MACHINECONFIG.HOLDERSETUP";
+constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
+using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
+
+void TraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceF(const char* format, ...)
+{
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    ChkTrace(line);
+}
+
+}  // namespace
+
+int CUnitCoreHolderSetUpData::Init()
+{
+    m_pPrgArea = GetPrgArea();
+    return 1;
+}
+
+int CUnitCoreHolderSetUpData::ClearInsideData(int16_t)
+{
+    for (int i = 0; i < kPositions; ++i) {
+        m_pHolders[i] = nullptr;
+        m_holderCount[i] = 0;
+    }
+    m_pRecordArea = nullptr;
+    return 0;
+}
+
+bool CUnitCoreHolderSetUpData::PriValid() const
+{
+    // The download empties the program area: holders taken before are gone.
+    return m_pRecordArea && PrgAreaTable::Existing(m_eOwnJobArea) == m_pRecordArea &&
+           m_pRecordArea->GetGeneration() == m_recordGeneration;
+}
+
+int16_t CUnitCoreHolderSetUpData::GetHolderCount(int position) const
+{
+    return position >= 0 && position < kPositions && PriValid() && m_pHolders[position] ? m_holderCount[position] : 0;
+}
+
+const HolderSetupRec* CUnitCoreHolderSetUpData::GetHolder(int position, int holderIndex) const
+{
+    if (holderIndex < 0 || holderIndex >= GetHolderCount(position)) return nullptr;
+    return &m_pHolders[position][holderIndex];
+}
+
+// ---- Reading ---------------------------------------------------------------------
+
+int CUnitCoreHolderSetUpData::CreateHolderSetupData(int16_t, const uint16_t holders[kPositions], int32_t data,
+                                                    ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    ClearInsideData();
+    if (!m_pPrgArea) m_pPrgArea = GetPrgArea();
+    for (int i = 0; i < kPositions; ++i) {
+        const int count = holders ? holders[i] : 0;
+        TraceF("HolderNum %d", count);
+        if (count < 0 || count > HOLDER_MAX_PER_HEAD) {
+            ErrSet(rec, HOLDER_ERR_PARAM, 0);
+            TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+            ChkTrace("CreateHolderSetupData PrgNG1");
+            return 0;
+        }
+        m_holderCount[i] = static_cast<int16_t>(count);
+        if (count == 0) continue;
+        void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(count) * sizeof(HolderSetupRec)) : nullptr;
+        if (!block) {
+            m_holderCount[i] = 0;
+            ErrSet(rec, HOLDER_ERR_ALLOC, 0);
+            TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+            ChkTrace("PriAllocPolyDt PrgNG");
+            ChkTrace("CreateHolderSetupData PrgNG2");
+            return 0;
+        }
+        m_pHolders[i] = static_cast<HolderSetupRec*>(block);
+        for (int h = 0; h < count; ++h) InitHolderSetupRec(&m_pHolders[i][h]);
+        m_pRecordArea = m_pPrgArea;
+        m_recordGeneration = m_pPrgArea->GetGeneration();
+        if (!PriCreHldSetupPolyDt(i, data, rec)) {
+            ChkTrace("CreateHolderSetupData PrgNG3");
+            return 0;
+        }
+    }
+    ChkTrace("CreateHolderSetupData PrgOK");
+    return 1;
+}
+
+int CUnitCoreHolderSetUpData::PriCreHldSetupPolyDt(int position, int32_t data, ErrRec* rec)
+{
+    int module = 0;
+    if (!GetCurModuleNum(&module, rec)) {
+        ErrSet(rec, HOLDER_ERR_MODULE, 0);
+        ChkTrace("PriCreHldSetupPolyDt PrgNG1");
+        return 0;
+    }
+    TraceF("Prg MyModuleNo [%d]", module);
+    if (data == 0) {
+        ChkTrace("PriCreHldSetupPolyDt PrgOK0");
+        return 1;
+    }
+    SectionRead s;
+    s.path = kSectionPath;
+    s.accessKind = kAccessKind;
+    s.step = "PriCreHldSetupPolyDt";
+    s.essential = 0;
+    s.missing = MissingSection::Empty;
+    SectionOutcome outcome = SectionOutcome::Done;
+    const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+        return PriSetHldPolyDt(position, module, data, section, r);
+    }, &outcome);
+    if (outcome == SectionOutcome::Missing) {
+        ChkTrace("PriCreHldSetupPolyDt NoDt");
+        m_holderCount[position] = 0;
+        return 1;
+    }
+    if (outcome == SectionOutcome::ReadFailed || !answer) {
+        ChkTrace("PriCreHldSetupPolyDt PrgNG3");
+        return 0;
+    }
+    ChkTrace("PriCreHldSetupPolyDt PrgOK");
+    return 1;
+}
+
+int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t data, int32_t section, ErrRec* rec)
+{
+    ItemReadOptions o;
+    o.readerName = "PriSetHldPolyDt\t";
+    o.bufferSize = 64;
+    o.accessKind = kAccessKind;
+    ItemTableReader reader(*this, data, section, o);
+    int taken = 0;
+    int records = 0;
+    const int walked = ItemTableReader::WalkRecords(
+        *this, "PriSetHldPolyDt", data, section, kAccessKind, 0, 0, rec, [&](ErrRec* r) {
+            ++records;
+            if (taken >= m_holderCount[position]) return ItemTableReader::kWalkEnd;
+            char socket[64];
+            char holderId[64];
+            int found = 0;
+            if (!reader.ReadItem("AutotoolSocketNum", socket, &found, r)) return ItemTableReader::kWalkOn;
+            // A missing HolderId is reported (0x5609) by the reader.
+            if (!reader.ReadItem("HolderId", holderId, &found, r, 1, HOLDER_ERR_HOLDER_ID))
+                return ItemTableReader::kWalkOn;
+            const int32_t id = ItemTextToInt(holderId);
+            if (ItemTextToInt(socket) != 0) return ItemTableReader::kWalkOn;  // a tool-station holder
+            if (id / 10000 != module || (id / 1000) % 10 != position + 1) return ItemTableReader::kWalkOn;
+            const int holderIndex = id % 1000 - 1;
+            if (!PriSetHolderID(position, holderIndex, holderId, r)) return ItemTableReader::kWalkOn;
+            ++taken;
+            TraceF("HolderID:[%s]", holderId);
+            if (!PriSet1HldSetupRec(position, holderIndex, reader, r)) {
+                ChkTrace("PriSetHldPolyDt FALSE5");
+                return ItemTableReader::kWalkFail;
+            }
+            return ItemTableReader::kWalkOn;
+        });
+    if (records == 0) {
+        m_holderCount[position] = 0;
+        ChkTrace("PriSetHldPolyDt NoDt");
+        return 1;
+    }
+    if (!walked) return 0;
+    ChkTrace("PriSetHldPolyDt PrgOK");
+    return 1;
+}
+
+// The holder number (HolderId % 1000) must lie in 1..count. Under
+// IgnoreRangeCheck the gate passes everything: a number outside the holders
+// is passed over, never written.
+int CUnitCoreHolderSetUpData::PriSetHolderID(int position, int holderIndex, const char* text, ErrRec* rec)
+{
+    if (!m_pHolders[position]) {
+        SetError("PriSetHolderID", __LINE__, HOLDER_ERR_PARAM, UNITERR_NULL_DATA, rec);
+        return 0;
+    }
+    const char* args[] = {text};
+    if (!*text) {
+        ReportNotExistData("PriSetHolderID", __LINE__, HOLDER_ERR_HOLDER_ID, 1, args, rec);
+        return 0;
+    }
+    int result = RANGE_OK;
+    CheckRangeShort(static_cast<int16_t>(holderIndex + 1), 1, m_holderCount[position], 0, &result);
+    if (result != RANGE_OK) {
+        TraceF("  HolderID:[%s]", text);
+        ReportRangeError("PriSetHolderID", __LINE__, HOLDER_ERR_HOLDER_ID, 1, args, rec);
+        return 0;
+    }
+    if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
+        TraceF("PriSetHolderID Pass over HolderID:[%s]", text);
+        return 0;
+    }
+    m_pHolders[position][holderIndex].HolderID = ItemTextToInt(text);
+    return 1;
+}
+
+int CUnitCoreHolderSetUpData::PriSet1HldSetupRec(int position, int holderIndex, ItemTableReader& reader, ErrRec* rec)
+{
+    HolderSetupRec& h = m_pHolders[position][holderIndex];
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%ld", static_cast<long>(h.HolderID));
+    char name[64];
+    int found = 0;
+    if (!reader.ReadItem("NCFNAME", name, &found, rec)) return 1;  // a failed read was reported
+    if (!found) {
+        const char* args[] = {idText, ""};
+        ReportNotExistData("PriSet1HldSetupRec", __LINE__, HOLDER_ERR_NICKNAME, 2, args, rec);
+        return 1;
+    }
+    TraceF("NCFNAME:[%s]", name);
+    if (StrCmpNoCase(name, "empty") == 0) {
+        h.HolderID = 0;
+        return 1;
+    }
+    if (!*name || std::strlen(name) > HOLDER_NICKNAME_SIZE - 1) {
+        const char* args[] = {idText, name};
+        ReportRangeError("PriSetNozzleNickname", __LINE__, HOLDER_ERR_NICKNAME, 2, args, rec);
+        return 1;
+    }
+    CopyItemText(h.NozzleNickname, sizeof h.NozzleNickname, name);
+    return 1;
+}
+
+// ---- Queries -----------------------------------------------------------------------
+
+int CUnitCoreHolderSetUpData::PriChkParam(const char* query, int position, int holderIndex, ErrRec* rec) const
+{
+    uint32_t code = 0;
+    if (position < 0 || position >= kPositions) {
+        ChkTrace("ChkParam:[Pos Range Error]");
+        TraceF("     Pos:[%d]", position);
+        code = HOLDER_ERR_POSITION;
+    } else if (GetHolderCount(position) == 0) {
+        ChkTrace("ChkParam:[Null Data Object]");
+        code = HOLDER_ERR_NO_DATA;
+    } else if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
+        ChkTrace("ChkParam:[Index Range Error]");
+        TraceF("   Index:[%d]", holderIndex);
+        code = HOLDER_ERR_INDEX;
+    }
+    if (code == 0) return 1;
+    TraceF("   %s", query);
+    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
+    ErrSet(rec, code, 0);
+    return 0;
+}
+
+int CUnitCoreHolderSetUpData::GetProgNozzleNickname(int position, int holderIndex, char* out, ErrRec* rec)
+{
+    if (!out || !rec) {
+        ReportNullError(HOLDER_ERR_PARAM, m_className, "GetProgNozzleNickname", __LINE__);
+        return 0;
+    }
+    if (!PriChkParam("GetProgNozzleNickname", position, holderIndex, rec)) return 0;
+    const HolderSetupRec& h = m_pHolders[position][holderIndex];
+    if (!h.NozzleNickname[0]) {
+        ChkTrace("GetProgNozzleNickname");
+        TraceF("Holder[%d] has no nozzle", holderIndex);
+        TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+        ErrSet(rec, HOLDER_ERR_NO_NOZZLE, 0);
+        return 0;
+    }
+    CopyItemText(out, HOLDER_NICKNAME_SIZE, h.NozzleNickname);
+    return 1;
+}

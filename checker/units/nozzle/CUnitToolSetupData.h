@@ -1,0 +1,14 @@
+// Front of the tool set-up units of a job area.
+#pragma once
+#include "CUnitCoreToolSetUpData.h"
+#include "UnitFront.h"
+
+class CUnitToolSetupData : public UnitFront<CUnitToolSetupData, CUnitCoreToolSetUpData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitToolSetupData", 0x5607, 0};
+
+    explicit CUnitToolSetupData(int jobArea) : UnitFront(jobArea) {}
+
+    ZEP_FRONT_FORWARD(GetProgNozzleNickname)
+    ZEP_FRONT_FORWARD(GetMaxHolderNum)
+};

@@ -1,0 +1,98 @@
+// The fixture of the nozzle and nest unit tests: units reading job area 0
+// from the test host's store, the findings seen by the report composer
+// (code, sub code, parameters) and trace lines since a mark.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CDataCheckEngine.h"
+#include "CPrgAlloc.h"
+#include "CUnitControlDataCheck.h"
+#include "DRamTestSupport.h"
+#include "JobAccess.h"
+#include "JobBuilder.h"
+#include "TestHost.h"
+#include "UnitReadFixture.h"
+
+struct Finding {
+    uint32_t code;
+    uint32_t sub;
+    std::vector<std::string> params;
+    bool operator==(const Finding&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Finding& f)
+{
+    os << std::hex << "0x" << f.code << std::dec << "/" << f.sub << "(";
+    for (const std::string& p : f.params) os << '"' << p << "\" ";
+    return os << ")";
+}
+using Findings = std::vector<Finding>;
+
+class NozzleUnitTest : public testhost::UnitReadTest {
+protected:
+    void SetUp() override
+    {
+        UnitReadTest::SetUp();
+        CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) {
+            Finding f{rec.ErrCode, rec.SubErrCode, {}};
+            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
+            seen.push_back(f);
+        });
+    }
+    void TearDown() override
+    {
+        CDataCheckEngine::SetReportObserver({});
+        UnitReadTest::TearDown();
+    }
+    // Replaces the job by one machine-configuration block with these sections.
+    void LoadSections(const std::string& sections)
+    {
+        std::string error;
+        ASSERT_TRUE(testjob::LoadBlocks(store, R"({"kind": 17, "name": "ZX", "sections": {)" + sections + "}}",
+                                        &error))
+            << error;
+        seen.clear();
+        traceFrom = dramtest::TraceBodies().size();
+    }
+    static int32_t Data()
+    {
+        int32_t b = 0;
+        int32_t data = 0;
+        ErrRec e;
+        EXPECT_EQ(1, JobIfReadBlock(-1, 17, "ZX", "MACHINECONFIG", &b, &e));
+        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
+        return data;
+    }
+    // The next download empties the program area.
+    static void NextDownload()
+    {
+        ErrRec e;
+        ASSERT_EQ(1, CPrgAlloc::GetInstance(0)->DeletePool(&e));
+        ASSERT_EQ(1, CPrgAlloc::GetInstance(0)->CreatePool(&e));
+    }
+    // The engine's number of the module under check, as a run leaves it.
+    void SetModuleNo(int n)
+    {
+        CheckJobInfoEx ex{};
+        ex.ModuleCount = 1;
+        ex.Modules[0].ModuleNumber = static_cast<int16_t>(n);
+        ErrRec e;
+        engine->RunModuleList(&ex, &e);
+        int got = 0;
+        engine->GetCurrentModuleNo(&got);
+        ASSERT_EQ(n, got);
+        testhost::Clear();
+    }
+    int Traced(const std::string& line) const
+    {
+        auto all = dramtest::TraceBodies();
+        int n = 0;
+        for (size_t i = traceFrom; i < all.size(); ++i) n += all[i] == line;
+        return n;
+    }
+
+    Findings seen;
+    size_t traceFrom = 0;
+};
