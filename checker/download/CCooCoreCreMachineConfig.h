@@ -10,6 +10,7 @@
 class CUnitCoreModuleData;
 class CUnitCoreLineConfigData;
 class CUnitCoreGroupDeviceData;
+class CUnitCoreBoardData;
 class CUnitCorePaintDiameterData;
 
 // What the steps of one build read from: the job, its side and model, and
@@ -69,6 +70,7 @@ private:
     StepAnswer PriMakeMachineData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeMachineData2(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeModuleData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriCheckMaxBoardNum(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
     StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);
@@ -81,6 +83,7 @@ private:
 
     CUnitCoreLineConfigData* m_lineConfig = nullptr;
     CUnitCoreGroupDeviceData* m_groupDevice = nullptr;
+    CUnitCoreBoardData* m_board = nullptr;
     CUnitCoreModuleData* m_module = nullptr;
     CUnitCorePaintDiameterData* m_paintDiameter = nullptr;
 

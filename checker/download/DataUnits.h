@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
@@ -54,7 +55,7 @@ constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear)
 inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreLineConfigData>(UnitClear::MachineConfig),
     Built<CUnitCoreGroupDeviceData>(UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreBoardData", UnitClear::MachineConfig),
+    Built<CUnitCoreBoardData>(UnitClear::MachineConfig),
     Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
     NotBuilt("CUnitCoreNestData", UnitClear::MachineConfig),
     NotBuilt("CUnitCoreToolStationSpecData", UnitClear::MachineConfig),

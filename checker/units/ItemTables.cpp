@@ -1,5 +1,6 @@
 #include "ItemTables.h"
 
+#include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePaintDiameterData.h"
@@ -28,6 +29,8 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PaintDiameterRec, CUnitCorePaintDiameterData, &CUnitCorePaintDiameterData::Items>(
             "CUnitCorePaintDiameterData"),
         Entry<GroupDeviceRec, CUnitCoreGroupDeviceData, &CUnitCoreGroupDeviceData::Items>("CUnitCoreGroupDeviceData"),
+        Entry<BoardMonoRec, CUnitCoreBoardData, &CUnitCoreBoardData::PanelItems>("CUnitCoreBoardData"),
+        Entry<BoardPolyRec, CUnitCoreBoardData, &CUnitCoreBoardData::BoardItems>("CUnitCoreBoardData"),
     };
     return tables;
 }

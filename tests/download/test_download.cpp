@@ -47,7 +47,7 @@ std::string JobText(const std::string& model, const char* type = "ZEP", int side
               "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
           "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}]}})";
     blocks += R"(,
-      {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1"}]}})";
+      {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0"}]}})";
     if (groupDevice)
         blocks += R"(,
       {"kind": 31, "name": "GROUPDEVICE", "sections": {"GROUPDEVICE.Top": [{"GROUP": "top-btm", "SYSMODE": "1"}]}})";
