@@ -59,6 +59,13 @@ public:
     // ---- Reports ----
     // Counts the finding and hands it to the writer of its family.
     int ComposeErrorReport(ErrRec* rec, ReportParams params);
+    // Sees every finding the composer is handed (tests); null: none.
+    using ReportObserver = void (*)(const ErrRec& rec, const ReportParams& params, void* context);
+    void SetReportObserver(ReportObserver observer, void* context)
+    {
+        m_observer = observer;
+        m_observerContext = context;
+    }
     char* LineBuffer() override { return m_lineBuffer; }
     char* FormatBuffer() override { return m_formatBuffer; }
     void TakeBackError() override;
@@ -112,4 +119,6 @@ private:
     int32_t m_laneModuleCounts[kLanes] = {};
     int32_t m_moduleCount = 1;
     win::MutexHandle m_baseLock;
+    ReportObserver m_observer = nullptr;
+    void* m_observerContext = nullptr;
 };

@@ -4,6 +4,7 @@
 
 int CDataCheckEngine::ComposeErrorReport(ErrRec* rec, ReportParams params)
 {
+    if (m_observer && rec) m_observer(*rec, params, m_observerContext);
     ++m_moduleErrors;
     ++m_runErrors;
     return WriteFamilyReport(*this, rec, params);
