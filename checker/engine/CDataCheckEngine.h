@@ -68,6 +68,7 @@ public:
     int PairModuleDataCheckForMEdit(const int32_t* indices, int16_t mode, ErrRec* rec);
     int PriComparePairModules(const PairModuleRec& a, const PairModuleRec& b, ErrRec* rec);
     const CSimpleList<PairModuleRec>& ModuleList(int area) const { return m_moduleLists[area]; }
+    CSimpleList<PairModuleRec>& ModuleListForTest(int area) { return m_moduleLists[area]; }
     int IsNotLastCheckedJob(int jobIndex) const;
     void PrintMultiProdCheckTitle();
 
