@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CDataCheckEngine.h"
+#include "CDuplicateSeqInfo.h"
 #include "CUnitBoardData.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreModuleData.h"
@@ -126,7 +127,9 @@ TEST_F(BoardDataTest, PanelSizeLimitsFollowTheMachineType)
         SCOPED_TRACE(std::string(c.line) + " " + c.x + " x " + c.y);
         EXPECT_EQ(1, Build(Panel(c.x, c.y), {Board("1")}, {}, c.line));
         ASSERT_EQ(c.codes, FoundCodes());
-        if (!c.params.empty()) EXPECT_EQ(c.params, found[0].params);
+        if (!c.params.empty()) {
+            EXPECT_EQ(c.params, found[0].params);
+        }
     }
 }
 
@@ -281,7 +284,9 @@ TEST_F(BoardDataTest, ChainChecksThePanelSizeAgainstTheModule)
         EXPECT_EQ(1, unit->ChkPanelSizeX(&e));
         EXPECT_EQ(1, unit->ChkPanelSizeY(&e));
         ASSERT_EQ(c.codes, FoundCodes());
-        if (!c.params.empty()) EXPECT_EQ(c.params, found[0].params);
+        if (!c.params.empty()) {
+            EXPECT_EQ(c.params, found[0].params);
+        }
     }
     ASSERT_EQ(2u, found.size());
     EXPECT_EQ((Params{"381.00", " 0.00", "380.00"}), found[1].params);
@@ -302,7 +307,9 @@ TEST_F(BoardDataTest, HighestBoardNumberLimitFollowsTheRevision)
         ErrRec e;
         EXPECT_EQ(1, unit->CheckMaxBoardNum(&e));
         ASSERT_EQ(c.codes, FoundCodes());
-        if (!c.codes.empty()) EXPECT_EQ(Params{c.no}, found[0].params);
+        if (!c.codes.empty()) {
+            EXPECT_EQ(Params{c.no}, found[0].params);
+        }
     }
 }
 

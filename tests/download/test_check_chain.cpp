@@ -78,7 +78,9 @@ TEST(CheckChain, LoopFollowsTheRules)
         EXPECT_EQ(c.result, checkchain::RunCheckChain(kSmall, 4, 0, c.flag, &rec, &Seen, &steps));
         EXPECT_EQ(c.steps, steps);
         EXPECT_EQ(c.code, rec.ErrCode);
-        if (c.flag == 2) EXPECT_EQ((std::vector<int>{0, 2, 0}), g_flags);
+        if (c.flag == 2) {
+            EXPECT_EQ((std::vector<int>{0, 2, 0}), g_flags);
+        }
     }
 }
 
