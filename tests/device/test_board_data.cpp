@@ -41,6 +41,13 @@ protected:
         unit = CUnitCoreBoardData::GetInstance(0);
         ASSERT_NE(nullptr, unit);
         unit->Init();
+        // The module under check is module 1, as a run leaves it.
+        CheckJobInfoEx ex{};
+        ex.ModuleCount = 1;
+        ex.Modules[0].ModuleNumber = 1;
+        ErrRec e;
+        engine->RunModuleList(&ex, &e);
+        testhost::Clear();
         engine->SetReportObserver(&Record_, &found);
     }
     void TearDown() override
@@ -189,8 +196,11 @@ TEST_F(BoardDataTest, GettersGuardTheirParameters)
     ErrRec e;
     double v = 0;
     int i = 0;
+    // In host mode an absent panel section reads as empty items.
     ASSERT_EQ(1, Build({}, {Board("1")}, {}, "ZEP", false));
-    EXPECT_EQ(Codes{0x5309}, FoundCodes());
+    EXPECT_EQ((Codes{0x530E, 0x530F, 0x5310}), FoundCodes());
+    // No panel record (a download that read no board block).
+    unit->ClearInsideData();
     EXPECT_EQ(0, unit->GetProgPanelSizeX(&v, &e));
     EXPECT_EQ(0x5302u, e.ErrCode);
     e = {};

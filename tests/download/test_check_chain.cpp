@@ -67,7 +67,7 @@ TEST(CheckChain, LoopFollowsTheRules)
         {0, {1, 1, 1, 1}, 1, {1, 2, 3, 4}, 0},
         {0, {1, 0, 1, 1}, 1, {1, 2, 3, 4}, 0},  // a step whose answer is not used
         {0, {1, 1, 0}, 0, {1, 2, 3}, 0x5302},   // a tested step stops the chain
-        {0, {1, 1, 1, 0}, 0, {1, 2, 3, 4}, 0},  // the last step is the chain's answer
+        {0, {1, 1, 1, 0}, 0, {1, 2, 3, 4}, 0x5302},  // the last step is the chain's answer
         {2, {1, 1, 1}, 1, {1, 2, 4}, 0},        // only with flag 0
     };
     for (const Case& c : cases) {

@@ -711,7 +711,7 @@ TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
     EXPECT_EQ(1, ServerDownload(Job("J1", "A", "M1")));
     EXPECT_EQ((Lines{"E:Error : 80002109", "L:Job server processing error", "L:    SubError : 00006EDE"}),
               ReportOf(0x2109, 3));
-    EXPECT_EQ(1, TraceCount("PriDataCheck"));
+    EXPECT_EQ(1, TraceCount("PriCheckPinTransSeq Skipped"));  // the chain ran to its last step
     EXPECT_EQ(0, TraceCount("UpdateNozzleShapeInfo")) << "no nozzle-shape update after a failed close";
     int downloaded = 0;
     prog->GetProgDownloaded(&downloaded, &rec);
@@ -731,7 +731,7 @@ TEST_F(DownloadTest, PassThroughModuleDownloadsWithoutChecks)
     EXPECT_EQ(0, downloaded);
     EXPECT_EQ(1, prog->IsProgLoaded());
     EXPECT_EQ(1, TraceCount("DownloadCurrentProg THROUGH"));
-    EXPECT_EQ(0, TraceCount("PriDataCheck"));
+    EXPECT_EQ(0, TraceCount("PriCheckPinTransSeq Skipped"));
 }
 
 // ---- Tables and fixed answers ---------------------------------------------------------------
