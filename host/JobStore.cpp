@@ -21,15 +21,25 @@ void JobStore::Clear()
     files_.clear();
 }
 
-const JobBlock* JobStore::FindBlock(int kind, std::string_view block) const
+// The job-access layer opens the board block (kind 8) as "BoardLocation";
+// a job file names it "BOARD". Both names find it.
+std::map<std::pair<int, std::string>, JobStore::BlockEntry>::const_iterator JobStore::FindEntry(
+    int kind, std::string_view block) const
 {
     auto it = blocks_.find({kind, Upper(block)});
+    if (it == blocks_.end() && kind == 8 && Upper(block) == "BOARDLOCATION") it = blocks_.find({kind, "BOARD"});
+    return it;
+}
+
+const JobBlock* JobStore::FindBlock(int kind, std::string_view block) const
+{
+    auto it = FindEntry(kind, block);
     return it == blocks_.end() ? nullptr : it->second.block;
 }
 
 const JobSection* JobStore::FindSection(int kind, std::string_view block, std::string_view path) const
 {
-    auto b = blocks_.find({kind, Upper(block)});
+    auto b = FindEntry(kind, block);
     if (b == blocks_.end()) return nullptr;
     auto s = b->second.sections.find(Upper(path));
     return s == b->second.sections.end() ? nullptr : s->second;

@@ -70,7 +70,8 @@ private:
     static const char* ItemOf(const JobRecord& r, std::string_view item);
 
     std::vector<std::unique_ptr<JobFile>> files_;
-    std::map<std::pair<int, std::string>, BlockEntry> blocks_;  // by kind, upper-case name
+    std::map<std::pair<int, std::string>, BlockEntry> blocks_;
+    std::map<std::pair<int, std::string>, BlockEntry>::const_iterator FindEntry(int kind, std::string_view block) const;  // by kind, upper-case name
     std::map<Handle, Cursor> sets_;
     Handle next_ = 1;
 };

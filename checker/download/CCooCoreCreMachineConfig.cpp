@@ -76,7 +76,7 @@ const C::Step C::kMachineSteps[10] = {
     {"CreateFeederData", nullptr, "PriMakeMachineData2 PrgNG1"},
     {"CreateModuleData", &C::PriMakeModuleData, "PriMakeMachineData2 PrgNG2"},
     {"CheckTotalPlaceSeqCount", nullptr, "PriMakeMachineData2 PrgNG2_1"},
-    {"CheckMaxBoardNum", nullptr, "PriMakeMachineData2 PrgNG2_2"},
+    {"CheckMaxBoardNum", &C::PriCheckMaxBoardNum, "PriMakeMachineData2 PrgNG2_2"},
     {"CreNozzleSpecData", &C::PriMakeNozzleSpecData, "PriMakeMachineData2 PrgNG3"},
     {"PriMakeNestData", &C::PriMakeNestData, "PriMakeMachineData2 PrgNG4"},
     {"PriMakeToolStationSpecData", &C::PriMakeToolStationSpecData, "PriMakeMachineData2 PrgNG5"},
@@ -89,6 +89,7 @@ int CCooCoreCreMachineConfig::Init()
 {
     m_lineConfig = UnitOf<CUnitCoreLineConfigData>(m_index);
     m_groupDevice = UnitOf<CUnitCoreGroupDeviceData>(m_index);
+    m_board = UnitOf<CUnitCoreBoardData>(m_index);
     m_module = UnitOf<CUnitCoreModuleData>(m_index);
     m_paintDiameter = UnitOf<CUnitCorePaintDiameterData>(m_index);
     m_nozzleSpec = UnitOf<CUnitCoreNozzleSpecData>(m_index);
@@ -206,9 +207,9 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeBoardData(const MachineBuild& b, Err
     top.side = 0;
     const StepResult r = PriReadBlockStep(
         kBoardRead, top,
-        [](int32_t, ErrRec*) {
-            TraceSkippedStep("CreateBoardData");
-            return StepAnswer::Done;
+        [&](int32_t data, ErrRec* e) {
+            if (!m_board) return StepAnswer::Failed;
+            return StepAnswerOf(m_board->CreateBoardData(m_traceHandle, data, e));
         },
         rec);
     return r == StepResult::UnitFailed ? StepAnswer::Failed : StepAnswer::Done;
@@ -250,6 +251,11 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeMachineData2(const MachineBuild& b, 
     const StepAnswer answer = RunSteps(*this, kMachineSteps, b, rec);
     if (answer == StepAnswer::Done) ChkTrace("PriMakeMachineData2 PrgOK");
     return answer;
+}
+
+StepAnswer CCooCoreCreMachineConfig::PriCheckMaxBoardNum(const MachineBuild&, ErrRec* rec)
+{
+    return m_board && m_board->CheckMaxBoardNum(rec) ? StepAnswer::Done : StepAnswer::Failed;
 }
 
 StepAnswer CCooCoreCreMachineConfig::PriMakeModuleData(const MachineBuild& b, ErrRec* rec)

@@ -10,6 +10,7 @@
 class CUnitCoreModuleData;
 class CUnitCoreLineConfigData;
 class CUnitCoreGroupDeviceData;
+class CUnitCoreBoardData;
 class CUnitCorePaintDiameterData;
 class CUnitCoreNozzleSpecData;
 class CUnitCoreHolderSetUpData;
@@ -75,6 +76,7 @@ private:
     StepAnswer PriMakeMachineData2(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeModuleData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeNozzleSpecData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriCheckMaxBoardNum(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
     StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);
@@ -87,6 +89,7 @@ private:
 
     CUnitCoreLineConfigData* m_lineConfig = nullptr;
     CUnitCoreGroupDeviceData* m_groupDevice = nullptr;
+    CUnitCoreBoardData* m_board = nullptr;
     CUnitCoreModuleData* m_module = nullptr;
     CUnitCorePaintDiameterData* m_paintDiameter = nullptr;
     CUnitCoreNozzleSpecData* m_nozzleSpec = nullptr;

@@ -1,4 +1,5 @@
 #include "CCooCoreProdProg.h"
+#include "CheckChain.h"
 
 #include <chrono>
 #include <cstdio>
@@ -346,10 +347,9 @@ int CCooCoreProdProg::PriPrgDwnLd4(int32_t job, ErrRec* rec)
 
 // ---- Steps of later units ---------------------------------------------------------------
 
-int CCooCoreProdProg::PriDataCheck(int, ErrRec*)
+int CCooCoreProdProg::PriDataCheck(int flag, ErrRec* rec)
 {
-    TraceSkippedStep("PriDataCheck");
-    return 1;
+    return checkchain::RunCheckChain(checkchain::kRows, checkchain::kRowCount, m_index, flag, rec);
 }
 
 int CCooCoreProdProg::PriInstructMachineConfigCheck(int, int, int*, int* ok, ErrRec*)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
@@ -59,7 +60,7 @@ constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear)
 inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreLineConfigData>(UnitClear::MachineConfig),
     Built<CUnitCoreGroupDeviceData>(UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreBoardData", UnitClear::MachineConfig),
+    Built<CUnitCoreBoardData>(UnitClear::MachineConfig),
     Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
     Built<CUnitCoreNestData>(UnitClear::MachineConfig),
     Built<CUnitCoreToolStationSpecData>(UnitClear::MachineConfig),

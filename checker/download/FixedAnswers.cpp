@@ -1,5 +1,7 @@
 #include "FixedAnswers.h"
 
+#include "EngineServices.h"
+
 #include "DataUnits.h"
 
 int GetModuleTypeCode(int unitIndex, int* out, ErrRec*)
@@ -24,3 +26,9 @@ int IsLongConveyor(int unitIndex, ErrRec* rec)
     return type == 2 ? 1 : 0;
 }
 
+
+int GetPairShiftPos(int unitIndex, int* out, ErrRec*)
+{
+    if (out) GetEnginePairShiftPos(unitIndex, out);
+    return 1;
+}

@@ -51,8 +51,6 @@ bool ModuleCountOf(int area, int* count)
     *count = value;
     return true;
 }
-// Checks between modules: their data are gathered once they exist.
-int PriGetDataForInterMdlChk(int /*m*/, int /*area*/) { return 1; }
 
 }  // namespace
 
@@ -193,6 +191,10 @@ void CDataCheckEngine::StartRun()
     m_moduleNo = 0;
     m_moduleCount = 1;
     m_jobMask = 0;
+    m_pairPosition = 0;
+    m_kind1Modules = 0;
+    m_kind2Modules = 0;
+    ClearModuleLists();
     for (int i = 0; i < kLanes; ++i) {
         m_laneTotals[i] = 0;
         m_laneModuleCounts[i] = 1;
@@ -221,7 +223,11 @@ int CDataCheckEngine::RunLanePair(CheckJobInfo* entries, ErrRec* rec)
     PrintJobContext(entries, d.mode);
     int count = d.index[1] >= 0 ? 2 : d.index[0] >= 0 ? 1 : 0;
     int result = ModuleLoop(entries, d.index, count, d.mode, d.mode == 2 || d.mode == 3);
-    if (result) PriCountNotSkippedPlaceSeq(entries, d.index, count, d.mode == 3, d.mode == 2);
+    if (result) {
+        PriCountNotSkippedPlaceSeq(entries, d.index, count, d.mode == 3, d.mode == 2);
+        ErrRec pairRec;
+        if (PriAreTherePairProduct(d.index)) PriPairModuleDataCheck(d.index, d.mode, &pairRec);
+    }
     if (d.baseNeeded) PriBaseClose(rec);
     return result != 0 && m_runErrors == 0 ? 1 : 0;
 }
@@ -240,8 +246,13 @@ int CDataCheckEngine::RunModuleList(CheckJobInfoEx* request, ErrRec* rec)
     for (int i = 0; i < entries && result; ++i) {
         if (m_interface && m_interface->IsCancel() == 1) break;
         m_moduleNo = request->Modules[i].ModuleNumber;
+        m_pairPosition = request->Modules[i].PairPosition;
         PrintModuleHeader(m_moduleNo);
         result = PriOneModuleDataCheck(request->Jobs, d.index, count, m_moduleNo, d.mode, d.mode == 2 || d.mode == 3);
+    }
+    if (result) {
+        ErrRec pairRec;
+        if (PriAreTherePairProduct(d.index)) PairModuleDataCheckForMEdit(d.index, d.mode, &pairRec);
     }
     if (d.baseNeeded) PriBaseClose(rec);
     return result != 0 && m_runErrors == 0 ? 1 : 0;
@@ -282,6 +293,7 @@ int CDataCheckEngine::PriOneModuleDataCheck(const CheckJobInfo* entries, const i
             if (CCooProdProg* prog = CCooProdProg::GetInstance(list ? areaOf(k) : k)) prog->ClearCurrentProg(1, &clear, 1);
         }
     }
+    bool kind1 = false, kind2 = false;
     for (int k = 0; k < count && indices[k] >= 0; ++k) {
         if (m_interface && m_interface->IsCancel() == 1) return 0;
         const int area = areaOf(k);
@@ -299,7 +311,17 @@ int CDataCheckEngine::PriOneModuleDataCheck(const CheckJobInfo* entries, const i
         m_laneTotals[area] += TotalPlaceSeqOf(area);
         int type = 0;
         if (!ModuleTypeOf(area, &type)) return 0;
-        if (!PriGetDataForInterMdlChk(m, area)) return 0;
+        if (type > 0) type %= 10;
+        if (type == 2 && !kind2) {
+            kind2 = true;
+            ++m_kind2Modules;
+        }
+        if (type == 1 && !kind1) {
+            kind1 = true;
+            ++m_kind1Modules;
+        }
+        ErrRec pairRec;
+        if (!PriGetDataForInterMdlChk(static_cast<int16_t>(m), static_cast<unsigned>(area), &pairRec)) return 0;
         int moduleCount = 0;
         if (m == 1 && ModuleCountOf(area, &moduleCount))
             m_laneModuleCounts[area] = std::clamp(moduleCount, 1, kMaxModules);

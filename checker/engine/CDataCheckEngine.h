@@ -23,6 +23,17 @@ constexpr uint32_t ENGINE_COUNT_MISMATCH = 0x71000119;
 constexpr uint32_t ENGINE_ALLOC_FAILED = 0x7100011A;
 constexpr uint32_t ENGINE_JOB_API_FAILED = 0x7100011B;
 
+// What the checks between modules keep of one module of a job area.
+struct PairModuleRec {
+    int16_t module = 0;
+    int32_t flow = 0;
+    int32_t paired = 0;
+    double stop1 = 0;
+    double stop2 = 0;
+    int16_t typeCode = 0;  // revision x 100 + module type
+    int16_t pairSide = -1;
+};
+
 // Outcome of the decision over a lane pair.
 struct LaneDecision {
     int32_t index[2] = {-1, -1};
@@ -48,6 +59,17 @@ public:
     void SetDisplayRevisions(const char* a, const char* b, const char* c = nullptr);
     void CountError();
     void GetCurrentModuleNo(int* out) const;
+    // The pair position code of the module under check (unit index of its
+    // job area); 1.
+    int CheckPairedLineModuleMix(int unitIndex, int* code);
+    // Checks between modules (paired-module production).
+    int PriGetDataForInterMdlChk(int16_t module, unsigned jobArea, ErrRec* rec);
+    int PriAreTherePairProduct(const int32_t* indices);
+    int PriPairModuleDataCheck(const int32_t* indices, int16_t mode, ErrRec* rec);
+    int PairModuleDataCheckForMEdit(const int32_t* indices, int16_t mode, ErrRec* rec);
+    int PriComparePairModules(const PairModuleRec& a, const PairModuleRec& b, ErrRec* rec);
+    const CSimpleList<PairModuleRec>& ModuleList(int area) const { return m_moduleLists[area]; }
+    CSimpleList<PairModuleRec>& ModuleListForTest(int area) { return m_moduleLists[area]; }
     int IsNotLastCheckedJob(int jobIndex) const;
     void PrintMultiProdCheckTitle();
 
@@ -96,6 +118,10 @@ private:
     void PrintLaneNumber(int n);
     void PrintOkIfNoError();
     void PrintText(unsigned id);
+    void PrintTextWith(unsigned id, const char* const* params, int count);
+    void PrintPairHeader(const PairModuleRec& a, const PairModuleRec& b);
+    void PrintPairCode(uint32_t code);
+    void ClearModuleLists();
     void PrintTextWith(unsigned id, const char* param);
     void PrintCode(uint32_t code, unsigned textId, bool warning);
     void StartRun();
@@ -117,4 +143,13 @@ private:
     int32_t m_laneModuleCounts[kLanes] = {};
     int32_t m_moduleCount = 1;
     win::MutexHandle m_baseLock;
+    ReportObserver m_observer = nullptr;
+    int32_t m_pairPosition = 0;
+    int32_t m_kind1Modules = 0;
+    int32_t m_kind2Modules = 0;
+    CSimpleList<PairModuleRec> m_moduleLists[kLanes] = {
+        CSimpleList<PairModuleRec>(SameModule), CSimpleList<PairModuleRec>(SameModule),
+        CSimpleList<PairModuleRec>(SameModule)};
+    static bool SameModule(const PairModuleRec& a, const PairModuleRec& b) { return a.module == b.module; }
+    void* m_observerContext = nullptr;
 };

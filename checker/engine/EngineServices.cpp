@@ -13,4 +13,9 @@ void GetEngineModuleNo(int* out)
     if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->GetCurrentModuleNo(out);
 }
 
+void GetEnginePairShiftPos(int unitIndex, int* code)
+{
+    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->CheckPairedLineModuleMix(unitIndex, code);
+}
+
 const JobContext& CurrentJobContext() { return CDataCheckEngine::GetInstance()->Context(); }

@@ -28,6 +28,8 @@ public:
         return false;
     }
     int Count() const { return static_cast<int>(m_items.size()); }
+    // Item i (0 to Count() - 1), or null.
+    const T* At(int i) const { return i >= 0 && i < Count() ? &m_items[static_cast<size_t>(i)] : nullptr; }
     const T* Current() const { return m_cursor < m_items.size() ? &m_items[m_cursor] : nullptr; }
     void FreeAll() { std::vector<T>().swap(m_items), m_cursor = 0; }
 

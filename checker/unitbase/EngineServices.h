@@ -8,3 +8,6 @@
 void RaiseErrorReport(ErrRec* rec, ReportParams params);
 // *out := the 1-based number of the module under check.
 void GetEngineModuleNo(int* out);
+// *code := the pair position code of the module under check (unit index of
+// its job area).
+void GetEnginePairShiftPos(int unitIndex, int* code);

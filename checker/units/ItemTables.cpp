@@ -1,5 +1,6 @@
 #include "ItemTables.h"
 
+#include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
@@ -42,6 +43,8 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<NestMarkRec, Station, &Station::MarkItems>("CUnitCoreToolStationSpecData"),
         Entry<NestIdRec, Station, &Station::IdItems>("CUnitCoreToolStationSpecData"),
         Entry<ToolStationSocketRec, Station, &Station::SocketItems>("CUnitCoreToolStationSpecData"),
+        Entry<BoardMonoRec, CUnitCoreBoardData, &CUnitCoreBoardData::PanelItems>("CUnitCoreBoardData"),
+        Entry<BoardPolyRec, CUnitCoreBoardData, &CUnitCoreBoardData::BoardItems>("CUnitCoreBoardData"),
     };
     return tables;
 }

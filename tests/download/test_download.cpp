@@ -47,7 +47,7 @@ std::string JobText(const std::string& model, const char* type = "ZEP", int side
               "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
           "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}]}})";
     blocks += R"(,
-      {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1"}]}})";
+      {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0"}]}})";
     if (groupDevice)
         blocks += R"(,
       {"kind": 31, "name": "GROUPDEVICE", "sections": {"GROUPDEVICE.Top": [{"GROUP": "top-btm", "SYSMODE": "1"}]}})";
@@ -711,7 +711,7 @@ TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
     EXPECT_EQ(1, ServerDownload(Job("J1", "A", "M1")));
     EXPECT_EQ((Lines{"E:Error : 80002109", "L:Job server processing error", "L:    SubError : 00006EDE"}),
               ReportOf(0x2109, 3));
-    EXPECT_EQ(1, TraceCount("PriDataCheck"));
+    EXPECT_EQ(1, TraceCount("PriCheckPinTransSeq Skipped"));  // the chain ran to its last step
     EXPECT_EQ(0, TraceCount("UpdateNozzleShapeInfo")) << "no nozzle-shape update after a failed close";
     int downloaded = 0;
     prog->GetProgDownloaded(&downloaded, &rec);
@@ -731,7 +731,7 @@ TEST_F(DownloadTest, PassThroughModuleDownloadsWithoutChecks)
     EXPECT_EQ(0, downloaded);
     EXPECT_EQ(1, prog->IsProgLoaded());
     EXPECT_EQ(1, TraceCount("DownloadCurrentProg THROUGH"));
-    EXPECT_EQ(0, TraceCount("PriDataCheck"));
+    EXPECT_EQ(0, TraceCount("PriCheckPinTransSeq Skipped"));
 }
 
 // ---- Tables and fixed answers ---------------------------------------------------------------

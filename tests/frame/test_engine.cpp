@@ -46,7 +46,7 @@ std::string CleanJob(std::initializer_list<int> modules = {1})
                 R"(, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "MODEL-A", "TYPE": "ZEP"}]}},)";
         text += R"({"kind": )" + std::to_string(17 + side) + R"(, "name": "MODEL-A", "sections": {)" + config + "}},";
     }
-    return text + R"({"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1"}]}}]})";
+    return text + R"({"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0"}]}}]})";
 }
 
 class EngineTest : public testhost::CheckerTest {
@@ -263,7 +263,7 @@ const char kPlacementJob[] = R"({
         {"Id": "2", "GSQBN": "2", "PartNumber": "P2", "GSQSS": "1"},
         {"Id": "3", "GSQBN": "1", "PartNumber": "P3", "GSQSS": "0"},
         {"Id": "9", "GSQBN": "1", "PartNumber": "P9", "GSQSS": "1"}]}},
-    {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1", "BoardSkip": "0"}, {"NO": "2", "BoardSkip": "1"}]}}
+    {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0", "BoardSkip": "0"}, {"NO": "2", "X": "110.0", "Y": "10.0", "Q": "0", "BoardSkip": "1"}]}}
   ]})";
 
 }  // namespace

@@ -245,3 +245,18 @@ TEST_F(HostTable, CancelPollAnswersOneOnceRequested)
     ResetCancel();
     EXPECT_EQ(isCancel(), 0);
 }
+
+// The checker's units open the board block as "BoardLocation", the engine's
+// skip count as "BOARD": a file's "BOARD" block answers both.
+TEST(StoreBoard, BoardBlockAnswersBothNames)
+{
+    JobStore store;
+    store.Add(Parse(R"({"job": {"name": "J", "revision": "R", "model": "ZX"}, "blocks": [
+      {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1"}]}}]})"));
+    for (const char* name : {"BOARD", "BoardLocation"}) {
+        const JobStore::Handle h = store.Open(8, name, "BOARD.BOARD");
+        EXPECT_NE(h, 0) << name;
+    }
+    EXPECT_EQ(store.Open(9, "BoardLocation", "BOARD.BOARD"), 0);
+    EXPECT_EQ(store.Open(8, "Location", "BOARD.BOARD"), 0);
+}

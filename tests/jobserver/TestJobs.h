@@ -29,7 +29,7 @@ inline const char* kLineJob = R"({
     {"kind": 5, "name": "SHAPES", "sections": {
       "PARTSHAPE.GENERIC.INFORMATION.BODY": [{"Width": "1.00", "Length": "2.00"}],
       "PARTSHAPE.GENERICX.OTHER": [{"A": "1"}]}},
-    {"kind": 8, "name": "BOARD", "sections": {"BOARD.BOARD": [{"NO": "1", "BoardSkip": "0"}]}}
+    {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0", "BoardSkip": "0"}]}}
   ]})";
 
 inline const char* kGroupJob = R"({

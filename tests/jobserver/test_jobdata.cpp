@@ -98,7 +98,7 @@ TEST_F(JobDataTest, NcPathSelectsSectionsAndDropsLeadingComponents)
         {17, "ZX-LINE", "machineconfig.general", {"GENERAL"}},
         {5, "SHAPES", "PARTSHAPE.GENERIC", {"GENERIC.INFORMATION.BODY"}},
         {8, "BOARD", "BOARD.BOARD", {"BOARD"}},
-        {8, "BOARD", "", {"BOARD.BOARD"}},
+        {8, "BOARD", "", {"BOARD.PANEL", "BOARD.BOARD"}},
         {8, "BOARD", "BOARD.BOARD.NOSUCH", {}},
     };
     const uint32_t id = OpenLine();

@@ -1,0 +1,199 @@
+#include "CheckChain.h"
+
+#include <string>
+
+#include "CUnitCoreBoardData.h"
+#include "CUnitCoreGroupDeviceData.h"
+#include "DownloadSteps.h"
+
+namespace checkchain {
+namespace {
+
+template <class Unit, int (Unit::*Op)(ErrRec*)>
+int UnitCheck(int unitIndex, int, ErrRec* rec)
+{
+    Unit* unit = Unit::GetInstance(unitIndex);
+    return unit ? (unit->*Op)(rec) : 0;
+}
+
+constexpr Check ChkPanelSizeX = &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::ChkPanelSizeX>;
+constexpr Check ChkPanelSizeY = &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::ChkPanelSizeY>;
+constexpr Check CheckPanelPaletteThickness =
+    &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::CheckPanelPaletteThickness>;
+constexpr Check CheckSysModeGroupDevice =
+    &UnitCheck<CUnitCoreGroupDeviceData, &CUnitCoreGroupDeviceData::CheckSysModeGroupDevice>;
+
+}  // namespace
+
+// step, operation, answer use, flag, check (null: not landed yet)
+const Row kRows[] = {
+    {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, nullptr},
+    {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, nullptr},
+    {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, nullptr},
+    {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
+    {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
+    {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
+    {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, nullptr},
+    {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, nullptr},
+    {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, nullptr},
+    {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, nullptr},
+    {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, nullptr},
+    {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
+    {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, nullptr},
+    {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, nullptr},
+    {15, "CUnitCoreModuleData::CheckModuleHeadType", Use::Tested, Flag::None, nullptr},
+    {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, nullptr},
+    {17, "CUnitCoreModuleData::CheckConveyorModeHead", Use::Tested, Flag::None, nullptr},
+    {18, "CUnitCoreModuleData::CheckModuleHeadStageCombi", Use::Tested, Flag::None, nullptr},
+    {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, nullptr},
+    {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, nullptr},
+    {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, nullptr},
+    {22, "CUnitCoreNestData::CheckHeadSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
+    {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
+    {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, nullptr},
+    {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, nullptr},
+    {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, nullptr},
+    {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, nullptr},
+    {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, nullptr},
+    {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, nullptr},
+    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, nullptr},
+    {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, nullptr},
+    {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, nullptr},
+    {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},
+    {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, nullptr},
+    {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, nullptr},
+    {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
+    {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
+    {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, nullptr},
+    {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, nullptr},
+    {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, nullptr},
+    {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, nullptr},
+    {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, nullptr},
+    {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, nullptr},
+    {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, nullptr},
+    {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
+    {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, nullptr},
+    {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, nullptr},
+    {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, nullptr},
+    {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, nullptr},
+    {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, nullptr},
+    {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
+    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
+    {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, nullptr},
+    {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, nullptr},
+    {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, nullptr},
+    {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, nullptr},
+    {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, nullptr},
+    {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, nullptr},
+    {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, nullptr},
+    {60, "CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge", Use::Tested, Flag::None, nullptr},
+    {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, nullptr},
+    {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, nullptr},
+    {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, nullptr},
+    {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, nullptr},
+    {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, nullptr},
+    {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, nullptr},
+    {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, nullptr},
+    {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, nullptr},
+    {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, nullptr},
+    {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, nullptr},
+    {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, nullptr},
+    {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, nullptr},
+    {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, nullptr},
+    {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, nullptr},
+    {75, "CUnitCorePartNum::CheckWaferMapForCustomDie", Use::Tested, Flag::None, nullptr},
+    {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, nullptr},
+    {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, nullptr},
+    {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, nullptr},
+    {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, nullptr},
+    {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, nullptr},
+    {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, nullptr},
+    {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, nullptr},
+    {83, "CUnitCoreModuleData::CheckBeltStickFeeder", Use::Tested, Flag::None, nullptr},
+    {84, "CUnitCoreModuleData::CheckSegmentFeeder", Use::Tested, Flag::None, nullptr},
+    {85, "CUnitCoreModuleData::CheckStackedTFRestriction", Use::Tested, Flag::None, nullptr},
+    {86, "CUnitCoreModuleData::CheckStackPartsTrayRestriction", Use::Tested, Flag::None, nullptr},
+    {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, nullptr},
+    {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, nullptr},
+    {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, nullptr},
+    {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, nullptr},
+    {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, nullptr},
+    {92, "ChkBottom2DData", Use::Tested, Flag::None, nullptr},
+    {93, "ChkBottom2DTrace", Use::Tested, Flag::None, nullptr},
+    {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, nullptr},
+    {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, nullptr},
+    {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
+    {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, nullptr},
+    {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
+    {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, nullptr},
+    {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
+    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, nullptr},
+    {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, nullptr},
+    {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, nullptr},
+    {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, nullptr},
+    {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, nullptr},
+    {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, nullptr},
+    {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, nullptr},
+    {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, nullptr},
+    {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, nullptr},
+    {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, nullptr},
+    {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, nullptr},
+    {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, nullptr},
+    {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, nullptr},
+    {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, nullptr},
+    {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, nullptr},
+    {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, nullptr},
+    {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, nullptr},
+    {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, nullptr},
+    {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, nullptr},
+    {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, nullptr},
+    {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},
+    {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, nullptr},
+    {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, nullptr},
+    {124, "CUnitCoreMarkGroupSeq::CheckMarkGroupSeq", Use::Tested, Flag::None, nullptr},
+    {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, nullptr},
+    {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, nullptr},
+    {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, nullptr},
+    {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, nullptr},
+    {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, nullptr},
+    {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, nullptr},
+    {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, nullptr},
+    {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, nullptr},
+    {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, nullptr},
+    {134, "PriCheckSlowDippingHeight", Use::Tested, Flag::None, nullptr},
+    {135, "PriCheckPinTransSeq", Use::ChainResult, Flag::None, nullptr},
+};
+const size_t kRowCount = sizeof kRows / sizeof kRows[0];
+
+int RunCheckChain(const Row* rows, size_t count, int unitIndex, int flag, ErrRec* rec,
+                  void (*onStep)(const Row&, void*), void* context)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    ErrClear(rec);
+    int answer = 1;
+    for (size_t i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        if (row.flag == Flag::OnlyWith0 && flag != 0) continue;
+        if (onStep) onStep(row, context);
+        int result = 1;
+        if (row.check)
+            result = row.check(unitIndex, row.flag == Flag::PassOn ? flag : 0, rec);
+        else
+            TraceSkippedStep(row.operation);
+        switch (row.use) {
+        case Use::Tested:
+            if (result == 0) return 0;
+            break;
+        case Use::NotUsed:
+            ErrClear(rec);
+            break;
+        case Use::ChainResult:
+            answer = result != 0 ? 1 : 0;
+            break;
+        }
+    }
+    return answer;
+}
+
+}  // namespace checkchain
