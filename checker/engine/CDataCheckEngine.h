@@ -120,6 +120,10 @@ private:
     void PrintText(unsigned id);
     void PrintTextWith(unsigned id, const char* const* params, int count);
     void PrintPairHeader(const PairModuleRec& a, const PairModuleRec& b);
+    bool PriFindLane2Pair(const CSimpleList<PairModuleRec>& lane2, int16_t mode, const PairModuleRec& first,
+                          const PairModuleRec& second, const PairModuleRec*& first2, const PairModuleRec*& second2);
+    void PriCheckPair(int16_t mode, const PairModuleRec& first, const PairModuleRec& second,
+                      const PairModuleRec* first2, const PairModuleRec* second2, ErrRec* rec);
     void PrintPairCode(uint32_t code);
     void ClearModuleLists();
     void PrintTextWith(unsigned id, const char* param);

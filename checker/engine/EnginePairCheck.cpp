@@ -228,6 +228,43 @@ int CDataCheckEngine::PriComparePairModules(const PairModuleRec& a, const PairMo
     return 1;
 }
 
+// The records of the pair's two modules on lane 2 (dual-lane production);
+// false when lane 2 lacks one of them.
+bool CDataCheckEngine::PriFindLane2Pair(const CSimpleList<PairModuleRec>& lane2, int16_t mode,
+                                        const PairModuleRec& first, const PairModuleRec& second,
+                                        const PairModuleRec*& first2, const PairModuleRec*& second2)
+{
+    first2 = second2 = nullptr;
+    if (mode != 2 && mode != 3) return true;
+    ChkTrace("DUAL_LANE_PROD");
+    for (int j = 0; j < lane2.Count(); ++j) {
+        if (lane2.At(j)->module == first.module) first2 = lane2.At(j);
+        if (lane2.At(j)->module == second.module) second2 = lane2.At(j);
+    }
+    if (first2 && second2) return true;
+    ChkTrace("Lane1 conflicts with Lane2. ");
+    return false;
+}
+
+// Compares a pair when one of its modules is in paired production: lane 1,
+// and lane 2 when its records were found.
+void CDataCheckEngine::PriCheckPair(int16_t mode, const PairModuleRec& first, const PairModuleRec& second,
+                                    const PairModuleRec* first2, const PairModuleRec* second2, ErrRec* rec)
+{
+    ChkTrace2Int("ModuleNum:", first.module, second.module);
+    if (first.paired != 1 && second.paired != 1) {
+        ChkTrace("PairProdMode: No and No");
+        return;
+    }
+    PrintPairHeader(first, second);
+    if (mode == 2 || mode == 3) PrintTextWith(kTextLaneNumber, "1");
+    PriComparePairModules(first, second, rec);
+    if (first2 && second2) {
+        PrintTextWith(kTextLaneNumber, "2");
+        PriComparePairModules(*first2, *second2, rec);
+    }
+}
+
 // The lane-pair walk: consecutive records of the list form the pairs.
 int CDataCheckEngine::PriPairModuleDataCheck(const int32_t* indices, int16_t mode, ErrRec* rec)
 {
@@ -263,34 +300,10 @@ int CDataCheckEngine::PriPairModuleDataCheck(const int32_t* indices, int16_t mod
             }
             break;
         case PairState::Prepare:
-            first2 = second2 = nullptr;
-            if (mode == 2 || mode == 3) {
-                ChkTrace("DUAL_LANE_PROD");
-                for (int j = 0; j < lane2.Count(); ++j) {
-                    if (lane2.At(j)->module == first->module) first2 = lane2.At(j);
-                    if (lane2.At(j)->module == second->module) second2 = lane2.At(j);
-                }
-                if (!first2 || !second2) {
-                    ChkTrace("Lane1 conflicts with Lane2. ");
-                    state = PairState::End;
-                    break;
-                }
-            }
-            state = PairState::Check;
+            state = PriFindLane2Pair(lane2, mode, *first, *second, first2, second2) ? PairState::Check : PairState::End;
             break;
         case PairState::Check:
-            ChkTrace2Int("ModuleNum:", first->module, second->module);
-            if (first->paired == 1 || second->paired == 1) {
-                PrintPairHeader(*first, *second);
-                if (mode == 2 || mode == 3) PrintTextWith(kTextLaneNumber, "1");
-                PriComparePairModules(*first, *second, rec);
-                if (first2 && second2) {
-                    PrintTextWith(kTextLaneNumber, "2");
-                    PriComparePairModules(*first2, *second2, rec);
-                }
-            } else {
-                ChkTrace("PairProdMode: No and No");
-            }
+            PriCheckPair(mode, *first, *second, first2, second2, rec);
             state = PairState::Next;
             break;
         case PairState::Next:
@@ -367,34 +380,10 @@ int CDataCheckEngine::PairModuleDataCheckForMEdit(const int32_t* indices, int16_
             break;
         }
         case PairState::Prepare:
-            first2 = second2 = nullptr;
-            if (mode == 2 || mode == 3) {
-                ChkTrace("DUAL_LANE_PROD");
-                for (int j = 0; j < lane2.Count(); ++j) {
-                    if (lane2.At(j)->module == first->module) first2 = lane2.At(j);
-                    if (lane2.At(j)->module == second->module) second2 = lane2.At(j);
-                }
-                if (!first2 || !second2) {
-                    ChkTrace("Lane1 conflicts with Lane2. ");
-                    state = PairState::End;
-                    break;
-                }
-            }
-            state = PairState::Check;
+            state = PriFindLane2Pair(lane2, mode, *first, *second, first2, second2) ? PairState::Check : PairState::End;
             break;
         case PairState::Check:
-            ChkTrace2Int("ModuleNum:", first->module, second->module);
-            if (first->paired == 1 || second->paired == 1) {
-                PrintPairHeader(*first, *second);
-                if (mode == 2 || mode == 3) PrintTextWith(kTextLaneNumber, "1");
-                PriComparePairModules(*first, *second, rec);
-                if (first2 && second2) {
-                    PrintTextWith(kTextLaneNumber, "2");
-                    PriComparePairModules(*first2, *second2, rec);
-                }
-            } else {
-                ChkTrace("PairProdMode: No and No");
-            }
+            PriCheckPair(mode, *first, *second, first2, second2, rec);
             state = PairState::Next;
             break;
         case PairState::Next:
