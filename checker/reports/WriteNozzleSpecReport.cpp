@@ -1,4 +1,4 @@
-// Nozzle-specification report texts (family 0x52).
+// Report texts of the nozzle data (NOZZLEAVAIL), family 0x52.
 #include "ReportFamily.h"
 
 namespace {

@@ -155,7 +155,7 @@ int CUnitCoreNestData::PriReportHeader(const HeaderRow& row, NestRec& r, ItemFin
                                        ErrRec* rec)
 {
     const bool missing = f == ItemFinding::Missing;
-    if (row.id == 1) {  // the socket total: not given -> the spec name; out of range -> the value
+    if (row.id == 1) {  // the socket total: not given -> the NESTSPEC name; out of range -> the value
         const char* args[] = {missing ? r.SpecName : value};
         return PriReportValue(row.setter, row.code, missing, 1, args, rec);
     }

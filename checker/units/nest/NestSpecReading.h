@@ -150,7 +150,7 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
     return 1;
 }
 
-// HEADER, MARK and NOZZLEID of the spec.
+// HEADER, MARK and NOZZLEID of the NESTSPEC.
 template <class Unit>
 int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
 {

@@ -460,7 +460,7 @@ int CUnitCoreNozzleSpecData::PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, c
     return ITEM_GO_ON;
 }
 
-// Texts are reported with the value, the rest with the spec name and the
+// Texts are reported with the value, the rest with the SpecName item and the
 // value; a missing value carries the record index as sub code.
 int CUnitCoreNozzleSpecData::PriReportItem(const Row& row, NozzleSpecRec& r, ItemFinding finding,
                                            const char* value, ErrRec* rec)

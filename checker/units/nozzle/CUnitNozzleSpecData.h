@@ -1,4 +1,4 @@
-// Front of the nozzle-specification units of a job area.
+// Front of the nozzle data units (NOZZLEAVAIL) of a job area.
 #pragma once
 #include "CUnitCoreNozzleSpecData.h"
 #include "UnitFront.h"
