@@ -31,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (comp == "." || comp == "..") std::abort();
             pos = end + 1;
         }
+        // Stable once normalised (the added drive can push a path at the
+        // limit past it).
         std::string again;
-        if (!File_IF_NormalisePath(out.c_str(), again) || again != out) std::abort();
+        if (out.size() <= FILE_IF_PATH_MAX &&
+            (!File_IF_NormalisePath(out.c_str(), again) || again != out))
+            std::abort();
     } else if (path.size() <= FILE_IF_PATH_MAX && path.find(':', HasDrive(path) ? 2 : 0) == std::string::npos) {
         std::abort();
     }
