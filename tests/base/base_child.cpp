@@ -6,6 +6,7 @@
 //   no913   the link step makes no flag 913       (exit 4)
 //   pools   all 16 pool slots are taken           (exit 5)
 //   kdm     the job-data manager's start fails    (starts)
+//   syslog  as ZepBase, with the syslog on ("trs -so on") from the start
 //   orphan  starts ZepBase (argv[2]) as its own child, waits for its start
 //           event, prints the child's pid and ends
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "BaseStartup.h"
+#include "BaseModules.h"
+#include "zep/MonitorTask.h"
 #include "zep/KlOsInterface.h"
 
 namespace {
@@ -50,6 +53,11 @@ int main(int argc, char** argv)
     if (mode == "comc") table[7].run = Fails;
     if (mode == "no913") table[11].run = Passes;
     if (mode == "kdm") table[6].run = Fails;
+    if (mode == "syslog")
+        table[1].run = [](ErrRec* e) {
+            MonitorRunLine("trs -so on");
+            return COMAPI_Init(e);
+        };
     steps.initAp = table;
 
     if (mode == "sem55" || mode == "pools") {

@@ -36,6 +36,9 @@ protected:
         std::vector<InitApStep> steps(InitApSteps().begin(), InitApSteps().end());
         steps[0].run = Passes;
         steps[11].run = MakesLinkFlag;  // the links themselves are tested apart
+        // The command API, communication control and the connection manager
+        // start with their tasks, in their own tests.
+        steps[1].run = steps[7].run = steps[9].run = Passes;
         if (number) steps[number - 1].run = run;
         return steps;
     }
@@ -101,11 +104,10 @@ TEST(StartupTable, TasksInTheirOrder)
 TEST_F(StartupTest, StandInsSkip)
 {
     auto steps = Steps();
-    ASSERT_EQ(1, InitAp(steps, BaseTasks()));
+    ASSERT_EQ(1, InitAp(steps, {}));
     const std::vector<std::string> skipped = {
-        "COMAPI_Init Skipped", "GRPB_Init Skipped", "BIR_Init Skipped",
-        "BIRB_Init Skipped",   "KUM_Init Skipped",  "KDM_Init Skipped",
-        "COMC_Root Skipped",   "KNCPC_Init Skipped", "COMP_CmmRoot Skipped",
+        "GRPB_Init Skipped", "BIR_Init Skipped",   "BIRB_Init Skipped",
+        "KUM_Init Skipped",  "KDM_Init Skipped",   "KNCPC_Init Skipped",
     };
     EXPECT_EQ(skipped, Marks());
     EXPECT_EQ("", g_console);
@@ -114,7 +116,7 @@ TEST_F(StartupTest, StandInsSkip)
 TEST_F(StartupTest, FailingStepPrintsItsMessageAndStops)
 {
     auto steps = Steps(8, Fails);
-    EXPECT_EQ(0, InitAp(steps, BaseTasks()));
+    EXPECT_EQ(0, InitAp(steps, {}));
     EXPECT_EQ("COMC_Root() ERROR!!\n", g_console);
     auto marks = Marks();
     ASSERT_FALSE(marks.empty());
@@ -124,7 +126,7 @@ TEST_F(StartupTest, FailingStepPrintsItsMessageAndStops)
 TEST_F(StartupTest, JobDataManagerFailureDoesNotStopTheStart)
 {
     auto steps = Steps(7, Fails);
-    EXPECT_EQ(1, InitAp(steps, BaseTasks()));
+    EXPECT_EQ(1, InitAp(steps, {}));
     EXPECT_EQ("", g_console);
 }
 

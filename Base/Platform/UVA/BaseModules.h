@@ -25,6 +25,8 @@ int KDM_NotifyLinkDown(int16_t caller, uint32_t module, ErrRec* err);
 int BIR_OnModuleLinkDown(int16_t ignored, uint32_t module, ErrRec* err);
 int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec* err);
 void BIR_GetLogicIds(uint32_t out[8]);
+// A saved line table (516 bytes): nothing is saved, 0.
+int BIR_ReadStoredBaseInfo(uint8_t* table, ErrRec* err);
 // The last announce BIR_SetModInfo took (stand-in; tests); false when none.
 bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode);
 

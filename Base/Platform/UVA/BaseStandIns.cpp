@@ -18,15 +18,12 @@ int Skipped(const char* marker)
 
 }  // namespace
 
-int COMAPI_Init(ErrRec*) { return Skipped("COMAPI_Init Skipped"); }
 int GRPB_Init(ErrRec*) { return Skipped("GRPB_Init Skipped"); }
 int BIR_Init(ErrRec*) { return Skipped("BIR_Init Skipped"); }
 int BIRB_Init(ErrRec*) { return Skipped("BIRB_Init Skipped"); }
 int KUM_Init(ErrRec*) { return Skipped("KUM_Init Skipped"); }
 int KDM_Init() { return Skipped("KDM_Init Skipped"); }
-int COMC_Root(ErrRec*) { return Skipped("COMC_Root Skipped"); }
 int KNCPC_Init(ErrRec*) { return Skipped("KNCPC_Init Skipped"); }
-int COMP_CmmRoot(ErrRec*) { return Skipped("COMP_CmmRoot Skipped"); }
 
 // Route users of the module links: what comes is released with a syslog line.
 namespace {
@@ -43,11 +40,6 @@ int ReleaseWithLine(MsgBlock* msg, const char* line)
 
 }  // namespace
 
-int COMC_RecvFromModule(int16_t, MsgBlock* msg, ErrRec*)
-{
-    return ReleaseWithLine(msg, "COMC_RecvFromModule Skipped\n");
-}
-int COMC_LinkEvent(int16_t, uint32_t, ErrRec*) { return 1; }
 int KDM_RecvRequest(int16_t, MsgBlock* msg, ErrRec*)
 {
     return ReleaseWithLine(msg, "KDM_RecvRequest Skipped\n");
@@ -60,6 +52,8 @@ int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec*)
     g_announce = (static_cast<uint32_t>(module) << 16) | widthCode;
     return module <= 8 ? 1 : 0;
 }
+
+int BIR_ReadStoredBaseInfo(uint8_t*, ErrRec*) { return 0; }
 
 void BIR_GetLogicIds(uint32_t out[8])
 {

@@ -5,6 +5,8 @@
 
 #include "BaseMemPool.h"
 #include "BaseModules.h"
+#include "Comc.h"
+#include "Comp.h"
 #include "FileIf.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
@@ -40,11 +42,11 @@ constexpr BaseTask kTasks[] = {
     {2, "BIR_Task", nullptr, 8192},
     {3, "KUM_Task", nullptr, 8192},
     {4, "KDM_Task", nullptr, 4096},
-    {5, "COMC_CmdTask", nullptr, 4096},
-    {6, "COMC_CtlTask", nullptr, 8192},
+    {5, "COMC_CmdTask", COMC_CmdTask, 4096},
+    {6, "COMC_CtlTask", COMC_CtlTask, 8192},
     {7, "MOI_Task", nullptr, 8192},
     {8, "KNCPC_Task", nullptr, 8192},
-    {9, "COMP_Task", nullptr, 8192},
+    {9, "COMP_Task", COMP_Task, 8192},
     {10, "MNT_Task", nullptr, 4096},
 };
 
