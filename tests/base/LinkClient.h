@@ -88,13 +88,20 @@ public:
         }
         return b;
     }
-    // True when the peer closes the connection within ms.
+    // True when the peer closes the connection within ms (what it sends
+    // before is read and dropped).
     bool ClosedByPeer(int ms = 10000)
     {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return false;
-        char c;
-        return recv(fd_, &c, 1, 0) <= 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            until - std::chrono::steady_clock::now())
+                                            .count());
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, left) <= 0) return false;
+            char c[512];
+            if (recv(fd_, c, sizeof c, 0) <= 0) return true;
+        }
     }
     int fd() const { return fd_; }
 
@@ -118,7 +125,14 @@ inline ::testing::AssertionResult EchoWorks(Client& c, uint16_t port, uint32_t k
 {
     if (!c.Connect(port)) return ::testing::AssertionFailure() << "no listener on " << port;
     if (!c.Send(KeepAlive(kind, 7))) return ::testing::AssertionFailure() << "send failed";
-    Bytes got = c.Read(28);
+    // Link 0 may first carry the registration message of route kind 3.
+    Bytes got = c.Read(20);
+    while (got.size() == 20 && got[8] == 3) {
+        const uint32_t n = got[0] | (got[1] << 8) | (got[2] << 16) | (static_cast<uint32_t>(got[3]) << 24);
+        c.Read(n + (4 - n % 4) % 4 + 4);
+        got = c.Read(20);
+    }
+    got = Cat(got, c.Read(8));
     if (got != Echoed(kind, 7)) return ::testing::AssertionFailure() << "no echo (" << got.size() << " bytes)";
     return ::testing::AssertionSuccess();
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "Bmcc.h"
+#include "Comc.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
@@ -70,6 +71,7 @@ protected:
         ASSERT_EQ(1, TIM_InitialTimer(&err));
         uint16_t id = 0;
         ASSERT_EQ(1, OSCreateTask(1, TIM_TimerTask, 0, TIM_TASK_PRIORITY, 2048, &id, &err, 0));
+        ASSERT_EQ(1, COMC_Root(&err));  // route kind 3 goes to its queue; no task takes it
         ASSERT_EQ(1, BMCC_Init(20, &err));
         ASSERT_EQ(1, OSSetEventFlag(100, BMCP_FLAG_START, 0, OS_FLAG_OR, &err, 0));
     }
