@@ -43,7 +43,16 @@ public:
             if (recv(fd_, buf, sizeof buf, 0) <= 0) return true;
         }
     }
+    // Retries while nobody listens yet (the listeners open as the base starts).
     bool ConnectFrom(uint32_t from, uint16_t port)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (ConnectOnce(from, port)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool ConnectOnce(uint32_t from, uint16_t port)
     {
         Close();
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
