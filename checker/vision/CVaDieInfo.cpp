@@ -9,7 +9,7 @@
 #include "CVaErrorBuffer.h"
 #include "JobAccess.h"
 #include "VaArchiveDieTvr.h"
-#include "VaItemRead.h"
+#include "VaObjectRead.h"
 #include "VaRuleChecks.h"
 
 namespace {
@@ -153,71 +153,71 @@ uint32_t CVaDieInfo::ElementRows() const
 void CVaDieInfo::ReadGeneric(B& r, ErrRec* rec)
 {
     m_modelSizeTolX = m_modelSizeTolY = 0;
-    VaReadItem(*this, r, kReserved, true, rec);
-    if (!r.GetVisionType(&m_visionType, rec)) {
+    VaReadRow(*this, r, kReserved, true, rec);
+    if (!r.GetVisionType(&m_visionType, VaScratch())) {
         m_status[kStVisionType] = 1;
         SetVaError(0x10010042, rec);
     } else {
         m_status[kStVisionType] = 0;
     }
-    VaReadItems(*this, r, kOffsets, true, rec);
-    VaReadItems(*this, r, kPolarAndSegments, true, rec);
-    if (r.GetElementNum(&m_elementNum, rec)) {
+    VaReadRows(*this, r, kOffsets, true, rec);
+    VaReadRows(*this, r, kPolarAndSegments, true, rec);
+    if (r.GetElementNum(&m_elementNum, VaScratch())) {
         m_status[kStElementNum] = 0;
     } else {
         m_elementNum = 0;
         SetVaError(0x10010045, rec);
     }
-    VaReadItems(*this, r, kBody, true, rec);
+    VaReadRows(*this, r, kBody, true, rec);
     if (IsModelType(m_visionType)) {
-        VaReadItems(*this, r, kModelTolerances, true, rec);
+        VaReadRows(*this, r, kModelTolerances, true, rec);
         if (m_elementNum) ReadElementTable(r, rec);
         ReadModelTables(r, rec);
     }
     ReadTemplate(r, false, rec);
-    if (!r.GetLeadCheckArea(rec)) SetVaError(0x1001005E, rec);
-    if (!r.GetLeadPitchLimit(rec)) SetVaError(0x1001005F, rec);
+    if (!r.GetLeadCheckArea(VaScratch())) SetVaError(0x1001005E, rec);
+    if (!r.GetLeadPitchLimit(VaScratch())) SetVaError(0x1001005F, rec);
     m_leadCheckArea = r.m_leadCheckArea;
     m_leadPitchLimit = r.m_leadPitchLimit;
     if (m_elementNum && !m_elements) ReadElementTable(r, rec);
     if (m_pinCheckFlag == 1) ReadPinCheckData(r, rec);
-    VaReadItem(*this, r, kPartialFlag, true, rec);
+    VaReadRow(*this, r, kPartialFlag, true, rec);
     if (m_imagePartialFlag == 1 && m_visionType == 18) ReadAcqPositions(r, false, rec);
-    VaReadItems(*this, r, kGenericLighting, true, rec);
+    VaReadRows(*this, r, kGenericLighting, true, rec);
 }
 
 void CVaDieInfo::ReadOverride(B& r, ErrRec* rec)
 {
-    if (!r.GetSelectTopViewLightingColor(&m_overrideColour, rec)) m_overrideColour = 0;
-    if (!r.GetSelectTopViewLightingPattern(&m_overridePattern, rec)) m_overridePattern = 0;
-    if (!r.GetSelectShutterSpeed(&m_overrideShutter, rec)) m_overrideShutter = -1;
+    if (!r.GetSelectTopViewLightingColor(&m_overrideColour, VaScratch())) m_overrideColour = 0;
+    if (!r.GetSelectTopViewLightingPattern(&m_overridePattern, VaScratch())) m_overridePattern = 0;
+    if (!r.GetSelectShutterSpeed(&m_overrideShutter, VaScratch())) m_overrideShutter = -1;
     r.m_leadCheckArea = m_leadCheckArea;
     r.m_leadPitchLimit = m_leadPitchLimit;
 
-    VaReadItem(*this, r, kReserved, false, rec);
-    if (r.GetVisionType(&m_visionType, rec)) m_status[kStVisionType] = 0;
+    VaReadRow(*this, r, kReserved, false, rec);
+    if (r.GetVisionType(&m_visionType, VaScratch())) m_status[kStVisionType] = 0;
     else SetVaError(0x10010042, rec);
-    VaReadItems(*this, r, kOffsets, false, rec);
-    VaReadItems(*this, r, kPolarAndSegments, false, rec);
+    VaReadRows(*this, r, kOffsets, false, rec);
+    VaReadRows(*this, r, kPolarAndSegments, false, rec);
     uint32_t count = 0;
-    if (r.GetElementNum(&count, rec)) {
+    if (r.GetElementNum(&count, VaScratch())) {
         m_elementNum = count;
         m_status[kStElementNum] = 0;
         m_elements.reset();
     } else {
         SetVaError(0x10010045, rec);
     }
-    VaReadItems(*this, r, kBody, false, rec);
+    VaReadRows(*this, r, kBody, false, rec);
     if (m_solderPasteCheck == 0) m_leadBrightnessMax = m_leadBrightnessMin = 0;
     ReadTemplate(r, true, rec);
-    if (!r.GetLeadCheckArea(rec)) SetVaError(0x1001005E, rec);
-    if (!r.GetLeadPitchLimit(rec)) SetVaError(0x1001005F, rec);
+    if (!r.GetLeadCheckArea(VaScratch())) SetVaError(0x1001005E, rec);
+    if (!r.GetLeadPitchLimit(VaScratch())) SetVaError(0x1001005F, rec);
     if (m_pinCheckFlag == 1) ReadPinCheckData(r, rec);
-    VaReadItem(*this, r, kPartialFlag, false, rec);
+    VaReadRow(*this, r, kPartialFlag, false, rec);
     if (m_imagePartialFlag == 1 && m_visionType == 18) ReadAcqPositions(r, true, rec);
     if (IsModelType(m_visionType)) {
         m_pcAlloc = CVaDRamAlloc::GetInstance();
-        VaReadItems(*this, r, kModelTolerances, false, rec);
+        VaReadRows(*this, r, kModelTolerances, false, rec);
         if (m_elementNum && !m_elements) ReadElementTable(r, rec);
         ReadModelTables(r, rec);
     }
@@ -226,16 +226,16 @@ void CVaDieInfo::ReadOverride(B& r, ErrRec* rec)
 void CVaDieInfo::ReadElementTable(B& r, ErrRec* rec)
 {
     m_elements.emplace(m_elementNum);
-    if (!r.GetLeadGroups(m_elements->data(), m_elementNum, rec)) SetVaError(0x1001005D, rec);
+    if (!r.GetLeadGroups(m_elements->data(), m_elementNum, VaScratch())) SetVaError(0x1001005D, rec);
 }
 
 void CVaDieInfo::ReadModelTables(B& r, ErrRec* rec)
 {
-    if (!r.GetModelNum(rec)) SetVaError(0x10010053, rec);
+    if (!r.GetModelNum(VaScratch())) SetVaError(0x10010053, rec);
     auto table = [&](auto& slot, uint32_t& count, int (B::*num)(uint32_t*, ErrRec*), uint32_t countCode,
                      uint32_t tableCode, int kind, VaPolyModel* polys, uint32_t polyCount) {
         uint32_t n = 0;
-        if (!(r.*num)(&n, rec)) {
+        if (!(r.*num)(&n, VaScratch())) {
             n = 0;
             SetVaError(countCode, rec);
         }
@@ -243,7 +243,7 @@ void CVaDieInfo::ReadModelTables(B& r, ErrRec* rec)
         slot.reset();
         if (n == 0) return;
         slot.emplace(n);
-        if (!r.GetModels(kind, slot->data(), n, polys, polyCount, rec)) SetVaError(tableCode, rec);
+        if (!r.GetModels(kind, slot->data(), n, polys, polyCount, VaScratch())) SetVaError(tableCode, rec);
     };
     table(m_lModels, m_modelNum[0], &B::GetLModelNum, 0x10010053, 0x10010058, VA_LIST_LEL, nullptr, 0);
     table(m_rectModels, m_modelNum[1], &B::GetRectModelNum, 0x10010054, 0x10010059, VA_LIST_SQUARE, nullptr, 0);
@@ -275,9 +275,9 @@ void CVaDieInfo::ClearModelData()
     m_bumpModels.reset();
 }
 
-void CVaDieInfo::ReadTemplate(B& r, bool override, ErrRec* rec)
+void CVaDieInfo::ReadTemplate(B& r, bool override, ErrRec*)
 {
-    if (!r.GetTemplateLineNum(rec)) {
+    if (!r.GetTemplateLineNum(VaScratch())) {
         ClearModelData();
         if (!override) {
             m_template.reset();
@@ -286,9 +286,9 @@ void CVaDieInfo::ReadTemplate(B& r, bool override, ErrRec* rec)
         return;
     }
     uint32_t header = 0, align = 0, inspect = 0;
-    r.GetHeaderLineNum(&header, rec);
-    r.GetPosLineNum(&align, rec);
-    r.GetChkLineNum(&inspect, rec);
+    r.GetHeaderLineNum(&header, VaScratch());
+    r.GetPosLineNum(&align, VaScratch());
+    r.GetChkLineNum(&inspect, VaScratch());
     if (!override || !m_template) {
         m_template = std::make_unique<VaTemplateData>();
         if (!override) m_templatePosLineNum = 0;
@@ -300,13 +300,13 @@ void CVaDieInfo::ReadTemplate(B& r, bool override, ErrRec* rec)
         m_template->alignLines.assign(align, VaTemplateLine{});
     }
     if (inspect || !override) m_template->inspectLines.assign(inspect, VaTemplateLine{});
-    r.GetDieTemplateLines(m_template.get(), header, align, inspect, rec);
+    r.GetDieTemplateLines(m_template.get(), header, align, inspect, VaScratch());
 }
 
 void CVaDieInfo::ReadPinCheckData(B& r, ErrRec* rec)
 {
     for (size_t i = 0; i < std::size(kPinCheck); ++i) {
-        if (!VaReadItem(*this, r, kPinCheck[i], false, rec)) return;
+        if (!VaReadRow(*this, r, kPinCheck[i], false, rec)) return;
         Trace(kPinCheckTraces[i], this->*kPinCheck[i].field);
     }
 }
@@ -314,11 +314,12 @@ void CVaDieInfo::ReadPinCheckData(B& r, ErrRec* rec)
 void CVaDieInfo::ReadAcqPositions(B& r, bool override, ErrRec* rec)
 {
     uint32_t count = 0;
-    if (!r.GetImageAcqPosInfoNum(&count, rec)) {
+    ErrRec io;
+    if (!r.GetImageAcqPosInfoNum(&count, &io)) {
         SetVaError(0x10010064, rec);
         if (!override) {
             m_acqPosCount = 0;
-            m_status[kStAcqPosCount] = rec && rec->ErrCode ? 2 : 1;
+            m_status[kStAcqPosCount] = io.ErrCode ? 2 : 1;
         }
         return;
     }
@@ -326,7 +327,7 @@ void CVaDieInfo::ReadAcqPositions(B& r, bool override, ErrRec* rec)
     m_status[kStAcqPosCount] = 0;
     m_acqPositions.emplace(count);
     for (VaAcqPos& p : *m_acqPositions) InitAcqPosRecord(&p);
-    if (count && !r.GetImageAcqPosInfo(m_acqPositions->data(), count, rec)) SetVaError(0x10010064, rec);
+    if (count && !r.GetImageAcqPosInfo(m_acqPositions->data(), count, VaScratch())) SetVaError(0x10010064, rec);
     for (int i = 0; i < kPositionsOut; ++i) {
         const bool held = static_cast<uint32_t>(i) < count;
         m_acqFirst[i] = held ? (*m_acqPositions)[i].x : 0;

@@ -6,7 +6,7 @@
 #include "CVaErrorBuffer.h"
 #include "JobAccess.h"
 #include "VaArchiveMark.h"
-#include "VaItemRead.h"
+#include "VaObjectRead.h"
 #include "VaPolygonMark.h"
 #include "VaRuleChecks.h"
 
@@ -92,52 +92,52 @@ CVaMarkInfo::~CVaMarkInfo()
 
 void CVaMarkInfo::ReadGeneric(B& r, ErrRec* rec)
 {
-    VaReadItem(*this, r, kType, true, rec);
+    VaReadRow(*this, r, kType, true, rec);
     if (m_type == kPolygonType) {
         ReadPolygon(r, false, rec);
         return;
     }
-    VaReadItems(*this, r, kBefore, true, rec);
-    VaReadItem(*this, r, kSizeB, true, rec);
+    VaReadRows(*this, r, kBefore, true, rec);
+    VaReadRow(*this, r, kSizeB, true, rec);
     if (DropsSizeB(m_type)) {
         m_sizeB = 0;
         m_status[kStSizeB] = 0;
     }
-    VaReadItem(*this, r, kSizeC, true, rec);
-    VaReadItem(*this, r, kSizeD, true, rec);
-    VaReadItems(*this, r, kAfter, true, rec);
+    VaReadRow(*this, r, kSizeC, true, rec);
+    VaReadRow(*this, r, kSizeD, true, rec);
+    VaReadRows(*this, r, kAfter, true, rec);
     if (m_type < 30 || m_type == 256) m_words[0] = m_words[1] = 0;
 }
 
 void CVaMarkInfo::ReadOverride(B& r, ErrRec* rec)
 {
-    VaReadItem(*this, r, kType, false, rec);
+    VaReadRow(*this, r, kType, false, rec);
     if (m_type == kPolygonType) {
         ReadPolygon(r, true, rec);
         return;
     }
-    VaReadItems(*this, r, kBefore, false, rec);
-    VaReadItem(*this, r, kSizeB, false, rec);
+    VaReadRows(*this, r, kBefore, false, rec);
+    VaReadRow(*this, r, kSizeB, false, rec);
     if (DropsSizeB(m_type)) m_sizeB = 0;
-    VaReadItem(*this, r, kSizeC, false, rec);
+    VaReadRow(*this, r, kSizeC, false, rec);
     int held = 0;
-    if (r.GetSizeD(&m_sizeD, &held, rec)) {
+    if (r.GetSizeD(&m_sizeD, &held, VaScratch())) {
         if (held) m_status[kStSizeD] = 0;
     } else {
         SetVaError(kSizeD.code, rec);
     }
-    VaReadItems(*this, r, kAfter, false, rec);
+    VaReadRows(*this, r, kAfter, false, rec);
 }
 
-void CVaMarkInfo::ReadPolygon(B& r, bool override, ErrRec* rec)
+void CVaMarkInfo::ReadPolygon(B& r, bool override, ErrRec*)
 {
     if (!override) m_polygonPosLineNum = 0;
     if (!m_template) m_template = std::make_unique<VaTemplateData>();
     uint32_t header = 0, align = 0, inspect = 0;
-    r.GetTemplateLineNum(rec);
-    r.GetHeaderLineNum(&header, rec);
-    r.GetPosLineNum(&align, rec);
-    r.GetChkLineNum(&inspect, rec);
+    r.GetTemplateLineNum(VaScratch());
+    r.GetHeaderLineNum(&header, VaScratch());
+    r.GetPosLineNum(&align, VaScratch());
+    r.GetChkLineNum(&inspect, VaScratch());
     // An override without template lines keeps the generic template.
     if (override && header == 0 && align == 0 && inspect == 0) return;
     if (align || !override) {
@@ -145,7 +145,7 @@ void CVaMarkInfo::ReadPolygon(B& r, bool override, ErrRec* rec)
         m_template->alignLines.assign(align, VaTemplateLine{});
     }
     if (inspect || !override) m_template->inspectLines.assign(inspect, VaTemplateLine{});
-    r.GetMarkTemplateLines(m_template.get(), header, align, inspect, rec);
+    r.GetMarkTemplateLines(m_template.get(), header, align, inspect, VaScratch());
 }
 
 void CVaMarkInfo::Check(ErrRec* rec)

@@ -7,7 +7,7 @@
 #include "CVaDRamAlloc.h"
 #include "CVaErrorBuffer.h"
 #include "VaArchiveDieTvr.h"
-#include "VaItemRead.h"
+#include "VaObjectRead.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ template <class Owner, size_t N>
 void ReadSequence(Owner& o, B& r, const SeqRow<Owner> (&rows)[N], ErrRec* rec)
 {
     for (const auto& row : rows) {
-        if (!(r.*row.get)(&(o.*row.field), rec)) {
+        if (!(r.*row.get)(&(o.*row.field), VaScratch())) {
             SetVaError(row.code, rec);
             return;
         }
@@ -152,13 +152,13 @@ CVaTVRInfo::~CVaTVRInfo() { DeletePool(true); }
 void CVaTVRInfo::ReadPass(B& r, bool generic, ErrRec* rec)
 {
     if (generic) {
-        if (!r.GetNoCount(&m_reserved, rec)) SetVaError(0x10010041, rec);
-        VaReadItems(*this, r, BodyRows<T>, true, rec);
+        if (!r.GetNoCount(&m_reserved, VaScratch())) SetVaError(0x10010041, rec);
+        VaReadRows(*this, r, BodyRows<T>, true, rec);
         ReadTemplate(r, false, rec);
-        if (!r.GetLeadCheckArea(rec)) SetVaError(0x1001005E, rec);
-        if (!r.GetLeadPitchLimit(rec)) SetVaError(0x1001005F, rec);
+        if (!r.GetLeadCheckArea(VaScratch())) SetVaError(0x1001005E, rec);
+        if (!r.GetLeadPitchLimit(VaScratch())) SetVaError(0x1001005F, rec);
     } else {
-        VaReadItems(*this, r, BodyRows<T>, false, rec);
+        VaReadRows(*this, r, BodyRows<T>, false, rec);
     }
     ReadSequence(*this, r, kRecognition, rec);
     if (m_skipMarkFlag == 1) ReadSequence(*this, r, kSkipMark, rec);
@@ -170,13 +170,13 @@ void CVaTVRInfo::ReadTemplate(B& r, bool override, ErrRec* rec)
     ReadTemplateOf(
         m_template, m_templatePosLineNum, override, rec,
         [&](uint32_t* h, uint32_t* a, uint32_t* c) {
-            if (r.GetTemplateLineNum(rec) != 1) return false;
-            r.GetHeaderLineNum(h, rec);
-            r.GetPosLineNum(a, rec);
-            r.GetChkLineNum(c, rec);
+            if (r.GetTemplateLineNum(VaScratch()) != 1) return false;
+            r.GetHeaderLineNum(h, VaScratch());
+            r.GetPosLineNum(a, VaScratch());
+            r.GetChkLineNum(c, VaScratch());
             return true;
         },
-        [&](VaTemplateData* t, uint32_t h, uint32_t a, uint32_t c) { r.GetTvrTemplateLines(t, h, a, c, rec); });
+        [&](VaTemplateData* t, uint32_t h, uint32_t a, uint32_t c) { r.GetTvrTemplateLines(t, h, a, c, VaScratch()); });
 }
 
 // ---- CVaTVRDirInfo ---------------------------------------------------------------
@@ -208,8 +208,8 @@ CVaTVRDirInfo::~CVaTVRDirInfo() { DeletePool(true); }
 
 void CVaTVRDirInfo::ReadPass(B& r, bool generic, ErrRec* rec)
 {
-    if (!r.GetNoCount(&m_reserved, rec)) SetVaError(0x10010041, rec);
-    VaReadItems(*this, r, BodyRows<Dir>, generic, rec);
+    if (!r.GetNoCount(&m_reserved, VaScratch())) SetVaError(0x10010041, rec);
+    VaReadRows(*this, r, BodyRows<Dir>, generic, rec);
     if (generic) ReadTemplate(r, false, rec);
     ReadSequence(*this, r, kCheckDirection, rec);
     if (!generic) ReadTemplate(r, true, rec);
@@ -220,11 +220,11 @@ void CVaTVRDirInfo::ReadTemplate(B& r, bool override, ErrRec* rec)
     ReadTemplateOf(
         m_template, m_dirMarkPosLineNum, override, rec,
         [&](uint32_t* h, uint32_t* a, uint32_t* c) {
-            if (r.GetDirMarkTempLineNum(rec) != 1) return false;
-            r.GetDirMarkHeaderLineNum(h, rec);
-            r.GetDirMarkPosLineNum(a, rec);
-            r.GetDirMarkChkLineNum(c, rec);
+            if (r.GetDirMarkTempLineNum(VaScratch()) != 1) return false;
+            r.GetDirMarkHeaderLineNum(h, VaScratch());
+            r.GetDirMarkPosLineNum(a, VaScratch());
+            r.GetDirMarkChkLineNum(c, VaScratch());
             return true;
         },
-        [&](VaTemplateData* t, uint32_t h, uint32_t a, uint32_t c) { r.GetTvrDirMarkTemplateLines(t, h, a, c, rec); });
+        [&](VaTemplateData* t, uint32_t h, uint32_t a, uint32_t c) { r.GetTvrDirMarkTemplateLines(t, h, a, c, VaScratch()); });
 }

@@ -38,14 +38,14 @@ protected:
                                               &d.count, d.first, d.second, &rec, &d.ok);
         return d;
     }
-    void PinCheckDie(const char* posX, const char* areaX)
+    void PinCheckDie(const char* posX, const char* areaX, bool withPosY = true)
     {
         G(kTvr, "TvrVisionType2", "60");
         G(kBody, "PTPSZBX", "10.0");
         G(kBody, "PTPSZBY", "6.0");
         G(kTvr, "TvrBadMarkReadLevel2", "100");
         G(kTvr, "TvrBadMarkPosX2", posX);
-        G(kTvr, "TvrBadMarkPosY2", "0");
+        if (withPosY) G(kTvr, "TvrBadMarkPosY2", "0");
         G(kTvr, "TvrBadMarkScanAreaX2", areaX);
         G(kTvr, "TvrBadMarkScanAreaY2", "2.0");
         G(kTvr, "TvrBadMarkColor2", "1");
@@ -229,11 +229,7 @@ TEST_F(DieTvrTest, PinCheckAreaMustLieInsideTheBody)
 
 TEST_F(DieTvrTest, PinCheckSequenceStopsAtTheFirstMissingItem)
 {
-    PinCheckDie("0", "2.0");
-    file.blocks.front().sections.back().records.front().items.erase(
-        file.blocks.front().sections.back().records.front().items.begin() + 4);  // TvrBadMarkPosY2
-    store.Clear();
-    store.Add(file);
+    PinCheckDie("0", "2.0", false);
     Die d = MakeDie(1);
     EXPECT_EQ(100, d.info->m_ccdLevel);
     EXPECT_EQ(0, d.info->m_pinCheckAreaX);

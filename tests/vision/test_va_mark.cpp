@@ -213,6 +213,7 @@ TEST_F(MarkTest, SizeBByTypeAndPolarityInverted)
         EXPECT_EQ(0, m->m_polarity);
     }
     UseKeyedServer();
+    IgnoreVADataCheck = 1;
     auto m = Make();
     EXPECT_EQ(0, m->m_polarity);
     EXPECT_EQ(0xD420u, rec.ErrCode);
