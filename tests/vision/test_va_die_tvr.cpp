@@ -288,6 +288,22 @@ TEST_F(DieTvrTest, VisionTypeRulesAndForgottenElements)
     EXPECT_TRUE(Findings().empty());
 }
 
+TEST_F(DieTvrTest, SolderPasteAndImageMode)
+{
+    G(kTvr, "TvrVisionType2", "241");
+    G(".PROCESS.SOLDERPASTE", "HighBrightness", "200");
+    G(".PROCESS.SOLDERPASTE", "LowBrightness", "20");
+    Die d = MakeDie();
+    EXPECT_EQ(0, d.info->m_leadBrightnessMax);
+    EXPECT_EQ(2, d.info->m_imageMode);
+    G(".PROCESS.SOLDERPASTE", "DoCheck", "1");
+    G(kTvr, "TvrVisionType2", "243");
+    d = MakeDie();
+    EXPECT_EQ(200, d.info->m_leadBrightnessMax);
+    EXPECT_EQ(20, d.info->m_leadBrightnessMin);
+    EXPECT_EQ(1, d.info->m_imageMode);
+}
+
 TEST_F(DieTvrTest, AcquisitionPositionsOfAPartialImage)
 {
     G(kTvr, "TvrVisionType2", "18");

@@ -81,6 +81,30 @@ TEST_F(MarkTest, LengthsInTenMicronStepsAndTypes)
     }
 }
 
+TEST_F(MarkTest, AbsentItemsGiveNoValue)
+{
+    using Get = int (BVaArchiveMarkInfo::*)(int32_t*, ErrRec*);
+    const Get getters[] = {&BVaArchiveMarkInfo::GetType,          &BVaArchiveMarkInfo::GetPolarity,
+                           &BVaArchiveMarkInfo::GetCenterColor,   &BVaArchiveMarkInfo::GetSizeA,
+                           &BVaArchiveMarkInfo::GetSizeB,         &BVaArchiveMarkInfo::GetSizeC,
+                           &BVaArchiveMarkInfo::GetSizeDValue,    &BVaArchiveMarkInfo::GetInnerTolerance,
+                           &BVaArchiveMarkInfo::GetOuterTolerance, &BVaArchiveMarkInfo::GetScanAreaX,
+                           &BVaArchiveMarkInfo::GetScanAreaY};
+    G("MarkReadLevel", "1");
+    int result = 0;
+    CVaArchiveMarkInfo g("M", 1, &rec, &result);
+    CVaArchiveMarkInfoOverride o("M", 1, "OVR", &rec, &result);
+    for (Get get : getters) {
+        int32_t v = 77;
+        EXPECT_EQ(0, (g.*get)(&v, &rec));
+        EXPECT_EQ(1, (o.*get)(&v, &rec));
+        EXPECT_EQ(77, v);
+    }
+    int32_t v = 77;
+    EXPECT_EQ(1, g.GetNoCount(&v, &rec));
+    EXPECT_EQ(0, v);
+}
+
 TEST_F(MarkTest, HeaderKeysOfMarkTemplates)
 {
     struct Case {
@@ -183,6 +207,8 @@ TEST_F(MarkTest, ChecksByMarkType)
         {"0", "1.0", "0.6", "0", {"E DA5A M 0.60 0.50"}},
         {"0", "1.0", "0.5", "3", {}},
         {"9", "0.01", "9", "3", {}},
+        {"0", "1.0", nullptr, "0", {"E DA5A M 0.50"}},
+        {"1", "0.5", "0.1", "0", {"W DA58 M 0.00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeA);
@@ -190,11 +216,19 @@ TEST_F(MarkTest, ChecksByMarkType)
         testhost::Clear();
         G("MarkPtn", c.type);
         G("GMKSIZA", c.sizeA);
-        G("MarkIsolation", c.isolation);
+        if (c.isolation) G("MarkIsolation", c.isolation);
         G("MarkCenterColor", c.centre);
         Make();
         EXPECT_EQ(c.findings, Findings());
     }
+    // Size D read by the override only: judged by its value.
+    file = {};
+    testhost::Clear();
+    G("MarkPtn", "0");
+    G("GMKSIZA", "1.0");
+    PutMark("M", "OVERRIDE_ZEP", kProcess, "MarkIsolation", "0.3");
+    Make();
+    EXPECT_TRUE(Findings().empty());
     testhost::Clear();
     IgnoreVADataCheck = 1;
     Make();
