@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CVaDieInfo.h"
+#include "CVaMarkInfo.h"
 #include "CVaTVRInfo.h"
 #include "DieMarkFixture.h"
 #include "VaArchiveDieTvr.h"
@@ -350,6 +351,12 @@ TEST_F(DieTvrTest, NoPoolWritesOkZero)
     EXPECT_EQ(0, d.ok);
     int ok = 1;
     CVaTVRInfo tvr(1, "D1", kOver, 0, nullptr, &ok);
+    EXPECT_EQ(0, ok);
+    ok = 1;
+    CVaTVRDirInfo dir(1, "D1", kOver, nullptr, &ok);
+    EXPECT_EQ(0, ok);
+    ok = 1;
+    CVaMarkInfo mark(1, "M", kOver, nullptr, &ok);
     EXPECT_EQ(0, ok);
 }
 
