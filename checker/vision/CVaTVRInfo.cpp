@@ -14,7 +14,6 @@ namespace {
 using B = BVaArchiveTVRInfo;
 using T = CVaTVRInfo;
 using Dir = CVaTVRDirInfo;
-constexpr int kNoStatus = VA_NO_STATUS;
 
 // A sequence row: read in order, the first failure records its code and ends it.
 template <class Owner>
