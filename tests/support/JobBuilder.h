@@ -25,13 +25,6 @@ public:
         m_doc["job"] = {{"name", name}, {"revision", revision}, {"model", model}};
         m_doc["blocks"] = nlohmann::ordered_json::array();
     }
-    // A builder holding a job text as it stands (a sample or a test's base job).
-    static JobBuilder FromText(const std::string& text)
-    {
-        JobBuilder b;
-        b.m_doc = nlohmann::ordered_json::parse(text);
-        return b;
-    }
 
     // Adds a section with its records (the block is created on first use).
     JobBuilder& Section(int kind, const std::string& block, const std::string& path,
