@@ -61,7 +61,7 @@ protected:
     {
         SetKncJobApi(fakejob::Api());
         SetJobSource(0, JOB_SOURCE_SERVER);
-        return 7;
+        return fakejob::kUnitData;
     }
 
     void Mark()

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +16,10 @@
 #include "ChkTrace.h"
 #include "CheckerFixture.h"
 #include "DataUnits.h"
+#include "FakeJobServer.h"
 #include "FixedAnswers.h"
 #include "MachineAnswers.h"
 #include "JobAccess.h"
-#include "JobFile.h"
 #include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
@@ -33,25 +32,15 @@ using Lines = std::vector<std::string>;
 // A one-module job of a model: the line's model list (with the model's
 // machine type), the machine configuration of the side, the board and, when
 // asked, the group devices.
-std::string JobText(const std::string& model, const char* type = "ZEP", int side = 0, bool groupDevice = false)
+testjob::JobBuilder BaseJob(const std::string& model, const char* type = "ZEP", int side = 0, bool groupDevice = false)
 {
-    std::string blocks = R"({"kind": )" + std::to_string(15 + side) +
-                         R"(, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [
-          {"MODEL": "OB-LINE", "TYPE": "ORB"}, {"MODEL": ")" + model + R"(", "TYPE": ")" + type + R"("}]}},
-      {"kind": )" + std::to_string(17 + side) +
-                         R"(, "name": ")" + model + R"(", "sections": {
-          "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
-          "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
-              "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
-)" + testjob::NozzleAndNestSections() + R"(          "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
-              "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
-          "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}]}})";
-    blocks += R"(,
-      {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0"}]}})";
-    if (groupDevice)
-        blocks += R"(,
-      {"kind": 31, "name": "GROUPDEVICE", "sections": {"GROUPDEVICE.Top": [{"GROUP": "top-btm", "SYSMODE": "1"}]}})";
-    return R"({"job": {"name": "J1", "revision": "A", "model": ")" + model + R"("}, "blocks": [)" + blocks + "]}";
+    testjob::JobBuilder b("J1", "A", model);
+    b.Section(15 + side, "MODEL_LIST", "MODEL_LIST.MODEL_LIST",
+              {{{"MODEL", "OB-LINE"}, {"TYPE", "ORB"}}, {{"MODEL", model}, {"TYPE", type}}})
+        .CleanMachine(17 + side, model)
+        .CleanBoard();
+    if (groupDevice) b.Section(31, "GROUPDEVICE", "GROUPDEVICE.Top", {{{"GROUP", "top-btm"}, {"SYSMODE", "1"}}});
+    return b;
 }
 
 CheckJobInfo Job(const char* name, const char* revision, const char* model, int16_t side = 0, int16_t groupFlag = 0,
@@ -111,12 +100,10 @@ protected:
         win::SetTimeScaleForTest(0);
         CheckerTest::TearDown();
     }
-    void AddJob(const std::string& text)
+    void AddJob(const testjob::JobBuilder& job)
     {
-        zep::host::JobFile file;
         std::string error;
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", file, error)) << error;
-        store.Add(std::move(file));
+        ASSERT_TRUE(job.AddTo(store, &error)) << error;
     }
     int Download(const CheckJobInfo& j, int retryOpen = 1)
     {
@@ -186,7 +173,7 @@ TEST_F(DownloadTest, IdentityLengthsAreReportedAndTheDownloadGoesOn)
     };
     for (const Case& c : cases) {
         store.Clear();
-        AddJob(JobText(c.job.ModelName));
+        AddJob(BaseJob(c.job.ModelName));
         ChkTraceReset();
         SetChkTraceMode(CHKTRACE_MODE_ON, 1);
         EXPECT_EQ(c.code == 0 ? 1 : 0, Run(c.job)) << c.job.JobName << " " << c.job.Revision;
@@ -199,7 +186,7 @@ TEST_F(DownloadTest, IdentityLengthsAreReportedAndTheDownloadGoesOn)
     }
     // The program keeps the first 51 characters of a longer name.
     store.Clear();
-    AddJob(JobText("M1"));
+    AddJob(BaseJob("M1"));
     Run(Job(name52.c_str(), "A", "M1"));
     char name[52] = {};
     ASSERT_EQ(1, prog->GetProgJobName(name, &rec));
@@ -210,7 +197,7 @@ TEST_F(DownloadTest, IdentityLengthsAreReportedAndTheDownloadGoesOn)
 // A side or group flag outside 0 and 1 ends the download unreported.
 TEST_F(DownloadTest, BadSideOrGroupFlagEndsTheDownloadUnreported)
 {
-    AddJob(JobText("M1"));
+    AddJob(BaseJob("M1"));
     struct Case {
         int16_t side, groupFlag;
         uint32_t code;
@@ -229,7 +216,7 @@ TEST_F(DownloadTest, BadSideOrGroupFlagEndsTheDownloadUnreported)
 
 TEST_F(DownloadTest, CleanDownloadFillsTheUnitsAndTheProgramInformation)
 {
-    AddJob(JobText("ZX-LINE", "ZEP", 0, true));
+    AddJob(BaseJob("ZX-LINE", "ZEP", 0, true));
     ASSERT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE")));
     for (const std::string& l : testhost::Texts()) EXPECT_NE('E', l[0]) << l;
     int downloaded = 0;
@@ -283,7 +270,7 @@ TEST_F(DownloadTest, CleanDownloadFillsTheUnitsAndTheProgramInformation)
 // blocks and keeps its side in the program information.
 TEST_F(DownloadTest, BottomSideJobFillsTheSameUnits)
 {
-    AddJob(JobText("ZX-LINE", "ZEP", 1));
+    AddJob(BaseJob("ZX-LINE", "ZEP", 1));
     ASSERT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE", 1)));
     int16_t side = 0;
     ASSERT_EQ(1, CCooCoreProdProg::GetInstance(0)->GetProgSide(&side, &rec));
@@ -308,7 +295,7 @@ TEST_F(DownloadTest, BottomSideJobFillsTheSameUnits)
 // job before are given back.
 TEST_F(DownloadTest, EachDownloadRecreatesTheProgramArea)
 {
-    AddJob(JobText("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE"));
     ASSERT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE")));
     CPrgAlloc* area = CPrgAlloc::GetInstance(0);
     const uint32_t generation = area->GetGeneration();
@@ -324,10 +311,10 @@ TEST_F(DownloadTest, EachDownloadRecreatesTheProgramArea)
 // section, also when a job of this line was checked before it.
 TEST_F(DownloadTest, ModuleKindIsDecidedForEveryDownload)
 {
-    testjob::JobBuilder other = testjob::JobBuilder::FromText(JobText("OB-LINE", "ORB"));
+    testjob::JobBuilder other = BaseJob("OB-LINE", "ORB");
     other.EraseSection(17, "OB-LINE", "MACHINECONFIG.MODULES.1.PROCESS");
-    AddJob(JobText("ZX-LINE", "ZEP"));
-    AddJob(other.Text());
+    AddJob(BaseJob("ZX-LINE", "ZEP"));
+    AddJob(other);
     const CheckJobInfo thisLine = Job("DEMO", "A1", "ZX-LINE"), otherLine = Job("DEMO", "A1", "OB-LINE");
     for (const CheckJobInfo& j : {otherLine, thisLine, otherLine}) {
         SCOPED_TRACE(j.ModelName);
@@ -356,11 +343,11 @@ TEST_F(DownloadTest, HeadTypesChooseTheDeviceSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.head1) + "/" + c.head2);
         testjob::JobBuilder job =
-            testjob::JobBuilder::FromText(JobText(c.model, std::strcmp(c.model, "ZX-LINE") == 0 ? "ZEP" : "ORB"));
+            BaseJob(c.model, std::strcmp(c.model, "ZX-LINE") == 0 ? "ZEP" : "ORB");
         job.Set(17, c.model, "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType1", c.head1)
             .Set(17, c.model, "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType2", c.head2);
         store.Clear();
-        AddJob(job.Text());
+        AddJob(job);
         ChkTraceReset();
         SetChkTraceMode(CHKTRACE_MODE_ON, 1);
         RunModule1(Job("DEMO", "A1", c.model));
@@ -385,11 +372,11 @@ TEST_F(DownloadTest, ForwardersAskTheModuleOfTheUnitIndex)
     } cases[] = {{"501", "2", 501, 4, 0}, {"602", "2", 602, 5, 1}, {"602", "0", 602, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.moduleType) + "/" + c.conveyorType);
-        testjob::JobBuilder job = testjob::JobBuilder::FromText(JobText("ZX-LINE"));
+        testjob::JobBuilder job = BaseJob("ZX-LINE");
         job.Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ModuleType", c.moduleType)
             .Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ConveyorType", c.conveyorType);
         store.Clear();
-        AddJob(job.Text());
+        AddJob(job);
         Run(Job("DEMO", "A1", "ZX-LINE"));
         int typeCode = 0;
         EXPECT_EQ(1, GetModuleTypeCode(0, &typeCode));
@@ -412,7 +399,7 @@ TEST_F(DownloadTest, BlockUpdateOfTheDownloadedJob)
     EXPECT_EQ(0, prog->UpdateJobBlockData(&machine, 1, &rec)) << "nothing downloaded yet";
     EXPECT_EQ(1, TraceCount("ProgInfo Err"));
 
-    AddJob(JobText("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE"));
     ASSERT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE")));
     struct Case {
         int32_t type;
@@ -434,142 +421,14 @@ TEST_F(DownloadTest, BlockUpdateOfTheDownloadedJob)
 
 // ---- Job server: the open, the block reads, the close ----------------------------------------
 
-namespace fakeserver {
-
-enum class Op { Read, Create, Close };
-struct Fault {
-    int kind;
-    Op op;
-    uint32_t status;
-};
-
-struct Server {
-    zep::host::JobStore* store = nullptr;
-    uint32_t openStatus = 0;  // 0: the open succeeds
-    bool closeFails = false;
-    std::vector<Fault> faults;
-    int opens = 0;
-    std::vector<std::string> reads;  // "kind name" of each block read
-    std::map<int32_t, std::pair<int, std::string>> blocks;  // key and local data -> kind, name
-    int32_t next = 1;
-};
-Server* g = nullptr;
-
-int St(ErrRec* e, uint32_t st)
-{
-    ErrSet(e, 0x6E00 + st);
-    return 0;
-}
-bool Faulty(int kind, Op op, ErrRec* e)
-{
-    for (const Fault& f : g->faults)
-        if (f.kind == kind && f.op == op) return St(e, f.status), true;
-    return false;
-}
-int Open(int32_t, int32_t, int32_t, const char*, const char*, int32_t, const char*, int32_t* file, ErrRec* e)
-{
-    ErrClear(e);
-    ++g->opens;
-    if (g->openStatus) return St(e, g->openStatus);
-    *file = 0x100;
-    return 1;
-}
-int Close(int32_t, ErrRec* e)
-{
-    ErrClear(e);
-    return g->closeFails ? St(e, 0xDE) : 1;
-}
-int ReadBlock(int32_t, int32_t kind, const char* name, const char*, int32_t* key, ErrRec* e)
-{
-    ErrClear(e);
-    g->reads.push_back(std::to_string(kind) + " " + name);
-    if (Faulty(kind, Op::Read, e)) return 0;
-    if (!g->store->FindBlock(kind, name)) return St(e, 0xC1);
-    *key = g->next++;
-    g->blocks[*key] = {kind, name};
-    return 1;
-}
-int CreateData(int32_t key, int32_t* data, ErrRec* e)
-{
-    ErrClear(e);
-    auto it = g->blocks.find(key);
-    if (it == g->blocks.end()) return St(e, 0x11);
-    if (Faulty(it->second.first, Op::Create, e)) return 0;
-    *data = g->next++;
-    g->blocks[*data] = it->second;
-    return 1;
-}
-int CloseData(int32_t data, ErrRec* e)
-{
-    ErrClear(e);
-    auto it = g->blocks.find(data);
-    if (it == g->blocks.end()) return St(e, 0x11);
-    return Faulty(it->second.first, Op::Close, e) ? 0 : 1;
-}
-int OpenSection(int32_t data, const char* path, int32_t* index, ErrRec* e)
-{
-    ErrClear(e);
-    auto it = g->blocks.find(data);
-    if (it == g->blocks.end()) return St(e, 0x11);
-    const auto h = g->store->Open(it->second.first, it->second.second.c_str(), path);
-    if (!h) return St(e, 0xD2);
-    *index = static_cast<int32_t>(h);
-    return 1;
-}
-int CloseSection(int32_t, int32_t index, ErrRec* e)
-{
-    ErrClear(e);
-    return g->store->Close(index) ? 1 : St(e, 0xDD);
-}
-int MoveRecord(int32_t, int32_t index, int32_t method, int32_t, ErrRec* e)
-{
-    ErrClear(e);
-    if (method == 1) return g->store->First(index) ? 1 : St(e, 0xCE);
-    if (method == 3) return g->store->Next(index) ? 1 : St(e, 0xCD);
-    return St(e, 0x11);
-}
-int GetItemValue(int32_t, int32_t index, const char* item, char* buf, uint32_t* size, int32_t* type, ErrRec* e)
-{
-    ErrClear(e);
-    const char* v = g->store->Value(index, item);
-    if (!v) return St(e, 0x61);
-    const uint32_t n = static_cast<uint32_t>(std::strlen(v));
-    if (n >= *size) return St(e, 0xD4);
-    std::memcpy(buf, v, n + 1);
-    *size = n;
-    *type = 1;
-    return 1;
-}
-KncJobApi Api()
-{
-    KncJobApi a;
-    a.Open = &Open;
-    a.Close = &Close;
-    a.ReadBlock = &ReadBlock;
-    a.LocalCreateData = &CreateData;
-    a.LocalCloseData = &CloseData;
-    a.LocalOpenSection = &OpenSection;
-    a.LocalCloseSection = &CloseSection;
-    a.LocalMoveRecord = &MoveRecord;
-    a.LocalGetItemValue = &GetItemValue;
-    return a;
-}
-
-}  // namespace fakeserver
-
 class DownloadServerTest : public DownloadTest {
 protected:
     void SetUp() override
     {
         DownloadTest::SetUp();
+        server = {};
         server.store = &store;
-        fakeserver::g = &server;
-        SetKncJobApi(fakeserver::Api());
-    }
-    void TearDown() override
-    {
-        fakeserver::g = nullptr;
-        DownloadTest::TearDown();
+        SetKncJobApi(fakejob::Api());
     }
     int ServerDownload(const CheckJobInfo& j, int retryOpen = 1)
     {
@@ -578,7 +437,7 @@ protected:
         return Download(s, retryOpen);
     }
 
-    fakeserver::Server server;
+    fakejob::State& server = fakejob::S();
 };
 
 // A busy job server is asked 13 times (12 pauses); one that does not know
@@ -611,7 +470,7 @@ TEST_F(DownloadServerTest, JobOpenRetries)
         EXPECT_EQ((Lines{"E:Error : 80002108", c.sub, "L:Job server processing error", "L:    Open error",
                          "L:    Job name : J1", "L:    Revision : A", "L:    Group : Root"}),
                   ReportOf(0x2108, 7));
-        EXPECT_TRUE(server.reads.empty());
+        EXPECT_TRUE(fakejob::Calls("ReadBlock").empty());
     }
     // A group job's report names its group.
     server.openStatus = 0x33;
@@ -636,13 +495,14 @@ TEST_F(DownloadServerTest, JobOpenRetries)
 // the order of the creators, so that download ends after the report.
 TEST_F(DownloadServerTest, JobReadFailures)
 {
-    using fakeserver::Op;
+    using fakejob::Op;
     const Lines noMachineConfig = {"E:Error : 8000212F", "L:Job structure error",
                                    "L:    No Machine Configuration data section exists."};
-    const Lines allRead = {"15 MODEL_LIST", "8 BOARD", "31 GROUPDEVICE", "17 M1"};
+    const Lines allRead = {"15 MODEL_LIST MODEL_LIST", "8 BOARD BOARD", "31 GROUPDEVICE GROUPDEVICE.Top",
+                           "17 M1 MACHINECONFIG"};
     struct Case {
         const char* what;
-        std::vector<fakeserver::Fault> faults;
+        std::vector<fakejob::BlockFault> faults;
         bool dropMachineConfig;
         int result;
         Lines report;  // empty: nothing of the 0x21 family
@@ -665,11 +525,11 @@ TEST_F(DownloadServerTest, JobReadFailures)
         {"board data failed", {{8, Op::Create, 0x61}}, false, 1,
          {"E:Error : 8000210B", "L:Local PC processing error", "L:    SubError : 00006E61"}, allRead},
         {"model list absent", {{15, Op::Read, 0xC1}}, false, 0,
-         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST"}},
+         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
         {"model list failed", {{15, Op::Create, 0x05}}, false, 0,
-         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST"}},
+         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
         {"model list close failed", {{15, Op::Close, 0x05}}, false, 0,
-         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST"}},
+         {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
         {"group devices absent", {{31, Op::Read, 0xC1}}, false, 1, {}, allRead},
         {"group devices unknown to the server", {{31, Op::Read, 0x33}}, false, 1, {}, allRead},
         {"group device data absent", {{31, Op::Create, 0xC1}}, false, 1, {}, allRead},
@@ -677,11 +537,12 @@ TEST_F(DownloadServerTest, JobReadFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store.Clear();
-        testjob::JobBuilder job = testjob::JobBuilder::FromText(JobText("M1", "ZEP", 0, true));
+        testjob::JobBuilder job = BaseJob("M1", "ZEP", 0, true);
         if (c.dropMachineConfig) job.EraseBlock(17, "M1");
-        AddJob(job.Text());
-        server.faults = c.faults;
-        server.reads.clear();
+        AddJob(job);
+        server = {};
+        server.store = &store;
+        server.blockFaults = c.faults;
         testhost::Clear();
         EXPECT_EQ(c.result, ServerDownload(Job("J1", "A", "M1")));
         const Lines all = testhost::Texts();
@@ -693,7 +554,8 @@ TEST_F(DownloadServerTest, JobReadFailures)
             for (const std::string& l : all) family += l.rfind("E:Error : 80002", 0) == 0;
             EXPECT_EQ(1, family);
         }
-        EXPECT_EQ(c.reads, server.reads);
+        EXPECT_EQ(c.reads, fakejob::Calls("ReadBlock"));
+        EXPECT_EQ(0u, fakejob::LeftOpen()) << "every local data and section is closed";
         EXPECT_EQ(0, g_boxes);
         if (c.result == 0) {
             EXPECT_EQ(0x8637u, rec.ErrCode >> 16);
@@ -706,8 +568,8 @@ TEST_F(DownloadServerTest, JobReadFailures)
 // A job close that fails after a good download is reported; the checks run.
 TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
 {
-    AddJob(JobText("M1"));
-    server.closeFails = true;
+    AddJob(BaseJob("M1"));
+    server.closeStatus = 0xDE;
     EXPECT_EQ(1, ServerDownload(Job("J1", "A", "M1")));
     EXPECT_EQ((Lines{"E:Error : 80002109", "L:Job server processing error", "L:    SubError : 00006EDE"}),
               ReportOf(0x2109, 3));
@@ -722,9 +584,8 @@ TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
 // without checks: 1, nothing downloaded, the identity kept.
 TEST_F(DownloadTest, PassThroughModuleDownloadsWithoutChecks)
 {
-    AddJob(testjob::JobBuilder::FromText(JobText("ZX-LINE"))
-               .Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ModuleType", "511")
-               .Text());
+    AddJob(BaseJob("ZX-LINE")
+               .Set(17, "ZX-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "ModuleType", "511"));
     EXPECT_EQ(1, Run(Job("DEMO", "A1", "ZX-LINE")));
     int downloaded = 1;
     prog->GetProgDownloaded(&downloaded, &rec);
@@ -785,7 +646,7 @@ TEST_F(DownloadTest, ResultClassAndHighestResult)
 
 TEST_F(DownloadTest, JorvStartDownloadsEachLane)
 {
-    AddJob(JobText("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE"));
     CheckJobInfo jobs[2] = {Job("J1", "A", "ZX-LINE"), Job("J1", "A", "ZX-LINE")};
     testhost::Clear();
     EXPECT_EQ(1, JorvStart(jobs));
@@ -799,7 +660,7 @@ TEST_F(DownloadTest, JorvStartDownloadsEachLane)
 
 TEST_F(DownloadTest, JorvStartEndsAtAJobWithoutItsModel)
 {
-    AddJob(JobText("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE"));
     CheckJobInfo jobs[2] = {Job("J1", "A", "NO-SUCH-MODEL"), Job("J1", "A", "NO-SUCH-MODEL")};
     testhost::Clear();
     EXPECT_EQ(0, JorvStart(jobs));
@@ -810,7 +671,7 @@ TEST_F(DownloadTest, JorvStartEndsAtAJobWithoutItsModel)
 // The multi-lane AVL part-number report names a triple run by the program of job area 2.
 TEST_F(DownloadTest, AVLPartNumberTitleFollowsTheProgramOfJobArea2)
 {
-    AddJob(JobText("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE"));
     auto title = [&] {
         testhost::Clear();
         ErrRec finding{0x93C30000, 0};

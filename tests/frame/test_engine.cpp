@@ -7,7 +7,6 @@
 
 #include "CheckerFixture.h"
 #include "JobBuilder.h"
-#include "JobFile.h"
 #include "JobStore.h"
 #include "win/Win.h"
 
@@ -28,25 +27,14 @@ CheckJobInfo Job(const char* name, int32_t source, int16_t side = 0, const char*
 
 // A job of MODEL-A whose machine configuration passes, on both sides, with
 // the given modules.
-std::string CleanJob(std::initializer_list<int> modules = {1})
+testjob::JobBuilder CleanJob(std::initializer_list<int> modules = {1})
 {
-    std::string config = testjob::NozzleAndNestSections() +
-                         R"("MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
-      "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
-          "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}])";
-    for (int m : modules) {
-        const std::string n = std::to_string(m);
-        config += R"(, "MACHINECONFIG.MODULES.)" + n + R"(.GENERAL": [{"ModuleType": "501", "HeadType1": "1",
-          "HeadType2": "0", "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
-      "MACHINECONFIG.MODULES.)" + n + R"(.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}])";
-    }
-    std::string text = R"({"job": {"name": "J1", "revision": "A", "model": "MODEL-A"}, "blocks": [)";
+    testjob::JobBuilder b("J1", "A", "MODEL-A");
     for (int side : {0, 1}) {
-        text += R"({"kind": )" + std::to_string(15 + side) +
-                R"(, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "MODEL-A", "TYPE": "ZEP"}]}},)";
-        text += R"({"kind": )" + std::to_string(17 + side) + R"(, "name": "MODEL-A", "sections": {)" + config + "}},";
+        b.Section(15 + side, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}});
+        b.CleanMachine(17 + side, "MODEL-A", modules);
     }
-    return text + R"({"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0"}]}}]})";
+    return b.CleanBoard();
 }
 
 class EngineTest : public testhost::CheckerTest {
@@ -54,20 +42,18 @@ protected:
     void SetUp() override
     {
         testhost::CheckerTest::SetUp();
-        Serve(CleanJob().c_str());
+        Serve(CleanJob());
     }
     void TearDown() override
     {
         testhost::SetStore(nullptr);
         testhost::CheckerTest::TearDown();
     }
-    void Serve(const char* text)
+    void Serve(const testjob::JobBuilder& job)
     {
-        zep::host::JobFile file;
-        std::string error;
-        ASSERT_TRUE(zep::host::ParseJobText(text, "job.json", file, error)) << error;
         store = std::make_unique<zep::host::JobStore>();
-        store->Add(std::move(file));
+        std::string error;
+        ASSERT_TRUE(job.LoadInto(*store, &error)) << error;
         testhost::SetStore(store.get());
     }
     std::unique_ptr<zep::host::JobStore> store;
@@ -149,7 +135,7 @@ TEST_F(EngineTest, NothingToCheckStillShowsModuleOne)
 
 TEST_F(EngineTest, ModuleListRunsItsEntriesInOrder)
 {
-    Serve(CleanJob({2, 4, 7}).c_str());
+    Serve(CleanJob({2, 4, 7}));
     CheckJobInfoEx ex{};
     ex.Jobs[0] = Job("J1", 1);
     ex.ModuleCount = 3;
@@ -236,43 +222,34 @@ TEST_F(EngineTest, CountErrorRaisesBothCounters)
 
 namespace {
 
-const char kPlacementJob[] = R"({
-  "job": {"name": "J1", "revision": "A", "model": "MODEL-A"},
-  "blocks": [
-    {"kind": 15, "name": "MODEL_LIST", "sections": {"MODEL_LIST.MODEL_LIST": [{"MODEL": "MODEL-A", "TYPE": "ZEP"}]}},
-    {"kind": 17, "name": "MODEL-A", "sections": {
-      "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
-      "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
-          "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
-      "MACHINECONFIG.NOZZLEAVAIL": [{"NozzleAvailable": "Yes", "NCFNAME": "NZ-1", "NSPNAME": "SPEC-NZ1",
-          "NSPNSIZD": "1.0", "NSPNSIZX": "0", "NSPNSIZY": "0", "NSPBSIZD": "2.0", "NCFNBL": "0.1", "NSPHTYPE": "WC59",
-          "NSPNLENG": "20.0", "NCFNLT": "0.1", "NSPSOCK": "Standard", "NSPSPP": "NO"}],
-      "MACHINECONFIG.NESTCONFIG": [{"NECNICK": "N1", "NECNAME": "NSPEC"}, {"NECNICK": "N2", "NECNAME": "NSPEC"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.HEADER": [{"NESTSN": "1", "NESUNITID": "NS1", "NESUSEHEAD": "WC59"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.MARK": [{"NESMKN": "1", "NESMKX": "0.0", "NESMKY": "0.0"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.NOZZLEID": [{"NESNZIDN": "1", "NESNZIDX": "0.0", "NESNZIDY": "0.0"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.NEST": [{"NESN": "1", "NESX": "0", "NESY": "0", "NESH": "0", "NESQ": "0"}],
-      "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
-          "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
-      "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}],
-      "MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}},
-    {"kind": 9, "name": "Coordinate", "sections": {
-      "COORDINATE.TOP.MODEL-A.PLACEMENT": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}],
-      "COORDINATE.TOP.PLACEMENT": [
-        {"Id": "1", "GSQBN": "1", "PartNumber": "P1", "GSQSS": "0"},
-        {"Id": "2", "GSQBN": "2", "PartNumber": "P2", "GSQSS": "1"},
-        {"Id": "3", "GSQBN": "1", "PartNumber": "P3", "GSQSS": "0"},
-        {"Id": "9", "GSQBN": "1", "PartNumber": "P9", "GSQSS": "1"}]}},
-    {"kind": 8, "name": "BOARD", "sections": {"BOARD.PANEL": [{"GPBCOX": "250.0", "GPBCOY": "200.0", "GPBCOTH": "1.6"}], "BOARD.BOARD": [{"NO": "1", "X": "10.0", "Y": "10.0", "Q": "0", "BoardSkip": "0"}, {"NO": "2", "X": "110.0", "Y": "10.0", "Q": "0", "BoardSkip": "1"}]}}
-  ]})";
+// Three placements, ids 1..3, of one module: 2 is skipped by its flag and
+// its board, 3 by its part number in the feeder set-up.
+testjob::JobBuilder PlacementJob()
+{
+    testjob::JobBuilder b("J1", "A", "MODEL-A");
+    b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}})
+        .CleanMachine(17, "MODEL-A")
+        .Section(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", {{{"PartNumber", "p3"}, {"Skip", "1"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.MODEL-A.PLACEMENT", {{{"Id", "1"}}, {{"Id", "2"}}, {{"Id", "3"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT",
+                 {{{"Id", "1"}, {"GSQBN", "1"}, {"PartNumber", "P1"}, {"GSQSS", "0"}},
+                  {{"Id", "2"}, {"GSQBN", "2"}, {"PartNumber", "P2"}, {"GSQSS", "1"}},
+                  {{"Id", "3"}, {"GSQBN", "1"}, {"PartNumber", "P3"}, {"GSQSS", "0"}},
+                  {{"Id", "9"}, {"GSQBN", "1"}, {"PartNumber", "P9"}, {"GSQSS", "1"}}})
+        .CleanBoard()
+        .Section(8, "BOARD", "BOARD.BOARD",
+                 {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "0"}},
+                  {{"NO", "2"}, {"X", "110.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "1"}}});
+    return b;
+}
 
 }  // namespace
 
 TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
 {
-    Serve(kPlacementJob);
-    // Three placements, ids 1..3; 2 is skipped by its flag and its board, 3 by
-    // its part number (case ignored): one placement is left, none taken over.
+    Serve(PlacementJob());
+    // Part numbers are compared with case ignored: one placement is left,
+    // none taken over.
     CheckJobInfo jobs[2] = {Job("J1", 1), Job("J1", 1)};
     ErrRec rec;
     EXPECT_EQ(0, engine->RunLanePair(jobs, &rec));

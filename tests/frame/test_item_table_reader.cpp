@@ -107,7 +107,7 @@ protected:
     }
     int Reports() const { return engine->RunErrorCount() - errors; }
 
-    static constexpr int32_t kData = 7;
+    static constexpr int32_t kData = fakejob::kUnitData;
     zep::host::JobStore store;
     CUnitCoreReaderSample* unit = nullptr;
     ErrRec rec;
@@ -145,13 +145,24 @@ TEST_F(ItemTableReaderTest, MissingItemsCanBeSkipped)
     EXPECT_TRUE(dramtest::TraceHas("No Dat Beta"));
 }
 
-TEST_F(ItemTableReaderTest, ValuesAreCutToTheBuffer)
+// The buffer size goes to the job server: a value that fills the buffer
+// with its end is read, a longer one fails its read (0xD4) and is reported.
+TEST_F(ItemTableReaderTest, ValueLongerThanTheBufferFailsItsRead)
 {
     ItemReadOptions o = Options();
-    o.bufferSize = 5;
+    o.bufferSize = 17;
     std::vector<Call> calls;
     EXPECT_EQ(1, Read(o, calls));
-    EXPECT_EQ("a lo", calls.at(2).value);
+    EXPECT_EQ("a long text here", calls.at(2).value);
+    EXPECT_EQ(0, Reports());
+    o.bufferSize = 16;
+    calls.clear();
+    EXPECT_EQ(1, Read(o, calls));
+    EXPECT_EQ(2u, calls.size());
+    EXPECT_EQ(1, Reports());
+    const std::vector<std::string> lines = testhost::Texts();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("L:    SubError : 00006ED4", lines[2]);
 }
 
 TEST_F(ItemTableReaderTest, FailedReadIsReportedAndEndsTheTable)
@@ -292,18 +303,17 @@ TEST_F(ItemTableReaderTest, SectionWithoutRecords)
 
 TEST_F(ItemTableReaderTest, CloseFailure)
 {
-    const int32_t section = Open("S.ONE");
     fakejob::S().failClose = true;
     bool failed = false;
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, Open("S.ONE"), JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(failed);
     EXPECT_EQ(1, Reports());  // nothing was pending: the close is reported
     rec = {0x1234, 0};
-    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
+    EXPECT_EQ(0, ItemTableReader::CloseSection(*unit, "C", kData, Open("S.ONE"), JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_TRUE(dramtest::TraceHas("C PrgNG"));
     fakejob::S().failClose = false;
     rec = {};
-    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, section, JOBIF_ACCESS_RECORDS, &rec, &failed));
+    EXPECT_EQ(1, ItemTableReader::CloseSection(*unit, "C", kData, Open("S.ONE"), JOBIF_ACCESS_RECORDS, &rec, &failed));
     EXPECT_FALSE(failed);
 }
 

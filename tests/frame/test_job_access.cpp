@@ -11,51 +11,43 @@
 #include "CUnitControlDataCheck.h"
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
+#include "FakeJobServer.h"
 #include "JobAccess.h"
+#include "JobBuilder.h"
 #include "JobStore.h"
 #include "KncJobApi.h"
 
 namespace {
 
 using Values = std::vector<std::string>;
+using fakejob::Called;
 
 // One Coordinate block with the order and sequence sections of the three
 // order kinds, placements, marks and two sections with odd records; the board
 // block under its host name; the machine configurations of both sides.
-std::string JobText()
+testjob::JobBuilder Job()
 {
-    std::string coord;
-    for (const char* kind : {"GLUE", "INSPECTION", "SolderInspection"}) {
-        coord += std::string("\"COORDINATE.TOP.ZX.") + kind +
-                 R"(": [{"ID": "11", "ModuleNumber": "1"}, {"ID": "12", "ModuleNumber": "2"},
-                        {"ID": "13", "ModuleNumber": "1"}],)";
-        coord += std::string("\"COORDINATE.TOP.") + kind +
-                 R"(": [{"ID": "10"}, {"ID": "11"}, {"ID": "12"}, {"ID": "13"}],)";
+    testjob::JobBuilder b;
+    for (const std::string kind : {"GLUE", "INSPECTION", "SolderInspection"}) {
+        b.Section(9, "Coordinate", "COORDINATE.TOP.ZX." + kind,
+                  {{{"ID", "11"}, {"ModuleNumber", "1"}}, {{"ID", "12"}, {"ModuleNumber", "2"}},
+                   {{"ID", "13"}, {"ModuleNumber", "1"}}});
+        b.Section(9, "Coordinate", "COORDINATE.TOP." + kind, {{{"ID", "10"}}, {{"ID", "11"}}, {{"ID", "12"}}, {{"ID", "13"}}});
     }
-    return R"({"job": {"name": "J", "revision": "1", "model": "ZX"}, "blocks": [
-      {"kind": 9, "name": "Coordinate", "sections": {)" +
-           coord + R"(
-        "COORDINATE.TOP.ZX.PLACEMENT": [{"ID": "1"}, {"ID": "3"}],
-        "COORDINATE.TOP.PLACEMENT": [{"ID": "1"}, {"ID": "2"}, {"ID": "3"}, {"ID": "4"}],
-        "COORDINATE.TOP.ZX.MARK": [{"Id": "1"}, {"Id": "2"}],
-        "COORDINATE.TOP.EMPTY": [],
-        "COORDINATE.GAP.GLUE": [{"ModuleNumber": "1", "ID": "5"}, {"Other": "x"}, {"ModuleNumber": "1", "ID": "6"}],
-        "COORDINATE.LONG.GLUE": [{"ModuleNumber": "123456789", "ID": "7"}]}},
-      {"kind": 8, "name": "BoardLocation", "sections": {
-        "BOARD.PANEL": [{"SizeX": "250.0"}], "BOARD.BOARD": [{"NO": "1"}, {"NO": "2"}]}},
-      {"kind": 17, "name": "ZX", "sections": {
-        "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501"}],
-        "MACHINECONFIG.FEEDERSETUP": [{"FeederID": "11001", "RefList": "2"}]}},
-      {"kind": 18, "name": "ZX", "sections": {
-        "MACHINECONFIG.FEEDERSETUP": [{"FeederID": "21001", "RefList": "4"}, {"FeederID": "21002", "RefList": "1"}]}}]})";
-}
-
-zep::host::JobFile Parse(const std::string& text)
-{
-    zep::host::JobFile f;
-    std::string error;
-    EXPECT_TRUE(zep::host::ParseJobText(text, "job.json", f, error)) << error;
-    return f;
+    b.Section(9, "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT", {{{"ID", "1"}}, {{"ID", "3"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", {{{"ID", "1"}}, {{"ID", "2"}}, {{"ID", "3"}}, {{"ID", "4"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.ZX.MARK", {{{"Id", "1"}}, {{"Id", "2"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.EMPTY", {})
+        .Section(9, "Coordinate", "COORDINATE.GAP.GLUE",
+                 {{{"ModuleNumber", "1"}, {"ID", "5"}}, {{"Other", "x"}}, {{"ModuleNumber", "1"}, {"ID", "6"}}})
+        .Section(9, "Coordinate", "COORDINATE.LONG.GLUE", {{{"ModuleNumber", "123456789"}, {"ID", "7"}}})
+        .Section(8, "BoardLocation", "BOARD.PANEL", {{{"SizeX", "250.0"}}})
+        .Section(8, "BoardLocation", "BOARD.BOARD", {{{"NO", "1"}}, {{"NO", "2"}}})
+        .Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{{"ModuleType", "501"}}})
+        .Section(17, "ZX", "MACHINECONFIG.FEEDERSETUP", {{{"FeederID", "11001"}, {"RefList", "2"}}})
+        .Section(18, "ZX", "MACHINECONFIG.FEEDERSETUP",
+                 {{{"FeederID", "21001"}, {"RefList", "4"}}, {{"FeederID", "21002"}, {"RefList", "1"}}});
+    return b;
 }
 
 bool Traced(const std::string& body)
@@ -71,7 +63,8 @@ protected:
     void SetUp() override
     {
         CheckerTest::SetUp();
-        store.Add(Parse(JobText()));
+        std::string error;
+        ASSERT_TRUE(Job().LoadInto(store, &error)) << error;
         testhost::SetStore(&store);
         GetJobAccessHooks() = {};
         JobAccessReset();
@@ -482,163 +475,6 @@ TEST_F(JobAccessHost, UnknownAccessKindOpensNothing)
 
 // ---- Job-server mode -------------------------------------------------------------
 
-// A job-data client on the job store: a block read by kind, name and path;
-// one local data at a time; one open section, found by the last part of the
-// block's path; statuses as the client gives them.
-namespace fake {
-
-zep::host::JobStore* g_store = nullptr;
-std::vector<std::string> g_calls;
-struct Block {
-    int32_t kind = 0;
-    std::string name, path;
-} g_block;
-int32_t g_key = 0;
-int32_t g_data = 0;  // open local data, 0 none
-zep::host::JobStore::Handle g_set = 0;
-
-int St(ErrRec* e, uint32_t st)
-{
-    ErrSet(e, 0x6E00 + st);
-    return 0;
-}
-std::string S(const char* s) { return s ? s : "(null)"; }
-
-int Open(int32_t, int32_t openType, int32_t serverType, const char* name, const char* rev, int32_t upperType,
-         const char*, int32_t* file, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("Open " + S(name) + " " + S(rev) + " " + std::to_string(openType) + std::to_string(serverType) +
-                      std::to_string(upperType));
-    *file = 0x01000000;
-    return 1;
-}
-int ReadBlock(int32_t, int32_t kind, const char* name, const char* path, int32_t* key, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("ReadBlock " + S(name) + " " + S(path));
-    if (!g_store->FindSection(kind, S(name), S(path))) return St(e, 0xC1);
-    g_block = {kind, name, path};
-    *key = ++g_key;
-    return 1;
-}
-int CountBlockFilter(int32_t, int32_t, const char*, const char* path, const char*, const char*, int32_t, const char*,
-                     const char*, int32_t, int32_t, int32_t* count, int32_t* filter, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("CountBlockFilter " + S(path));
-    *count = 5;
-    *filter = 77;
-    return 1;
-}
-int ReadBlockFilterId(int32_t, int32_t filter, int32_t* key, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("ReadBlockFilterId " + std::to_string(filter));
-    *key = ++g_key;
-    return 1;
-}
-int FreeFilterId(int32_t, int32_t filter, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("FreeFilterId " + std::to_string(filter));
-    return 1;
-}
-int CountRefListId(int32_t, int32_t, const char*, const char*, const char*, const char*, int32_t, const char*,
-                   const char*, int32_t, int32_t, int32_t, const char*, const char* path2, int32_t* count,
-                   int32_t* filter, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("CountRefListId " + S(path2));
-    *count = 4;
-    *filter = 88;
-    return 1;
-}
-int CreateData(int32_t key, int32_t* data, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("CreateData");
-    if (g_data) return St(e, 222);
-    if (key != g_key) return St(e, 0x11);
-    *data = g_data = 0x01000000 + key;
-    return 1;
-}
-int CloseData(int32_t data, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("CloseData");
-    if (!g_data || data != g_data) return St(e, 197);
-    if (g_set) return St(e, 213);
-    g_data = 0;
-    return 1;
-}
-int OpenSection(int32_t data, const char* path, int32_t* index, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("OpenSection " + S(path));
-    if (!g_data || data != g_data) return St(e, 197);
-    const std::string p = S(path);
-    const std::string& b = g_block.path;
-    const bool match = StrCmpNoCase(b.c_str(), p.c_str()) == 0 ||
-                       (b.size() > p.size() && b[b.size() - p.size() - 1] == '.' &&
-                        StrCmpNoCase(b.c_str() + b.size() - p.size(), p.c_str()) == 0);
-    if (!match) return St(e, 0xD2);
-    g_set = g_store->Open(g_block.kind, g_block.name.c_str(), g_block.path.c_str());
-    *index = 1;
-    return 1;
-}
-int CloseSection(int32_t, int32_t, ErrRec* e)
-{
-    ErrClear(e);
-    g_calls.push_back("CloseSection");
-    if (!g_set) return St(e, 221);
-    g_store->Close(g_set);
-    g_set = 0;
-    return 1;
-}
-int MoveRecord(int32_t, int32_t, int32_t method, int32_t, ErrRec* e)
-{
-    ErrClear(e);
-    if (method == 1) return g_store->First(g_set) ? 1 : St(e, 0xCE);
-    if (method == 3) return g_store->Next(g_set) ? 1 : St(e, 0xCD);
-    return St(e, 0x11);
-}
-int GetItemValue(int32_t, int32_t, const char* item, char* buf, uint32_t* size, int32_t* type, ErrRec* e)
-{
-    ErrClear(e);
-    const char* v = g_store->Value(g_set, item);
-    if (!v) return St(e, 0x61);
-    const uint32_t n = static_cast<uint32_t>(std::strlen(v));
-    if (n >= *size) {
-        *size = n;
-        return St(e, 0xD4);
-    }
-    std::memcpy(buf, v, n + 1);
-    *size = n;
-    *type = 1;
-    return 1;
-}
-
-KncJobApi Api()
-{
-    KncJobApi a;
-    a.Open = &Open;
-    a.ReadBlock = &ReadBlock;
-    a.CountBlockFilter = &CountBlockFilter;
-    a.ReadBlockFilterId = &ReadBlockFilterId;
-    a.FreeFilterId = &FreeFilterId;
-    a.CountRefListId = &CountRefListId;
-    a.LocalCreateData = &CreateData;
-    a.LocalCloseData = &CloseData;
-    a.LocalOpenSection = &OpenSection;
-    a.LocalCloseSection = &CloseSection;
-    a.LocalMoveRecord = &MoveRecord;
-    a.LocalGetItemValue = &GetItemValue;
-    return a;
-}
-
-}  // namespace fake
-
 // ---- Null handles in both modes ------------------------------------------------
 
 class JobAccessNullHandles : public JobAccessTest, public ::testing::WithParamInterface<int> {};
@@ -646,9 +482,9 @@ class JobAccessNullHandles : public JobAccessTest, public ::testing::WithParamIn
 TEST_P(JobAccessNullHandles, AnswerOneWithoutTouchingAnything)
 {
     SetJobSource(0, GetParam());
-    fake::g_store = &store;
-    fake::g_calls.clear();
-    SetKncJobApi(fake::Api());
+    fakejob::S() = {};
+    fakejob::S().store = &store;
+    SetKncJobApi(fakejob::Api());
     char buf[4] = "abc";
     uint32_t size = sizeof buf;
     int32_t out = 42, type = 0;
@@ -686,7 +522,7 @@ TEST_P(JobAccessNullHandles, AnswerOneWithoutTouchingAnything)
     }
     EXPECT_EQ(42, out);
     EXPECT_STREQ("abc", buf);
-    EXPECT_TRUE(fake::g_calls.empty());
+    EXPECT_TRUE(fakejob::S().calls.empty());
     EXPECT_EQ(0, testhost::RecordCalls());
 }
 
@@ -697,31 +533,17 @@ protected:
     void SetUp() override
     {
         JobAccessTest::SetUp();
-        fake::g_store = &store;
-        fake::g_calls.clear();
-        fake::g_block = {};
-        fake::g_data = 0;
-        fake::g_set = 0;
-        SetKncJobApi(fake::Api());
+        fakejob::S() = {};
+        fakejob::S().store = &store;
+        SetKncJobApi(fakejob::Api());
         SetJobSource(1, JOB_SOURCE_SERVER);
         ASSERT_EQ(1, JobIfOpen(0, 2, 1, "J", "1", 1, "", &job, &err, 3));
-    }
-    void TearDown() override
-    {
-        if (fake::g_set) store.Close(fake::g_set);
-        JobAccessTest::TearDown();
     }
     // The order count of a glue, inspection or solder-inspection order section.
     int OrderCount(const std::string& path, const char* value, int32_t* count, int32_t* filter)
     {
         return JobIfCountBlockFilter(job, 9, "Coordinate", path.c_str(), "ModuleNumber", value, 1, nullptr, nullptr,
                                      0, 0, count, filter, &err);
-    }
-    bool Called(const std::string& call) const
-    {
-        for (const std::string& c : fake::g_calls)
-            if (c == call) return true;
-        return false;
     }
 
     int32_t job = 0;
@@ -731,7 +553,7 @@ protected:
 TEST_F(JobAccessServer, OpenIsTracedAndTimed)
 {
     EXPECT_EQ(0x01000000, job);
-    EXPECT_EQ((std::vector<std::string>{"Open J 1 211"}), fake::g_calls);
+    EXPECT_EQ((std::vector<std::string>{"Open J 1 211"}), fakejob::S().calls);
     EXPECT_TRUE(Traced("KncJobOpen Start"));
     EXPECT_TRUE(Traced("KncJobOpen End"));
     int32_t block = 0;
@@ -779,7 +601,7 @@ TEST_F(JobAccessServer, OrderAndSequenceViews)
 {
     for (const OrderKinds& k : kOrderKinds) {
         SCOPED_TRACE(k.name);
-        fake::g_calls.clear();
+        fakejob::S().calls.clear();
         std::vector<int> asked;
         GetJobAccessHooks().seqOrderHasId = [&](SeqOrderKind kind, int area, int unit, int32_t id) {
             asked.push_back(area * 10 + unit);
@@ -797,7 +619,7 @@ TEST_F(JobAccessServer, OrderAndSequenceViews)
         ASSERT_EQ(1, JobIfReadBlockFilterId(job, filter, &block, &err));
         EXPECT_EQ(JOBIF_KEPT_BLOCK, block);
         ASSERT_EQ(1, JobIfLocalCreateData(block, &data, &err));
-        EXPECT_EQ(fake::g_data, data);
+        EXPECT_EQ(fakejob::S().lastData, data);
         ASSERT_EQ(1, JobIfLocalOpenSection(data, k.name, &sec, &err, k.orderKind));
         uint32_t end = 0;
         EXPECT_EQ((Values{"11", "13"}), Walk(data, sec, k.orderKind, "ID", &end));
@@ -812,7 +634,7 @@ TEST_F(JobAccessServer, OrderAndSequenceViews)
         EXPECT_EQ(2, count);
         EXPECT_EQ(JOBIF_CONNECT_FILTER, filter2);
         ASSERT_EQ(1, JobIfReadBlockFilterId(job, filter2, &block, &err));
-        EXPECT_EQ("ReadBlock Coordinate " + seq, fake::g_calls.back());
+        EXPECT_EQ("ReadBlock 9 Coordinate " + seq, fakejob::S().calls.back());
         ASSERT_EQ(1, JobIfLocalCreateData(block, &data, &err));
         ASSERT_EQ(1, JobIfLocalOpenSection(data, k.name, &sec, &err, k.seqKind));
         EXPECT_EQ((Values{"11", "13"}), Walk(data, sec, k.seqKind, "ID", &end));
@@ -822,8 +644,8 @@ TEST_F(JobAccessServer, OrderAndSequenceViews)
         ASSERT_EQ(1, JobIfLocalCloseData(data, &err));
         EXPECT_EQ(1, JobIfFreeFilterId(job, filter2, &err, 7));
         EXPECT_EQ(1, JobIfFreeFilterId(job, filter, &err, 7));
-        for (const std::string& c : fake::g_calls) EXPECT_NE(0u, c.rfind("FreeFilterId", 0)) << c;
-        EXPECT_EQ(0, fake::g_data);
+        for (const std::string& c : fakejob::S().calls) EXPECT_NE(0u, c.rfind("FreeFilterId", 0)) << c;
+        EXPECT_EQ(0u, fakejob::LeftOpen());
     }
 }
 
@@ -833,13 +655,13 @@ TEST_F(JobAccessServer, OrderCountOfZeroClosesItsDataAtOnce)
     ASSERT_EQ(1, OrderCount("COORDINATE.TOP.ZX.GLUE", "9", &count, &filter));
     EXPECT_EQ(0, count);
     EXPECT_TRUE(Called("CloseData"));
-    EXPECT_EQ(0, fake::g_data);
+    EXPECT_EQ(0u, fakejob::LeftOpen());
     ASSERT_EQ(1, JobIfReadBlockFilterId(job, filter, &block, &err));
     ASSERT_EQ(1, JobIfLocalCreateData(block, &data, &err));
     EXPECT_EQ(0, data);
-    const size_t calls = fake::g_calls.size();
+    const size_t calls = fakejob::S().calls.size();
     EXPECT_EQ(1, JobIfLocalOpenSection(data, "GLUE", &sec, &err, JOBIF_ACCESS_GLUE_MODULE));
-    EXPECT_EQ(calls, fake::g_calls.size());
+    EXPECT_EQ(calls, fakejob::S().calls.size());
     EXPECT_EQ(0u, err.ErrCode);
 }
 
@@ -864,8 +686,7 @@ TEST_F(JobAccessServer, OrderCountFailuresLeaveNoLocalData)
         EXPECT_EQ(c.status, JobIfStatus(&err)) << c.path;
         EXPECT_TRUE(Traced("!!!!! s_CountGlueOrderRecord")) << c.path;
         EXPECT_TRUE(Traced(c.step)) << c.path;
-        EXPECT_EQ(0, fake::g_data) << c.path;
-        EXPECT_EQ(0, fake::g_set) << c.path;
+        EXPECT_EQ(0u, fakejob::LeftOpen()) << c.path;
     }
 }
 

@@ -140,7 +140,7 @@ protected:
         if (server) {
             SetKncJobApi(fakejob::Api());
             SetJobSource(0, JOB_SOURCE_SERVER);
-            data = 7;
+            data = fakejob::kUnitData;
         }
         Mark();
         rec = {};

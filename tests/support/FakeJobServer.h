@@ -1,7 +1,14 @@
-// The job server of the checker tests at the section level of the job-access
-// layer: serves the sections of one block of a job store (by the path a unit
-// opens), or sections given by path, and fails on request. Install with
-// SetKncJobApi(fakejob::Api()) and source kind 2.
+// The job server of the checker tests: the whole job-data client on a job
+// store. Install with SetKncJobApi(fakejob::Api()) and source kind 2.
+//
+// A block read names a block by kind and name and a path under it (a section
+// path, a dotted part of one, or none); its key gives local data. A section
+// is opened in the data's block by its own path, or by the last parts of the
+// path the block was read by ("GLUE" of "COORDINATE.TOP.ZX.GLUE"). Every data
+// and section handle must be one the server gave and is still open; local
+// data do not close while a section of theirs is open. Sections given by path
+// in State::sections are served before the store's, whatever the block.
+// Failures answer 0 with ErrCode 0x6E00 plus the status.
 #pragma once
 #include <cstdio>
 #include <cstring>
@@ -18,22 +25,56 @@ namespace fakejob {
 
 using Record = std::map<std::string, std::string>;
 
-struct State {
-    const zep::host::JobStore* store = nullptr;
-    // Sections by the path a unit opens; served before the store's.
-    std::map<std::string, std::vector<Record>> sections;
-    int kind = 17;
-    std::string block = "ZX";
-    const zep::host::JobSection* open = nullptr;
-    const std::vector<Record>* openGiven = nullptr;  // a section of `sections`
+// Local data a unit test hands a unit without reading a block: the machine
+// configuration "ZX" (kind 17).
+constexpr int32_t kUnitData = 7;
+
+// A fault of the block read, the local data or their close, by block kind.
+enum class Op { Read, Create, Close };
+struct BlockFault {
+    int kind;
+    Op op;
+    uint32_t status;
+};
+
+struct Block {
+    int32_t kind = 0;
+    std::string name, path;  // path: as the block was read
+};
+struct OpenSection {
+    int32_t data = 0;
+    const std::vector<Record>* given = nullptr;  // a section of State::sections
+    const zep::host::JobSection* stored = nullptr;
     size_t pos = 0;
-    std::map<std::string, uint32_t> failOpen;  // path -> status of its open
+};
+
+struct State {
+    State() { data[kUnitData] = {17, "ZX", ""}; }
+
+    const zep::host::JobStore* store = nullptr;
+    std::map<std::string, std::vector<Record>> sections;  // by the path a unit opens
+
+    // Faults.
+    uint32_t openStatus = 0;   // of the job open (0: it succeeds)
+    uint32_t closeStatus = 0;  // of the job close
+    std::vector<BlockFault> blockFaults;       // a failed data close closes the data
+    std::map<std::string, uint32_t> failOpen;  // section path -> status of its open
     std::string failItem;                      // the reads of this item fail with failItemStatus
     uint32_t failItemStatus = 0x91;
-    int failRecord = -1;                       // ... on this record only (-1 every record)
+    int failRecord = -1;    // ... on this record only (-1 every record)
     uint32_t failNext = 0;  // status of every move to the next record
-    bool failClose = false;
+    bool failClose = false; // the section close fails (the section is closed)
+
+    // What was asked: "Verb arguments" of each call; the job opens.
+    std::vector<std::string> calls;
     int opens = 0;
+
+    // Handles given and still valid.
+    std::map<int32_t, Block> keys;
+    std::map<int32_t, Block> data;
+    std::map<int32_t, OpenSection> open;
+    int32_t lastData = 0;
+    int32_t next = 1;
 };
 
 inline State& S()
@@ -42,83 +83,246 @@ inline State& S()
     return s;
 }
 
+// The arguments of the calls of one verb, in order.
+inline std::vector<std::string> Calls(const std::string& verb)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : S().calls)
+        if (c.rfind(verb + " ", 0) == 0) out.push_back(c.substr(verb.size() + 1));
+    return out;
+}
+inline bool Called(const std::string& call)
+{
+    for (const std::string& c : S().calls)
+        if (c == call) return true;
+    return false;
+}
+// Local data (besides kUnitData) and sections left open.
+inline size_t LeftOpen() { return S().data.size() - S().data.count(kUnitData) + S().open.size(); }
+
+namespace detail {
+
 inline int Fail(ErrRec* e, uint32_t status)
 {
-    ErrSet(e, JOBIF_ERR_BASE | status, 0);
+    ErrSet(e, JOBIF_ERR_BASE + status, 0);
     return 0;
 }
-
-// Records of the open section.
-inline size_t Count()
+inline std::string Text(const char* s) { return s ? s : "(null)"; }
+inline void Log(const std::string& call) { S().calls.push_back(call); }
+inline const BlockFault* FaultOf(int kind, Op op)
 {
-    if (S().openGiven) return S().openGiven->size();
-    return S().open ? S().open->records.size() : 0;
+    for (const BlockFault& f : S().blockFaults)
+        if (f.kind == kind && f.op == op) return &f;
+    return nullptr;
 }
+// True when a starts with b followed by '.' or its end (case ignored).
+inline bool Under(const std::string& a, const std::string& b)
+{
+    return a.size() >= b.size() && StrNCmpNoCase(b.c_str(), a.c_str(), b.size()) == 0 &&
+           (a.size() == b.size() || a[b.size()] == '.');
+}
+// True when path is the read path or its last dotted parts.
+inline bool TailOf(const std::string& read, const std::string& path)
+{
+    if (path.empty() || read.size() < path.size()) return false;
+    const size_t at = read.size() - path.size();
+    return (at == 0 || read[at - 1] == '.') && StrCmpNoCase(read.c_str() + at, path.c_str()) == 0;
+}
+inline size_t Count(const OpenSection& s)
+{
+    if (s.given) return s.given->size();
+    return s.stored ? s.stored->records.size() : 0;
+}
+inline const char* ValueOf(const OpenSection& s, const char* item)
+{
+    if (s.given) {
+        for (const auto& [name, text] : (*s.given)[s.pos])
+            if (StrCmpNoCase(name.c_str(), item) == 0) return text.c_str();
+        return nullptr;
+    }
+    for (const auto& [name, text] : s.stored->records[s.pos].items)
+        if (StrCmpNoCase(name.c_str(), item) == 0) return text.c_str();
+    return nullptr;
+}
+
+inline int Open(int32_t, int32_t openType, int32_t serverType, const char* name, const char* rev, int32_t upperType,
+                const char*, int32_t* file, ErrRec* e)
+{
+    ErrClear(e);
+    Log("Open " + Text(name) + " " + Text(rev) + " " + std::to_string(openType) + std::to_string(serverType) +
+        std::to_string(upperType));
+    ++S().opens;
+    if (S().openStatus) return Fail(e, S().openStatus);
+    *file = 0x01000000;
+    return 1;
+}
+inline int Close(int32_t, ErrRec* e)
+{
+    ErrClear(e);
+    Log("Close");
+    return S().closeStatus ? Fail(e, S().closeStatus) : 1;
+}
+inline int ReadBlock(int32_t, int32_t kind, const char* name, const char* path, int32_t* key, ErrRec* e)
+{
+    ErrClear(e);
+    Log("ReadBlock " + std::to_string(kind) + " " + Text(name) + " " + Text(path));
+    if (const BlockFault* f = FaultOf(kind, Op::Read)) return Fail(e, f->status);
+    const zep::host::JobBlock* b = S().store && name ? S().store->FindBlock(kind, name) : nullptr;
+    const std::string p = path ? path : "";
+    bool found = false;
+    for (size_t i = 0; b && !found && i < b->sections.size(); ++i) found = Under(b->sections[i].path, p);
+    if (!found && !(b && p.empty())) return Fail(e, JOBIF_ST_NO_BLOCK);
+    *key = S().next++;
+    S().keys[*key] = {kind, name, p};
+    return 1;
+}
+inline int CountBlockFilter(int32_t, int32_t, const char*, const char* path, const char*, const char*, int32_t,
+                            const char*, const char*, int32_t, int32_t, int32_t* count, int32_t* filter, ErrRec* e)
+{
+    ErrClear(e);
+    Log("CountBlockFilter " + Text(path));
+    *count = 5;
+    *filter = 77;
+    return 1;
+}
+inline int ReadBlockFilterId(int32_t, int32_t filter, int32_t* key, ErrRec* e)
+{
+    ErrClear(e);
+    Log("ReadBlockFilterId " + std::to_string(filter));
+    *key = S().next++;
+    return 1;
+}
+inline int FreeFilterId(int32_t, int32_t filter, ErrRec* e)
+{
+    ErrClear(e);
+    Log("FreeFilterId " + std::to_string(filter));
+    return 1;
+}
+inline int CountRefListId(int32_t, int32_t, const char*, const char*, const char*, const char*, int32_t, const char*,
+                          const char*, int32_t, int32_t, int32_t, const char*, const char* path2, int32_t* count,
+                          int32_t* filter, ErrRec* e)
+{
+    ErrClear(e);
+    Log("CountRefListId " + Text(path2));
+    *count = 4;
+    *filter = 88;
+    return 1;
+}
+inline int CreateData(int32_t key, int32_t* data, ErrRec* e)
+{
+    ErrClear(e);
+    Log("CreateData");
+    auto it = S().keys.find(key);
+    if (it == S().keys.end()) return Fail(e, JOBIF_ST_BAD_ARGUMENT);
+    if (const BlockFault* f = FaultOf(it->second.kind, Op::Create)) return Fail(e, f->status);
+    *data = S().lastData = 0x01000000 + S().next++;
+    S().data[*data] = it->second;
+    return 1;
+}
+inline int CloseData(int32_t data, ErrRec* e)
+{
+    ErrClear(e);
+    Log("CloseData");
+    auto it = S().data.find(data);
+    if (it == S().data.end()) return Fail(e, 0xC5);
+    for (const auto& [h, s] : S().open)
+        if (s.data == data) return Fail(e, 0xD5);
+    const BlockFault* f = FaultOf(it->second.kind, Op::Close);
+    S().data.erase(it);
+    return f ? Fail(e, f->status) : 1;
+}
+inline int OpenSectionOf(int32_t data, const char* path, int32_t* section, ErrRec* e)
+{
+    ErrClear(e);
+    Log("OpenSection " + Text(path));
+    auto d = S().data.find(data);
+    if (d == S().data.end()) return Fail(e, 0xC5);
+    const std::string p = path ? path : "";
+    if (auto it = S().failOpen.find(p); it != S().failOpen.end()) return Fail(e, it->second);
+    OpenSection s;
+    s.data = data;
+    if (auto it = S().sections.find(p); it != S().sections.end()) {
+        s.given = &it->second;
+    } else if (S().store) {
+        const Block& b = d->second;
+        s.stored = S().store->FindSection(b.kind, b.name, p);
+        if (!s.stored && TailOf(b.path, p)) s.stored = S().store->FindSection(b.kind, b.name, b.path);
+    }
+    if (!s.given && !s.stored) return Fail(e, JOBIF_ST_NO_SECTION);
+    *section = S().next++;
+    S().open[*section] = s;
+    return 1;
+}
+inline int CloseSection(int32_t, int32_t section, ErrRec* e)
+{
+    ErrClear(e);
+    Log("CloseSection");
+    if (S().open.erase(section) == 0) return Fail(e, JOBIF_ST_CLOSE_FAILED);
+    return S().failClose ? Fail(e, JOBIF_ST_CLOSE_FAILED) : 1;
+}
+inline int MoveRecord(int32_t, int32_t section, int32_t method, int32_t, ErrRec* e)
+{
+    ErrClear(e);
+    auto it = S().open.find(section);
+    if (it == S().open.end()) return Fail(e, JOBIF_ST_NO_SECTION);
+    OpenSection& s = it->second;
+    if (method == JOBIF_MOVE_FIRST) {
+        s.pos = 0;
+        return Count(s) == 0 ? Fail(e, JOBIF_ST_NO_RECORD) : 1;
+    }
+    if (method != JOBIF_MOVE_NEXT) return Fail(e, JOBIF_ST_BAD_ARGUMENT);
+    if (S().failNext) return Fail(e, S().failNext);
+    if (s.pos + 1 >= Count(s)) {
+        s.pos = Count(s);  // past the last record
+        return Fail(e, JOBIF_ST_NO_NEXT);
+    }
+    ++s.pos;
+    return 1;
+}
+inline int GetItemValue(int32_t, int32_t section, const char* item, char* buffer, uint32_t* size, int32_t* type,
+                        ErrRec* e)
+{
+    ErrClear(e);
+    auto it = S().open.find(section);
+    if (it == S().open.end()) return Fail(e, JOBIF_ST_NO_SECTION);
+    const OpenSection& s = it->second;
+    if (!S().failItem.empty() && StrCmpNoCase(S().failItem.c_str(), item) == 0 &&
+        (S().failRecord < 0 || static_cast<size_t>(S().failRecord) == s.pos))
+        return Fail(e, S().failItemStatus);
+    if (s.pos >= Count(s)) return Fail(e, JOBIF_ST_NO_RECORD);
+    const char* v = item ? ValueOf(s, item) : nullptr;
+    if (!v) return Fail(e, JOBIF_ST_NO_ITEM);
+    if (!buffer || !size) return Fail(e, JOBIF_ST_BAD_ARGUMENT);
+    const uint32_t n = static_cast<uint32_t>(std::strlen(v));
+    if (n >= *size) {
+        *size = n;
+        return Fail(e, 0xD4);  // the buffer is too small
+    }
+    std::memcpy(buffer, v, n + 1);
+    *size = n;
+    if (type) *type = 1;
+    return 1;
+}
+
+}  // namespace detail
 
 inline KncJobApi Api()
 {
-    KncJobApi api;
-    api.LocalOpenSection = [](int32_t, const char* path, int32_t* section, ErrRec* e) {
-        ErrClear(e);
-        ++S().opens;
-        if (auto it = S().failOpen.find(path ? path : ""); it != S().failOpen.end()) return Fail(e, it->second);
-        S().openGiven = nullptr;
-        if (auto it = S().sections.find(path ? path : ""); it != S().sections.end()) {
-            S().openGiven = &it->second;
-            S().open = nullptr;
-            S().pos = 0;
-            *section = 5;
-            return 1;
-        }
-        const zep::host::JobSection* s = S().store ? S().store->FindSection(S().kind, S().block, path ? path : "") : nullptr;
-        if (!s) return Fail(e, JOBIF_ST_NO_SECTION);
-        S().open = s;
-        S().pos = 0;
-        *section = 5;
-        return 1;
-    };
-    api.LocalCloseSection = [](int32_t, int32_t, ErrRec* e) {
-        ErrClear(e);
-        S().open = nullptr;
-        S().openGiven = nullptr;
-        return S().failClose ? Fail(e, JOBIF_ST_CLOSE_FAILED) : 1;
-    };
-    api.LocalMoveRecord = [](int32_t, int32_t, int32_t method, int32_t, ErrRec* e) {
-        ErrClear(e);
-        if (!S().open && !S().openGiven) return Fail(e, JOBIF_ST_NO_SECTION);
-        if (method == JOBIF_MOVE_FIRST) {
-            S().pos = 0;
-            return Count() == 0 ? Fail(e, JOBIF_ST_NO_RECORD) : 1;
-        }
-        if (S().failNext) return Fail(e, S().failNext);
-        if (S().pos + 1 >= Count()) return Fail(e, JOBIF_ST_NO_NEXT);
-        ++S().pos;
-        return 1;
-    };
-    api.LocalGetItemValue = [](int32_t, int32_t, const char* item, char* buffer, uint32_t* size, int32_t*,
-                               ErrRec* e) {
-        ErrClear(e);
-        if (!S().failItem.empty() && StrCmpNoCase(S().failItem.c_str(), item) == 0 &&
-            (S().failRecord < 0 || static_cast<size_t>(S().failRecord) == S().pos))
-            return Fail(e, S().failItemStatus);
-        if (S().pos >= Count()) return Fail(e, JOBIF_ST_NO_RECORD);
-        if (S().openGiven) {
-            const Record& r = (*S().openGiven)[S().pos];
-            auto it = r.find(item ? item : "");
-            if (it == r.end()) return Fail(e, JOBIF_ST_NO_ITEM);
-            std::snprintf(buffer, *size, "%s", it->second.c_str());
-            *size = static_cast<uint32_t>(std::strlen(buffer));
-            return 1;
-        }
-        for (const auto& [name, text] : S().open->records[S().pos].items) {
-            if (StrCmpNoCase(name.c_str(), item) != 0) continue;
-            std::snprintf(buffer, *size, "%s", text.c_str());
-            *size = static_cast<uint32_t>(std::strlen(buffer));
-            return 1;
-        }
-        return Fail(e, JOBIF_ST_NO_ITEM);
-    };
-    return api;
+    KncJobApi a;
+    a.Open = &detail::Open;
+    a.Close = &detail::Close;
+    a.ReadBlock = &detail::ReadBlock;
+    a.CountBlockFilter = &detail::CountBlockFilter;
+    a.ReadBlockFilterId = &detail::ReadBlockFilterId;
+    a.FreeFilterId = &detail::FreeFilterId;
+    a.CountRefListId = &detail::CountRefListId;
+    a.LocalCreateData = &detail::CreateData;
+    a.LocalCloseData = &detail::CloseData;
+    a.LocalOpenSection = &detail::OpenSectionOf;
+    a.LocalCloseSection = &detail::CloseSection;
+    a.LocalMoveRecord = &detail::MoveRecord;
+    a.LocalGetItemValue = &detail::GetItemValue;
+    return a;
 }
 
 }  // namespace fakejob

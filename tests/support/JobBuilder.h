@@ -3,6 +3,7 @@
 // changed item by item, then served from a job store. No test edits job text
 // by hand.
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,13 +24,6 @@ public:
     {
         m_doc["job"] = {{"name", name}, {"revision", revision}, {"model", model}};
         m_doc["blocks"] = nlohmann::ordered_json::array();
-    }
-    // A builder holding a job text as it stands (a sample or a test's base job).
-    static JobBuilder FromText(const std::string& text)
-    {
-        JobBuilder b;
-        b.m_doc = nlohmann::ordered_json::parse(text);
-        return b;
     }
 
     // Adds a section with its records (the block is created on first use).
@@ -78,6 +72,51 @@ public:
         return *this;
     }
 
+    // One nozzle and the nests "N1" and "N2" (a two-socket spec) of a
+    // machine-configuration block: what a module download needs besides the module.
+    JobBuilder& NozzleAndNests(int kind, const std::string& block)
+    {
+        const std::string nest = "MACHINECONFIG.NESTSPEC.NSPEC.";
+        Section(kind, block, "MACHINECONFIG.NOZZLEAVAIL",
+                {{{"NozzleAvailable", "Yes"}, {"NCFNAME", "NZ-1"}, {"NSPNAME", "SPEC-NZ1"}, {"NSPNSIZD", "1.0"},
+                  {"NSPNSIZX", "0"}, {"NSPNSIZY", "0"}, {"NSPBSIZD", "2.0"}, {"NCFNBL", "0.1"}, {"NSPHTYPE", "WC59"},
+                  {"NSPNLENG", "20.0"}, {"NCFNLT", "0.1"}, {"NSPSOCK", "Standard"}, {"NSPSPP", "NO"}}});
+        Section(kind, block, "MACHINECONFIG.NESTCONFIG",
+                {{{"NECNICK", "N1"}, {"NECNAME", "NSPEC"}}, {{"NECNICK", "N2"}, {"NECNAME", "NSPEC"}}});
+        Section(kind, block, nest + "HEADER", {{{"NESTSN", "2"}, {"NESUNITID", "NS2"}, {"NESUSEHEAD", "WC59"}}});
+        Section(kind, block, nest + "MARK", {{{"NESMKN", "1"}, {"NESMKX", "0.0"}, {"NESMKY", "0.0"}}});
+        Section(kind, block, nest + "NOZZLEID", {{{"NESNZIDN", "1"}, {"NESNZIDX", "0.0"}, {"NESNZIDY", "0.0"}}});
+        return Section(kind, block, nest + "NEST",
+                       {{{"NESN", "1"}, {"NESX", "0"}, {"NESY", "0"}, {"NESH", "0"}, {"NESQ", "0"}},
+                        {{"NESN", "2"}, {"NESX", "10"}, {"NESY", "0"}, {"NESH", "0"}, {"NESQ", "0"}}});
+    }
+    // A machine configuration that downloads and checks clean: general and
+    // process data, the nozzle and nests, and the modules (type 501, head
+    // type 1, nests N1 and N2).
+    JobBuilder& CleanMachine(int kind, const std::string& block, std::initializer_list<int> modules = {1})
+    {
+        Section(kind, block, "MACHINECONFIG.GENERAL",
+                {{{"PanelFlow", "0"}, {"ModuleCount", "1"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
+        Section(kind, block, "MACHINECONFIG.PROCESS",
+                {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
+                  {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
+        NozzleAndNests(kind, block);
+        for (int m : modules) {
+            const std::string path = "MACHINECONFIG.MODULES." + std::to_string(m);
+            Section(kind, block, path + ".GENERAL",
+                    {{{"ModuleType", "501"}, {"HeadType1", "1"}, {"HeadType2", "0"}, {"StageType1", "1"},
+                      {"StageType2", "1"}, {"Nest1", "N1"}, {"Nest2", "N2"}}});
+            Section(kind, block, path + ".PROCESS", {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        }
+        return *this;
+    }
+    // The board block: a 250 x 200 panel with one board.
+    JobBuilder& CleanBoard()
+    {
+        Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", "250.0"}, {"GPBCOY", "200.0"}, {"GPBCOTH", "1.6"}}});
+        return Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
+    }
+
     std::string Text() const { return m_doc.dump(2); }
     // Parses the job into a JobFile; false with the reader's message.
     bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const
@@ -87,14 +126,20 @@ public:
         if (error) *error = e;
         return ok;
     }
-    // Serves the job from store, in place of what it held; false with the message.
-    bool LoadInto(zep::host::JobStore& store, std::string* error = nullptr) const
+    // Serves the job from store besides what it holds (an earlier job keeps
+    // its blocks); false with the message.
+    bool AddTo(zep::host::JobStore& store, std::string* error = nullptr) const
     {
         zep::host::JobFile file;
         if (!Parse(file, error)) return false;
-        store.Clear();
         store.Add(std::move(file));
         return true;
+    }
+    // Serves the job from store, in place of what it held; false with the message.
+    bool LoadInto(zep::host::JobStore& store, std::string* error = nullptr) const
+    {
+        store.Clear();
+        return AddTo(store, error);
     }
 
 private:
@@ -114,23 +159,6 @@ private:
 
     nlohmann::ordered_json m_doc;
 };
-
-// Sections of a machine-configuration block (JSON members, comma-ended)
-// that a module download needs besides the module: one nozzle and the
-// nests "N1" and "N2" (a two-socket spec).
-inline std::string NozzleAndNestSections()
-{
-    return R"("MACHINECONFIG.NOZZLEAVAIL": [{"NozzleAvailable": "Yes", "NCFNAME": "NZ-1", "NSPNAME": "SPEC-NZ1",
-          "NSPNSIZD": "1.0", "NSPNSIZX": "0", "NSPNSIZY": "0", "NSPBSIZD": "2.0", "NCFNBL": "0.1", "NSPHTYPE": "WC59",
-          "NSPNLENG": "20.0", "NCFNLT": "0.1", "NSPSOCK": "Standard", "NSPSPP": "NO"}],
-      "MACHINECONFIG.NESTCONFIG": [{"NECNICK": "N1", "NECNAME": "NSPEC"}, {"NECNICK": "N2", "NECNAME": "NSPEC"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.HEADER": [{"NESTSN": "2", "NESUNITID": "NS2", "NESUSEHEAD": "WC59"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.MARK": [{"NESMKN": "1", "NESMKX": "0.0", "NESMKY": "0.0"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.NOZZLEID": [{"NESNZIDN": "1", "NESNZIDX": "0.0", "NESNZIDY": "0.0"}],
-      "MACHINECONFIG.NESTSPEC.NSPEC.NEST": [{"NESN": "1", "NESX": "0", "NESY": "0", "NESH": "0", "NESQ": "0"},
-          {"NESN": "2", "NESX": "10", "NESY": "0", "NESH": "0", "NESQ": "0"}],
-)";
-}
 
 // A job of the given blocks (JSON objects, comma-separated) served from store,
 // in place of what it held; false with the reader's message.
