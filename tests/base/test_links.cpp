@@ -205,7 +205,7 @@ TEST_F(LinkTest, UnacknowledgedDownGetsNoSecondDown)
 TEST_F(LinkTest, KeepAliveSupervision)
 {
     UseCountingUser(true);
-    StartBase(1000);  // 600 s become 0.6 s
+    StartBase(250);  // 600 s become 2.4 s: wide of a loaded machine
     Client c;
     ASSERT_TRUE(Link(c, 0));
     // Echoes well inside the time keep the link.

@@ -1,7 +1,11 @@
 #include "TempRoot.h"
 
 #include <csignal>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -48,10 +52,21 @@ TEST_F(MutexTest, ChildrenDoNotInheritTheLock)
     win::ProcessHandle p = win::CreateChildProcess(WIN_CHILD, {"sleep", "20000"}, "");
     ASSERT_NE(p, nullptr);
     const std::string prefix = "zep-" + win::IpcNamespace() + "-";
+    // Until the child has run its program it still holds the parent's
+    // close-on-exec descriptors.
+    const std::string proc = "/proc/" + std::to_string(win::ProcessId(p));
+    bool started = false;
+    for (int i = 0; i < 2000 && !started; ++i) {
+        std::ifstream cmdline(proc + "/cmdline");
+        const std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        started = args.find("20000") != std::string::npos;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(started);
     std::error_code ec;
-    const std::string fds = "/proc/" + std::to_string(win::ProcessId(p)) + "/fd";
-    for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
-        std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", ec)) {
+        std::error_code gone;
+        std::string target = std::filesystem::read_symlink(fd.path(), gone).string();
         EXPECT_EQ(target.find(prefix), std::string::npos) << target;
     }
     EXPECT_FALSE(ec) << ec.message();
