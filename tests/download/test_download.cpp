@@ -43,7 +43,7 @@ std::string JobText(const std::string& model, const char* type = "ZEP", int side
           "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
           "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
               "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
-)" + testjob::NozzleAndNestSections() + R"(          "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
+)" + testjob::NozzleAndNestSections() + R"(          "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "7", "HeadType2": "0",
               "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
           "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}]}})";
     blocks += R"(,
@@ -266,7 +266,7 @@ TEST_F(DownloadTest, CleanDownloadFillsTheUnitsAndTheProgramInformation)
     EXPECT_STREQ("TOP-BTM", mode);
     int16_t headType = 0;
     ASSERT_EQ(1, CUnitCoreModuleData::GetInstance(0)->GetProgHeadType1(&headType, &rec));
-    EXPECT_EQ(1, headType);
+    EXPECT_EQ(7, headType);
     EXPECT_EQ(12, CCooCoreCreMachineConfig::GetInstance(0)->GetHolderCount(0));
 
     // Clearing forgets the program.
@@ -294,7 +294,7 @@ TEST_F(DownloadTest, BottomSideJobFillsTheSameUnits)
     EXPECT_EQ(MACHINE_TYPE_ZEP, machineType);
     int16_t headType = 0;
     ASSERT_EQ(1, CUnitCoreModuleData::GetInstance(0)->GetProgHeadType1(&headType, &rec));
-    EXPECT_EQ(1, headType);
+    EXPECT_EQ(7, headType);
     bool bottomModelList = false;
     for (const testhost::OpenCall& o : testhost::Opens()) {
         EXPECT_NE(15, o.kind) << o.section;
@@ -326,6 +326,7 @@ TEST_F(DownloadTest, ModuleKindIsDecidedForEveryDownload)
 {
     testjob::JobBuilder other = testjob::JobBuilder::FromText(JobText("OB-LINE", "ORB"));
     other.EraseSection(17, "OB-LINE", "MACHINECONFIG.MODULES.1.PROCESS");
+    other.Set(17, "OB-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType2", "7");  // two heads
     AddJob(JobText("ZX-LINE", "ZEP"));
     AddJob(other.Text());
     const CheckJobInfo thisLine = Job("DEMO", "A1", "ZX-LINE"), otherLine = Job("DEMO", "A1", "OB-LINE");

@@ -36,7 +36,7 @@ std::string CleanJob(std::initializer_list<int> modules = {1})
           "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}])";
     for (int m : modules) {
         const std::string n = std::to_string(m);
-        config += R"(, "MACHINECONFIG.MODULES.)" + n + R"(.GENERAL": [{"ModuleType": "501", "HeadType1": "1",
+        config += R"(, "MACHINECONFIG.MODULES.)" + n + R"(.GENERAL": [{"ModuleType": "501", "HeadType1": "7",
           "HeadType2": "0", "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
       "MACHINECONFIG.MODULES.)" + n + R"(.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}])";
     }
@@ -252,7 +252,7 @@ const char kPlacementJob[] = R"({
       "MACHINECONFIG.NESTSPEC.NSPEC.MARK": [{"NESMKN": "1", "NESMKX": "0.0", "NESMKY": "0.0"}],
       "MACHINECONFIG.NESTSPEC.NSPEC.NOZZLEID": [{"NESNZIDN": "1", "NESNZIDX": "0.0", "NESNZIDY": "0.0"}],
       "MACHINECONFIG.NESTSPEC.NSPEC.NEST": [{"NESN": "1", "NESX": "0", "NESY": "0", "NESH": "0", "NESQ": "0"}],
-      "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
+      "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "7", "HeadType2": "0",
           "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
       "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}],
       "MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}},
