@@ -3,6 +3,7 @@
 // report observer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -287,6 +288,138 @@ TEST_F(ModuleChecks, HeadTables)
     EXPECT_EQ(610, modulechecks::StopOffsetConveyorLength(2, 2, 4, 0, false));
     EXPECT_EQ(0, modulechecks::StopOffsetConveyorLength(1, 1, 5, 1, false));
     EXPECT_EQ(13770, modulechecks::PanelCenterSpeedLimits(true, 9).limit1);
+}
+
+TEST_F(ModuleChecks, StageAndConveyorCombinations)
+{
+    Build({{"ModuleType", "232"}, {"HeadType1", "15"}, {"StageType1", "2"}});
+    EXPECT_EQ(1, unit->CheckModuleHeadStageCombi(&rec));
+    EXPECT_TRUE(found.empty());
+    R().HeadType1 = 4;
+    R().StageType1 = 3;
+    EXPECT_EQ(1, unit->CheckModuleHeadStageCombi(&rec));
+    EXPECT_EQ((Codes{0x54F2, 0x54F3}), FoundCodes());
+    found.clear();
+    R().StageType1 = 20;
+    EXPECT_EQ(1, unit->CheckStageTypeForModule(&rec));
+    EXPECT_TRUE(found.empty());  // 49 takes stage 20
+    R().ModuleRevision = 4;
+    EXPECT_EQ(1, unit->CheckStageTypeForModule(&rec));
+    EXPECT_EQ(Codes{0x5480}, FoundCodes());
+    found.clear();
+    R().HeadType1 = 21;
+    R().ConveyorType = 2;
+    R().ConveyorMode = 3;
+    EXPECT_EQ(1, unit->CheckConveyorTypeHead(&rec));
+    EXPECT_EQ(1, unit->CheckConveyorModeHead(&rec));
+    ASSERT_EQ((Codes{0xAB47, 0xAB48}), FoundCodes());
+    EXPECT_EQ("Triple", found[1].params[1]);
+}
+
+TEST_F(ModuleChecks, PanelEdgeItemsOutOfRange)
+{
+    Build({});
+    R().ScanAreaX = 9.5;
+    R().ScanAreaY = 5.0;
+    R().ShutterSpeed = 1001;
+    R().LightingColor = 2;
+    R().LightingPattern = 3;
+    EXPECT_EQ(1, unit->ChkPanelEdgeData(&rec));
+    ASSERT_EQ((Codes{0x542E, 0x5430, 0x5432}), FoundCodes());
+    EXPECT_EQ(Params{"9.500"}, found[0].params);
+    EXPECT_EQ(Params{"1001"}, found[1].params);
+    EXPECT_EQ(Params{"3"}, found[2].params);
+}
+
+TEST_F(ModuleChecks, AutoToolStationAndSockets)
+{
+    Build({{"ModuleType", "602"}, {"HeadType1", "25"}});
+    SeqStandInRec seq;
+    seq.ToolKind = 2;
+    seq.HolderNum = 105;
+    seq.InsertOrder = 7;
+    seq.SeqID = 31;
+    SeqStandInRec fits = seq;
+    fits.HolderNum = 104;
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({fits, seq});
+    EXPECT_EQ(1, unit->CheckAutoToolStation(&rec));
+    ASSERT_EQ((Codes{0xAB07, 0x5B0A}), FoundCodes());  // no station named
+    EXPECT_EQ("1", found[0].params[1]);
+    EXPECT_EQ((Params{"7", "5", "4"}), found[1].params);
+    found.clear();
+    R().HeadType1 = 4;
+    EXPECT_EQ(1, unit->CheckAutoToolStation(&rec));
+    EXPECT_TRUE(found.empty());  // no station, no auto tool head
+}
+
+TEST_F(ModuleChecks, FixedPlacementPitchReferences)
+{
+    Build({{"ModuleType", "602"}});
+    R().FixPlacementPitch = 1;
+    MarkSeqRec partMark;
+    std::snprintf(partMark.MarkType, sizeof partMark.MarkType, "N");
+    partMark.RefMarkIndex[0] = 0;  // one reference only
+    MarkSeqRec fiducial;
+    std::snprintf(fiducial.MarkType, sizeof fiducial.MarkType, "F");
+    CUnitCoreMarkSeq::GetInstance(0)->SetRecordsForTest({partMark, fiducial});
+    SeqStandInRec onPart, two, one;
+    onPart.RefMarkIndex[0] = 0;
+    onPart.RefMarkIndex[2] = 1;  // passes: the first reference is a part mark
+    two.RefMarkIndex[0] = 1;
+    two.RefMarkIndex[1] = 1;
+    one.RefMarkIndex[0] = 1;
+    one.BoardNum = 3;
+    std::snprintf(one.Ref, sizeof one.Ref, "R9");
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({onPart, two, one});
+    EXPECT_EQ(1, unit->CheckFixPlacementPitch(&rec));
+    ASSERT_EQ((Codes{0x216B, 0x2170}), FoundCodes());
+    EXPECT_EQ((Params{"3", "R9"}), found[0].params);
+    found.clear();
+    R().ModuleRevision = 4;
+    EXPECT_EQ(1, unit->CheckFixPlacementPitch(&rec));
+    EXPECT_EQ(Codes{0xAB5E}, FoundCodes());
+}
+
+TEST_F(ModuleChecks, PairedProductionChecks)
+{
+    Build({{"ModuleType", "502"}}, {{"PairedModuleProduction", "1"}}, "400");
+    ASSERT_EQ(1, R().PairedModuleProduction);
+    EXPECT_EQ(1, unit->DuplicateSeq(1, 0, &rec));
+    EXPECT_EQ(1, unit->DuplicateSeq(0, 0, &rec));
+    EXPECT_EQ(Codes{0x54E6}, FoundCodes());
+    found.clear();
+    // 1280 mm conveyor, panel 400: 440 mm on each side, speed 0 asks 58.29 mm.
+    R().PanelStopPosOffsetForPair = 381.0;
+    EXPECT_EQ(1, unit->IsOkPanelCenterOffsetForPair(&rec));
+    EXPECT_TRUE(found.empty());
+    R().PanelStopPosOffsetForPair = 382.0;
+    EXPECT_EQ(1, unit->IsOkPanelCenterOffsetForPair(&rec));
+    ASSERT_EQ(Codes{0x54E0}, FoundCodes());
+    EXPECT_EQ("382.000", found[0].params[0]);
+    found.clear();
+    R().HeadType1 = 102;
+    EXPECT_EQ(1, unit->CheckK4PairModuleHeadType(&rec));
+    EXPECT_EQ(Codes{0x54E2}, FoundCodes());
+}
+
+TEST_F(ModuleChecks, HeadFifteenWithOperationTypeTwo)
+{
+    Build({{"ModuleType", "601"}});
+    R().HeadType1 = 15;
+    R().OperationType = 2;
+    EXPECT_EQ(1, unit->CheckHead15OperationType2(&rec));
+    EXPECT_TRUE(found.empty());  // kind 1 of revision 5
+    R().HighProductivityMode = 1;
+    EXPECT_EQ(1, unit->CheckHead15OperationType2(&rec));
+    EXPECT_EQ(Codes{0xAB79}, FoundCodes());
+    found.clear();
+    R().HighProductivityMode = 0;
+    R().ModuleRevision = 6;
+    EXPECT_EQ(1, unit->CheckHead15OperationType2(&rec));
+    EXPECT_EQ(Codes{0xAB7A}, FoundCodes());
+    int type = -1;
+    EXPECT_EQ(1, unit->GetProgToolType(0, 0, &type, &rec));
+    EXPECT_EQ(0, type);  // no tool name
 }
 
 }  // namespace
