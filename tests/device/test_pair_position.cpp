@@ -144,6 +144,10 @@ TEST_F(PairPositionTest, MarkUnitStandsInWithoutRecords)
     e = {};
     EXPECT_EQ(0, front->GetProgBoardNum(-1, &board, &e));
     EXPECT_EQ(0x5E03u, e.ErrCode);
+    int16_t r[4];
+    e = {};
+    EXPECT_EQ(0, unit->GetProgRefMarkIndex(1, &r[0], &r[1], &r[2], &r[3], &e));  // never read past the records
+    EXPECT_EQ(0x5E03u, e.ErrCode);
     char ref[32] = {};
     EXPECT_EQ(1, front->GetProgRef(0, ref, &e));
     EXPECT_STREQ("FM1", ref);

@@ -422,4 +422,18 @@ TEST_F(ModuleChecks, HeadFifteenWithOperationTypeTwo)
     EXPECT_EQ(0, type);  // no tool name
 }
 
+// Without a module record a check traces and passes; it never reads one.
+TEST_F(ModuleChecks, ChecksWithoutARecordPass)
+{
+    CUnitCoreModuleData* fresh = CUnitCoreModuleData::GetInstance(1);
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_EQ(nullptr, fresh->Record());
+    EXPECT_EQ(1, fresh->CheckModuleHeadType(&rec));
+    EXPECT_EQ(1, fresh->IsOkModuleDataConsistency(&rec));
+    EXPECT_EQ(1, fresh->CheckPanelStopPosOffset(&rec));
+    EXPECT_EQ(1, fresh->CheckFixPlacementPitch(&rec));
+    EXPECT_EQ(0, fresh->IsShiftProduction());
+    EXPECT_TRUE(found.empty());
+}
+
 }  // namespace
