@@ -4,6 +4,7 @@
 
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreModuleData.h"
 #include "DownloadSteps.h"
 
 namespace checkchain {
@@ -23,12 +24,26 @@ constexpr Check CheckPanelPaletteThickness =
 constexpr Check CheckSysModeGroupDevice =
     &UnitCheck<CUnitCoreGroupDeviceData, &CUnitCoreGroupDeviceData::CheckSysModeGroupDevice>;
 
+// A module check with the chain's flag or a trace id before the record.
+template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
+int ModuleFlagCheck(int unitIndex, int flag, ErrRec* rec)
+{
+    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
+    return unit ? (unit->*Op)(flag, rec) : 0;
+}
+
+template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
+constexpr Check Module = &UnitCheck<CUnitCoreModuleData, Op>;
+template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
+constexpr Check ModuleWithFlag = &ModuleFlagCheck<Op>;
+using M = CUnitCoreModuleData;
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
 const Row kRows[] = {
     {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, nullptr},
-    {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, nullptr},
+    {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, Module<&M::CheckAutoToolStation>},
     {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, nullptr},
     {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
     {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
@@ -40,11 +55,11 @@ const Row kRows[] = {
     {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, nullptr},
     {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
     {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, nullptr},
-    {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, nullptr},
-    {15, "CUnitCoreModuleData::CheckModuleHeadType", Use::Tested, Flag::None, nullptr},
-    {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, nullptr},
-    {17, "CUnitCoreModuleData::CheckConveyorModeHead", Use::Tested, Flag::None, nullptr},
-    {18, "CUnitCoreModuleData::CheckModuleHeadStageCombi", Use::Tested, Flag::None, nullptr},
+    {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, Module<&M::CheckStageTypeForModule>},
+    {15, "CUnitCoreModuleData::CheckModuleHeadType", Use::Tested, Flag::None, Module<&M::CheckModuleHeadType>},
+    {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorTypeHead>},
+    {17, "CUnitCoreModuleData::CheckConveyorModeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorModeHead>},
+    {18, "CUnitCoreModuleData::CheckModuleHeadStageCombi", Use::Tested, Flag::None, Module<&M::CheckModuleHeadStageCombi>},
     {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, nullptr},
     {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, nullptr},
     {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, nullptr},
@@ -58,32 +73,32 @@ const Row kRows[] = {
     {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, nullptr},
     {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, nullptr},
     {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, nullptr},
-    {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, nullptr},
+    {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
     {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},
-    {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, nullptr},
+    {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
     {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, nullptr},
     {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
     {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
     {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, nullptr},
     {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, nullptr},
-    {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, nullptr},
+    {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, Module<&M::CheckTemperatureForEBHead>},
     {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, nullptr},
     {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, nullptr},
     {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, nullptr},
     {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, nullptr},
     {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
-    {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, nullptr},
+    {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, nullptr},
-    {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, nullptr},
+    {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, nullptr},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, nullptr},
     {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
     {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
     {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, nullptr},
-    {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, nullptr},
-    {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, nullptr},
+    {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
+    {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
     {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, nullptr},
-    {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, nullptr},
+    {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, Module<&M::IsCheckBoardFlowStateStopPos>},
     {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, nullptr},
     {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, nullptr},
     {60, "CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge", Use::Tested, Flag::None, nullptr},
@@ -105,7 +120,7 @@ const Row kRows[] = {
     {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, nullptr},
     {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, nullptr},
     {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, nullptr},
-    {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, nullptr},
+    {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, Module<&M::CheckPanelConvDecel>},
     {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, nullptr},
     {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, nullptr},
     {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, nullptr},
@@ -122,6 +137,8 @@ const Row kRows[] = {
     {93, "ChkBottom2DTrace", Use::Tested, Flag::None, nullptr},
     {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, nullptr},
     {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, nullptr},
+    // Built (SetNestSocketInterfereStatus) but held back: it stops the chain on a job area
+    // whose nest data the nest checks do not yet guarantee.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, nullptr},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
@@ -131,15 +148,15 @@ const Row kRows[] = {
     {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, nullptr},
     {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, nullptr},
     {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, nullptr},
-    {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, nullptr},
-    {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, nullptr},
+    {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
+    {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
     {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, nullptr},
     {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, nullptr},
     {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, nullptr},
     {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, nullptr},
     {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, nullptr},
     {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, nullptr},
-    {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, nullptr},
+    {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
     {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, nullptr},
     {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, nullptr},
     {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, nullptr},
@@ -156,7 +173,7 @@ const Row kRows[] = {
     {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, nullptr},
     {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, nullptr},
     {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, nullptr},
-    {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, nullptr},
+    {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, Module<&M::CheckFixPlacementPitch>},
     {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, nullptr},
     {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, nullptr},
     {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, nullptr},

@@ -23,9 +23,24 @@ constexpr uint32_t ENGINE_COUNT_MISMATCH = 0x71000119;
 constexpr uint32_t ENGINE_ALLOC_FAILED = 0x7100011A;
 constexpr uint32_t ENGINE_JOB_API_FAILED = 0x7100011B;
 
+// A fiducial mark of a module's mark data, as the checks between modules
+// keep it.
+struct PairMarkRec {
+    int16_t board = 0;
+    char ref[32] = {};
+    int32_t seqId = 0;
+    int16_t markClass = 0;
+    char type[4] = {};
+    int16_t reader = 0;  // 1: within the half read by the module of pair side 1
+};
+
+// Same mark: sequence id, board number and reference (case ignored).
+bool IsSamePairMark(const PairMarkRec& a, const PairMarkRec& b);
+
 // What the checks between modules keep of one module of a job area.
 struct PairModuleRec {
     int16_t module = 0;
+    CSimpleList<PairMarkRec> marks{IsSamePairMark};
     int32_t flow = 0;
     int32_t paired = 0;
     double stop1 = 0;
@@ -70,6 +85,14 @@ public:
     int PriComparePairModules(const PairModuleRec& a, const PairModuleRec& b, ErrRec* rec);
     const CSimpleList<PairModuleRec>& ModuleList(int area) const { return m_moduleLists[area]; }
     CSimpleList<PairModuleRec>& ModuleListForTest(int area) { return m_moduleLists[area]; }
+    // The run's module number, explicit pair position and kind counters.
+    void SetPairStateForTest(int32_t moduleNo, int32_t pairPosition, int32_t kind1Modules, int32_t kind2Modules)
+    {
+        m_moduleNo = moduleNo;
+        m_pairPosition = pairPosition;
+        m_kind1Modules = kind1Modules;
+        m_kind2Modules = kind2Modules;
+    }
     int IsNotLastCheckedJob(int jobIndex) const;
     void PrintMultiProdCheckTitle();
 
@@ -120,6 +143,7 @@ private:
     void PrintText(unsigned id);
     void PrintTextWith(unsigned id, const char* const* params, int count);
     void PrintPairHeader(const PairModuleRec& a, const PairModuleRec& b);
+    int PriCheckPairMarks(const PairModuleRec& a, const PairModuleRec& b);
     bool PriFindLane2Pair(const CSimpleList<PairModuleRec>& lane2, int16_t mode, const PairModuleRec& first,
                           const PairModuleRec& second, const PairModuleRec*& first2, const PairModuleRec*& second2);
     void PriCheckPair(int16_t mode, const PairModuleRec& first, const PairModuleRec& second,

@@ -6,9 +6,12 @@
 
 #include "BDataCheckIF.h"
 #include "CDataCheckEngine.h"
+#include "CUnitBoardData.h"
+#include "CUnitMarkSeq.h"
 #include "CUnitModuleData.h"
 #include "ChkTrace.h"
 #include "EngineTexts.h"
+#include "StrCmpNoCase.h"
 #include "TextFormat.h"
 
 namespace {
@@ -21,6 +24,12 @@ constexpr uint32_t kTypeCombination = 0x7100011F;
 
 enum PairText : unsigned {
     kTextPairHeader = 3680,
+    kTextMark = 3681,
+    kTextMarkSequence = 3682,
+    kTextMarkBoardRef = 3683,
+    kTextMarkReferrer = 3684,
+    kTextMarkReader = 3685,
+    kTextMarkAdvice = 3686,
     kTextStopOffset = 3687,
     kTextStopOffsetA = 3688,
     kTextStopOffsetB = 3689,
@@ -56,7 +65,36 @@ std::string Fixed(double v)
 
 enum class PairState { First, Second, Prepare, Check, Next, End };
 
+// The fiducial marks of a job area's mark data; reader by the half of the
+// panel that the pair-side-1 module reads.
+void CollectPairMarks(unsigned area, const PairModuleRec& module, CSimpleList<PairMarkRec>& marks)
+{
+    CUnitMarkSeq* seq = CUnitMarkSeq::GetInstance(static_cast<int>(area));
+    if (!seq) return;
+    ErrRec e;
+    int16_t total = 0;
+    seq->GetProgTotalMarkSeq(&total, &e);
+    double panelX = 0;
+    if (CUnitBoardData* board = CUnitBoardData::GetInstance(static_cast<int>(area))) board->GetProgPanelSizeX(&panelX, &e);
+    for (int i = 0; i < total; ++i) {
+        PairMarkRec m;
+        if (!seq->GetProgMarkType(i, m.type, &e) || m.type[0] != 'F') continue;
+        double x = 0;
+        if (!seq->GetProgBoardNum(i, &m.board, &e) || !seq->GetProgRef(i, m.ref, &e) ||
+            !seq->GetProgSeqID(i, &m.seqId, &e) || !seq->GetProgMarkClass(i, &m.markClass, &e) ||
+            !seq->GetProgMarkPosX(i, &x, &e))
+            continue;
+        m.reader = panelX / 2 + module.stop1 >= x ? 1 : 0;
+        marks.Append(m);
+    }
+}
+
 }  // namespace
+
+bool IsSamePairMark(const PairMarkRec& a, const PairMarkRec& b)
+{
+    return a.seqId == b.seqId && a.board == b.board && StrCmpNoCase(a.ref, b.ref) == 0;
+}
 
 void CDataCheckEngine::ClearModuleLists()
 {
@@ -150,7 +188,7 @@ int CDataCheckEngine::PriGetDataForInterMdlChk(int16_t n, unsigned area, ErrRec*
             r.pairSide = code == 1 || code == 5 ? 1 : 0;
         else
             r.pairSide = static_cast<int16_t>(code & 1);
-        // The fiducial marks of the module come with the mark unit.
+        CollectPairMarks(area, r, r.marks);
     }
     m_moduleLists[area].Append(r);
     ChkTrace("PriGetDataForInterMdlChk End");
@@ -222,10 +260,40 @@ int CDataCheckEngine::PriComparePairModules(const PairModuleRec& a, const PairMo
         PrintTextWith(kTextTypeB, pb, 2);
         ++errors;
     }
-    // Fiducial mark references: the mark lists come with the mark unit.
-    (void)kMarkMismatch;
+    const int revision = a.typeCode / 100;
+    if (ta % 10 != 2 && !(ta % 10 == 1 && (revision == 4 || revision == 6))) {
+        errors += PriCheckPairMarks(a, b);
+        errors += PriCheckPairMarks(b, a);
+    }
     if (errors == 0) PrintText(kTextOk);
     return 1;
+}
+
+// Marks that module a refers to but the other module should read, and that
+// b does not read itself: one finding each. Answers the number of findings.
+int CDataCheckEngine::PriCheckPairMarks(const PairModuleRec& a, const PairModuleRec& b)
+{
+    int errors = 0;
+    for (int i = 0; i < a.marks.Count(); ++i) {
+        const PairMarkRec& m = *a.marks.At(i);
+        if (m.type[0] != 'F' || m.reader == a.pairSide) continue;
+        bool readByB = false;
+        for (int j = 0; j < b.marks.Count() && !readByB; ++j)
+            readByB = IsSamePairMark(*b.marks.At(j), m) && b.marks.At(j)->reader == b.pairSide;
+        if (readByB) continue;
+        ChkTrace("PriFmarkLack");
+        PrintPairCode(kMarkMismatch);
+        PrintText(kTextMark);
+        PrintText(kTextMarkSequence);
+        const std::string board = Num(m.board), na = Num(a.module), nb = Num(b.module);
+        const char* pm[] = {board.c_str(), m.ref};
+        PrintTextWith(kTextMarkBoardRef, pm, 2);
+        PrintTextWith(kTextMarkReferrer, na.c_str());
+        PrintTextWith(kTextMarkReader, nb.c_str());
+        PrintText(kTextMarkAdvice);
+        ++errors;
+    }
+    return errors;
 }
 
 // The records of the pair's two modules on lane 2 (dual-lane production);

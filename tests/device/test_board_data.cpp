@@ -7,6 +7,7 @@
 #include "CUnitBoardData.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCoreMarkSeq.h"
 #include "DeviceFixture.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct ModuleSetup {
     std::string pnlRotation = "0";
     std::string paired = "0";
     std::string conveyorType = "";
+    std::string panelHeightSensor = "";
 };
 
 class BoardDataTest : public DeviceUnitTest {
@@ -69,6 +71,7 @@ protected:
                     {"PassMode", "0"}, {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
         Record general{{"ModuleType", m.moduleType}, {"HeadType1", "1"}, {"StageType1", "1"}, {"Nest1", "N"}};
         if (!m.conveyorType.empty()) general["ConveyorType"] = m.conveyorType;
+        if (!m.panelHeightSensor.empty()) general["PanelHeightSensor"] = m.panelHeightSensor;
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {general});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
                   {{{"PairedModuleProduction", m.paired}, {"PanelStopPosOffsetForPair", "0"}}});
@@ -369,6 +372,28 @@ TEST_F(BoardDataTest, PaletteThicknessWithHeightMarks)
     CUnitBoardData* front = CUnitBoardData::GetInstance(0);
     ASSERT_NE(nullptr, front);
     EXPECT_NEAR(1.6 - 3.7, front->GetPanelThicknessAbovePalette(), 1e-9);
+}
+
+// Thickness above the palette beyond 2.000 mm, with the panel height sensor
+// and height marks in the job area's mark data.
+TEST_F(BoardDataTest, PaletteThicknessDifferenceWithHeightMarks)
+{
+    ModuleSetup m;
+    m.moduleType = "602";
+    m.panelHeightSensor = "2";
+    ErrRec e;
+    ASSERT_EQ(1, Build(Panel("250", "200", {{"GPBCOPLTH", "3.7"}}), {Board("1")}, m));
+    EXPECT_EQ(1, unit->CheckPanelPaletteThickness(&e));
+    EXPECT_TRUE(found.empty());  // no height marks
+    CUnitCoreMarkSeq::GetInstance(0)->SetHeightMarkCountsForTest(0, 1);
+    EXPECT_EQ(1, unit->CheckPanelPaletteThickness(&e));
+    ASSERT_EQ(Codes{0x5316}, FoundCodes());
+    EXPECT_EQ(Params{"-2.10"}, found[0].params);
+
+    found.clear();
+    ASSERT_EQ(1, Build(Panel("250", "200", {{"GPBCOPLTH", "3.6"}}), {Board("1")}, m));
+    EXPECT_EQ(1, unit->CheckPanelPaletteThickness(&e));
+    EXPECT_TRUE(found.empty());  // -2.000 is within
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     EXPECT_STREQ("CUnitCoreBoardData::ChkPanelSizeX", checkchain::kRows[3].operation);
     EXPECT_STREQ("CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", checkchain::kRows[11].operation);
     EXPECT_STREQ("PriCheckPinTransSeq", checkchain::kRows[134].operation);
-    for (int built : {4, 5, 6, 12}) EXPECT_NE(nullptr, checkchain::kRows[built - 1].check) << built;
+    for (int built : {2, 4, 5, 6, 12, 14, 15, 16, 17, 18, 32, 34, 40, 46, 48, 54, 55, 57, 79, 105, 106, 113, 130})
+        EXPECT_NE(nullptr, checkchain::kRows[built - 1].check) << built;
 }
 
 // A small chain whose checks answer what the test says.

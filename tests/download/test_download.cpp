@@ -253,7 +253,7 @@ TEST_F(DownloadTest, CleanDownloadFillsTheUnitsAndTheProgramInformation)
     EXPECT_STREQ("TOP-BTM", mode);
     int16_t headType = 0;
     ASSERT_EQ(1, CUnitCoreModuleData::GetInstance(0)->GetProgHeadType1(&headType, &rec));
-    EXPECT_EQ(1, headType);
+    EXPECT_EQ(7, headType);
     EXPECT_EQ(12, CCooCoreCreMachineConfig::GetInstance(0)->GetHolderCount(0));
 
     // Clearing forgets the program.
@@ -281,7 +281,7 @@ TEST_F(DownloadTest, BottomSideJobFillsTheSameUnits)
     EXPECT_EQ(MACHINE_TYPE_ZEP, machineType);
     int16_t headType = 0;
     ASSERT_EQ(1, CUnitCoreModuleData::GetInstance(0)->GetProgHeadType1(&headType, &rec));
-    EXPECT_EQ(1, headType);
+    EXPECT_EQ(7, headType);
     bool bottomModelList = false;
     for (const testhost::OpenCall& o : testhost::Opens()) {
         EXPECT_NE(15, o.kind) << o.section;
@@ -313,6 +313,7 @@ TEST_F(DownloadTest, ModuleKindIsDecidedForEveryDownload)
 {
     testjob::JobBuilder other = BaseJob("OB-LINE", "ORB");
     other.EraseSection(17, "OB-LINE", "MACHINECONFIG.MODULES.1.PROCESS");
+    other.Set(17, "OB-LINE", "MACHINECONFIG.MODULES.1.GENERAL", 0, "HeadType2", "7");  // two heads
     AddJob(BaseJob("ZX-LINE", "ZEP"));
     AddJob(other);
     const CheckJobInfo thisLine = Job("DEMO", "A1", "ZX-LINE"), otherLine = Job("DEMO", "A1", "OB-LINE");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCoreToolStationSpecData.h"
@@ -335,6 +337,36 @@ TEST_F(ToolStationTest, NameMissingFromConfigIsReportedForEitherStation)
     EXPECT_EQ(0, Create(R"({"NESTSN": "1"})", {"", "TS-9"}, &rec));
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(0x554Fu, seen[0].code);
+}
+
+// Head 1 (pitch 56): a socket more than a pitch below another lies in its way.
+TEST_F(NestTest, SocketInterferenceByHeadPitch)
+{
+    ErrRec rec;
+    std::string sockets;
+    const char* ys[] = {"0", "-60", "10"};
+    for (int i = 0; i < 3; ++i)
+        sockets += (i ? ", " : "") + std::string(R"({"NESN": ")") + std::to_string(i + 1) +
+                   R"(", "NESX": "1", "NESY": ")" + ys[i] + R"(", "NESH": "0", "NESQ": "0", "NESST": "Standard"})";
+    ASSERT_EQ(1, Create(std::string(kConfig) + ", " + Spec("SPEC-A", kHeader4, sockets), {"NS-A1"}, &rec));
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
+    module->Init();
+    ASSERT_EQ(1, module->PriAllocateMono(&rec));
+    module->RecordForTest()->HeadType1 = 1;
+    EXPECT_EQ(1, module->SetNestSocketInterfereStatus(&rec));
+    std::vector<int16_t> statuses;
+    for (int k = 0; k < 3; ++k) {
+        int16_t s = -1;
+        EXPECT_EQ(1, unit->GetProgSocketInterfereStatus(0, k, &s, &rec));
+        statuses.push_back(s);
+    }
+    EXPECT_EQ((std::vector<int16_t>{1, 0, 2}), statuses);
+
+    module->RecordForTest()->HeadType1 = 10;  // every socket 1
+    EXPECT_EQ(1, module->SetNestSocketInterfereStatus(&rec));
+    int16_t s = 0;
+    EXPECT_EQ(1, unit->GetProgSocketInterfereStatus(0, 1, &s, &rec));
+    EXPECT_EQ(1, s);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ public:
         for (int m : modules) {
             const std::string path = "MACHINECONFIG.MODULES." + std::to_string(m);
             Section(kind, block, path + ".GENERAL",
-                    {{{"ModuleType", "501"}, {"HeadType1", "1"}, {"HeadType2", "0"}, {"StageType1", "1"},
+                    {{{"ModuleType", "501"}, {"HeadType1", "7"}, {"HeadType2", "0"}, {"StageType1", "1"},
                       {"StageType2", "1"}, {"Nest1", "N1"}, {"Nest2", "N2"}}});
             Section(kind, block, path + ".PROCESS", {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
         }

@@ -9,6 +9,7 @@
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitMarkSeq.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
@@ -24,7 +25,6 @@ constexpr int kPanelGetter = -1000001;  // ChkParam: a panel getter
 
 using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
-int g_heightMarks[CJobAreaManager::kUnitIndexes] = {};
 
 std::string Fmt(const char* format, double v)
 {
@@ -106,11 +106,6 @@ int CUnitCoreBoardData::ClearInsideData(int16_t)
 {
     PriForget();
     return 0;
-}
-
-void CUnitCoreBoardData::SetHeightMarkCountForTest(int unitIndex, int count)
-{
-    if (unitIndex >= 0 && unitIndex < CJobAreaManager::kUnitIndexes) g_heightMarks[unitIndex] = count;
 }
 
 // The records are gone once the download emptied the program area.
@@ -715,8 +710,8 @@ int CUnitCoreBoardData::CheckPanelPaletteThickness(ErrRec* rec)
     int16_t sensor = 0;
     ErrRec e;
     if (!m_pModule->GetProgPanelHeightSensor(&sensor, &e) || sensor == 0) return 1;
-    if (m_eOwnJobArea < 0 || m_eOwnJobArea >= CJobAreaManager::kUnitIndexes || g_heightMarks[m_eOwnJobArea] == 0)
-        return 1;
+    CUnitMarkSeq* marks = CUnitMarkSeq::GetInstance(m_eOwnJobArea / 2);
+    if (!marks || marks->GetMarkCntSum() == 0) return 1;
     if (m_pModule->IsSupports1_5inchParts() == 1 || panel->PaletteThickness <= 0) return 1;
     const double d = panel->Thickness - panel->PaletteThickness;
     const int n = static_cast<int>(d * 1000 + 0.5);

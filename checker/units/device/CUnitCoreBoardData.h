@@ -90,10 +90,6 @@ public:
     int ChkPanelSizeY(ErrRec* rec);
     int CheckPanelPaletteThickness(ErrRec* rec);
 
-    // Height marks of the job area's mark data (stand-in until the mark unit
-    // lands: tests set it).
-    static void SetHeightMarkCountForTest(int unitIndex, int count);
-
     static const ItemTable<BoardMonoRec, CUnitCoreBoardData>& PanelItems();
     static const ItemTable<BoardPolyRec, CUnitCoreBoardData>& BoardItems();
 

@@ -5,6 +5,7 @@
 // ModuleRec, and handed out through guarded getters.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "ItemRow.h"
 #include "ItemTableReader.h"
@@ -142,6 +143,49 @@ public:
     const ModuleRec* Record() const { return Rec(); }
     int32_t GetModuleKind() const { return m_moduleKind; }
 
+    // ---- Module checks: 1 go on (findings reported), 0 stop ----
+    // Configuration combinations.
+    int IsOkModuleDataConsistency(ErrRec* rec);
+    int CheckModuleHeadType(ErrRec* rec);
+    int CheckModuleHeadStageCombi(ErrRec* rec);
+    int CheckStageTypeForModule(ErrRec* rec);
+    int CheckConveyorTypeHead(ErrRec* rec);
+    int CheckConveyorModeHead(ErrRec* rec);
+    // Heads, nozzle stations and auto tools.
+    int ChkDipFluxHead(int traceId, ErrRec* rec);
+    int ChkStackHead(int traceId, ErrRec* rec);
+    int CheckPushHeadType(ErrRec* rec);
+    int CheckTemperatureForEBHead(ErrRec* rec);
+    int SetNestSocketInterfereStatus(ErrRec* rec);
+    int CheckAutoToolStation(ErrRec* rec);
+    int CheckHead15OperationType2(ErrRec* rec);
+    // *out := 2 for tool "J6", 3 for "J73", else 0; the getter's result.
+    int GetProgToolType(int head, int16_t index, int* out, ErrRec* rec);
+    // Head tables; an unknown head leaves out untouched.
+    static int GetHeadNozzleCount(int16_t headType, int toolKind);
+    void GetPartHeightLimit(int16_t headType, double* out, int toolKind) const;
+    void GetPlaceZStrokeLimit(int16_t headType, double* out, int toolKind) const;
+    int IsNestUsableByHead1Only(int headIndex);
+    int IsNestUsableByBothHeads(int headIndex);
+    // Panel, conveyor and paired production.
+    int ChkPanelEdgeData(ErrRec* rec);
+    int CheckSequencePosLimit(int flag, ErrRec* rec);
+    int CheckPnlWarpUpperLimit(ErrRec* rec);
+    int CheckPnlWarpLowerLimit(ErrRec* rec);
+    int CheckPanelConvDecel(ErrRec* rec);
+    int ChkInterferePnlPusherWidth(ErrRec* rec);
+    int CheckPanelStopPosOffset(ErrRec* rec);
+    int IsShiftProduction() const;
+    int IsCheckBoardFlowStateStopPos(ErrRec* rec);
+    int IsOkPanelCenterOffsetForPair(ErrRec* rec);
+    int DuplicateSeq(int pairFlag, int ignored, ErrRec* rec);
+    int CheckK4PairModuleHeadType(ErrRec* rec);
+    int CheckFixPlacementPitch(ErrRec* rec);
+    int32_t GetPartSizeCheckNG() const { return m_partSizeCheckNG; }
+
+    // Tests change the record as the reader would not.
+    ModuleRec* RecordForTest() { return Rec(); }
+
     // ---- The item rows of the sections the unit reads ----
     static const ItemTable<ModuleRec, CUnitCoreModuleData>& GeneralItems();
     static const ItemTable<ModuleRec, CUnitCoreModuleData>& ProcessItems();
@@ -186,6 +230,28 @@ private:
     int PriSetModuleProcessItem(int32_t id, const char* value, int found, ErrRec* rec);
     int PriSetNeedleSetupItem(int needle, int32_t id, const char* value, ErrRec* rec);
     int PriSetNeedleAvailItem(int needle, int32_t id, const char* value, ErrRec* rec);
+
+    // ---- Reports of the module checks ----
+    // ErrCode := code, SubErrCode := sub; composes the report with the texts
+    // (null: an empty slot), clears the record; 1.
+    int PriReportCode(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec, uint32_t sub = 0);
+    // The code already set, with the number of the module under check; 0
+    // when the number cannot be had.
+    int PriErrorModuleHeadConb(ErrRec* rec);
+    int PriErrorModuleW59FConbination(ErrRec* rec);
+    // A check without a module record: traced, it passes.
+    int PriNoRecordCheck(const char* check);
+    // Code set, then reported with the module number.
+    int PriReportModuleNumber(uint32_t code, ErrRec* rec);
+    int PriIsHeadTypeNotNoneIfItHasPlaceSeq(ErrRec* rec);
+    int PriIsNestMatchForHeadType(ErrRec* rec);
+    int PriHeadFitsNest(int headIndex, int position);
+    int PriCheckInnerPalletHeight(ErrRec* rec);
+    int PriCheck1_5inchSupport(ErrRec* rec);
+    int PriCheckToolSocket(ErrRec* rec);
+    int PriSetSocketStatus(int position, double pitch, ErrRec* rec);
+    int PriCheckHeadPermission(int permission, const char* name, ErrRec* rec);
+    int PriCheckWarpLimit(bool upper, ErrRec* rec);
 
     // SetError 0x5401 "Null Data Object" for a step without a record; 0.
     int PriNoRecord(const char* setter, ErrRec* rec);
@@ -241,5 +307,6 @@ private:
     int32_t m_dupSeqMode = 0;
     int32_t m_pnlEdgeProtrusionL = 0;
     int32_t m_pnlEdgeProtrusionR = 0;
+    int32_t m_partSizeCheckNG = 0;
     uint32_t m_recordGeneration = 0;
 };
