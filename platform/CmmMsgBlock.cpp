@@ -94,7 +94,7 @@ int Fail(ErrRec* err, uint32_t code)
 int CMM_Init_Mem(ErrRec* err)
 {
     (void)g_hook;
-    if (!OSCreateLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, err, 1)) return 0;
+    if (!OSCreateOrResetLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, err, 1)) return 0;
     const uint32_t large =
         PlatformIsChecker() ? CMM_POOL2_BLOCKS_CHECKER : CMM_POOL2_BLOCKS_BASE;
     Build(g_pool[1], 1, CMM_POOL1_BLOCKS, CMM_SMALL_DATA);

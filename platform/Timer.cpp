@@ -152,7 +152,7 @@ uint32_t Tick()
 int TIM_InitialTimer(ErrRec* err)
 {
     (void)g_hook;
-    OSCreateLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1);
+    OSCreateOrResetLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1);
     Sem110 lock;
     ResetTables();
     ErrClear(err);

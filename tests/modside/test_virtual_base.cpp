@@ -18,6 +18,8 @@
 #include "VirtualBase.h"
 #include "link/CommSocket.h"
 #include "win/Win.h"
+#include "zep/KlOsInterface.h"
+#include "zep/Platform.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ protected:
     {
         win::SetTimeScaleForTest(100);
         CommResetForTest();
+        PlatformSetVariant(kPlatformChecker);
+        OSShutdown();
+        ASSERT_EQ(1, OSInitialize(nullptr, 0));
     }
     void TearDown() override
     {
@@ -61,6 +66,7 @@ protected:
             std::ifstream(PidFile()) >> pid;
             if (pid > 0) kill(pid, SIGKILL);
         }
+        OSShutdown();
         win::SetTimeScaleForTest(0);
     }
 
