@@ -481,6 +481,25 @@ TEST_F(ModuleLinkTest, AFailingStartStepLeavesTheCallerGoingOn)
     TakeAnnounces();
 }
 
+TEST(ModuleRoutes, OneRowPerKindOnItsLink)
+{
+    // Kinds 0, 2, 3 follow link 0 and 1, 4, 5 link 1; kind 5 is sent on link 0.
+    struct Want {
+        uint32_t send, follows;
+        bool down;
+    } const want[BMCC_ROUTE_KINDS] = {{0, 0, false}, {1, 1, false}, {0, 0, false},
+                                       {0, 0, true},  {1, 1, true},  {0, 1, true}};
+    ASSERT_EQ(BMCC_ROUTE_KINDS, BMCC_ModuleRoutes().size());
+    for (uint32_t k = 0; k < BMCC_ROUTE_KINDS; ++k) {
+        const BmccModuleRoute& r = BMCC_ModuleRoutes()[k];
+        EXPECT_EQ(k, r.kind);
+        EXPECT_EQ(want[k].send, r.sendLink) << k;
+        EXPECT_EQ(want[k].follows, r.followsLink) << k;
+        EXPECT_EQ(want[k].down, r.down != nullptr) << k;
+        EXPECT_NE(nullptr, r.receiver) << k;
+    }
+}
+
 TEST(ModuleIdRegisterInit, UnknownCodesFailTheLinkStart)
 {
     PlatformSetVariant(kPlatformChecker);
