@@ -108,6 +108,7 @@ void CMM_SystemDown(uint32_t code)
         CMM_ConsolePrintf("    %s !! (Err Point:0x%04x)\r\n", CMM_SystemDownName(code >> 16),
                           static_cast<unsigned>(code & 0xFFFF));
     for (;;) {
+        OSTaskCheckStop();  // a deleted task (its slot gone already) ends here
         if (zep::os::CurrentTaskId() >= 0)
             OSSleep(100000, nullptr, 0);  // a task asked to stop ends here
         else

@@ -94,7 +94,11 @@ int Fail(ErrRec* err, uint32_t code)
 int CMM_Init_Mem(ErrRec* err)
 {
     (void)g_hook;
-    if (!OSCreateLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, err, 1)) return 0;
+    // The checker starts its module side again in one process: it keeps the
+    // semaphore a previous start made.
+    const int made = PlatformIsChecker() ? OSCreateOrResetLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, err, 1)
+                                         : OSCreateLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, err, 1);
+    if (!made) return 0;
     const uint32_t large =
         PlatformIsChecker() ? CMM_POOL2_BLOCKS_CHECKER : CMM_POOL2_BLOCKS_BASE;
     Build(g_pool[1], 1, CMM_POOL1_BLOCKS, CMM_SMALL_DATA);

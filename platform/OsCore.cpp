@@ -19,6 +19,7 @@ constexpr auto kStopPoll = std::chrono::milliseconds(20);
 struct TaskExitSignal {};
 
 struct TaskCtl {
+    uint64_t serial = 0;
     std::atomic<bool> stop{false};
     std::mutex gateMu;
     std::condition_variable gateCv;
@@ -59,6 +60,15 @@ public:
         taken_ = true;
         return 0;
     }
+    // Free again, whoever held it (a start that finds the object left over).
+    void Reset()
+    {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            taken_ = false;
+        }
+        cv_.notify_all();
+    }
     uint32_t Unlock()
     {
         {
@@ -86,6 +96,7 @@ struct Layer {
     std::mutex liveMu;
     std::condition_variable liveCv;
     std::vector<std::shared_ptr<TaskCtl>> live;
+    uint64_t nextSerial = 1;
 };
 
 Layer& L()
@@ -240,6 +251,8 @@ void ExitCurrentThread()
 
 uint32_t SleepOnWakeEvent(uint32_t ms)
 {
+    // A deleted task's slot is gone already: its stop request ends it here.
+    if (t_ctl && t_ctl->stop.load()) ExitCurrentThread();
     int id = CurrentTaskId();
     if (id < 0) return OS_E_SYSTEM;
     std::shared_ptr<AutoEvent> wake = WakeEventOf(id);
@@ -405,6 +418,7 @@ int OSCreateTask(int mode, OSTaskEntry entry, uint32_t arg, int16_t priority, ui
             } catch (...) {
                 return OSSetResult(OS_E_SYSTEM, err, report);
             }
+            ctl->serial = l.nextSerial++;
             l.live.push_back(ctl);
         }
         Slot& s = l.slots[id];
@@ -441,6 +455,27 @@ int OSResumeTask(int16_t taskId, ErrRec* err, int report)
         ctl->gateCv.notify_all();
     }
     return OSSetResult(0, err, report);
+}
+
+uint64_t OSTaskSerial(int16_t taskId)
+{
+    if (!ValidTaskId(taskId)) return 0;
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    const Slot& s = l.slots[taskId];
+    return s.used && s.ctl ? s.ctl->serial : 0;
+}
+
+bool OSWaitTaskEnded(uint64_t serial, uint32_t ms)
+{
+    Layer& l = L();
+    std::unique_lock<std::mutex> lk(l.liveMu);
+    auto ended = [&] {
+        for (const auto& ctl : l.live)
+            if (ctl->serial == serial) return false;
+        return true;
+    };
+    return l.liveCv.wait_for(lk, std::chrono::milliseconds(ms), ended);
 }
 
 // Asks the task of a slot to stop and frees the slot. Answers false when the
@@ -542,6 +577,22 @@ int OSCreateLockObject(int16_t first, int16_t last, ErrRec* err, int report)
     Layer& l = L();
     std::lock_guard<std::mutex> lk(l.mu);
     return OSSetResult(CreateSems(first, last), err, report);
+}
+
+int OSCreateOrResetLockObject(int16_t first, int16_t last, ErrRec* err, int report)
+{
+    if (first > last || first < 0 || last >= OS_LOCK_OBJECTS)
+        return OSSetResult(OS_E_PARAM, err, report);
+    Layer& l = L();
+    std::lock_guard<std::mutex> lk(l.mu);
+    for (int id = first; id <= last; ++id) {
+        if (BinSem* s = l.sems[id].load()) {
+            s->Reset();
+            continue;
+        }
+        if (uint32_t code = CreateSems(id, id)) return OSSetResult(code, err, report);
+    }
+    return OSSetResult(0, err, report);
 }
 
 int OSLockObject(int16_t id, uint32_t timeoutMs, ErrRec* err, int report)

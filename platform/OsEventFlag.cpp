@@ -153,6 +153,9 @@ int Wait(uint32_t kind, uint16_t module, uint32_t count, const int16_t* ids, uin
          uint16_t* which, uint32_t* value, ErrRec* err, int report)
 {
     using Clock = std::chrono::steady_clock;
+    // A deleted task's slot is gone already: its stop request ends it here.
+    if (const std::atomic<bool>* stop = zep::os::CurrentStopFlag(); stop && stop->load())
+        zep::os::ExitCurrentThread();
     const int task = zep::os::CurrentTaskId();
     if (task < 0) return OSSetResult(OS_E_SYSTEM, err, report);
     Waiter w;
@@ -235,6 +238,21 @@ int OSCreateEventFlag(int16_t first, int16_t last, uint8_t mode, ErrRec* err, in
         g_flags[id] = Flag{};
         g_flags[id].state = OS_FLAG_CLEAR;
         g_flags[id].mode = mode;
+    }
+    return OSSetResult(0, err, report);
+}
+
+int OSCreateOrClearEventFlag(int16_t first, int16_t last, uint8_t mode, ErrRec* err, int report)
+{
+    if (first > last || first < 0 || last >= OS_EVENT_FLAGS)
+        return OSSetResult(OS_E_PARAM, err, report);
+    Sem1 lock;
+    if (lock.code()) return OSSetResult(lock.code(), err, report);
+    for (int id = first; id <= last; ++id) {
+        g_flags[id] = Flag{};
+        g_flags[id].state = OS_FLAG_CLEAR;
+        g_flags[id].mode = mode;
+        g_pendingClear[id] = false;
     }
     return OSSetResult(0, err, report);
 }

@@ -152,7 +152,10 @@ uint32_t Tick()
 int TIM_InitialTimer(ErrRec* err)
 {
     (void)g_hook;
-    OSCreateLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1);
+    if (PlatformIsChecker())  // a repeated module start keeps the semaphore
+        OSCreateOrResetLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1);
+    else
+        OSCreateLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1);
     Sem110 lock;
     ResetTables();
     ErrClear(err);

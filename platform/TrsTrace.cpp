@@ -197,8 +197,13 @@ void TRS_Init()
     (void)g_hook;
     g_traceMode = 0;
     g_sysLogMode = 0;
-    OSCreateLockObject(OS_SEM_COMMTRACE, OS_SEM_COMMTRACE, nullptr, 1);
-    OSCreateLockObject(OS_SEM_SYSLOG, OS_SEM_SYSLOG, nullptr, 1);
+    if (PlatformIsChecker()) {  // a repeated module start keeps the semaphores
+        OSCreateOrResetLockObject(OS_SEM_COMMTRACE, OS_SEM_COMMTRACE, nullptr, 1);
+        OSCreateOrResetLockObject(OS_SEM_SYSLOG, OS_SEM_SYSLOG, nullptr, 1);
+    } else {
+        OSCreateLockObject(OS_SEM_COMMTRACE, OS_SEM_COMMTRACE, nullptr, 1);
+        OSCreateLockObject(OS_SEM_SYSLOG, OS_SEM_SYSLOG, nullptr, 1);
+    }
     uint32_t value = 0;
     std::tm t{};
     ReadClock(&value, &t);

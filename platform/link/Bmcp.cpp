@@ -367,13 +367,24 @@ void TopologyTask(uint32_t)
     }
 }
 
-uint16_t StartTask(OSTaskEntry entry, uint32_t arg, uint32_t point)
+// A task of the layer, recorded with the side; false when it was not created.
+bool StartTask(OSTaskEntry entry, uint32_t arg, int mode, uint16_t* id, ErrRec* err)
 {
-    uint16_t id = 0;
-    ErrRec err;
-    if (!OSCreateTask(0, entry, arg, 98, 8192, &id, &err, 0)) Sos(point, 0x6140, err.ErrCode);
-    if (g_side.registerTask) g_side.registerTask(id);
-    return id;
+    if (!OSCreateTask(mode, entry, arg, 98, 8192, id, err, 0)) return false;
+    if (g_side.registerTask) g_side.registerTask(*id);
+    return true;
+}
+
+// The OS objects of the set-up. The module side runs its set-up again in one
+// process (start, stop, start): it keeps what exists and clears it.
+bool CreateLocks(int16_t first, int16_t last, ErrRec* err)
+{
+    return g_side.server ? OSCreateLockObject(first, last, err, 0) : OSCreateOrResetLockObject(first, last, err, 0);
+}
+
+bool CreateFlag(int16_t flag, ErrRec* err)
+{
+    return g_side.server ? OSCreateEventFlag(flag, flag, 1, err, 0) : OSCreateOrClearEventFlag(flag, flag, 1, err, 0);
 }
 
 }  // namespace
@@ -418,30 +429,49 @@ int BMCP_SetUp(const BmcpSide& side, uint32_t modules, uint32_t linksPerModule, 
     g_links.reset(new Link[n]);
     g_topology = 0;
     g_blockWord = 0;
+    // The base side stops on a failed OS step; the module side runs this on
+    // its caller's thread, which must go on: it answers 0 with the OS code.
     ErrRec e;
-    if (!OSCreateLockObject(BMCP_LOCK_SEND_LIST, BMCP_LOCK_RECV_LIST, &e, 0)) Sos(0x101, 0x6140, e.ErrCode);
+    auto fail = [&](uint32_t point, uint32_t code) {
+        if (g_side.server) Sos(point, code, e.ErrCode);
+        ErrSet(err, e.ErrCode, point);
+        return 0;
+    };
+    if (!CreateLocks(BMCP_LOCK_SEND_LIST, BMCP_LOCK_RECV_LIST, &e)) return fail(0x101, 0x6140);
     for (uint32_t i = 0; i < n; ++i) {
         Link& l = g_links[i];
         l.snd.module = l.rcv.module = i / kLinksPerModule + 1;
         l.snd.index = l.rcv.index = i;
         if (!side.createMailbox(&l.snd.dwSndQueueIndex, &e) || !side.createMailbox(&l.snd.dwSndCmpQueueIndex, &e) ||
             !side.createMailbox(&l.snd.dwCtrlQueueIndex, &e))
-            Sos(0x102, 0x613F, e.ErrCode);
+            return fail(0x102, 0x613F);
         l.snd.idEventFlagId = static_cast<int16_t>(BMCP_FLAG_SEND + i);
         l.snd.idCmpEventFlagId = static_cast<int16_t>(BMCP_FLAG_COMPLETE + i);
-        if (!OSCreateEventFlag(l.snd.idEventFlagId, l.snd.idEventFlagId, 1, &e, 0) ||
-            !OSCreateEventFlag(l.snd.idCmpEventFlagId, l.snd.idCmpEventFlagId, 1, &e, 0))
-            Sos(0x103, 0x6140, e.ErrCode);
-        l.snd.idTaskId = StartTask(SendTask, i, 0x104);
+        if (!CreateFlag(l.snd.idEventFlagId, &e) || !CreateFlag(l.snd.idCmpEventFlagId, &e))
+            return fail(0x103, 0x6140);
+        if (!StartTask(SendTask, i, 0, &l.snd.idTaskId, &e)) return fail(0x104, 0x6140);
     }
-    for (uint32_t i = 0; i < n; ++i) g_links[i].rcv.idTaskId = StartTask(RecvTask, i, 0x110);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!StartTask(RecvTask, i, 0, &g_links[i].rcv.idTaskId, &e)) return fail(0x110, 0x6140);
     for (uint32_t i = 0; i < n; ++i) OSResumeTask(g_links[i].snd.idTaskId, nullptr, 0);
     for (uint32_t i = 0; i < n; ++i) OSResumeTask(g_links[i].rcv.idTaskId, nullptr, 0);
-    if (!OSCreateEventFlag(BMCP_FLAG_START, BMCP_FLAG_START, 1, &e, 0)) Sos(0x117, 0x6140, e.ErrCode);
+    if (!CreateFlag(BMCP_FLAG_START, &e)) return fail(0x117, 0x6140);
     uint16_t id = 0;
-    if (!OSCreateTask(1, TopologyTask, 0, 98, 8192, &id, &e, 0)) Sos(0x118, 0x6140, e.ErrCode);
-    if (side.registerTask) side.registerTask(id);
+    if (!StartTask(TopologyTask, 0, 1, &id, &e)) return fail(0x118, 0x6140);
     return 1;
+}
+
+void BMCP_ShutdownSockets()
+{
+    for (uint32_t i = 0; g_links && i < g_modules * kLinksPerModule; ++i) {
+        const int sock = g_links[i].rcv.hHandle.load();
+        if (sock >= 0) shutdown(sock, SHUT_RDWR);
+    }
+}
+
+void BMCP_CloseSockets()
+{
+    for (uint32_t i = 0; g_links && i < g_modules * kLinksPerModule; ++i) CloseLink(g_links[i]);
 }
 
 int BMCP_Send(MsgBlock* msg, uint32_t module, uint32_t link, int completion, int keepAlive, ErrRec* err)

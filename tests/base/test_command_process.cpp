@@ -421,7 +421,16 @@ TEST_F(CommandProcessTest, StreamFaultsCloseOnlyTheirConnection)
     Open(second);
     EXPECT_TRUE(first.ClosedByPeer());
     EXPECT_TRUE(SysLogHas(" [SocketClose] Same Port Connect"));
-    EXPECT_EQ(0x800061C4u, Ask(second, Command(0x00050001, 2)).result);
+    // Answers still queued for the reset PC go to the PC now at its address.
+    ASSERT_TRUE(second.SendBytes(Command(0x00050001, 2)));
+    ComapiHeader answer;
+    for (int i = 0; i <= 50 && answer.commandCode != 0x00050001u; ++i) {
+        const Bytes m = second.Message();
+        ASSERT_GE(m.size(), 60u);
+        answer = Decoded(m);
+    }
+    EXPECT_EQ(0x00050001u, answer.commandCode);
+    EXPECT_EQ(0x800061C4u, answer.result);
     // The connect port takes connections only from bases of the line.
     Pc base;
     ASSERT_TRUE(base.ConnectFrom(0x7F000003, connectPort_));

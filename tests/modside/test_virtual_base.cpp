@@ -10,14 +10,20 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <thread>
+#include <vector>
 
+#include "BmccModule.h"
 #include "CVzbZepBaseEx.h"
 #include "CVzbZepModule.h"
 #include "InstallTree.h"
 #include "ModuleIdRegister.h"
 #include "VirtualBase.h"
+#include "link/Bmcp.h"
 #include "link/CommSocket.h"
+#include "zep/CmmMsgBlock.h"
 #include "win/Win.h"
+#include "zep/KlOsInterface.h"
+#include "zep/Platform.h"
 
 namespace {
 
@@ -28,6 +34,38 @@ int CountFds()
     int n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
     return n;
+}
+
+int CountThreads()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+template <class Cond>
+bool Within(int ms, Cond cond)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
+
+uint32_t RouteBits(uint32_t kind)
+{
+    uint32_t bits = 0xFFFFFFFF;
+    BMCC_ReadPresentErr(0, kind, 0, &bits, nullptr);
+    return bits;
+}
+
+uint32_t Received(uint32_t link)
+{
+    BmcpDevStatus st{};
+    Dev_StatusRead(1, link, &st);
+    return st.received;
 }
 
 bool Reaped(int pid) { return pid > 0 && kill(pid, 0) == -1 && errno == ESRCH; }
@@ -51,6 +89,9 @@ protected:
     {
         win::SetTimeScaleForTest(100);
         CommResetForTest();
+        PlatformSetVariant(kPlatformChecker);
+        OSShutdown();
+        ASSERT_EQ(1, OSInitialize(nullptr, 0));
     }
     void TearDown() override
     {
@@ -61,6 +102,7 @@ protected:
             std::ifstream(PidFile()) >> pid;
             if (pid > 0) kill(pid, SIGKILL);
         }
+        OSShutdown();
         win::SetTimeScaleForTest(0);
     }
 
@@ -157,24 +199,70 @@ TEST_F(VirtualBaseTest, StartEventThenExitEventEndsTheScript)
     EXPECT_TRUE(Reaped(pid));
 }
 
-TEST_F(VirtualBaseTest, ZepBaseStartsAndStopsRepeatedly)
+TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
 {
     win::SetTimeScaleForTest(1);
     InstallZepBase();
     const int fds = CountFds();
+    const int threads = CountThreads();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        win::SetTimeScaleForTest(1);
         ErrRec rec;
         ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode << " " << rec.SubErrCode;
         const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
         EXPECT_EQ(0u, kill(pid, 0));
         EXPECT_EQ(0x82000000u, ModuleIdRegister());
+        EXPECT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
+        // A second start while it runs creates nothing.
+        EXPECT_EQ(1, StartVirtualBase(&rec));
+        EXPECT_EQ(pid, CVzbZepBaseEx::GetInstance()->ProcessId());
+        // Keep-alives every 0.6 s from now on: the base echoes them on both links.
+        win::SetTimeScaleForTest(100);
+        EXPECT_TRUE(Within(20000, [] { return Received(0) >= 2 && Received(1) >= 2; }));
+        uint32_t pending = 0;
+        for (uint32_t kind = 0; kind < 6; ++kind) {
+            EXPECT_EQ(1, BMCC_AckLinkState(0, kind, 0, &pending, &rec));
+            EXPECT_EQ(0u, pending) << kind;  // no link went down
+        }
         EXPECT_EQ(1, StopVirtualBase(&rec));
         EXPECT_EQ(0u, rec.ErrCode);
+        EXPECT_EQ(0u, rec.SubErrCode);
         EXPECT_TRUE(Reaped(pid));
         EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
+        EXPECT_TRUE(Within(5000, [&] { return CountThreads() == threads; }));
     }
     EXPECT_EQ(fds, CountFds());
+}
+
+TEST_F(VirtualBaseTest, AModuleStartFailingOnTheCallersThreadStopsTheBase)
+{
+    win::SetTimeScaleForTest(1);
+    InstallZepBase();
+    const int threads = CountThreads();
+    // No task slot is left: the module start fails on the caller's thread.
+    std::vector<uint16_t> fillers;
+    for (;;) {
+        uint16_t id = 0;
+        if (!OSCreateTask(0, [](uint32_t) {}, 0, 98, 0, &id, nullptr, 0)) break;
+        fillers.push_back(id);
+    }
+    ErrRec rec;
+    EXPECT_EQ(0, StartVirtualBase(&rec));
+    EXPECT_EQ(0x1000u, rec.ErrCode);
+    EXPECT_EQ(1u, rec.SubErrCode);
+    EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
+    EXPECT_EQ(nullptr, CVzbZepModule::GetInstance());
+    for (uint16_t id : fillers) {
+        const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
+        OSDeleteTask(static_cast<int16_t>(id), nullptr, 0);
+        OSWaitTaskEnded(serial, 10000);
+    }
+    EXPECT_TRUE(Within(5000, [&] { return CountThreads() == threads; }));
+    // The caller goes on: the next start links.
+    ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode;
+    EXPECT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
+    EXPECT_EQ(1, StopVirtualBase(&rec));
 }
 
 TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
@@ -184,14 +272,26 @@ TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
     ErrRec rec;
     ASSERT_EQ(1, StartVirtualBase(&rec));
     const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
+    const int threads = CountThreads();
+    ASSERT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
     kill(pid, SIGKILL);
     while (CVzbZepBaseEx::GetInstance()->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The links go down; a job-data request finds its link not connected.
+    EXPECT_TRUE(Within(10000, [] { return RouteBits(4) != 0 && RouteBits(3) != 0; }));
+    MsgBlock* m = nullptr;
+    ASSERT_EQ(1, CMM_GetMem(0, 1, 1, &m, &rec));
+    m->us_size = 8;
+    EXPECT_EQ(0, BMCC_SendMsg(0, m, 8, 0, 4, 1, &rec));
+    EXPECT_EQ(BMCC_E_NOT_CONNECTED, rec.ErrCode);
+    CMM_RelMem(m, &rec);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(1, StopVirtualBase(&rec));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
     EXPECT_EQ(0u, rec.ErrCode);
     EXPECT_EQ(0u, rec.SubErrCode);
     EXPECT_TRUE(Reaped(pid));
+    EXPECT_GT(threads, CountThreads() - 1);
+    EXPECT_TRUE(Within(5000, [&] { return CountThreads() < threads; }));
 }
 
 }  // namespace

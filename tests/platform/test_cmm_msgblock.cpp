@@ -84,6 +84,22 @@ TEST_F(MsgBlockTest, InitTwiceFailsOnTheSemaphore)
     EXPECT_EQ(1, g_errorReports);  // report flag set
 }
 
+TEST_F(MsgBlockTest, TheCheckerStartsThePoolsAgain)
+{
+    // The checker's module side starts again in one process: the semaphore
+    // is kept and the pools are built afresh.
+    MsgBlock* held = Get(2, 5);
+    ASSERT_NE(nullptr, held);
+    PlatformSetVariant(kPlatformChecker);
+    ErrRec err;
+    EXPECT_EQ(1, CMM_Init_Mem(&err));
+    EXPECT_EQ(0u, err.ErrCode);
+    EXPECT_EQ(0, g_errorReports);
+    EXPECT_EQ(750u, Pool(2).freeCount);
+    EXPECT_NE(nullptr, Get(2, 1));
+    PlatformSetVariant(kPlatformBase);
+}
+
 TEST_F(MsgBlockTest, TakenChainIsSetUp)
 {
     MsgBlock* head = Get(1, 3, 7);

@@ -242,3 +242,73 @@ TEST_F(TaskTest, TableHoldsTwoHundredFiftyThreeTasks)
     EXPECT_EQ(0, OSCreateTask(0, RecordId, 0, 98, 0, &id, &err, 0));
     EXPECT_EQ(OS_E_NO_SLOT, err.ErrCode);
 }
+
+namespace {
+
+std::atomic<bool> g_spin{false};
+std::atomic<int> g_loops{0};
+
+// Works outside the layer, then waits in it again and again: a stop request
+// that came meanwhile ends it at the first wait, though its slot is gone.
+void SpinThenSleep(uint32_t useFlag)
+{
+    g_ran = 1;
+    while (g_spin) std::this_thread::yield();
+    const int16_t flag = 700;
+    for (;;) {
+        ++g_loops;
+        if (useFlag) OSWaitAnyEvent(0, 1, &flag, 10, nullptr, nullptr, nullptr, 0);
+        else OSSleep(10, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+TEST_F(TaskTest, ADeletedTaskEndsAtItsNextWaitAndIsWaitedFor)
+{
+    ASSERT_EQ(1, OSCreateEventFlag(700, 700, 1, nullptr, 0));
+    for (uint32_t useFlag = 0; useFlag < 2; ++useFlag) {
+        SCOPED_TRACE(useFlag);
+        g_ran = 0;
+        g_loops = 0;
+        g_spin = true;
+        uint16_t id = 0;
+        ASSERT_EQ(1, OSCreateTask(1, SpinThenSleep, useFlag, 98, 0, &id, nullptr, 1));
+        ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+        const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
+        EXPECT_NE(0u, serial);
+        ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(id), nullptr, 0));
+        EXPECT_EQ(0u, OSTaskSerial(static_cast<int16_t>(id)));
+        EXPECT_FALSE(OSWaitTaskEnded(serial, 20));  // still spinning
+        g_spin = false;
+        EXPECT_TRUE(OSWaitTaskEnded(serial, 2000));
+        EXPECT_EQ(1, g_loops.load());
+    }
+}
+
+TEST_F(TaskTest, RepeatedStartsKeepAndClearTheirObjects)
+{
+    ErrRec err;
+    // A lock left taken is free again; a missing one is made.
+    ASSERT_EQ(1, OSCreateLockObject(500, 500, &err, 0));
+    ASSERT_EQ(1, OSLockObject(500, 0, &err, 0));
+    EXPECT_EQ(0, OSCreateLockObject(500, 500, &err, 0));
+    EXPECT_EQ(OS_E_BAD_ID, err.ErrCode);
+    EXPECT_EQ(1, OSCreateOrResetLockObject(500, 501, &err, 0));
+    EXPECT_EQ(1, OSLockObject(500, 0, &err, 0));
+    EXPECT_EQ(1, OSLockObject(501, 0, &err, 0));
+    // A flag left set is clear again, in the mode asked for.
+    ASSERT_EQ(1, OSCreateEventFlag(600, 600, 1, &err, 0));
+    ASSERT_EQ(1, OSSetEventFlag(0, 600, 7, OS_FLAG_OR, &err, 0));
+    EXPECT_EQ(1, OSCreateOrClearEventFlag(600, 601, 1, &err, 0));
+    uint8_t state = 0, mode = 0;
+    uint32_t value = 9;
+    ASSERT_EQ(1, OSGetEventFlag(600, &state, &mode, &value, &err, 0));
+    EXPECT_EQ(OS_FLAG_CLEAR, state);
+    EXPECT_EQ(1, mode);
+    EXPECT_EQ(0u, value);
+    ASSERT_EQ(1, OSGetEventFlag(601, &state, &mode, &value, &err, 0));
+    EXPECT_EQ(OS_FLAG_CLEAR, state);
+    EXPECT_EQ(0, OSCreateOrResetLockObject(5, 4, &err, 0));
+    EXPECT_EQ(OS_E_PARAM, err.ErrCode);
+}

@@ -2,6 +2,7 @@
 // can delete them. A singleton while the module side lives.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CVzbThreadMng {
 public:
@@ -17,8 +18,12 @@ public:
     // 0 while busy; else appends the id (a 101st is dropped) and answers 1.
     int Add(uint16_t taskId);
     // 0 while busy; else deletes the recorded tasks, last first, clears the
-    // list and answers 1.
+    // list and answers 1. A task ends at its next wait; WaitEnded waits for it.
     int DeleteAll();
+    // Waits until the thread of every task DeleteAll deleted has ended,
+    // calling poke between looks (it may wake a task out of a socket call);
+    // false when one still runs after ms.
+    bool WaitEnded(uint32_t ms, void (*poke)());
 
     uint32_t Count() const { return count_; }
     uint16_t TaskId(uint32_t i) const { return i < count_ ? ids_[i] : 0; }
@@ -27,4 +32,5 @@ private:
     uint32_t count_ = 0;
     uint32_t busy_ = 0;
     uint16_t ids_[kMaxTasks] = {};
+    std::vector<uint64_t> stopping_;
 };

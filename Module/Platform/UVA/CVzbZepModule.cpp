@@ -1,13 +1,24 @@
 #include "CVzbZepModule.h"
 
+#include <chrono>
+#include <thread>
+
 #include "BaseStepCode.h"
 #include "CVzbThreadMng.h"
 #include "ModuleIdRegister.h"
+#include "link/Bmcp.h"
 #include "link/CommSocket.h"
+#include "win/Win.h"
+#include "zep/KlOsInterface.h"
 
 namespace {
+
 CVzbZepModule* g_instance = nullptr;
-bool g_commStarted = false;
+// Longest wait for the module side's threads at the stop (real time).
+constexpr uint32_t kThreadEndMs = 10000;
+
+void SleepScaled(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(win::ScaleMs(ms))); }
+
 }  // namespace
 
 CVzbZepModule::CVzbZepModule()
@@ -22,7 +33,12 @@ CVzbZepModule::~CVzbZepModule()
 {
     if (!registered_) return;
     if (CVzbThreadMng* list = CVzbThreadMng::GetInstance()) {
+        // Threads are never killed: every task is asked to stop, the link
+        // sockets are shut down so that none stays in a socket call, and the
+        // objects go only once every thread has ended.
         list->DeleteAll();
+        list->WaitEnded(kThreadEndMs, BMCP_ShutdownSockets);
+        BMCP_CloseSockets();
         delete list;
     }
     g_instance = nullptr;
@@ -39,25 +55,21 @@ int CVzbZepModule::Start(ErrRec* rec)
         ErrSet(rec, VZB_STEP_PLATFORM);
         return 0;
     }
-    return 1;
+    SleepScaled(100);
+    // The start request of the module-side link: both links connect.
+    ErrRec flag;
+    const int started = OSSetEventFlag(100, BMCP_FLAG_START, 0, OS_FLAG_OR, &flag, 1);
+    SleepScaled(4000);
+    ErrClear(rec);  // a failed flag operation records no step code
+    return started;
 }
 
+// CommStartup itself runs once (until a test resets it).
 int CommStartupOnce(ErrRec*)
 {
-    if (!g_commStarted) {
-        g_commStarted = true;
-        ErrRec ignored;
-        CommStartup(&ignored);
-    }
+    ErrRec ignored;
+    CommStartup(&ignored);
     return 1;
-}
-
-// Port: the link tasks of the module side are not built yet; the start-up
-// checks the register as the link start would.
-int StartModulePlatform()
-{
-    uint32_t module = 0, side = 0;
-    return ReadModuleId(&module, &side);
 }
 
 void RegisterModuleTask(uint16_t taskId)

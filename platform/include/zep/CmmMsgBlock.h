@@ -71,8 +71,9 @@ static_assert(sizeof(MsgBlock) % alignof(MsgBlock) == 0);
 constexpr uint32_t CMM_SMALL_STRIDE = sizeof(MsgBlock) + CMM_SMALL_DATA;
 constexpr uint32_t CMM_LARGE_STRIDE = sizeof(MsgBlock) + CMM_LARGE_DATA;
 
-// Creates semaphore 109 and builds both pools (pool 2: 2000 blocks in the base
-// process, 750 in the checker). 0 when the semaphore cannot be created.
+// Creates semaphore 109 (the checker keeps and frees one a previous start
+// made) and builds both pools afresh (pool 2: 2000 blocks in the base process, 750 in
+// the checker). 0 when the semaphore cannot be created.
 int CMM_Init_Mem(ErrRec* err);
 // Takes a chain of n blocks: 24913 bad pool or count, 24914 too few free,
 // 24915 free list damaged.

@@ -128,6 +128,17 @@ bool OSMapPriority(int16_t priority, int* platformPriority);
 bool OSTaskStopRequested();
 // Ends the calling task when it has been asked to stop (does not return then).
 void OSTaskCheckStop();
+// A number naming the thread of the task now in a slot for its whole life (0:
+// no task there). Take it before OSDeleteTask frees the slot.
+uint64_t OSTaskSerial(int16_t taskId);
+// Waits (ms of real time) until the thread of a task serial has ended; false
+// when it still runs.
+bool OSWaitTaskEnded(uint64_t serial, uint32_t ms);
+// Repeatable starts (a module start that runs again in one process): as
+// OSCreateLockObject / OSCreateEventFlag, but an object that exists already is
+// kept and made free / clear. Only for objects no live task uses.
+int OSCreateOrResetLockObject(int16_t first, int16_t last, ErrRec* err, int report);
+int OSCreateOrClearEventFlag(int16_t first, int16_t last, uint8_t mode, ErrRec* err, int report);
 // Number of tasks now waiting in OSWaitAnyEvent / OSWaitAllEvent (diagnostics).
 int OSEventFlagWaiters();
 // Whether OSInitialize has run.

@@ -27,7 +27,8 @@ constexpr uint32_t TIM_E_EARLY = 24835;       // 0x6103 timer task woken early (
 // cyclic one. It must not start or cancel a timer.
 using TimCallback = int (*)(uint16_t word, uint32_t timerId, uint32_t arg);
 
-// Creates semaphore 110 and links all 1100 records into the free list; 1.
+// Creates semaphore 110 (the checker keeps and frees one a previous start
+// made) and links all 1100 records into the free list; 1.
 int TIM_InitialTimer(ErrRec* err);
 // Starts a timer of ticks (cyclic non-zero: cyclic). 24919 for ticks < 0 (out
 // id 0); no free record: 24834 and the system down of "TIM Error" (never

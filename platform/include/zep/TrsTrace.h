@@ -29,8 +29,9 @@ constexpr uint8_t TRS_MODE_OFF = 0;
 constexpr uint8_t TRS_MODE_ON = 1;
 constexpr uint8_t TRS_MODE_DISP = 2;
 
-// Both modes 0; creates semaphores 171 and 172; writes the head of both trace
-// buffers with the start time; indexes and the syslog offset 0.
+// Both modes 0; creates semaphores 171 and 172 (the checker keeps and frees
+// those a previous start made); writes the head of both trace buffers with the start time; indexes
+// and the syslog offset 0.
 void TRS_Init();
 // One communication-trace record (nothing while the trace is off). direction 1:
 // sent; any other: received. block may be null (a marker).

@@ -94,7 +94,9 @@ struct BmcpRecvRec {
 };
 
 // Builds the records and tasks of modules 1 to n with two links each and
-// starts them; 1, or 0 with 0x618B. OS failures are a system down.
+// starts them; 1, or 0 with 0x618B. OS failures are a system down on the base
+// side; the module side (client) answers 0 with the OS code, and keeps and
+// clears OS objects that a previous set-up in the process left.
 int BMCP_SetUp(const BmcpSide& side, uint32_t modules, uint32_t linksPerModule, ErrRec* err);
 // Queues a frame for (module, link): 0x618C when the link is not connected;
 // with completion waits for the write, 0x618D when it failed (the chain is the
@@ -126,5 +128,9 @@ int BMCP_ReadFrame(BmcpRecvRec& rec, int sock, uint32_t count, MsgBlock* chain, 
 bool BMCP_GetBlocks(uint32_t length, bool wait, MsgBlock** chain);
 // Log line of the base side: syslog under the own trace number and console.
 void BMCP_Log(int kind, const char* text);
+// The stop of the module side: shuts every link socket down both ways, so that
+// no task stays in a socket call; once the tasks have ended, closes them.
+void BMCP_ShutdownSockets();
+void BMCP_CloseSockets();
 // Stops using the layer (tests): forgets the set-up.
 void BMCP_ResetForTest();
