@@ -43,7 +43,7 @@ std::string JobText(const std::string& model, const char* type = "ZEP", int side
           "MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
           "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
               "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}],
-)" + testjob::NozzleAndNestSections() + R"(          "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
+)" + testjob::NozzleAndNestSections() + testjob::FeederAvailSection() + R"(          "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
               "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
           "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}]}})";
     blocks += R"(,

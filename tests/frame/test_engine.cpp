@@ -30,7 +30,7 @@ CheckJobInfo Job(const char* name, int32_t source, int16_t side = 0, const char*
 // the given modules.
 std::string CleanJob(std::initializer_list<int> modules = {1})
 {
-    std::string config = testjob::NozzleAndNestSections() +
+    std::string config = testjob::NozzleAndNestSections() + testjob::FeederAvailSection() +
                          R"("MACHINECONFIG.GENERAL": [{"PanelFlow": "0", "ModuleCount": "1", "ConveyorMode": "0", "TargetConveyor": "0"}],
       "MACHINECONFIG.PROCESS": [{"AreaTolerance": "1.0", "PitchTolerance": "1.0", "PnlRotation": "0",
           "PassMode": "0", "SoftlandingSpeed": "1.0", "PostSoftlandingAcceleration": "1.0"}])";
@@ -255,7 +255,9 @@ const char kPlacementJob[] = R"({
       "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501", "HeadType1": "1", "HeadType2": "0",
           "StageType1": "1", "StageType2": "1", "Nest1": "N1", "Nest2": "N2"}],
       "MACHINECONFIG.MODULES.1.PROCESS": [{"PairedModuleProduction": "0", "PanelStopPosOffsetForPair": "0"}],
-      "MACHINECONFIG.FEEDERSETUP": [{"PartNumber": "p3", "Skip": "1"}]}},
+      "MACHINECONFIG.FEEDERSETUP": [{"SlotAvailable": "1", "FeederId": "11001", "FeederName": "F8MM",
+          "PartNumber": "p3", "Skip": "1", "RefList": ""}],
+      "MACHINECONFIG.FEEDERAVAIL": [{"FeederName": "F8MM"}]}},
     {"kind": 9, "name": "Coordinate", "sections": {
       "COORDINATE.TOP.MODEL-A.PLACEMENT": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}],
       "COORDINATE.TOP.PLACEMENT": [
@@ -284,6 +286,22 @@ TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
     ASSERT_LT(at + 2, lines.end());
     EXPECT_EQ("L:    Placement sequence allocation error.", *(at + 1));
     EXPECT_EQ(2, engine->RunErrorCount());
+}
+
+// The feeders' reference lists take over the unskipped placements.
+TEST_F(EngineTest, PlacementsOnTheFeedersReferenceListsAreTakenOver)
+{
+    const std::string job = testjob::JobBuilder::FromText(kPlacementJob)
+                                .Set(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", 0, "Skip", "0")
+                                .Set(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", 0, "RefList", "1\t3")
+                                .Text();
+    Serve(job.c_str());
+    CheckJobInfo jobs[2] = {Job("J1", 1), Job("J1", 1)};
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunLanePair(jobs, &rec));
+    Lines lines = testhost::Texts();
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "E:Error : 71000119"));
+    EXPECT_EQ(0, engine->RunErrorCount());
 }
 
 TEST_F(EngineTest, TempJobRequestsShowTheDisplayEntries)

@@ -132,6 +132,14 @@ inline std::string NozzleAndNestSections()
 )";
 }
 
+// The feeder availability section (a JSON member, comma-ended) that a module
+// download needs: without a FEEDERAVAIL record the module is reported.
+inline std::string FeederAvailSection()
+{
+    return R"("MACHINECONFIG.FEEDERAVAIL": [{"FeederName": "F8MM", "FeedPitch": "4.0", "FdrAvailStyle": "TAPE"}],
+)";
+}
+
 // A job of the given blocks (JSON objects, comma-separated) served from store,
 // in place of what it held; false with the reader's message.
 inline bool LoadBlocks(zep::host::JobStore& store, const std::string& blocks, std::string* error = nullptr)
