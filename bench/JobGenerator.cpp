@@ -102,6 +102,17 @@ std::optional<std::string> Generator::Value(const std::string& n, const Scope& s
         if (n == "shape") return "SH-" + std::string(part);
         if (n == "package") return "PK-" + std::string(part);
         if (n == "subSlot") return Num((s.part - 1) / feeders);
+        if (n == "refList") {
+            // The placements of the part on the module, as the placement repetition deals them.
+            std::string list;
+            for (int order = s.part;; order += size_.partsPerModule) {
+                const long i = static_cast<long>(order - 1) * size_.modules + (s.module - 1);
+                if (i >= size_.placements) break;
+                if (!list.empty()) list += '\t';
+                list += Num(static_cast<int>(i + 1));
+            }
+            return list;
+        }
     }
     if (s.placement > 0) {
         const uint64_t h = Mix(size_.seed, static_cast<uint64_t>(s.placement));

@@ -73,9 +73,9 @@ const C::Step C::kSteps[5] = {
 };
 
 const C::Step C::kMachineSteps[10] = {
-    {"CreateFeederData", nullptr, "PriMakeMachineData2 PrgNG1"},
+    {"CreateFeederData", &C::PriMakeFeederData, "PriMakeMachineData2 PrgNG1"},
     {"CreateModuleData", &C::PriMakeModuleData, "PriMakeMachineData2 PrgNG2"},
-    {"CheckTotalPlaceSeqCount", nullptr, "PriMakeMachineData2 PrgNG2_1"},
+    {"CheckTotalPlaceSeqCount", &C::PriCheckTotalPlaceSeqCount, "PriMakeMachineData2 PrgNG2_1"},
     {"CheckMaxBoardNum", &C::PriCheckMaxBoardNum, "PriMakeMachineData2 PrgNG2_2"},
     {"CreNozzleSpecData", &C::PriMakeNozzleSpecData, "PriMakeMachineData2 PrgNG3"},
     {"PriMakeNestData", &C::PriMakeNestData, "PriMakeMachineData2 PrgNG4"},
@@ -97,6 +97,7 @@ int CCooCoreCreMachineConfig::Init()
     m_nest = UnitOf<CUnitCoreNestData>(m_index);
     m_toolStation = UnitOf<CUnitCoreToolStationSpecData>(m_index);
     m_toolSetup = UnitOf<CUnitCoreToolSetUpData>(m_index);
+    m_feeder = UnitOf<CUnitCoreFeederData>(m_index);
     return 1;
 }
 
@@ -251,6 +252,16 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeMachineData2(const MachineBuild& b, 
     const StepAnswer answer = RunSteps(*this, kMachineSteps, b, rec);
     if (answer == StepAnswer::Done) ChkTrace("PriMakeMachineData2 PrgOK");
     return answer;
+}
+
+StepAnswer CCooCoreCreMachineConfig::PriMakeFeederData(const MachineBuild& b, ErrRec* rec)
+{
+    return m_feeder && m_feeder->CreateFeederData(m_traceHandle, b.data, rec) ? StepAnswer::Done : StepAnswer::Failed;
+}
+
+StepAnswer CCooCoreCreMachineConfig::PriCheckTotalPlaceSeqCount(const MachineBuild&, ErrRec* rec)
+{
+    return m_feeder && m_feeder->CheckTotalPlaceSeqCount(rec) ? StepAnswer::Done : StepAnswer::Failed;
 }
 
 StepAnswer CCooCoreCreMachineConfig::PriCheckMaxBoardNum(const MachineBuild&, ErrRec* rec)

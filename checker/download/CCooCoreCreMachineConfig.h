@@ -17,6 +17,7 @@ class CUnitCoreHolderSetUpData;
 class CUnitCoreNestData;
 class CUnitCoreToolStationSpecData;
 class CUnitCoreToolSetUpData;
+class CUnitCoreFeederData;
 
 // What the steps of one build read from: the job, its side and model, and
 // (for the steps inside the machine configuration) its local data.
@@ -77,6 +78,8 @@ private:
     StepAnswer PriMakeModuleData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeNozzleSpecData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriCheckMaxBoardNum(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakeFeederData(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriCheckTotalPlaceSeqCount(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
     StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);
@@ -97,6 +100,7 @@ private:
     CUnitCoreNestData* m_nest = nullptr;
     CUnitCoreToolStationSpecData* m_toolStation = nullptr;
     CUnitCoreToolSetUpData* m_toolSetup = nullptr;
+    CUnitCoreFeederData* m_feeder = nullptr;
 
     char m_nestNames[6][36] = {};
     char m_toolStationNames[2][36] = {};

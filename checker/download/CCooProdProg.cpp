@@ -7,6 +7,7 @@
 #include "CEntProgInfoData.h"
 #include "CJobAreaManager.h"
 #include "ChkTrace.h"
+#include "CUnitFeederData.h"
 #include "JobAccess.h"
 #include "VaJobAccess.h"
 #include "UnitFront.h"
@@ -70,6 +71,7 @@ int CCooProdProg::Init()
     SetSide();
     GetJobAccessHooks().downloadJob = &DownloadedJobOf;
     GetJobAccessHooks().setVaArchiveSource = &SetVaArchiveSource;
+    InstallFeederJobAccessHooks();
     return 1;
 }
 

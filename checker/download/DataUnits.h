@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "CUnitCoreBoardData.h"
+#include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
@@ -66,7 +67,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreToolStationSpecData>(UnitClear::MachineConfig),
     Built<CUnitCoreHolderSetUpData>(UnitClear::MachineConfig),
     Built<CUnitCoreToolSetUpData>(UnitClear::MachineConfig),
-    NotBuilt("CUnitCoreFeederData", UnitClear::MachineConfig),
+    Built<CUnitCoreFeederData>(UnitClear::MachineConfig),
     Built<CUnitCoreNozzleSpecData>(UnitClear::MachineConfig),
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
 };

@@ -12,6 +12,7 @@
 #include "CCooProdProg.h"
 #include "CDRamAlloc.h"
 #include "CSRamAlloc.h"
+#include "CUnitFeederData.h"
 #include "CUnitModuleData.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "ChkTrace.h"
@@ -31,8 +32,15 @@ void CopyText(char (&dst)[128], const char* src)
 bool EqualNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // ---- What the engine asks of the data units ----------------------------------
-// The feeder unit comes later: until then a module takes over no placements.
-int32_t TotalPlaceSeqOf(int /*area*/) { return 0; }
+// The placements the downloaded module takes over through its feeders' reference lists.
+int32_t PlacementsTakenBy(int area)
+{
+    CUnitFeederData* feeder = CUnitFeederData::GetInstance(area);
+    int16_t total = 0;
+    ErrRec rec;
+    if (!feeder || !feeder->GetProgTotalPlaceSeq(&total, &rec)) return 0;
+    return total;
+}
 int ModuleTypeOf(int area, int* type)
 {
     CUnitModuleData* module = CUnitModuleData::GetInstance(area);
@@ -308,7 +316,7 @@ int CDataCheckEngine::PriOneModuleDataCheck(const CheckJobInfo* entries, const i
         if (!prog || !prog->DownloadCurrentProg(1, job.JobName, job.Revision, job.Side, job.GroupFlag, job.GroupName,
                                                 job.ModelName, 1, &rec))
             return 0;
-        m_laneTotals[area] += TotalPlaceSeqOf(area);
+        m_laneTotals[area] += PlacementsTakenBy(area);
         int type = 0;
         if (!ModuleTypeOf(area, &type)) return 0;
         if (type > 0) type %= 10;

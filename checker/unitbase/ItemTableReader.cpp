@@ -47,17 +47,23 @@ void ItemTableReader::Trace(const char* suffix) const
 int ItemTableReader::ReadItem(const char* name, char* value, int* found, ErrRec* rec, int essential,
                               uint32_t missingCode)
 {
+    return ReadItemInto(name, value, m_options.bufferSize, found, rec, essential, missingCode);
+}
+
+int ItemTableReader::ReadItemInto(const char* name, char* value, uint32_t bufferSize, int* found, ErrRec* rec,
+                                  int essential, uint32_t missingCode)
+{
     ErrRec local;
     if (!rec) rec = &local;
     int dummy = 0;
     if (!found) found = &dummy;
     *found = 0;
-    if (!value) return 0;
-    std::memset(value, 0, m_options.bufferSize);
-    uint32_t size = m_options.bufferSize;
+    if (!value || bufferSize == 0) return 0;
+    std::memset(value, 0, bufferSize);
+    uint32_t size = bufferSize;
     int32_t type = 0;
     if (JobIfLocalGetItemValue(m_data, m_section, name, value, &size, &type, rec, m_options.accessKind)) {
-        value[m_options.bufferSize - 1] = '\0';
+        value[bufferSize - 1] = '\0';
         *found = 1;
         return 1;
     }
@@ -82,12 +88,15 @@ int ItemTableReader::ReadTable(const ItemTableEntry* table, size_t count, ErrRec
         const ItemTableEntry& e = table[i];
         if (skip && skip(e)) continue;
         int found = 0;
-        if (!ReadItem(e.name, value, &found, rec)) return m_options.readFailAnswer;
+        const bool large = m_options.largeBuffer && m_options.largeBufferSize && e.id == m_options.largeItemId;
+        char* buffer = large ? m_options.largeBuffer : value;
+        if (!ReadItemInto(e.name, buffer, large ? m_options.largeBufferSize : m_options.bufferSize, &found, rec))
+            return m_options.readFailAnswer;
         if (!found && m_options.missing == MissingItemRule::Skip) {
             if (m_options.missingTrace) ChkTrace((std::string(m_options.missingTrace) + (e.name ? e.name : "")).c_str());
             continue;
         }
-        int answer = set ? set(e, value, found, rec) : kNoSetter;
+        int answer = set ? set(e, buffer, found, rec) : kNoSetter;
         if (answer == kNoSetter) {
             // Table and setters out of step: a fault of the program, not of the job.
             if (rec) rec->ErrCode = m_options.noSetterCode;

@@ -68,6 +68,11 @@ struct ItemReadOptions {
     const char* missingTrace = "No Dat ";
     // ErrCode for an id without a setter (a program fault: error box).
     uint32_t noSetterCode = 0;
+    // The item of this id is read into the caller's buffer (a value that may
+    // outgrow kMaxBuffer), its text cut to largeBufferSize - 1.
+    int32_t largeItemId = 0;
+    char* largeBuffer = nullptr;
+    uint32_t largeBufferSize = 0;
 };
 
 // Leading decimal number of an item text (sign and blanks allowed, as atol
@@ -117,6 +122,9 @@ public:
     // or a missing essential item with missingCode); the record is clear.
     int ReadItem(const char* name, char* value, int* found, ErrRec* rec, int essential = 0,
                  uint32_t missingCode = 0);
+    // The same into a buffer of size bytes (the text cut to size - 1).
+    int ReadItemInto(const char* name, char* value, uint32_t size, int* found, ErrRec* rec, int essential = 0,
+                     uint32_t missingCode = 0);
 
     // Reads the entries in table order and hands each text to set.
     // No data or no section: traced " PrgOK0", 1. All read: traced

@@ -1,6 +1,7 @@
 #include "ItemTables.h"
 
 #include "CUnitCoreBoardData.h"
+#include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
@@ -45,6 +46,8 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<ToolStationSocketRec, Station, &Station::SocketItems>("CUnitCoreToolStationSpecData"),
         Entry<BoardMonoRec, CUnitCoreBoardData, &CUnitCoreBoardData::PanelItems>("CUnitCoreBoardData"),
         Entry<BoardPolyRec, CUnitCoreBoardData, &CUnitCoreBoardData::BoardItems>("CUnitCoreBoardData"),
+        Entry<FeederRec, CUnitCoreFeederData, &CUnitCoreFeederData::SetupItems>("CUnitCoreFeederData"),
+        Entry<FeederRec, CUnitCoreFeederData, &CUnitCoreFeederData::AvailItems>("CUnitCoreFeederData"),
     };
     return tables;
 }

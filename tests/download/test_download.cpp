@@ -266,6 +266,39 @@ TEST_F(DownloadTest, CleanDownloadFillsTheUnitsAndTheProgramInformation)
     EXPECT_FALSE(GetJobAccessHooks().downloadJob(0, hookSide, hookModel));
 }
 
+// The creator reads the module's feeders; too many place sequences for the
+// module stop the download after the module data.
+TEST_F(DownloadTest, FeedersAreReadAndTooManySequencesStopTheDownload)
+{
+    std::string refs;
+    for (int id = 1; id <= 2001; ++id) refs += (id > 1 ? "\t" : "") + std::to_string(id);
+    for (const std::string& list : {std::string("1\t2"), refs}) {
+        store.Clear();
+        AddJob(BaseJob("ZX-LINE").Section(17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP",
+                                          {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"FeederName", "F8MM"},
+                                            {"PartNumber", "P1"}, {"Skip", "0"}, {"RefList", list}}}));
+        const size_t from = ChkTraceMemoryLines().size();
+        const int answer = RunModule1(Job("DEMO", "A1", "ZX-LINE"));
+        int16_t total = 0;
+        ErrRec e;
+        ASSERT_EQ(1, CUnitCoreFeederData::GetInstance(0)->GetProgTotalPlaceSeq(&total, &e));
+        const std::vector<std::string> all = ChkTraceMemoryLines();
+        auto traced = [&](const char* text) {
+            return std::any_of(all.begin() + static_cast<long>(from), all.end(),
+                               [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        };
+        if (list == refs) {
+            EXPECT_EQ(0, answer);  // the failed download is cleared: no feeders left
+            EXPECT_EQ(0, total);
+            EXPECT_TRUE(traced("PriMakeMachineData2 PrgNG2_1"));
+            EXPECT_FALSE(traced("PriMakeNestData PrgSt"));
+        } else {
+            EXPECT_EQ(2, total);
+            EXPECT_TRUE(traced("CreateFeederData PrgOK"));
+        }
+    }
+}
+
 // A bottom-side job fills the side-0 units of its job area from the bottom
 // blocks and keeps its side in the program information.
 TEST_F(DownloadTest, BottomSideJobFillsTheSameUnits)

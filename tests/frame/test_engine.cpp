@@ -229,7 +229,9 @@ testjob::JobBuilder PlacementJob()
     testjob::JobBuilder b("J1", "A", "MODEL-A");
     b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}})
         .CleanMachine(17, "MODEL-A")
-        .Section(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", {{{"PartNumber", "p3"}, {"Skip", "1"}}})
+        .Section(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP",
+                 {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"FeederName", "F8MM"}, {"PartNumber", "p3"},
+                   {"Skip", "1"}, {"RefList", ""}}})
         .Section(9, "Coordinate", "COORDINATE.TOP.MODEL-A.PLACEMENT", {{{"Id", "1"}}, {{"Id", "2"}}, {{"Id", "3"}}})
         .Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT",
                  {{{"Id", "1"}, {"GSQBN", "1"}, {"PartNumber", "P1"}, {"GSQSS", "0"}},
@@ -261,6 +263,20 @@ TEST_F(EngineTest, PlacementsTheModulesDidNotTakeOverAreReported)
     ASSERT_LT(at + 2, lines.end());
     EXPECT_EQ("L:    Placement sequence allocation error.", *(at + 1));
     EXPECT_EQ(2, engine->RunErrorCount());
+}
+
+// The feeders' reference lists take over the unskipped placements.
+TEST_F(EngineTest, PlacementsOnTheFeedersReferenceListsAreTakenOver)
+{
+    Serve(PlacementJob()
+              .Set(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", 0, "Skip", "0")
+              .Set(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP", 0, "RefList", "1\t3"));
+    CheckJobInfo jobs[2] = {Job("J1", 1), Job("J1", 1)};
+    ErrRec rec;
+    EXPECT_EQ(1, engine->RunLanePair(jobs, &rec));
+    Lines lines = testhost::Texts();
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "E:Error : 71000119"));
+    EXPECT_EQ(0, engine->RunErrorCount());
 }
 
 TEST_F(EngineTest, TempJobRequestsShowTheDisplayEntries)

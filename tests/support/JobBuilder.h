@@ -91,8 +91,8 @@ public:
                         {{"NESN", "2"}, {"NESX", "10"}, {"NESY", "0"}, {"NESH", "0"}, {"NESQ", "0"}}});
     }
     // A machine configuration that downloads and checks clean: general and
-    // process data, the nozzle and nests, and the modules (type 501, head
-    // type 1, nests N1 and N2).
+    // process data, the nozzle and nests, one feeder kind, and the modules
+    // (type 501, head type 7, nests N1 and N2).
     JobBuilder& CleanMachine(int kind, const std::string& block, std::initializer_list<int> modules = {1})
     {
         Section(kind, block, "MACHINECONFIG.GENERAL",
@@ -101,6 +101,8 @@ public:
                 {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
                   {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
         NozzleAndNests(kind, block);
+        Section(kind, block, "MACHINECONFIG.FEEDERAVAIL",
+                {{{"FeederName", "F8MM"}, {"FeedPitch", "4.0"}, {"FdrAvailStyle", "TAPE"}}});
         for (int m : modules) {
             const std::string path = "MACHINECONFIG.MODULES." + std::to_string(m);
             Section(kind, block, path + ".GENERAL",

@@ -102,6 +102,8 @@ public:
     int GetProgSupportKN2(int32_t* out, ErrRec* rec);
     int GetProgPartsCameraNone(int16_t* out, ErrRec* rec);
     int GetProgPairedModuleProduction(int32_t* out, ErrRec* rec);
+    // The module number of the partner in paired production; 0 when the module is not paired.
+    int GetProgFellowsLogical(int* out, ErrRec* rec);
     int GetProgPanelStopPosOffsetForPair(double* out, ErrRec* rec);
     int GetProgPanelStopPosOffsetForPair2(double* out, ErrRec* rec);
     int GetProgModuleKind(uint32_t* out, ErrRec* rec);
