@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <tuple>
 
 #include "VaLeadRows.h"
 #include "VaRecords.h"
@@ -71,30 +71,33 @@ bool VaAnyPair(const std::vector<VaLeadShape>& shapes,
             cell = std::max({cell, n.x1 - n.x0, n.y1 - n.y0});
     }
     cell = std::max(cell, 1.0);
-    struct Key {
-        int64_t x, y;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const { return std::hash<int64_t>()(k.x * 1000003 ^ k.y); }
-    };
-    std::unordered_map<Key, std::vector<size_t>, Hash> buckets;
     auto index = [&](double v) {
         const double q = std::floor(v / cell);
-        return static_cast<int64_t>(std::clamp(q, -4e18, 4e18));
+        return static_cast<int64_t>(std::clamp(q, -1e18, 1e18));
     };
+    // Every shape in each bucket its bounds touch, then the pairs of each bucket.
+    struct Entry {
+        int64_t x, y;
+        size_t shape;
+        bool operator<(const Entry& o) const { return std::tie(x, y, shape) < std::tie(o.x, o.y, o.shape); }
+    };
+    std::vector<Entry> entries;
+    entries.reserve(shapes.size() * 2);
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (!std::isfinite(b[i].x0) || !std::isfinite(b[i].x1) || !std::isfinite(b[i].y0) || !std::isfinite(b[i].y1))
             continue;
         const int64_t ix0 = index(b[i].x0), ix1 = index(b[i].x1), iy0 = index(b[i].y0), iy1 = index(b[i].y1);
-        for (int64_t ix = ix0; ix <= ix1 && ix <= ix0 + 2; ++ix) {
-            for (int64_t iy = iy0; iy <= iy1 && iy <= iy0 + 2; ++iy) {
-                std::vector<size_t>& list = buckets[Key{ix, iy}];
-                for (size_t j : list)
-                    if (pred(shapes[j], shapes[i])) return true;
-                list.push_back(i);
-            }
-        }
+        for (int64_t ix = ix0; ix <= ix1 && ix <= ix0 + 2; ++ix)
+            for (int64_t iy = iy0; iy <= iy1 && iy <= iy0 + 2; ++iy) entries.push_back({ix, iy, i});
+    }
+    std::sort(entries.begin(), entries.end());
+    for (size_t first = 0; first < entries.size();) {
+        size_t end = first + 1;
+        while (end < entries.size() && entries[end].x == entries[first].x && entries[end].y == entries[first].y) ++end;
+        for (size_t i = first; i < end; ++i)
+            for (size_t j = i + 1; j < end; ++j)
+                if (pred(shapes[entries[i].shape], shapes[entries[j].shape])) return true;
+        first = end;
     }
     return false;
 }

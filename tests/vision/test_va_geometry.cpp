@@ -282,8 +282,9 @@ TEST(VaGeometry, LargeTablesDoNotStall)
     for (int i = 0; i < 999; ++i) t.push_back(El(i * 1000, 0, 0, 999, 1000, 400, 0));
     EXPECT_EQ(0, VaCheckLeadRowCollision(t.data(), uint32_t(t.size()), 140, 1000, 1000));
     EXPECT_EQ(0, VaFindLeadOverlap(t.data(), uint32_t(t.size())));
-    t[500].posY = 300;
+    t[500].posX = 499300;  // 300 from the row before
     EXPECT_EQ(1, VaFindLeadOverlap(t.data(), uint32_t(t.size())));
+    EXPECT_EQ(1, VaCheckLeadRowCollision(t.data(), uint32_t(t.size()), 140, 1000, 1000));
 }
 
 TEST(VaLeadRows, ExpansionAndCounts)
