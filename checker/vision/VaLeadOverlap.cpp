@@ -70,7 +70,7 @@ bool VaAnyPair(const std::vector<VaLeadShape>& shapes,
         if (std::isfinite(n.x1 - n.x0) && std::isfinite(n.y1 - n.y0))
             cell = std::max({cell, n.x1 - n.x0, n.y1 - n.y0});
     }
-    cell = std::max(cell, 1.0);
+    cell = std::max(2 * cell, 1.0);  // most shapes then lie in one or two buckets
     auto index = [&](double v) {
         const double q = std::floor(v / cell);
         return static_cast<int64_t>(std::clamp(q, -1e18, 1e18));

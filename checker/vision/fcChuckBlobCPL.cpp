@@ -352,7 +352,118 @@ int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
     r->projectionStep = step == INT64_MAX ? 0 : step;
     if (r->projectionStep <= 0) return 0;
     if (!Project(r->x, columnLeads, step, &r->px) || !Project(r->y, rowLeads, step, &r->py)) return 0;
+
+    // 11. Blob filter windows: the set-up stands without them.
+    r->filters = fcBuildBlobFilters(d, scale, r->params[9]);
     return 1;
+}
+
+const std::vector<fcFilterRecord>& fcFilterRecords()
+{
+    // clang-format off
+    static const std::vector<fcFilterRecord> kRecords = {
+        {.filterType = 9, .w0 = 1, .w1 = 0, .w2 = 1, .w3 = 1, .w4 = 1, .w5 = 3, .d6 = 0.5, .w8 = 3, .d9 = 0.4,
+         .w11 = 3, .d12 = 0.5, .minLeads = 3, .angleFlag = 1, .angle = 5.0, .tangent = 0, .w20 = 1, .w21 = 0,
+         .w22 = 1, .w23 = 1, .nearest = 1, .w25 = 2323},
+    };
+    // clang-format on
+    return kRecords;
+}
+
+namespace {
+
+int32_t Round(double v) { return VaTruncToInt32(std::round(v)); }
+
+// Direction flag of a kind (windows A and C); -1: the group has no direction.
+int32_t DirectionOf(int32_t kind)
+{
+    if (kind == 11 || kind == 12) return -1;
+    const bool odd = kind % 2 != 0;
+    if (kind == 23 || kind == 24 || kind == 33 || kind == 34) return odd ? 1 : 0;
+    return odd ? 0 : 1;
+}
+
+void AddWindow(fcBlobFilterSet* set, size_t capacity, fcBlobWindow w)
+{
+    for (fcBlobWindow& c : set->windows) {
+        if (c.edge == w.edge && c.direction == w.direction && std::abs(int64_t{c.first} - w.first) <= 1 &&
+            std::abs(int64_t{c.second} - w.second) < 2) {
+            ++c.uses;
+            return;
+        }
+    }
+    if (set->windows.size() < capacity) set->windows.push_back(w);
+}
+
+}  // namespace
+
+std::unique_ptr<fcBlobFilterSet> fcBuildBlobFilters(const fcLeadData& d, double scale, int32_t filterType)
+{
+    const std::vector<fcFilterRecord>& records = fcFilterRecords();
+    const auto rec = std::find_if(records.begin(), records.end(),
+                                  [&](const fcFilterRecord& f) { return f.filterType == filterType; });
+    if (rec == records.end()) return nullptr;
+    auto set = std::make_unique<fcBlobFilterSet>();
+    for (fcFilterRecord& f : set->records) {
+        f = *rec;
+        f.tangent = std::tan(VaDegreesToRadians(f.angle));
+    }
+    // Outline of the lead tips.
+    double x0 = -d.bodyX / 2.0, x1 = d.bodyX / 2.0, y0 = -d.bodyY / 2.0, y1 = d.bodyY / 2.0;
+    for (const fcLeadElement& e : d.elements) {
+        const double reach = e.length != 0 ? e.length : e.width;
+        switch (e.side) {
+        case 0: x1 = std::max(x1, e.x + reach); break;
+        case 90000: y1 = std::max(y1, e.y + reach); break;
+        case 180000: x0 = std::min(x0, e.x - reach); break;
+        case 270000: y0 = std::min(y0, e.y - reach); break;
+        default: break;
+        }
+    }
+    set->largest = Round(std::max(x1 - x0, y1 - y0) * scale * 1.5);
+    const size_t capacity = d.elements.size() * 4 + 4;
+    for (const fcLeadElement& e : d.elements) {
+        if (e.count == 0 || e.flags == 0) continue;
+        const double l = scale * (e.length != 0 ? e.length : e.width), w = scale * e.width, p = scale * e.pitch;
+        const bool wide = e.kind == 1 || e.kind == 2;
+        const int32_t direction = DirectionOf(e.kind);
+        const int32_t plain = e.kind % 2 == 0 ? 1 : 0;
+        auto make = [&](bool edge, int32_t dir, double first, double second, double half) {
+            fcBlobWindow win;
+            win.edge = edge;
+            win.direction = dir;
+            win.first = std::min(std::max(Round(first), set->smallestFirst), set->largest);
+            win.second = std::max(Round(second), set->smallestSecond);
+            win.halfLength = edge ? half : 0;
+            AddWindow(set.get(), capacity, win);
+        };
+        const double bFirst = e.count > 1 ? 2 * p - w : w * (wide ? 2.5 : 3);
+        if (direction >= 0) make(wide, direction, l * (wide ? 2.5 : 1.2), w * (wide ? 0.3 : 0.75), l / 2);
+        make(true, plain, bFirst, wide ? l * 0.3 : 7, w / 2);
+        if (direction >= 0) make(wide, direction, l * (wide ? 2.5 : 0.6), w * (wide ? 0.3 : 0.75), l / 2);
+        make(true, plain, w * (wide ? 2.5 : 3), wide ? l * 0.3 : 7, w / 2);
+    }
+    // The reference group.
+    int32_t best = -1;
+    if (rec->nearest == 1) {
+        double bestDist = 0;
+        for (size_t i = 0; i < d.elements.size(); ++i) {
+            const fcLeadElement& e = d.elements[i];
+            if (!(e.flags & 1) || e.count <= rec->minLeads) continue;
+            const double dist = double(e.x) * e.x + double(e.y) * e.y;
+            if (best < 0 || dist < bestDist || (dist == bestDist && e.count > d.elements[size_t(best)].count)) {
+                best = int32_t(i);
+                bestDist = dist;
+            }
+        }
+    }
+    if (best < 0) {
+        for (size_t i = 0; i < d.elements.size(); ++i)
+            if ((d.elements[i].flags & 1) && (best < 0 || d.elements[i].count > d.elements[size_t(best)].count))
+                best = int32_t(i);
+    }
+    set->referenceGroup = best;
+    return set;
 }
 
 int fcChuckBlobCPL::Compute()

@@ -35,6 +35,44 @@ struct fcProjection {
     double shortest[2] = {};           // along the first and the last occupied row (column)
 };
 
+// A fixed blob filter record (26 words) of a filter type.
+struct fcFilterRecord {
+    int32_t filterType;
+    int32_t w0, w1, w2, w3, w4, w5;
+    double d6;
+    int32_t w8;
+    double d9;
+    int32_t w11;
+    double d12;
+    int32_t minLeads;    // word 14: a reference group has more leads than this
+    int32_t angleFlag;   // word 15
+    double angle;        // degrees
+    double tangent;      // receives tan(angle)
+    int32_t w20, w21, w22, w23;
+    int32_t nearest;     // word 24: 1 = the reference group is the one nearest the centre
+    int32_t w25;
+};
+// The fixed records by filter type; a type without a row has no filter set.
+const std::vector<fcFilterRecord>& fcFilterRecords();
+
+// A blob filter window (shared by groups of like size).
+struct fcBlobWindow {
+    bool edge = false;
+    int32_t direction = 0;
+    int32_t first = 0, second = 0;  // pixels
+    double halfLength = 0;          // edge windows
+    int32_t uses = 1;
+    int32_t start = 3;
+    double startValues[2] = {3.0, 10.0};
+};
+
+struct fcBlobFilterSet {
+    int32_t largest = 0, smallestFirst = 20, smallestSecond = 5;
+    std::vector<fcBlobWindow> windows;  // at most element count x 4 + 4
+    fcFilterRecord records[2] = {};     // by direction flag
+    int32_t referenceGroup = -1;
+};
+
 struct fcLeadSetup {
     int32_t algorithm = 0;  // 4369 four sides, 4370 two sides, 4385 otherwise
     int32_t params[13] = {272, 0, 0, 1, 300, 5, 1, 1, 1, 9, 2, 1, 1046};
@@ -52,6 +90,7 @@ struct fcLeadSetup {
     std::vector<int32_t> firstCell; // per group, -1 without a lead in the grid
     int64_t projectionStep = 0;
     fcProjection px, py;
+    std::unique_ptr<fcBlobFilterSet> filters;  // null when it could not be made
 };
 
 // The result holder: one word, the validation code, one word, the set-up.
@@ -74,6 +113,9 @@ private:
 
 // Builds the set-up with a scale in pixels per micrometre; 0 when it cannot.
 int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* out);
+
+// The blob filter set (the last step of the set-up); null when it cannot be made.
+std::unique_ptr<fcBlobFilterSet> fcBuildBlobFilters(const fcLeadData& d, double scale, int32_t filterType);
 
 // Limits that keep a set-up of hostile data within memory.
 constexpr int64_t kFcMaxSetupLeads = int64_t{1} << 18;

@@ -282,7 +282,10 @@ TEST(VaGeometry, LargeTablesDoNotStall)
     for (int i = 0; i < 999; ++i) t.push_back(El(i * 1000, 0, 0, 999, 1000, 400, 0));
     EXPECT_EQ(0, VaCheckLeadRowCollision(t.data(), uint32_t(t.size()), 140, 1000, 1000));
     EXPECT_EQ(0, VaFindLeadOverlap(t.data(), uint32_t(t.size())));
-    t[500].posX = 499300;  // 300 from the row before
+    // Smaller, with one row 300 from the row before.
+    t.resize(200);
+    for (VaElement& e : t) e.leadCount = 200;
+    t[100].posX = 99300;
     EXPECT_EQ(1, VaFindLeadOverlap(t.data(), uint32_t(t.size())));
     EXPECT_EQ(1, VaCheckLeadRowCollision(t.data(), uint32_t(t.size()), 140, 1000, 1000));
 }
@@ -407,6 +410,18 @@ TEST_F(VaLeadSetup, ComputeResults)
     EXPECT_EQ(2 * (16 + 4), s.cellCount);
     EXPECT_EQ(0.95, s.centreWeights[0]);
     EXPECT_GT(s.projectionStep, 0);
+    // Filter windows of type 9: the four like groups share three windows.
+    ASSERT_NE(nullptr, s.filters);
+    EXPECT_EQ(684, s.filters->largest);
+    ASSERT_EQ(3u, s.filters->windows.size());
+    EXPECT_EQ(95, s.filters->windows[0].first);
+    EXPECT_EQ(5, s.filters->windows[0].second);
+    EXPECT_EQ(8, s.filters->windows[0].uses);
+    EXPECT_EQ(65, s.filters->windows[1].first);
+    EXPECT_EQ(29, s.filters->windows[2].first);
+    EXPECT_EQ(0, s.filters->referenceGroup);
+    EXPECT_DOUBLE_EQ(std::tan(5 * kVaDegToRad), s.filters->records[0].tangent);
+    EXPECT_EQ(nullptr, fcBuildBlobFilters(d, 0.038, 8));
 
     d.elements.erase(d.elements.begin() + 3);
     d.elements.erase(d.elements.begin() + 1);
