@@ -34,4 +34,4 @@ bool VaAnyPair(const std::vector<VaLeadShape>& shapes,
 
 // Leads past this many make a test answer 0: the rule checks of the lead
 // counts report such tables.
-constexpr int64_t kVaMaxOverlapLeads = int64_t{1} << 21;
+constexpr int64_t kVaMaxOverlapLeads = int64_t{1} << 20;

@@ -78,4 +78,4 @@ bool VaIsCentreBallType(int32_t type);
 int GetDeviceCentreOffset(const VisionDevice* d, int32_t* x, int32_t* y, int32_t* status = nullptr);
 
 // Balls beyond this many fail the grid (status 34), never the process.
-constexpr int64_t kVaMaxBalls = int64_t{1} << 22;
+constexpr int64_t kVaMaxBalls = int64_t{1} << 18;
