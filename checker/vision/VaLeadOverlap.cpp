@@ -91,12 +91,17 @@ bool VaAnyPair(const std::vector<VaLeadShape>& shapes,
             for (int64_t iy = iy0; iy <= iy1 && iy <= iy0 + 2; ++iy) entries.push_back({ix, iy, i});
     }
     std::sort(entries.begin(), entries.end());
+    int64_t tests = 0;
+    const int64_t budget = std::max<int64_t>(kVaMaxPairTests, 32 * static_cast<int64_t>(shapes.size()));
     for (size_t first = 0; first < entries.size();) {
         size_t end = first + 1;
         while (end < entries.size() && entries[end].x == entries[first].x && entries[end].y == entries[first].y) ++end;
-        for (size_t i = first; i < end; ++i)
-            for (size_t j = i + 1; j < end; ++j)
+        for (size_t i = first; i < end; ++i) {
+            for (size_t j = i + 1; j < end; ++j) {
                 if (pred(shapes[entries[i].shape], shapes[entries[j].shape])) return true;
+                if (++tests > budget) return false;
+            }
+        }
         first = end;
     }
     return false;

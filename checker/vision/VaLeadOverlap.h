@@ -29,9 +29,13 @@ struct VaLeadShape {
 };
 // True when pred(i, j) holds for some pair i < j whose bounds overlap
 // (a pair for which pred can hold must have strictly overlapping bounds).
+// Leads packed closer than their width, which only the row collision keeps
+// testing, end the search after kVaMaxPairTests tests (32 a shape when that
+// is more): no overlap found.
 bool VaAnyPair(const std::vector<VaLeadShape>& shapes,
                const std::function<bool(const VaLeadShape&, const VaLeadShape&)>& pred);
 
 // Leads past this many make a test answer 0: the rule checks of the lead
 // counts report such tables.
+constexpr int64_t kVaMaxPairTests = int64_t{1} << 22;
 constexpr int64_t kVaMaxOverlapLeads = int64_t{1} << 20;
