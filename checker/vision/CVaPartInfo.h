@@ -5,7 +5,8 @@
 // Code by concern: CVaPartInfo.cpp (lifetime and the two passes),
 // CVaPartInfoValues.cpp (getters and derived values), CVaPartInfoChecks.cpp
 // (part-level checks), CVaPartInfoByType.cpp (checks by vision type),
-// CVaPartInfoConvert.cpp (load by name, convert and check).
+// CVaPartInfoConvert.cpp (load by name, convert and check),
+// CVaPartInfoGeometry.cpp (lead data block, outline operations, overlap tests).
 //
 // The object owns its tables; an absent table (std::nullopt / null) differs
 // from an empty one. No operation reads a table past its count or its size.
