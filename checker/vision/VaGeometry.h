@@ -49,6 +49,8 @@ constexpr double kVaDegToRad = 0.017453292519943295;
 double VaDegreesToRadians(double deg);
 // Sine and cosine with the right angles (any multiple of pi/2) exact.
 void VaSinCos(double rad, double* s, double* c);
+// An angle record set from degrees.
+inline void SetAngleFromDegrees(double* angle, double degrees) { *angle = degrees * kVaDegToRad; }
 // The affine transform of a point (also ApplyAffine2D).
 void ApplyAffine2D(const VaTransform& t, VaPoint* out, VaPoint p);
 
