@@ -99,8 +99,6 @@ bool IsTemplateType(int32_t t, const char* sequence)
 }
 bool IsModelType(int32_t t) { return t >= 240 && t <= 242; }
 
-VaGeometrySeams g_geometry;
-
 int ReadItem(P& part, B& r, const ItemRow& row, bool generic, ErrRec* rec)
 {
     return VaReadItem(part, r, row, generic, rec);
@@ -113,8 +111,6 @@ void ReadItems(P& part, B& r, const ItemRow (&rows)[N], bool generic, ErrRec* re
 }
 
 }  // namespace
-
-VaGeometrySeams& VaGeometry() { return g_geometry; }
 
 CVaPartInfo::CVaPartInfo()
 {

@@ -5,7 +5,8 @@
 // Code by concern: CVaPartInfo.cpp (lifetime and the two passes),
 // CVaPartInfoValues.cpp (getters and derived values), CVaPartInfoChecks.cpp
 // (part-level checks), CVaPartInfoByType.cpp (checks by vision type),
-// CVaPartInfoConvert.cpp (load by name, convert and check).
+// CVaPartInfoConvert.cpp (load by name, convert and check),
+// CVaPartInfoGeometry.cpp (lead data block, outline operations, overlap tests).
 //
 // The object owns its tables; an absent table (std::nullopt / null) differs
 // from an empty one. No operation reads a table past its count or its size.
@@ -31,14 +32,8 @@ struct VaLastReadValues {
     int32_t overrideLightingSecond = 0, overrideShutterSpeedSecond = 0;
 };
 
-// The seams of the element geometry: unset, they find nothing.
-struct VaGeometrySeams {
-    int (*leadRecognition)(const class CVaPartInfo&) = nullptr;      // non-zero: a finding
-    int (*leadMarginOverlap)(const class CVaPartInfo&, int mode) = nullptr;  // 1: overlap
-    int (*leadRowCollision)(const class CVaPartInfo&) = nullptr;      // 1: collision
-    void (*leadOverlap)(const class CVaPartInfo&, const char* name, ErrRec* rec) = nullptr;
-};
-VaGeometrySeams& VaGeometry();
+struct fcLeadData;
+struct VaOutline;
 
 class CVaPartInfo {
 public:
@@ -149,6 +144,20 @@ public:
     int CheckBallRows(const char* name, ErrRec* rec);
     int CheckFewLeadRows(const char* name, ErrRec* rec);
     int CheckPinCheckModels(const char* name, ErrRec* rec);
+
+    // ---- Element geometry (CVaPartInfoGeometry.cpp) ------------------------------
+    void FillLeadData(fcLeadData* block) const;
+    // The part's outline: every field filled.
+    VaOutline Outline() const;
+    int GetPickupCornerDist(double* out) const;
+    int Get3DCNMode(int32_t* sizeX, int32_t* sizeY, int16_t* mode) const;
+    int Get3DCAcqMode(int16_t* mode) const;
+    int Get3DCLCOffset(int32_t* x, int32_t* y) const;
+    int CheckLeadRowCollision() const;
+    int CheckLeadMarginOverlap(int selector) const;
+    int CheckLeadOverlap(const char* name, ErrRec* rec) const;
+    // The lead recognition check: 0 when a recognition set-up can be built.
+    int CheckLeadRecognition() const;
 
     // ---- The record ------------------------------------------------------------
     int16_t m_tablesBuilt = 0;

@@ -1,6 +1,5 @@
 // The checks by vision type: which part-level checks and element-row checks
-// a vision type calls for. The dispatch is a table; the geometry is reached
-// through VaGeometry().
+// a vision type calls for. The dispatch is a table.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -211,16 +210,15 @@ int CVaPartInfo::CheckElementsByKind(const char* n, int kind, ErrRec* rec)
         else if (leadTotal >= 7) finding(0x10060040, Ld(leadTotal), true);
     }
     int result = 1;
-    if ((kind == 1 || kind == 2) && In(kRecognitionTypes, m_visionType) && VaGeometry().leadRecognition &&
-        VaGeometry().leadRecognition(*this) != 0)
+    if ((kind == 1 || kind == 2) && In(kRecognitionTypes, m_visionType) && CheckLeadRecognition() != 0)
         finding(0x10060042, "");
     if (kind == 1 || kind == 2) {
         bool overlap = false;
-        if (VaGeometry().leadMarginOverlap && VaGeometry().leadMarginOverlap(*this, 1)) {
+        if (CheckLeadMarginOverlap(1)) {
             finding(0x1006001F, " ", true);
             overlap = true;
         }
-        if (VaGeometry().leadMarginOverlap && VaGeometry().leadMarginOverlap(*this, 0)) {
+        if (CheckLeadMarginOverlap(0)) {
             finding(0x1006001E, " ", true);
             overlap = true;
         }
@@ -228,8 +226,8 @@ int CVaPartInfo::CheckElementsByKind(const char* n, int kind, ErrRec* rec)
     }
     if (kind == 3) {
         if ((m_visionType == 211 || m_visionType == 216) && ballTotal < 2) finding(0x1006003E, Ld(ballTotal));
-        if (VaGeometry().leadRowCollision && VaGeometry().leadRowCollision(*this)) finding(0x1006007B, "");
-        if (VaGeometry().leadOverlap) VaGeometry().leadOverlap(*this, n, rec);
+        if (CheckLeadRowCollision()) finding(0x1006007B, "");
+        CheckLeadOverlap(n, rec);
     }
     if (m_visionType == 243) CheckElementFlags(n, rec);
     if (m_visionType == 245 && !CheckUniformElements(n, rec)) result = 0;

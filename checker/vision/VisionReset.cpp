@@ -14,5 +14,4 @@ void VisionReset()
     CVaDRamAlloc::DeleteInstance();
     CVaErrorBuffer::DeleteInstance();
     CVaConvert::DeleteInstance();
-    VaGeometry() = VaGeometrySeams{};
 }
