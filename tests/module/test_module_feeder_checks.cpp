@@ -344,3 +344,24 @@ TEST_F(ModuleFeederChecks, ProductIndexMustNotFallInShiftProduction)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModuleFeederChecks, BeltStickPositionDecidesTheHead)
+{
+    struct Case {
+        int neighbour;
+        int16_t head;
+        bool reported;
+    } cases[] = {{11012, 1, true}, {11012, 4, false}, {11013, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.neighbour) + " head " + std::to_string(c.head));
+        Build({}, {Slot(11010, "STK", 0), Slot(c.neighbour, "F8MM")},
+              {{{"FeederName", "STK"}, {"FdrRecogCode", "STICK_29"}}, {{"FeederName", "F8MM"}}});
+        R().HeadType1 = c.head;
+        EXPECT_EQ(1, unit->CheckBeltStickFeeder(&rec));
+        EXPECT_EQ(c.reported ? std::vector<uint32_t>{0x5487} : std::vector<uint32_t>{}, Codes());
+    }
+}
+
+}  // namespace
