@@ -2,6 +2,7 @@
 // read from a job, findings read through the report observer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,13 +207,14 @@ TEST_F(ModuleFeederChecks, SpecialFeedersAgainstTheHead)
 {
     struct Case {
         const char* what;
-        Check check;
+        std::function<int(CUnitCoreModuleData*, ErrRec*)> check;
         const char* moduleType;
         int16_t revision;  // 0: as read
         int16_t head;
         std::vector<Record> setup;
         std::vector<uint32_t> codes;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"single vib, head 4", &CUnitCoreModuleData::CheckSingleVibStickFeederByHead, "502", 0, 4,
          {Slot(11001, "qvjmw-jmjd-1")}, {}},
         {"single vib, head 1", &CUnitCoreModuleData::CheckSingleVibStickFeederByHead, "502", 0, 1,
@@ -239,7 +241,7 @@ TEST_F(ModuleFeederChecks, SpecialFeedersAgainstTheHead)
         Build({{"ModuleType", c.moduleType}}, c.setup);
         if (c.revision) R().ModuleRevision = c.revision;
         R().HeadType1 = c.head;
-        EXPECT_EQ(1, (unit->*c.check)(&rec));
+        EXPECT_EQ(1, c.check(unit, &rec));
         EXPECT_EQ(c.codes, Codes());
         if (!found.empty()) {
             char head[64] = {};
