@@ -38,6 +38,26 @@ template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
 constexpr Check ModuleWithFlag = &ModuleFlagCheck<Op>;
 using M = CUnitCoreModuleData;
 
+// The stick feeder checks: auto-tool heads take the tool kind of each
+// feeder's placements, which the placement unit does not hold yet; for them
+// the step traces "<operation> Skipped" rather than report every stick feeder.
+template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
+int StickFeederCheckOf(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
+    if (!unit) return 0;
+    const ModuleRec* m = unit->Record();
+    if (m && (m->HeadType1 == 20 || m->HeadType1 == 25)) {
+        TraceSkippedStep(Op == &CUnitCoreModuleData::CheckBeltStickFeeder
+                             ? "CUnitCoreModuleData::CheckBeltStickFeeder"
+                             : "CUnitCoreModuleData::CheckSingleVibStickFeederByHead");
+        return 1;
+    }
+    return (unit->*Op)(rec);
+}
+template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
+constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
@@ -88,7 +108,7 @@ const Row kRows[] = {
     {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, nullptr},
     {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
     {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
-    {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, nullptr},
+    {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, nullptr},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, nullptr},
@@ -97,7 +117,7 @@ const Row kRows[] = {
     {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, nullptr},
     {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
     {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
-    {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, nullptr},
+    {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, Module<&M::IsCheckInsertOrderProductIndex>},
     {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, Module<&M::IsCheckBoardFlowStateStopPos>},
     {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, nullptr},
     {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, nullptr},
@@ -108,11 +128,11 @@ const Row kRows[] = {
     {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, nullptr},
     {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, nullptr},
     {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, nullptr},
-    {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, nullptr},
+    {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, Module<&M::CheckTrayFeederHead>},
     {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, nullptr},
     {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, nullptr},
     {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, nullptr},
-    {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, nullptr},
+    {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorStage>},
     {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, nullptr},
     {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, nullptr},
     {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, nullptr},
@@ -123,13 +143,13 @@ const Row kRows[] = {
     {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, Module<&M::CheckPanelConvDecel>},
     {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, nullptr},
     {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, nullptr},
-    {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, nullptr},
-    {83, "CUnitCoreModuleData::CheckBeltStickFeeder", Use::Tested, Flag::None, nullptr},
-    {84, "CUnitCoreModuleData::CheckSegmentFeeder", Use::Tested, Flag::None, nullptr},
-    {85, "CUnitCoreModuleData::CheckStackedTFRestriction", Use::Tested, Flag::None, nullptr},
+    {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, StickFeederCheck<&M::CheckSingleVibStickFeederByHead>},
+    {83, "CUnitCoreModuleData::CheckBeltStickFeeder", Use::Tested, Flag::None, StickFeederCheck<&M::CheckBeltStickFeeder>},
+    {84, "CUnitCoreModuleData::CheckSegmentFeeder", Use::Tested, Flag::None, Module<&M::CheckSegmentFeeder>},
+    {85, "CUnitCoreModuleData::CheckStackedTFRestriction", Use::Tested, Flag::None, Module<&M::CheckStackedTFRestriction>},
     {86, "CUnitCoreModuleData::CheckStackPartsTrayRestriction", Use::Tested, Flag::None, nullptr},
-    {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, nullptr},
-    {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, nullptr},
+    {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, Module<&M::CheckHexaFeeder>},
+    {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, Module<&M::CheckBulkCaseChangeFeeder>},
     {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, nullptr},
     {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, nullptr},
     {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, nullptr},
@@ -172,7 +192,7 @@ const Row kRows[] = {
     {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, nullptr},
     {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, nullptr},
     {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, nullptr},
-    {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, nullptr},
+    {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, Module<&M::ChkRadialFeeder>},
     {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, Module<&M::CheckFixPlacementPitch>},
     {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, nullptr},
     {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, nullptr},

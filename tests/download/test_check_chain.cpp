@@ -2,6 +2,7 @@
 // rule, and the one loop with its stop rule.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     EXPECT_STREQ("CUnitCoreBoardData::ChkPanelSizeX", checkchain::kRows[3].operation);
     EXPECT_STREQ("CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", checkchain::kRows[11].operation);
     EXPECT_STREQ("PriCheckPinTransSeq", checkchain::kRows[134].operation);
-    for (int built : {2, 4, 5, 6, 12, 14, 15, 16, 17, 18, 32, 34, 40, 46, 48, 54, 55, 57, 79, 105, 106, 113, 130})
-        EXPECT_NE(nullptr, checkchain::kRows[built - 1].check) << built;
+    // The built rows, and only they, have a check.
+    const std::set<int> built{2,  4,  5,  6,  12, 14, 15, 16, 17, 18, 32, 34,  40,  46,  47,  48,  54,  55, 56,
+                              57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130};
+    for (size_t i = 0; i < checkchain::kRowCount; ++i)
+        EXPECT_EQ(built.count(checkchain::kRows[i].step) == 1, checkchain::kRows[i].check != nullptr)
+            << checkchain::kRows[i].step;
 }
 
 // A small chain whose checks answer what the test says.

@@ -156,6 +156,7 @@ public:
     // Heads, nozzle stations and auto tools.
     int ChkDipFluxHead(int traceId, ErrRec* rec);
     int ChkStackHead(int traceId, ErrRec* rec);
+    int ChkDipFluxHeadCombi(ErrRec* rec);
     int CheckPushHeadType(ErrRec* rec);
     int CheckTemperatureForEBHead(ErrRec* rec);
     int SetNestSocketInterfereStatus(ErrRec* rec);
@@ -179,11 +180,22 @@ public:
     int CheckPanelStopPosOffset(ErrRec* rec);
     int IsShiftProduction() const;
     int IsCheckBoardFlowStateStopPos(ErrRec* rec);
+    int IsCheckInsertOrderProductIndex(ErrRec* rec);
     int IsOkPanelCenterOffsetForPair(ErrRec* rec);
     int DuplicateSeq(int pairFlag, int ignored, ErrRec* rec);
     int CheckK4PairModuleHeadType(ErrRec* rec);
     int CheckFixPlacementPitch(ErrRec* rec);
     int32_t GetPartSizeCheckNG() const { return m_partSizeCheckNG; }
+    // Special feeders against the head and stage.
+    int CheckSingleVibStickFeederByHead(ErrRec* rec);
+    int CheckBeltStickFeeder(ErrRec* rec);
+    int CheckSegmentFeeder(ErrRec* rec);
+    int CheckHexaFeeder(ErrRec* rec);
+    int CheckBulkCaseChangeFeeder(ErrRec* rec);
+    int ChkRadialFeeder(ErrRec* rec);
+    int CheckTrayFeederHead(ErrRec* rec);
+    int CheckStackedTFRestriction(ErrRec* rec);
+    int CheckRejectConveyorStage(ErrRec* rec);
 
     // Tests change the record as the reader would not.
     ModuleRec* RecordForTest() { return Rec(); }
@@ -254,6 +266,12 @@ private:
     int PriSetSocketStatus(int position, double pitch, ErrRec* rec);
     int PriCheckHeadPermission(int permission, const char* name, ErrRec* rec);
     int PriCheckWarpLimit(bool upper, ErrRec* rec);
+    // The code set, reported with the head pair; 1.
+    int PriReportHeadPair(uint32_t code, ErrRec* rec);
+    int CheckSingleVibStickFeeder(ErrRec* rec);
+    int CheckSingleVibStickFeederforWG(ErrRec* rec);
+    int CheckBeltStickFeederHeadType(ErrRec* rec);
+    int CheckBeltStickFeederforWG(ErrRec* rec);
 
     // SetError 0x5401 "Null Data Object" for a step without a record; 0.
     int PriNoRecord(const char* setter, ErrRec* rec);

@@ -14,7 +14,7 @@ constexpr uint32_t kNullDataCode = 0x5401;  // the module unit's null data objec
 
 // A list of codes ended by 0 (or full).
 struct CodeList {
-    int16_t v[16] = {};
+    int16_t v[24] = {};
     constexpr CodeList() = default;
     constexpr CodeList(std::initializer_list<int> codes)
     {

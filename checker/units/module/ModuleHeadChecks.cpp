@@ -3,6 +3,7 @@
 // head tables other units read.
 #include <cstring>
 
+#include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCorePlaceSeq.h"
@@ -48,6 +49,21 @@ int CUnitCoreModuleData::ChkStackHead(int, ErrRec* rec)
     int32_t stack = 0;
     if (!place || !place->GetStackEnable(&stack) || stack == 0) return 1;
     return PriCheckHeadPermission(static_cast<int>(Permission::Stack), "ChkStackHead", rec);
+}
+
+int CUnitCoreModuleData::ChkDipFluxHeadCombi(ErrRec* rec)
+{
+    if (!Rec()) return PriNoRecordCheck("ChkDipFluxHeadCombi");
+    CUnitCorePlaceSeq* place = CUnitCorePlaceSeq::GetInstance(m_eOwnJobArea);
+    int32_t dip = 0;
+    if (!place || !place->GetDipEnable(&dip) || dip == 0) return 1;
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    FluxUnitInfo flux{};
+    ErrRec e;
+    const bool flux121 = feeders && feeders->GetProgFluxUnitInfo(&flux, &e) && flux.Count > 0 &&
+                         flux.Units[0].RecogCodeNum == 121;
+    const Permission permission = flux121 ? Permission::DipFluxCombiFlux121 : Permission::DipFluxCombi;
+    return PriCheckHeadPermission(static_cast<int>(permission), "ChkDipFluxHeadCombi", rec);
 }
 
 int CUnitCoreModuleData::CheckPushHeadType(ErrRec* rec)

@@ -11,6 +11,7 @@
 #include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreMarkSeq.h"
+#include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CUnitMarkSeq.h"
@@ -351,6 +352,27 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
             inspection->GetProgRef(i, ref, &e);
             PriReportCode(0x216F, {ref}, rec, static_cast<uint32_t>(i + 1));
         }
+    }
+    return 1;
+}
+
+int CUnitCoreModuleData::IsCheckInsertOrderProductIndex(ErrRec* rec)
+{
+    if (!Rec()) return PriNoRecordCheck("IsCheckInsertOrderProductIndex");
+    ChkTrace("IsCheckInsertOrderProductIndex");
+    if (!IsShiftProduction()) return 1;
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    CUnitCorePlaceSeq* place = CUnitCorePlaceSeq::GetInstance(m_eOwnJobArea);
+    int16_t total = 0;
+    ErrRec e;
+    if (!feeders || !place || !feeders->GetProgTotalPlaceSeq(&total, &e) || total <= 1) return 1;
+    // A placement whose index cannot be read is passed over.
+    for (int i = 0; i + 1 < total; ++i) {
+        int16_t a = 0, b = 0;
+        if (!place->GetProgProductIndex(i, &a, &e) || !place->GetProgProductIndex(i + 1, &b, &e)) continue;
+        if (b >= a) continue;
+        const std::string at = Fmt("%d", i + 2), index = Fmt("%d", b);
+        return PriReportCode(0x54AE, {at.c_str(), index.c_str()}, rec);
     }
     return 1;
 }

@@ -31,6 +31,18 @@ public:
     {
         return Get("GetProgProductIndex", i, out, &SeqStandInRec::ProductIndex, rec);
     }
+    // The tool kind of the first placement supplied by the feeder; 0 when none.
+    int GetToolKindByFdrIdx(int16_t feederIndex, int* out) const
+    {
+        if (!out) return 0;
+        *out = 0;
+        for (int i = 0; i < Count(); ++i)
+            if (At(i).FdrIdx == feederIndex) {
+                *out = At(i).ToolKind;
+                break;
+            }
+        return 1;
+    }
     // Flags that earlier steps of the check chain set: flux dipping, stacked placing.
     int GetDipEnable(int32_t* out) const { return out ? (*out = m_dip, 1) : 0; }
     int GetStackEnable(int32_t* out) const { return out ? (*out = m_stack, 1) : 0; }

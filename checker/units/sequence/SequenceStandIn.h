@@ -22,6 +22,7 @@ struct SeqStandInRec {
     int32_t ToolNum = 0;
     int32_t ToolKind = 0;
     int16_t ProductIndex = 1;
+    int16_t FdrIdx = -1;  // the feeder that supplies the placement
 };
 
 // The guard codes of a unit: null out (detail of the system error), no
