@@ -6,33 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzCmm.h"
 #include "link/Comapi.h"
 #include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
 
-namespace {
-
-bool Start()
-{
-    ErrRec err;
-    OSInitialize(&err, 0);
-    return CMM_Init_Mem(&err) == 1;
-}
-
-uint32_t FreeBlocks()
-{
-    CmmPoolState s{};
-    CMM_GetPoolState(2, &s);
-    return s.freeCount;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = FuzzCmmStart();
     if (!started || size > 5 * CMM_LARGE_DATA) return 0;
-    const uint32_t before = FreeBlocks();
+    const uint32_t before = FuzzFreeBlocks(2);
     const uint32_t count = size ? static_cast<uint32_t>((size + CMM_LARGE_DATA - 1) / CMM_LARGE_DATA) : 1;
     MsgBlock* chain = nullptr;
     ErrRec err;
@@ -58,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (list.Take(h.requestId, &taken) != 0 || taken != chain || !list.Empty()) std::abort();
     }
     if (!CMM_RelMem(chain, &err)) std::abort();
-    if (FreeBlocks() != before) std::abort();
+    if (FuzzFreeBlocks(2) != before) std::abort();
     return 0;
 }

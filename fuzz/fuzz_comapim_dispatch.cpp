@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ComapiModule.h"
+#include "FuzzCmm.h"
 #include "ModuleIdRegister.h"
 #include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
@@ -29,13 +30,6 @@ bool Start()
     return COMAPI_Init(&err) == 1;
 }
 
-uint32_t FreeBlocks(uint16_t pool)
-{
-    CmmPoolState s{};
-    CMM_GetPoolState(pool, &s);
-    return s.freeCount;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool started = Start();
     if (!started) std::abort();
     if (size > 64 * 4096) return 0;
-    const uint32_t free1 = FreeBlocks(1), free2 = FreeBlocks(2);
+    const uint32_t free1 = FuzzFreeBlocks(1), free2 = FuzzFreeBlocks(2);
     const uint16_t pool = size <= 64 ? 1 : 2;
     const uint32_t per = pool == 1 ? CMM_SMALL_DATA : CMM_LARGE_DATA;
     const uint32_t count = size <= 64 ? 1 : static_cast<uint32_t>((size + per - 1) / per);
@@ -58,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += n;
     }
     if (COMAPIM_Dispatch(2, msg, &err) != 1) std::abort();
-    if (FreeBlocks(1) != free1 || FreeBlocks(2) != free2) std::abort();
+    if (FuzzFreeBlocks(1) != free1 || FuzzFreeBlocks(2) != free2) std::abort();
     return 0;
 }

@@ -7,32 +7,15 @@
 #include <cstring>
 
 #include "CompStream.h"
+#include "FuzzCmm.h"
 #include "link/Comapi.h"
 #include "zep/KlOsInterface.h"
 
-namespace {
-
-bool Start()
-{
-    ErrRec err;
-    OSInitialize(&err, 0);
-    return CMM_Init_Mem(&err) == 1;
-}
-
-uint32_t FreeBlocks()
-{
-    CmmPoolState s{};
-    CMM_GetPoolState(2, &s);
-    return s.freeCount;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = FuzzCmmStart();
     if (!started || size < 1) return 0;
-    const uint32_t before = FreeBlocks();
+    const uint32_t before = FuzzFreeBlocks(2);
     const uint8_t step = data[0] ? data[0] : 1;  // the largest read
     ++data;
     --size;
@@ -66,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     CompSlotFree(slot);
-    if (FreeBlocks() != before) std::abort();
+    if (FuzzFreeBlocks(2) != before) std::abort();
     return 0;
 }

@@ -7,32 +7,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "FuzzCmm.h"
 #include "link/Bmcp.h"
 #include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
 
 namespace {
 
-bool Start()
-{
-    ErrRec err;
-    OSInitialize(&err, 0);
-    return CMM_Init_Mem(&err) == 1;
-}
-
-uint32_t FreeBlocks()
-{
-    CmmPoolState a{}, b{};
-    CMM_GetPoolState(1, &a);
-    CMM_GetPoolState(2, &b);
-    return a.freeCount + b.freeCount;
-}
+uint32_t FreeBlocks() { return FuzzFreeBlocks(1) + FuzzFreeBlocks(2); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = FuzzCmmStart();
     if (!started || size > 100000) return 0;
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;

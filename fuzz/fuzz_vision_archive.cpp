@@ -13,6 +13,7 @@
 #include "CVaArchivePartInfo.h"
 #include "CVaArchivePartInfoOverride.h"
 #include "CVaPartInfo.h"
+#include "VaFuzzItems.h"
 #include "VaJobAccess.h"
 #include "VaPartShapeBlock.h"
 
@@ -20,18 +21,18 @@ namespace {
 
 std::vector<std::string> g_texts;
 
-const char* ReadItem(int, const char*, const char* path)
+// Every item of the block, in block order.
+const std::vector<std::string>& Names()
 {
-    if (g_texts.empty() || !path) return nullptr;
-    const char* dot = std::strrchr(path, '.');
-    const std::string item = dot ? dot + 1 : path;
-    for (size_t i = 0; i < VaPartShapeBlock().items.size(); ++i)
-        if (item == VaPartShapeBlock().items[i].name) {
-            const std::string& t = g_texts[i % g_texts.size()];
-            return t == "-" ? nullptr : t.c_str();  // "-" stands for a missing item
-        }
-    return nullptr;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const VaItemRow& row : VaPartShapeBlock().items) n.push_back(row.name);
+        return n;
+    }();
+    return names;
 }
+
+const char* ReadItem(int, const char*, const char* path) { return VaFuzzItemText(g_texts, Names(), path); }
 
 template <class T>
 std::vector<T> Records(uint32_t count)
@@ -135,17 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const uint32_t extra = data[0] % 8;
-    g_texts.clear();
-    std::string current;
-    for (size_t i = 1; i < size; ++i) {
-        if (data[i] == 0) {
-            g_texts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    g_texts.push_back(current);
+    g_texts = VaFuzzTexts(data, size);
 
     SetVaHostItemReader(&ReadItem);
     SetVaArchiveSource(1);

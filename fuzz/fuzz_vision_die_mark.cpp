@@ -14,6 +14,7 @@
 #include "CVaMarkInfo.h"
 #include "CVaTVRInfo.h"
 #include "VaArchiveDieTvr.h"
+#include "VaFuzzItems.h"
 #include "VaArchiveMark.h"
 #include "VaJobAccess.h"
 #include "VaPolygonMark.h"
@@ -23,18 +24,7 @@ namespace {
 std::vector<std::string> g_texts;
 std::vector<std::string> g_names;
 
-const char* ReadItem(int, const char*, const char* path)
-{
-    if (g_texts.empty() || !path) return nullptr;
-    const char* dot = std::strrchr(path, '.');
-    const std::string item = dot ? dot + 1 : path;
-    for (size_t i = 0; i < g_names.size(); ++i)
-        if (item == g_names[i]) {
-            const std::string& t = g_texts[i % g_texts.size()];
-            return t == "-" ? nullptr : t.c_str();
-        }
-    return nullptr;
-}
+const char* ReadItem(int, const char*, const char* path) { return VaFuzzItemText(g_texts, g_names, path); }
 
 void Names()
 {
@@ -141,17 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     Names();
     const uint32_t extra = data[0] % 8;
-    g_texts.clear();
-    std::string current;
-    for (size_t i = 1; i < size; ++i) {
-        if (data[i] == 0) {
-            g_texts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    g_texts.push_back(current);
+    g_texts = VaFuzzTexts(data, size);
 
     SetVaHostItemReader(&ReadItem);
     SetVaArchiveSource(1);

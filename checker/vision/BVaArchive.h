@@ -105,6 +105,26 @@ protected:
     void SetSubName(const char* text);
     VaKeywordTable Keywords(int listKind) const;
 
+    // ---- Item readers shared by part, die and TVR readers ---------------------
+    // A list text of at least 10 characters (null otherwise); 0 for a failed read.
+    int ReadList(int item, char** text, size_t* length, ErrRec* rec);
+    // A lead value; absent: 30 (generic) or kept (override); 0 becomes 30.
+    int ProGetLeadValue(int item, int32_t* field, ErrRec* rec);
+    // Lines of a list less its column header; absent: 0 and absentResult.
+    int ProGetLineCount(int item, uint32_t* out, int absentResult, ErrRec* rec);
+    // A stored count less one (not below 0) into *out.
+    int ProGetCount(uint32_t* stored, uint32_t* out);
+    // Model counts of a model text; absent: 0 (generic clears the counts).
+    int ProGetModelNum(int item, ErrRec* rec);
+    int ProGetModels(int item, int listKind, void* records, uint32_t count, VaPolyModel* polys,
+                     uint32_t polyCount, ErrRec* rec);
+    // Lead groups of a list; each parsed line then goes through extra when given.
+    int ProGetLeadGroups(int item, VaElement* elements, uint32_t count, ErrRec* rec,
+                         void (*extra)(const char* line, VaElement& element) = nullptr);
+    // Counts a template text into the three template counters; absent: 0, result 1.
+    int ProGetTemplateLineNum(int item, ErrRec* rec);
+    int ProGetTemplateInfo(int item, VaTemplateData* data, uint32_t h, uint32_t a, uint32_t c, ErrRec* rec);
+
     const VaArchiveBlock& m_block;
     int32_t m_tolerateMissing = 0;
 

@@ -6,7 +6,6 @@
 #include "VaText.h"
 
 namespace {
-constexpr int32_t kLeadDefault = 30;
 constexpr size_t kSpecialLeadLineSize = 262144;
 }  // namespace
 
@@ -52,28 +51,9 @@ int BVaArchivePartInfo::ProGet2DCode(int op, Va2DCodeArea* area, ErrRec* rec)
     return 0;
 }
 
-int BVaArchivePartInfo::ProGetLeadValue(VaPartShapeItem item, int32_t* field, ErrRec* rec)
-{
-    const char* text = nullptr;
-    if (!ReadItem(item, &text, rec)) return 0;
-    if (text && *text) *field = static_cast<int32_t>(VaTextToU(text));
-    else if (!m_tolerateMissing) *field = kLeadDefault;
-    else return 1;
-    if (*field == 0) *field = kLeadDefault;
-    return 1;
-}
-
 int BVaArchivePartInfo::ProGetReservedItem(int32_t* out)
 {
     if (out) *out = 0;
-    return 1;
-}
-
-int BVaArchivePartInfo::ReadList(VaPartShapeItem item, char** text, size_t* length, ErrRec* rec)
-{
-    uint32_t n = 0;
-    if (!ProGetItemValue2(item, text, &n, rec)) return 0;
-    *length = *text ? n : 0;
     return 1;
 }
 
@@ -85,71 +65,6 @@ int BVaArchivePartInfo::ProGetText(VaPartShapeItem item, char** out, bool overri
     if (!out) return 1;
     if (text) *out = text;
     else if (!(overrideKeeps && m_tolerateMissing)) *out = nullptr;
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetLineCount(VaPartShapeItem item, uint32_t* out, int absentResult, ErrRec* rec)
-{
-    if (out) *out = 0;
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(item, &text, &length, rec)) return 0;
-    if (!text) return absentResult;
-    uint32_t lines = 0;
-    CountLines(&length, text, &lines);
-    if (out) *out = lines ? lines - 1 : 0;
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetModelNum(ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(OddFormData, &text, &length, rec)) return 0;
-    if (!text) {
-        if (!m_tolerateMissing)
-            for (uint32_t& n : m_modelNum) n = 0;
-        return 0;
-    }
-    ProCountModels(text, length);
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetCount(uint32_t* stored, uint32_t* out)
-{
-    if (*stored) --*stored;
-    if (out) *out = *stored;
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetModels(int listKind, void* records, uint32_t count, VaPolyModel* polys,
-                                     uint32_t polyCount, ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(OddFormData, &text, &length, rec)) return 0;
-    if (!text) return m_tolerateMissing ? 1 : 0;
-    ProReadModels(listKind, text, length, records, count, polys, polyCount);
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetElementInfo(VaElement* elements, uint32_t count, ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(ElementInfo, &text, &length, rec)) return 0;
-    if (!text) return m_tolerateMissing ? 1 : 0;
-    uint32_t lines = 0;
-    CountLines(&length, text, &lines);
-    if (count == 0 || !elements) return 1;
-    char line[VA_LINE_SIZE];
-    size_t pos = 0;
-    GetNextLine(text, line, sizeof line, length, &pos);
-    SetColumnMap(Keywords(VA_LIST_LEAD_GROUP), line);
-    for (uint32_t i = 0; i < count && pos < length; ++i) {
-        GetNextLine(text, line, sizeof line, length, &pos);
-        ParseLeadGroupLine(line, elements[i]);
-    }
     return 1;
 }
 
@@ -172,25 +87,6 @@ int BVaArchivePartInfo::ProGetElementInfoEx(VaElement* elements, uint32_t count,
         GetNextLine(text, line, sizeof line, length, &pos);
         ParseElementTypeLine(line, elements[i]);
     }
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetTemplateLineNum(ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(PartDataWizard, &text, &length, rec)) return 0;
-    ProCountTemplateLines(text, length);
-    return 1;
-}
-
-int BVaArchivePartInfo::ProGetTemplateInfo(VaTemplateData* data, uint32_t h, uint32_t a, uint32_t i, ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(PartDataWizard, &text, &length, rec)) return 0;
-    if (!text || !data) return 1;
-    ProReadTemplate(text, length, *data, h, a, i);
     return 1;
 }
 

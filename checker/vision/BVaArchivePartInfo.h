@@ -111,28 +111,15 @@ protected:
     // ---- The readers' bodies --------------------------------------------------
     int ProGetValue(int op, int32_t* out, ErrRec* rec);
     int ProGet2DCode(int op, Va2DCodeArea* area, ErrRec* rec);
-    int ProGetLeadValue(VaPartShapeItem item, int32_t* field, ErrRec* rec);
     int ProGetReservedItem(int32_t* out);
     int ProGetText(VaPartShapeItem item, char** out, bool overrideKeeps, ErrRec* rec);
-    int ProGetLineCount(VaPartShapeItem item, uint32_t* out, int absentResult, ErrRec* rec);
-    int ProGetModelNum(ErrRec* rec);
-    int ProGetCount(uint32_t* stored, uint32_t* out);
-    int ProGetModels(int listKind, void* records, uint32_t count, VaPolyModel* polys, uint32_t polyCount,
-                     ErrRec* rec);
-    int ProGetElementInfo(VaElement* elements, uint32_t count, ErrRec* rec);
     int ProGetElementInfoEx(VaElement* elements, uint32_t count, ErrRec* rec);
-    int ProGetTemplateInfo(VaTemplateData* data, uint32_t h, uint32_t a, uint32_t i, ErrRec* rec);
-    int ProGetTemplateLineNum(ErrRec* rec);
     int ProGetBrightCheckInfo(VaBrightArea* areas, uint32_t count, ErrRec* rec);
     int ProGetCoplaDontInspNum(char* text, uint32_t* out);
     int ProGetCoplaDontInspInfo(uint32_t count, char* text, VaCompactElement* out);
     int ProGetBodyImageInfo(VaBodyImage* image, uint32_t lines, int32_t camera, ErrRec* rec);
     int ProGetSpecialLeadInfo(VaSpecialLead* leads, uint32_t* count, int32_t camera, ErrRec* rec);
     int ProGetSpecialElementInfo(VaSpecialElement* elements, uint32_t* count, int32_t camera, ErrRec* rec);
-
-private:
-    // A list text of at least 10 characters; 0 for a failed read.
-    int ReadList(VaPartShapeItem item, char** text, size_t* length, ErrRec* rec);
 };
 
 // The slots both part-shape readers answer (all but the image and special items).
@@ -163,38 +150,38 @@ private:
     int GetModelSizeTolY(int32_t* o, ErrRec* r) override { return ProGetValue(24, o, r); }                   \
     int GetLeadCheckArea(ErrRec* r) override { return ProGetLeadValue(PTPVILCA, &m_leadCheckArea, r); }      \
     int GetLeadPitchLimit(ErrRec* r) override { return ProGetLeadValue(PTPVIPL, &m_leadPitchLimit, r); }     \
-    int GetModelNum(ErrRec* r) override { return ProGetModelNum(r); }                                        \
+    int GetModelNum(ErrRec* r) override { return ProGetModelNum(OddFormData, r); }                           \
     int GetLmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_LEL], o); }     \
     int GetRectmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_SQUARE], o); } \
     int GetPolymodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_POLYPOS], o); } \
     int GetPolyPointNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_POLYPOINT], o); } \
     int GetArcmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_ARC], o); }   \
     int GetBumpmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_BUMP], o); } \
-    int GetElementInfo(VaElement* e, uint32_t n, ErrRec* r) override { return ProGetElementInfo(e, n, r); }  \
+    int GetElementInfo(VaElement* e, uint32_t n, ErrRec* r) override { return ProGetLeadGroups(ElementInfo, e, n, r); } \
     int GetElementInfoEx(VaElement* e, uint32_t n, ErrRec* r) override { return ProGetElementInfoEx(e, n, r); } \
     int GetLmodelInfo(VaLModel* m, uint32_t n, ErrRec* r) override                                           \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_LEL, m, n, nullptr, 0, r);                                               \
+        return ProGetModels(OddFormData, VA_LIST_LEL, m, n, nullptr, 0, r);                                  \
     }                                                                                                        \
     int GetRectmodelInfo(VaRectModel* m, uint32_t n, ErrRec* r) override                                     \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_SQUARE, m, n, nullptr, 0, r);                                            \
+        return ProGetModels(OddFormData, VA_LIST_SQUARE, m, n, nullptr, 0, r);                               \
     }                                                                                                        \
     int GetPolymodelInfo(VaPolyModel* m, uint32_t n, ErrRec* r) override                                     \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_POLYPOS, m, n, nullptr, 0, r);                                           \
+        return ProGetModels(OddFormData, VA_LIST_POLYPOS, m, n, nullptr, 0, r);                              \
     }                                                                                                        \
     int GetPolyPointInfo(VaPolyModel* p, uint32_t np, VaPolyPoint* m, uint32_t n, ErrRec* r) override        \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_POLYPOINT, m, n, p, np, r);                                              \
+        return ProGetModels(OddFormData, VA_LIST_POLYPOINT, m, n, p, np, r);                                 \
     }                                                                                                        \
     int GetArcmodelInfo(VaArcModel* m, uint32_t n, ErrRec* r) override                                       \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_ARC, m, n, nullptr, 0, r);                                               \
+        return ProGetModels(OddFormData, VA_LIST_ARC, m, n, nullptr, 0, r);                                  \
     }                                                                                                        \
     int GetBumpmodelInfo(VaBumpModel* m, uint32_t n, ErrRec* r) override                                     \
     {                                                                                                        \
-        return ProGetModels(VA_LIST_BUMP, m, n, nullptr, 0, r);                                              \
+        return ProGetModels(OddFormData, VA_LIST_BUMP, m, n, nullptr, 0, r);                                 \
     }                                                                                                        \
     int GetVisionOffsetX(int32_t* o, ErrRec* r) override { return ProGetValue(42, o, r); }                   \
     int GetVisionOffsetY(int32_t* o, ErrRec* r) override { return ProGetValue(43, o, r); }                   \
@@ -210,7 +197,7 @@ private:
     int GetCoplanarity3DMeasurementMode(int32_t* o, ErrRec* r) override { return ProGetValue(50, o, r); }    \
     int GetTemplateInfo(VaTemplateData* d, uint32_t h, uint32_t a, uint32_t i, ErrRec* r) override           \
     {                                                                                                        \
-        return ProGetTemplateInfo(d, h, a, i, r);                                                            \
+        return ProGetTemplateInfo(PartDataWizard, d, h, a, i, r);                                            \
     }                                                                                                        \
     int GetPinCheckMode(int32_t* o, ErrRec* r) override { return ProGetValue(52, o, r); }                    \
     int GetPinCheckFPL(int32_t* o, ErrRec* r) override { return ProGetValue(53, o, r); }                     \
@@ -245,7 +232,7 @@ private:
     }                                                                                                        \
     int GetEnhancedMode(int32_t* o, ErrRec* r) override { return ProGetValue(84, o, r); }                    \
     /* The readers' own four. */                                                                             \
-    virtual int GetTemplateLineNum(ErrRec* r) { return ProGetTemplateLineNum(r); }                           \
+    virtual int GetTemplateLineNum(ErrRec* r) { return ProGetTemplateLineNum(PartDataWizard, r); }           \
     virtual int GetHeaderLineNum(uint32_t* o, ErrRec*)                                                       \
     {                                                                                                        \
         *o = m_headerLineNum;                                                                                \

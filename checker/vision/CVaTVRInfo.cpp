@@ -79,6 +79,28 @@ bool MakePool(Owner& o, ErrRec* rec, int* ok)
     return false;
 }
 
+// The generic pass (a reader that does not open fails the whole read), then
+// the override pass (one that does not open or has no block is only noted).
+template <class Pass>
+bool ReadBothPasses(const char* shapeName, int32_t job, const char* key, ErrRec* rec, int* ok, Pass pass)
+{
+    {
+        int opened = 0;
+        CVaArchiveTVRInfo generic(shapeName, job, rec, &opened);
+        if (!opened) {
+            SetVaError(0x10010040, rec);
+            if (ok) *ok = 0;
+            return false;
+        }
+        pass(generic, true);
+    }
+    int opened = 0;
+    CVaArchiveTVRInfoOverride over(shapeName, job, key, rec, &opened);
+    if (!opened || !over.BlockFound()) SetVaError(0x10010040, rec);
+    else pass(over, false);
+    return true;
+}
+
 void DeletePool(bool trace)
 {
     if (trace) ReturnTrue("m_pcAlloc->DeletePool Start\n");
@@ -118,22 +140,8 @@ CVaTVRInfo::CVaTVRInfo(int32_t job, const char* shapeName, const char* key, int3
     for (int16_t& s : m_status) s = VA_NOT_READ;
     m_skipMarkFlag = skipMarkFlag;
     if (!MakePool(*this, rec, ok)) return;
-    {
-        int opened = 0;
-        CVaArchiveTVRInfo generic(shapeName, job, rec, &opened);
-        if (!opened) {
-            SetVaError(0x10010040, rec);
-            if (ok) *ok = 0;
-            return;
-        }
-        ReadPass(generic, true, rec);
-    }
-    {
-        int opened = 0;
-        CVaArchiveTVRInfoOverride over(shapeName, job, key, rec, &opened);
-        if (!opened || !over.BlockFound()) SetVaError(0x10010040, rec);
-        else ReadPass(over, false, rec);
-    }
+    if (!ReadBothPasses(shapeName, job, key, rec, ok, [&](B& r, bool generic) { ReadPass(r, generic, rec); }))
+        return;
     m_lightingColor = 1;
     m_lightingPattern = 0;
     m_shutterSpeed = 18000;
@@ -184,22 +192,8 @@ CVaTVRDirInfo::CVaTVRDirInfo(int32_t job, const char* shapeName, const char* key
 {
     for (int16_t& s : m_status) s = VA_NOT_READ;
     if (!MakePool(*this, rec, ok)) return;
-    {
-        int opened = 0;
-        CVaArchiveTVRInfo generic(shapeName, job, rec, &opened);
-        if (!opened) {
-            SetVaError(0x10010040, rec);
-            if (ok) *ok = 0;
-            return;
-        }
-        ReadPass(generic, true, rec);
-    }
-    {
-        int opened = 0;
-        CVaArchiveTVRInfoOverride over(shapeName, job, key, rec, &opened);
-        if (!opened || !over.BlockFound()) SetVaError(0x10010040, rec);
-        else ReadPass(over, false, rec);
-    }
+    if (!ReadBothPasses(shapeName, job, key, rec, ok, [&](B& r, bool generic) { ReadPass(r, generic, rec); }))
+        return;
     if (ok) *ok = 1;
 }
 

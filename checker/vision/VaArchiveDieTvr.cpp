@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int32_t kLeadDefault = 30;
-
 // The die's lead-group tolerances: PGDELWT as read, PGDELLT 0 from the
 // PGDELL read so far on the line (x 30 / 100).
 void DieTolerances(const char* line, VaElement& e)
@@ -57,65 +55,6 @@ int BVaArchiveDieTvr::GetValue(int slot, int32_t* out, ErrRec* rec)
     return 0;
 }
 
-int BVaArchiveDieTvr::ProGetLeadValue(int item, int32_t* field, ErrRec* rec)
-{
-    const char* text = nullptr;
-    if (!ReadItem(item, &text, rec)) return 0;
-    if (text && *text) *field = static_cast<int32_t>(VaTextToU(text));
-    else if (!m_tolerateMissing) *field = kLeadDefault;
-    else return 1;
-    if (*field == 0) *field = kLeadDefault;
-    return 1;
-}
-
-int BVaArchiveDieTvr::ReadList(int item, char** text, size_t* length, ErrRec* rec)
-{
-    uint32_t n = 0;
-    if (!ProGetItemValue2(item, text, &n, rec)) return 0;
-    *length = *text ? n : 0;
-    return 1;
-}
-
-int BVaArchiveDieTvr::ProGetLineCount(int item, uint32_t* out, ErrRec* rec)
-{
-    if (out) *out = 0;
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(item, &text, &length, rec)) return 0;
-    if (!text) return 0;
-    uint32_t lines = 0;
-    CountLines(&length, text, &lines);
-    if (out) *out = lines ? lines - 1 : 0;
-    return 1;
-}
-
-int BVaArchiveDieTvr::ProGetCount(uint32_t* stored, uint32_t* out)
-{
-    if (*stored) --*stored;
-    if (out) *out = *stored;
-    return 1;
-}
-
-int BVaArchiveDieTvr::ProCountTemplate(int item, ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(item, &text, &length, rec)) return 0;
-    ProCountTemplateLines(text, length);
-    return 1;
-}
-
-int BVaArchiveDieTvr::ProReadTemplate(int item, VaTemplateData* data, uint32_t h, uint32_t a, uint32_t c,
-                                      ErrRec* rec)
-{
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(item, &text, &length, rec)) return 0;
-    if (!text || !data) return 1;
-    BVaArchive::ProReadTemplate(text, length, *data, h, a, c);
-    return 1;
-}
-
 // ---- Die ---------------------------------------------------------------------------
 
 BVaArchiveDieInfo::BVaArchiveDieInfo(const char* shapeName, const char* key, int32_t job, int overrideFlag)
@@ -137,49 +76,19 @@ int BVaArchiveDieInfo::GetHeaderLineNum(uint32_t* o, ErrRec*)
 
 int BVaArchiveDieInfo::GetModelNum(ErrRec* rec)
 {
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(VA_DIE_OddFormData, &text, &length, rec)) return 0;
-    if (!text) {
-        if (!m_tolerateMissing)
-            for (uint32_t& n : m_modelNum) n = 0;
-        return 0;
-    }
-    ProCountModels(text, length);
-    return 1;
+    return ProGetModelNum(VA_DIE_OddFormData, rec);
 }
 
 int BVaArchiveDieInfo::GetModels(int listKind, void* records, uint32_t count, VaPolyModel* polys,
                                  uint32_t polyCount, ErrRec* rec)
 {
     if (listKind < 0 || listKind >= 6) return 0;
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(VA_DIE_OddFormData, &text, &length, rec)) return 0;
-    if (!text) return m_tolerateMissing ? 1 : 0;
-    ProReadModels(listKind, text, length, records, count, polys, polyCount);
-    return 1;
+    return ProGetModels(VA_DIE_OddFormData, listKind, records, count, polys, polyCount, rec);
 }
 
 int BVaArchiveDieInfo::GetLeadGroups(VaElement* elements, uint32_t count, ErrRec* rec)
 {
-    char* text = nullptr;
-    size_t length = 0;
-    if (!ReadList(VA_DIE_ElementInfo, &text, &length, rec)) return 0;
-    if (!text) return m_tolerateMissing ? 1 : 0;
-    uint32_t lines = 0;
-    CountLines(&length, text, &lines);
-    if (count == 0 || !elements) return 1;
-    char line[VA_LINE_SIZE];
-    size_t pos = 0;
-    GetNextLine(text, line, sizeof line, length, &pos);
-    SetColumnMap(Keywords(VA_LIST_LEAD_GROUP), line);
-    for (uint32_t i = 0; i < count && pos < length; ++i) {
-        GetNextLine(text, line, sizeof line, length, &pos);
-        ParseLeadGroupLine(line, elements[i]);
-        DieTolerances(line, elements[i]);
-    }
-    return 1;
+    return ProGetLeadGroups(VA_DIE_ElementInfo, elements, count, rec, DieTolerances);
 }
 
 int BVaArchiveDieInfo::GetImageAcqPosInfo(VaAcqPos* positions, uint32_t count, ErrRec* rec)
@@ -246,7 +155,7 @@ int BVaArchiveTVRInfo::GetDirMarkTempLineNum(ErrRec* rec)
 {
     // Counted by the shared pass, which writes the top-view counters.
     const uint32_t keep[3] = {m_headerLineNum, m_posLineNum, m_chkLineNum};
-    const int r = ProCountTemplate(VA_TVR_TvrDirectionMarkInfo, rec);
+    const int r = ProGetTemplateLineNum(VA_TVR_TvrDirectionMarkInfo, rec);
     if (r) {
         m_dwDirMarkHeaderLineNum = m_headerLineNum;
         m_dwDirMarkPosLineNum = m_posLineNum;

@@ -23,16 +23,6 @@ protected:
     BVaArchiveDieTvr(const VaArchiveBlock& block, std::span<const VaGetterRow> rows, const char* name,
                      const char* key, int32_t job, int overrideFlag);
 
-    int ProGetLeadValue(int item, int32_t* field, ErrRec* rec);
-    // Lines of a list less its column header; absent: 0, result 0.
-    int ProGetLineCount(int item, uint32_t* out, ErrRec* rec);
-    int ProGetCount(uint32_t* stored, uint32_t* out);
-    // Counts a template text into the three template counters; absent: 0, result 1.
-    int ProCountTemplate(int item, ErrRec* rec);
-    int ProReadTemplate(int item, VaTemplateData* data, uint32_t h, uint32_t a, uint32_t c, ErrRec* rec);
-    // A list text of at least 10 characters (null otherwise); 0 for a failed read.
-    int ReadList(int item, char** text, size_t* length, ErrRec* rec);
-
 private:
     std::span<const VaGetterRow> m_rows;
 };
@@ -47,7 +37,7 @@ public:
     int GetVisionType(int32_t* o, ErrRec* r) { return GetValue(4, o, r); }
     int GetBodyPolar(int32_t* o, ErrRec* r) { return GetValue(5, o, r); }
     int GetMinNumSeg(int32_t* o, ErrRec* r) { return GetValue(6, o, r); }
-    int GetElementNum(uint32_t* o, ErrRec* r) { return ProGetLineCount(VA_DIE_ElementInfo, o, r); }
+    int GetElementNum(uint32_t* o, ErrRec* r) { return ProGetLineCount(VA_DIE_ElementInfo, o, 0, r); }
     int GetBacklightX(int32_t* o, ErrRec* r) { return GetValue(8, o, r); }
     int GetBacklightY(int32_t* o, ErrRec* r) { return GetValue(9, o, r); }
     int GetBodySizeX(int32_t* o, ErrRec* r) { return GetValue(10, o, r); }
@@ -82,17 +72,17 @@ public:
     int GetBadMarkScanAreaX(int32_t* o, ErrRec* r) { return GetValue(42, o, r); }
     int GetBadMarkScanAreaY(int32_t* o, ErrRec* r) { return GetValue(43, o, r); }
     int GetBadMarkColor(int32_t* o, ErrRec* r) { return GetValue(44, o, r); }
-    int GetImageAcqPosInfoNum(uint32_t* o, ErrRec* r) { return ProGetLineCount(VA_DIE_TvrImageAcqPosInfo2, o, r); }
+    int GetImageAcqPosInfoNum(uint32_t* o, ErrRec* r) { return ProGetLineCount(VA_DIE_TvrImageAcqPosInfo2, o, 0, r); }
     int GetSelectTopViewLightingColor(int32_t* o, ErrRec* r) { return GetValue(47, o, r); }
     int GetSelectTopViewLightingPattern(int32_t* o, ErrRec* r) { return GetValue(48, o, r); }
     int GetSolderPasteCheck(int32_t* o, ErrRec* r) { return GetValue(49, o, r); }
-    int GetTemplateLineNum(ErrRec* r) { return ProCountTemplate(VA_DIE_TvrTopViewInfo2, r); }
+    int GetTemplateLineNum(ErrRec* r) { return ProGetTemplateLineNum(VA_DIE_TvrTopViewInfo2, r); }
     int GetHeaderLineNum(uint32_t* o, ErrRec*);
     int GetPosLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_posLineNum, o); }
     int GetChkLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_chkLineNum, o); }
     int GetDieTemplateLines(VaTemplateData* d, uint32_t h, uint32_t a, uint32_t c, ErrRec* r)
     {
-        return ProReadTemplate(VA_DIE_TvrTopViewInfo2, d, h, a, c, r);
+        return ProGetTemplateInfo(VA_DIE_TvrTopViewInfo2, d, h, a, c, r);
     }
     int GetImagePartialFlag(int32_t* o, ErrRec* r) { return GetValue(55, o, r); }
     int GetImageAcqPosInfo(VaAcqPos* positions, uint32_t count, ErrRec* rec);
@@ -143,15 +133,15 @@ public:
     int GetDirMarkTempLineNum(ErrRec* rec);
     int GetTvrDirMarkTemplateLines(VaTemplateData* d, uint32_t h, uint32_t a, uint32_t c, ErrRec* r)
     {
-        return ProReadTemplate(VA_TVR_TvrDirectionMarkInfo, d, h, a, c, r);
+        return ProGetTemplateInfo(VA_TVR_TvrDirectionMarkInfo, d, h, a, c, r);
     }
     int GetHeaderLineNum(uint32_t* o, ErrRec*);
     int GetPosLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_posLineNum, o); }
     int GetChkLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_chkLineNum, o); }
-    int GetTemplateLineNum(ErrRec* r) { return ProCountTemplate(VA_TVR_TvrTopViewInfo, r); }
+    int GetTemplateLineNum(ErrRec* r) { return ProGetTemplateLineNum(VA_TVR_TvrTopViewInfo, r); }
     int GetTvrTemplateLines(VaTemplateData* d, uint32_t h, uint32_t a, uint32_t c, ErrRec* r)
     {
-        return ProReadTemplate(VA_TVR_TvrTopViewInfo, d, h, a, c, r);
+        return ProGetTemplateInfo(VA_TVR_TvrTopViewInfo, d, h, a, c, r);
     }
 
     uint32_t m_dwDirMarkPosLineNum = 0;

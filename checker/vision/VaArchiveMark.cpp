@@ -208,32 +208,9 @@ int BVaArchiveMarkInfo::GetNoCount(int32_t* o, ErrRec*)
     return 1;
 }
 
-int BVaArchiveMarkInfo::GetTemplateLineNum(ErrRec* rec)
-{
-    char* text = nullptr;
-    uint32_t length = 0;
-    if (!ProGetItemValue2(VA_MARK_PartDataWizard, &text, &length, rec)) return 0;
-    ProCountTemplateLines(text, text ? length : 0);
-    return 1;
-}
-
 int BVaArchiveMarkInfo::GetHeaderLineNum(uint32_t* o, ErrRec*)
 {
     if (o) *o = m_headerLineNum;
-    return 1;
-}
-
-int BVaArchiveMarkInfo::GetPosLineNum(uint32_t* o, ErrRec*)
-{
-    if (m_posLineNum) --m_posLineNum;
-    if (o) *o = m_posLineNum;
-    return 1;
-}
-
-int BVaArchiveMarkInfo::GetChkLineNum(uint32_t* o, ErrRec*)
-{
-    if (m_chkLineNum) --m_chkLineNum;
-    if (o) *o = m_chkLineNum;
     return 1;
 }
 

@@ -58,10 +58,10 @@ public:
     int GetNoCount(int32_t* o, ErrRec*);
     int GetScanAreaX(int32_t* o, ErrRec* r) { return GetValue(11, o, r); }
     int GetScanAreaY(int32_t* o, ErrRec* r) { return GetValue(12, o, r); }
-    int GetTemplateLineNum(ErrRec* rec);
+    int GetTemplateLineNum(ErrRec* r) { return ProGetTemplateLineNum(VA_MARK_PartDataWizard, r); }
     int GetHeaderLineNum(uint32_t* o, ErrRec*);
-    int GetPosLineNum(uint32_t* o, ErrRec*);
-    int GetChkLineNum(uint32_t* o, ErrRec*);
+    int GetPosLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_posLineNum, o); }
+    int GetChkLineNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_chkLineNum, o); }
     // Reads at most a alignment and c inspection lines (and no more than the
     // tables hold), stopping at the end of the text.
     int GetMarkTemplateLines(VaTemplateData* data, uint32_t h, uint32_t a, uint32_t c, ErrRec* rec);
