@@ -1,4 +1,4 @@
-// One nozzle specification of "MACHINECONFIG.NOZZLEAVAIL".
+// One nozzle of "MACHINECONFIG.NOZZLEAVAIL": its names, sizes and head type.
 #pragma once
 #include <cstdint>
 
