@@ -39,6 +39,7 @@ protected:
         // The command API, communication control and the connection manager
         // start with their tasks, in their own tests.
         steps[1].run = steps[7].run = steps[9].run = Passes;
+        steps[2].run = Passes;  // group information registers with the command API
         if (number) steps[number - 1].run = run;
         return steps;
     }
@@ -106,7 +107,7 @@ TEST_F(StartupTest, StandInsSkip)
     auto steps = Steps();
     ASSERT_EQ(1, InitAp(steps, {}));
     const std::vector<std::string> skipped = {
-        "GRPB_Init Skipped", "BIR_Init Skipped",   "BIRB_Init Skipped",
+        "BIR_Init Skipped",   "BIRB_Init Skipped",
         "KUM_Init Skipped",  "KDM_Init Skipped",   "KNCPC_Init Skipped",
     };
     EXPECT_EQ(skipped, Marks());

@@ -18,7 +18,6 @@ int Skipped(const char* marker)
 
 }  // namespace
 
-int GRPB_Init(ErrRec*) { return Skipped("GRPB_Init Skipped"); }
 int BIR_Init(ErrRec*) { return Skipped("BIR_Init Skipped"); }
 int BIRB_Init(ErrRec*) { return Skipped("BIRB_Init Skipped"); }
 int KUM_Init(ErrRec*) { return Skipped("KUM_Init Skipped"); }

@@ -8,6 +8,7 @@
 #include "Comc.h"
 #include "Comp.h"
 #include "FileIf.h"
+#include "Grpb.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
 #include "zep/OsEventTrace.h"
@@ -38,7 +39,7 @@ constexpr InitApStep kInitAp[] = {
 
 // Entries stay null until their module is built.
 constexpr BaseTask kTasks[] = {
-    {1, "GRPB_Task", nullptr, 4096},
+    {1, "GRPB_Task", GRPB_Task, 4096},
     {2, "BIR_Task", nullptr, 8192},
     {3, "KUM_Task", nullptr, 8192},
     {4, "KDM_Task", nullptr, 4096},
