@@ -67,3 +67,13 @@ bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode)
     *widthCode = static_cast<uint16_t>(a);
     return true;
 }
+
+// The trace-file writer: its chunk step writes nothing here; a name is needed.
+int BIRB_WriteTraceFile(const char* name, uint32_t, uint32_t, ErrRec* err)
+{
+    if (!name || !*name) {
+        ErrSet(err, 0xE901);
+        return 0;
+    }
+    return 1;
+}

@@ -9,6 +9,8 @@
 #include "Comp.h"
 #include "FileIf.h"
 #include "Grpb.h"
+#include "Moi.h"
+#include "Monitor.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
 #include "zep/OsEventTrace.h"
@@ -45,7 +47,7 @@ constexpr BaseTask kTasks[] = {
     {4, "KDM_Task", nullptr, 4096},
     {5, "COMC_CmdTask", COMC_CmdTask, 4096},
     {6, "COMC_CtlTask", COMC_CtlTask, 8192},
-    {7, "MOI_Task", nullptr, 8192},
+    {7, "MOI_Task", MOI_Task, 8192},
     {8, "KNCPC_Task", nullptr, 8192},
     {9, "COMP_Task", COMP_Task, 8192},
     {10, "MNT_Task", nullptr, 4096},
@@ -121,6 +123,7 @@ int WaitBaseExitEvent(win::EventHandle* handle)
 int BaseRun(const BaseStartSteps& steps)
 {
     g_parent = getppid();
+    MON_Install();  // the monitor task starts with the kernel
     OSInitialize(nullptr, 0);
     OSTraceInit(1024);
     ErrRec err;
