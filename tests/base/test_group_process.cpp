@@ -167,6 +167,12 @@ TEST_F(GroupProcessTest, MoiCopiesGoToSubscribers)
     EXPECT_EQ(std::string::npos, stamp.substr(0, 14).find_first_not_of("0123456789"));
     EXPECT_EQ(std::string(12, 'y'), d.substr(48));
     EXPECT_TRUE(pc.Message(300).empty()) << "one copy";
+    // Data too short for the stamp go on as they came.
+    const std::string shortData = "001005" + std::string(26, 's');
+    ASSERT_TRUE(module.Send(moi(shortData)));
+    const Bytes s = pc.Message();
+    ASSERT_EQ(92u, s.size());
+    EXPECT_EQ(shortData, std::string(s.begin() + 60, s.end()));
 }
 
 TEST(ConsoleProcessTest, MonitorOnTheConsole)
