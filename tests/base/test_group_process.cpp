@@ -72,7 +72,7 @@ TEST_F(GroupProcessTest, GroupCommandsOfPcAndModule)
     record[4 + 16] = 1;
     record[4 + 24] = 1;
     p.tree_.Write(p.tree_.Root() / "GroupRecord.bin", std::string(record.begin(), record.end()));
-    Start("4", "group");  // hold 7.5 s, answers 1 s
+    Start("2", "group");  // hold 15 s, answers 2 s
     EXPECT_NE(std::string::npos, p.Output().find("group: start 1 set 1 (24832) stop 1")) << p.Output();
     const std::string file = [&] {
         std::ifstream in(p.tree_.Root() / "c" / "Kelo" / "System" / "Data" / "Host" / "GrpInfo.cfg", std::ios::binary);
