@@ -206,6 +206,16 @@ TEST(ConsoleProcessTest, MonitorOnTheConsole)
     ASSERT_TRUE(has("MON > A:\r\nMON > A:\r\nMON > ")) << p.Output();
     type("dsp\n");
     ASSERT_TRUE(has("    1     00000000  00000000\r\n")) << p.Output();
+    type("dst1 1 0\n");
+    ASSERT_TRUE(has("    dwSocketStat        : 0x")) << p.Output();
+    const std::string out = p.Output();
+    EXPECT_NE(std::string::npos, out.find("=== MODULE1 PORT0 ===\r\nTopolgy = 0x"));
+    EXPECT_NE(std::string::npos, out.find("\r\n\r\n                           SendTask      RecvTask\r\n\r\n"
+                                          "    idTaskId            :     0x"));
+    EXPECT_NE(std::string::npos, out.find("    lRecStatus          : --------\t0x00000001\r\n")) << out;
+    type("dst1\n");
+    ASSERT_TRUE(has("\tusage :  dst1 [DevId] [PortId]\r\n\r\n\t    Topolgy      ex.)0x00000080 = mod8\r\n"));
+    ASSERT_TRUE(has("\t                     0x80000000 = TOPO_BLOCK\r\nMON > "));
     type("DST1\n");
     ASSERT_TRUE(has("MON > \r\n Command not found.\r\nMON > ")) << p.Output();
     // At the end of input the monitor ends; the base goes on.
