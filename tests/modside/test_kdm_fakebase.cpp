@@ -9,6 +9,7 @@
 #include "CVzbZepModule.h"
 #include "FakeBase.h"
 #include "InstallTree.h"
+#include "JobAccess.h"
 #include "JobApi.h"
 #include "JobFile.h"
 #include "KdmClient.h"
@@ -138,6 +139,52 @@ TEST_F(KdmFakeBaseTest, EveryBlockOfTheExampleReadsBackAsTheHostHoldsIt)
     EXPECT_GT(items, 100u);
     ASSERT_EQ(1, kncjob::KncJobClose(file, &err)) << std::hex << err.ErrCode;
     EXPECT_EQ(0u, JOBAPI_QueuedReplies());
+}
+
+TEST_F(KdmFakeBaseTest, TheJobAccessLayerReadsTheMachineConfigurationFromTheServer)
+{
+    JobAccessReset();
+    SetJobSource(0, JOB_SOURCE_SERVER);
+    SetJobSource(1, JOB_SOURCE_SERVER);
+    const zep::host::JobHeader& h = Job().job;
+    int32_t job = 0;
+    ErrRec err;
+    ASSERT_EQ(1, JobIfOpen(0, 2, 1, h.name.c_str(), h.revision.c_str(), h.group.empty() ? 1 : 2, h.group.c_str(), &job,
+                           &err, 0))
+        << std::hex << err.ErrCode;
+    size_t items = 0;
+    for (const zep::host::JobBlock& block : Job().blocks) {
+        if (block.sections.empty() || block.sections[0].path.rfind("MACHINECONFIG", 0) != 0) continue;
+        int32_t key = 0, data = 0;
+        ASSERT_EQ(1, JobIfReadBlock(job, block.kind, block.name.c_str(), "", &key, &err)) << std::hex << err.ErrCode;
+        ASSERT_EQ(1, JobIfLocalCreateData(key, &data, &err));
+        for (const zep::host::JobSection& section : block.sections) {
+            int32_t sec = 0;
+            ASSERT_EQ(1, JobIfLocalOpenSection(data, section.path.c_str(), &sec, &err, JOBIF_ACCESS_RECORDS));
+            size_t n = 0;
+            for (int mode = JOBIF_MOVE_FIRST; JobIfLocalMoveRecord(data, sec, mode, 1, &err, JOBIF_ACCESS_RECORDS);
+                 mode = JOBIF_MOVE_NEXT, ++n) {
+                ASSERT_LT(n, section.records.size());
+                for (const auto& [name, value] : section.records[n].items) {
+                    char buf[256] = {};
+                    uint32_t size = sizeof buf;
+                    int32_t type = 0;
+                    ASSERT_EQ(1, JobIfLocalGetItemValue(data, sec, name.c_str(), buf, &size, &type, &err,
+                                                        JOBIF_ACCESS_RECORDS))
+                        << section.path << " " << name;
+                    EXPECT_EQ(value, std::string(buf)) << section.path << " " << name;
+                    ++items;
+                }
+            }
+            EXPECT_EQ(0x6E00 + JOBIF_ST_NO_NEXT, err.ErrCode) << section.path;
+            EXPECT_EQ(section.records.size(), n) << section.path;
+            ASSERT_EQ(1, JobIfLocalCloseSection(data, sec, &err, JOBIF_ACCESS_RECORDS));
+        }
+        ASSERT_EQ(1, JobIfLocalCloseData(data, &err));
+    }
+    EXPECT_GT(items, 20u);
+    ASSERT_EQ(1, JobIfClose(job, &err));
+    JobAccessReset();
 }
 
 TEST_F(KdmFakeBaseTest, CountsFilterReadsAndJoinsGoThroughTheRelay)
