@@ -107,6 +107,16 @@ TEST_F(AVLDataTest, NamesOfAtMostSixtyOneCharacters)
     EXPECT_EQ((Findings{{0x4004, 0, {"L0"}}}), seen);
 }
 
+// An empty name is reported and takes no entry: every entry walked names a
+// part number.
+TEST_F(AVLDataTest, EmptyNameIsReportedAndNotKept)
+{
+    Lists({10});
+    ASSERT_EQ(1, unit->SetAVLInfoText(0, "h\n1,\"\"\n1,\"A\"\n", &rec));
+    EXPECT_EQ((Findings{{0x4005, 0, {"L0", ""}}}), seen);
+    EXPECT_EQ(std::vector<std::string>{"A"}, Names(0));
+}
+
 TEST_F(AVLDataTest, CarriageReturnLineEndsAreReported)
 {
     Lists({10});

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CUnitCorePartNum.h"
+#include "CUnitPartNum.h"
 #include "PartFixture.h"
 
 namespace {
@@ -216,6 +217,25 @@ TEST_F(PartNumTest, GetterGuard)
     }
     EXPECT_EQ(0, unit->GetProgDirection(0, nullptr, &e));
     EXPECT_EQ(0, unit->GetProgDirection(0, &v, nullptr));
+}
+
+// The front answers from the unit of its job area's side.
+TEST_F(PartNumTest, FrontForwardsToTheCurrentSide)
+{
+    ErrRec e;
+    ASSERT_EQ(1, unit->AllocPartNumMono(0, 2, &e));
+    int16_t n = 0;
+    ASSERT_EQ(1, unit->SetPartNumName(0, "PN1", &n, &e));
+    CUnitPartNum* front = CUnitPartNum::GetInstance(0);
+    ASSERT_NE(nullptr, front);
+    int16_t total = 0;
+    ASSERT_EQ(1, front->GetProgTotalPartNum(&total, &e));
+    EXPECT_EQ(2, total);
+    char name[64] = {};
+    ASSERT_EQ(1, front->GetProgPartNum(0, name, &e));
+    EXPECT_STREQ("PN1", name);
+    EXPECT_EQ(0, front->GetProgPartNum(2, name, &e));
+    EXPECT_EQ(0x5803u, e.ErrCode);
 }
 
 TEST_F(PartNumTest, VisionValues)

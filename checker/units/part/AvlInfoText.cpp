@@ -39,7 +39,13 @@ AvlState NextAVLInfoState(AvlState s, char c)
 
 AvlState EndAVLInfoState(AvlState s) { return s > AVL_IN_NAME ? s : kEnd[s]; }
 
-AvlState WalkAVLInfo(const char* text, size_t length, const std::function<void(const char*, size_t)>& name)
+namespace {
+
+// The one walk of the text: name gets each name as its closing quote is
+// read, line each line complete with its newline; a name longer than its
+// field ends the walk.
+template <class Name, class Line>
+AvlState Walk(const char* text, size_t length, Name name, Line line)
 {
     AvlState s = AVL_HEADER;
     size_t start = 0;
@@ -47,24 +53,25 @@ AvlState WalkAVLInfo(const char* text, size_t length, const std::function<void(c
         const AvlState next = NextAVLInfoState(s, text[i]);
         if (next == AVL_IN_NAME && s == AVL_AFTER_FLAG) start = i + 1;
         if (next == AVL_IN_NAME && i + 1 - start > kAvlNameMax) return AVL_TOO_LONG;
-        if (next == AVL_AFTER_QUOTE && s == AVL_IN_NAME && name) name(text + start, i - start);
+        if (next == AVL_AFTER_QUOTE && s == AVL_IN_NAME) name(text + start, i - start);
+        if (next == AVL_AFTER_NEWLINE && s == AVL_AFTER_QUOTE) line();
         s = next;
         if (s > AVL_IN_NAME) return s;
     }
     return EndAVLInfoState(s);
 }
 
+}  // namespace
+
+AvlState WalkAVLInfo(const char* text, size_t length, const std::function<void(const char*, size_t)>& name)
+{
+    return Walk(text, length, [&](const char* n, size_t size) { if (name) name(n, size); }, [] {});
+}
+
 int CountAVLInfoEntries(const char* text, size_t length)
 {
     int count = 0;
-    AvlState s = AVL_HEADER;
-    for (size_t i = 0; text && i < length; ++i) {
-        const AvlState next = NextAVLInfoState(s, text[i]);
-        if (s == AVL_AFTER_QUOTE && next == AVL_AFTER_NEWLINE) ++count;
-        s = next;
-        if (s > AVL_IN_NAME) return count;
-    }
     // A last line that ends right after its closing quote is complete.
-    if (s == AVL_AFTER_QUOTE) ++count;
+    if (Walk(text, length, [](const char*, size_t) {}, [&] { ++count; }) == AVL_AFTER_QUOTE) ++count;
     return count;
 }
