@@ -278,6 +278,15 @@ TEST_F(PartNumTest, MissingSectionsThroughTheJobServer)
     EXPECT_STREQ("", R().ShapeName);
     EXPECT_EQ(1, R().Polarized);  // the information is still read
     EXPECT_EQ(1u, fakejob::LeftOpen());  // the data the test opened
+
+    testjob::JobBuilder property;
+    property.Section(4, "PN1", "PARTNO.PROPERTY", {kProperty});
+    Load(property);
+    ASSERT_EQ(1, unit->AllocPartNumMono(0, 1, &e));
+    ASSERT_EQ(1, unit->SetPartNumName(0, "PN1", &index, &e));
+    ASSERT_EQ(1, unit->SetPartNumData(0, 0, DataOf(4, "PN1", "PARTNO"), &rec));
+    EXPECT_EQ((Findings{{0x5807, 0, {"PN1"}}}), seen);
+    EXPECT_STREQ("S1", R().ShapeName);
 }
 
 }  // namespace

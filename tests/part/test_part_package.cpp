@@ -230,6 +230,15 @@ TEST_F(PackageTest, MissingSectionsThroughTheJobServer)
     ASSERT_EQ(1, unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec));
     EXPECT_EQ((Findings{{0x5A06, 0, {"PK"}}}), seen);
     EXPECT_EQ(3, R().FeederOption);
+
+    testjob::JobBuilder information;
+    information.Section(6, "PK", "PACKAGE.GENERIC.INFORMATION", {kEmboss});
+    Load(information);
+    ASSERT_EQ(1, unit->AllocatePartPackage(0, 1, &e));
+    ASSERT_EQ(1, unit->SetPartPackName(0, "PK", &index, &e));
+    ASSERT_EQ(1, unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec));
+    EXPECT_EQ((Findings{{0x5A07, 0, {"PK"}}}), seen);
+    EXPECT_STREQ("8mm", R().TapeWidth);
 }
 
 }  // namespace
