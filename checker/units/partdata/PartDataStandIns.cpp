@@ -55,39 +55,6 @@ void CopyText(char* out, size_t size, const std::string& text) { CopyItemText(ou
         return 1;                                                \
     }
 
-// ---- Part numbers -----------------------------------------------------------------
-
-int CUnitCorePartNum::GetProgTotalPartNum(int16_t* out, ErrRec*)
-{
-    if (!out) return 0;
-    *out = RecordCount();
-    return 1;
-}
-
-ZEP_STANDIN_TEXT(CUnitCorePartNum, GetProgPartNum, PartNum, 64)
-ZEP_STANDIN_TEXT(CUnitCorePartNum, GetProgShapName, ShapeName, 64)
-ZEP_STANDIN_TEXT(CUnitCorePartNum, GetProgPackageName, PackageName, 64)
-ZEP_STANDIN_TEXT(CUnitCorePartNum, GetProgBarcodeLabel, BarcodeLabel, 64)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgPartShapeIdx, int16_t, ShapeIndex)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgPartPackageIdx, int16_t, PackageIndex)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgDirection, int16_t, Direction)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgMaxLength, double, MaxLength)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgMaxWidth, double, MaxWidth)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgLCRCheck, int16_t, LCRCheck)
-ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgLCRCheckType, int16_t, LCRCheckType)
-
-int CUnitCorePartNum::FindPartNumIdx(const char* text, int16_t* out) const
-{
-    if (!text || !out) return 0;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (strcasecmp(m_records[i].PartNum.c_str(), text) == 0) {
-            *out = static_cast<int16_t>(i);
-            return 1;
-        }
-    }
-    return 0;
-}
-
 // ---- Part shapes ------------------------------------------------------------------
 
 ZEP_STANDIN_TEXT(CUnitCorePartShape, GetProgShapeName, ShapeName, 64)
@@ -118,62 +85,4 @@ int CUnitCorePartShape::GetProgWideRangeNzlMinMaxSize(int s, int16_t, double* mi
     return 1;
 }
 
-// ---- Packages -----------------------------------------------------------------------
-
-ZEP_STANDIN_TEXT(CUnitCorePartPackage, GetProgPackageName, PackageName, 64)
-ZEP_STANDIN_TEXT(CUnitCorePartPackage, GetProgPackType, PackType, 24)
-ZEP_STANDIN_TEXT(CUnitCorePartPackage, GetProgPkgBulkCaseType, BulkCaseType, 64)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgFeedPitch, int16_t, FeedPitch)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayColumnQty, int16_t, TrayColumnQty)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayRowQty, int16_t, TrayRowQty)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayType, int16_t, TrayType)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgNumberOfSlotsOccupied, int16_t, NumberOfSlotsOccupied)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayWidth, double, TrayWidth)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayLength, double, TrayLength)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayColumnPitch, double, TrayColumnPitch)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayRowPitch, double, TrayRowPitch)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTrayThickness, double, TrayThickness)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTray1stPickupPosX, double, Tray1stPickupPosX)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgTray1stPickupPosY, double, Tray1stPickupPosY)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgAssignFeederIndexingSettings, int32_t, AssignFeederIndexingSettings)
-ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgDoTrayCollisionCheck, int32_t, DoTrayCollisionCheck)
-
-int CUnitCorePartPackage::GetProgTrayInfo(int p, TrayInfoMap* out, ErrRec* rec)
-{
-    const PackageStandInRec* r = Guard("GetProgTrayInfo", p, out, rec);
-    if (!r) return 0;
-    std::memset(*out, 0, sizeof(TrayInfoMap));
-    for (size_t row = 0; row < r->TrayInfo.size() && row < 64; ++row)
-        std::memcpy((*out)[row], r->TrayInfo[row].data(), std::min<size_t>(r->TrayInfo[row].size(), 64));
-    return 1;
-}
-
-// ---- Approved vendor lists ----------------------------------------------------------
-
-ZEP_STANDIN_TEXT(CUnitCoreAVLData, GetProgAVLName, AVLName, 64)
-
-int CUnitCoreAVLData::GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec)
-{
-    const AVLStandInRec* r = Guard("GetPartNumDataCnt", a, out, rec);
-    if (!r) return 0;
-    *out = static_cast<int16_t>(r->PartNums.size());
-    return 1;
-}
-
-int CUnitCoreAVLData::GetPartNumData(int a, int j, char* out, ErrRec* rec)
-{
-    const AVLStandInRec* r = Guard("GetPartNumData", a, out, rec);
-    if (!r) return 0;
-    if (j < 0 || j >= static_cast<int>(r->PartNums.size())) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        ErrSet(rec, kIndexCode, 0);
-        return 0;
-    }
-    CopyText(out, 64, r->PartNums[static_cast<size_t>(j)]);
-    return 1;
-}
-
-template class PartDataStandIn<CUnitCorePartNum, PartNumStandInRec>;
 template class PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec>;
-template class PartDataStandIn<CUnitCorePartPackage, PackageStandInRec>;
-template class PartDataStandIn<CUnitCoreAVLData, AVLStandInRec>;

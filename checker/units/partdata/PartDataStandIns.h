@@ -1,8 +1,8 @@
-// Stand-ins for the part-data units (part numbers, part shapes, packages,
-// approved vendor lists) until their own units are built: the cores that
-// other units bind by unit index, with the getters those units call. In a run
-// they hold no records, so every getter fails with the unit's no-data code;
-// tests give them records (SetRecordsForTest).
+// Stand-in for the part-shape unit until its own unit is built: the core
+// that other units bind by unit index, with the getters those units call. In
+// a run it holds no records, so every getter fails with the unit's no-data
+// code; tests give it records (SetRecordsForTest). The part-number, package
+// and approved-vendor-list units are the real ones (units/part).
 //
 // Guard of every indexed getter: no records -> the no-data code (trace
 // "ChkParam:[Null Data Object]"); an index outside 0..count-1 -> the index
@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "CUnitCoreAVLData.h"
+#include "CUnitCorePartNum.h"
+#include "CUnitCorePartPackage.h"
 #include "UnitCore.h"
 
 // ---- Records as tests give them ------------------------------------------------
-
-struct PartNumStandInRec {
-    std::string PartNum, ShapeName, PackageName, BarcodeLabel;
-    int16_t ShapeIndex = -1, PackageIndex = 0;
-    int16_t Direction = 0;  // supply direction code 0..7
-    double MaxLength = 0, MaxWidth = 0;
-    int16_t LCRCheck = 0, LCRCheckType = 0;
-};
 
 struct PartShapeStandInRec {
     std::string ShapeName, NzlName;
@@ -34,24 +29,7 @@ struct PartShapeStandInRec {
     uint8_t IsPushSeq = 0;
 };
 
-struct PackageStandInRec {
-    std::string PackageName, PackType, BulkCaseType;
-    int16_t FeedPitch = 0, TrayColumnQty = 0, TrayRowQty = 0, TrayType = 0, NumberOfSlotsOccupied = 1;
-    double TrayWidth = 0, TrayLength = 0, TrayColumnPitch = 0, TrayRowPitch = 0, TrayThickness = 0;
-    double Tray1stPickupPosX = 0, Tray1stPickupPosY = 0;
-    int32_t AssignFeederIndexingSettings = 0, DoTrayCollisionCheck = 0;
-    std::vector<std::string> TrayInfo;  // up to 64 rows of up to 64 characters
-};
-
-struct AVLStandInRec {
-    std::string AVLName;
-    std::vector<std::string> PartNums;
-};
-
-// The cavity map of a tray: 64 rows of 64 characters.
-using TrayInfoMap = char[64][64];
-
-// ---- The shared part of the four stand-ins --------------------------------------------
+// ---- The shared part of the stand-ins --------------------------------------------
 
 template <class Derived, class Rec>
 class PartDataStandIn : public UnitCore<Derived> {
@@ -71,28 +49,6 @@ protected:
     const Rec* Guard(const char* funcName, int index, const void* out, ErrRec* rec) const;
 
     std::vector<Rec> m_records;
-};
-
-class CUnitCorePartNum : public PartDataStandIn<CUnitCorePartNum, PartNumStandInRec> {
-public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartNum", 0x5805, 168};
-    static constexpr uint32_t kNoData = 0x5802, kIndexCode = 0x5803;
-    explicit CUnitCorePartNum(int unitIndex) : PartDataStandIn(unitIndex) {}
-
-    int GetProgTotalPartNum(int16_t* out, ErrRec* rec);
-    int GetProgPartNum(int n, char* out, ErrRec* rec);
-    int GetProgShapName(int n, char* out, ErrRec* rec);
-    int GetProgPackageName(int n, char* out, ErrRec* rec);
-    int GetProgBarcodeLabel(int n, char* out, ErrRec* rec);
-    int GetProgPartShapeIdx(int n, int16_t* out, ErrRec* rec);
-    int GetProgPartPackageIdx(int n, int16_t* out, ErrRec* rec);
-    int GetProgDirection(int n, int16_t* out, ErrRec* rec);
-    int GetProgMaxLength(int n, double* out, ErrRec* rec);
-    int GetProgMaxWidth(int n, double* out, ErrRec* rec);
-    int GetProgLCRCheck(int n, int16_t* out, ErrRec* rec);
-    int GetProgLCRCheckType(int n, int16_t* out, ErrRec* rec);
-    // The first part number equal to text ignoring case; 0 and out untouched when none.
-    int FindPartNumIdx(const char* text, int16_t* out) const;
 };
 
 class CUnitCorePartShape : public PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec> {
@@ -120,42 +76,4 @@ public:
     int GetProgDoPinTransSeq(int s, int32_t* out, ErrRec* rec);
     int GetProgIsPushSeq(int s, uint8_t* out, ErrRec* rec);
     int GetProgWideRangeNzlMinMaxSize(int s, int16_t direction, double* min, double* max, ErrRec* rec);
-};
-
-class CUnitCorePartPackage : public PartDataStandIn<CUnitCorePartPackage, PackageStandInRec> {
-public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartPackage", 0x5A05, 171};
-    static constexpr uint32_t kNoData = 0x5A02, kIndexCode = 0x5A03;
-    explicit CUnitCorePartPackage(int unitIndex) : PartDataStandIn(unitIndex) {}
-
-    int GetProgPackageName(int p, char* out, ErrRec* rec);
-    int GetProgPackType(int p, char* out, ErrRec* rec);  // at most 23 characters
-    int GetProgPkgBulkCaseType(int p, char* out, ErrRec* rec);
-    int GetProgFeedPitch(int p, int16_t* out, ErrRec* rec);
-    int GetProgTrayColumnQty(int p, int16_t* out, ErrRec* rec);
-    int GetProgTrayRowQty(int p, int16_t* out, ErrRec* rec);
-    int GetProgTrayType(int p, int16_t* out, ErrRec* rec);
-    int GetProgNumberOfSlotsOccupied(int p, int16_t* out, ErrRec* rec);
-    int GetProgTrayWidth(int p, double* out, ErrRec* rec);
-    int GetProgTrayLength(int p, double* out, ErrRec* rec);
-    int GetProgTrayColumnPitch(int p, double* out, ErrRec* rec);
-    int GetProgTrayRowPitch(int p, double* out, ErrRec* rec);
-    int GetProgTrayThickness(int p, double* out, ErrRec* rec);
-    int GetProgTray1stPickupPosX(int p, double* out, ErrRec* rec);
-    int GetProgTray1stPickupPosY(int p, double* out, ErrRec* rec);
-    int GetProgAssignFeederIndexingSettings(int p, int32_t* out, ErrRec* rec);
-    int GetProgDoTrayCollisionCheck(int p, int32_t* out, ErrRec* rec);
-    int GetProgTrayInfo(int p, TrayInfoMap* out, ErrRec* rec);
-};
-
-class CUnitCoreAVLData : public PartDataStandIn<CUnitCoreAVLData, AVLStandInRec> {
-public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreAVLData", 0x4009, 777};
-    static constexpr uint32_t kNoData = 0x4002, kIndexCode = 0x4003;
-    explicit CUnitCoreAVLData(int unitIndex) : PartDataStandIn(unitIndex) {}
-
-    int GetProgAVLName(int a, char* out, ErrRec* rec);
-    int GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec);
-    // Entry j of the list; j outside the list: the index code.
-    int GetPartNumData(int a, int j, char* out, ErrRec* rec);
 };
