@@ -21,6 +21,7 @@
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePaintDiameterData.h"
+#include "CUnitCorePartShape.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -70,6 +71,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreFeederData>(UnitClear::MachineConfig),
     Built<CUnitCoreNozzleSpecData>(UnitClear::MachineConfig),
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
+    Built<CUnitCorePartShape>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

@@ -71,7 +71,7 @@ protected:
         CUnitCoreFeederData::ReleaseHostJobInstance();
         for (int i = 0; i < 2; ++i) {
             CUnitCorePartNum::GetInstance(i)->ClearInsideData();
-            CUnitCorePartShape::GetInstance(i)->ClearInsideData();
+            CUnitCorePartShape::GetInstance(i)->ClearAllPartShape();
             CUnitCorePartPackage::GetInstance(i)->ClearInsideData();
             CUnitCoreAVLData::GetInstance(i)->ClearInsideData();
         }
@@ -633,10 +633,12 @@ TEST_F(FeederDataTest, PartDataThroughTheStandIns)
     part.ShapeIndex = 0;
     part.PackageIndex = 0;
     CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
-    PartShapeStandInRec shape;
-    shape.Height = 1.25;
-    shape.DoPinTransSeq = 1;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
+    CUnitCorePartShape* shape = CUnitCorePartShape::GetInstance(0);
+    int16_t shapeIndex = -1;
+    ASSERT_EQ(1, shape->AllocPartShapeMono(0, 1, &e));
+    ASSERT_EQ(1, shape->SetPartShapeName(0, "S1", &shapeIndex, &e));
+    ASSERT_EQ(1, shape->RunItemRule("PTPMNH", 0, "1.25", 1, &e));
+    ASSERT_EQ(1, shape->RunItemRule("DoPinTranscriptionSeq", 0, "1", 1, &e));
     PackageStandInRec package;
     package.PackType = "Tray";
     CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({package});

@@ -11,6 +11,8 @@ set(folders
   reports:6
   engine:7
   interface:8)
+list(APPEND folders units/part:4)
+list(REMOVE_DUPLICATES folders)
 
 set(files "")
 foreach(entry ${folders})

@@ -88,33 +88,27 @@ int CUnitCorePartNum::FindPartNumIdx(const char* text, int16_t* out) const
     return 0;
 }
 
-// ---- Part shapes ------------------------------------------------------------------
-
-ZEP_STANDIN_TEXT(CUnitCorePartShape, GetProgShapeName, ShapeName, 64)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgLength, double, Length)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgWidth, double, Width)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgHeight, double, Height)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPinLength, double, PinLength)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPickOffsetX, double, PickOffsetX)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPickOffsetY, double, PickOffsetY)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPickOffsetZ, double, PickOffsetZ)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTrayPickOffsetZ, double, TrayPickOffsetZ)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgActualPickupBodyHeight, double, ActualPickupBodyHeight)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgNzlMinDiameter, double, NzlMinDiameter)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgNzlMaxDiameter, double, NzlMaxDiameter)
-ZEP_STANDIN_TEXT(CUnitCorePartShape, GetProgNzlName, NzlName, 16)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDumpPosition, int16_t, DumpPosition)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoFlux, int32_t, DoFlux)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoPickupFeederCheck, int32_t, DoPickupFdrChk)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoPinTransSeq, int32_t, DoPinTransSeq)
-ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgIsPushSeq, uint8_t, IsPushSeq)
-
-int CUnitCorePartShape::GetProgWideRangeNzlMinMaxSize(int s, int16_t, double* min, double* max, ErrRec* rec)
+int CUnitCorePartNum::GetProgTotalPartShape(int16_t* out, ErrRec*)
 {
-    const PartShapeStandInRec* r = Guard("GetProgWideRangeNzlMinMaxSize", s, min && max ? min : nullptr, rec);
-    if (!r) return 0;
-    *min = r->WideRangeMin;
-    *max = r->WideRangeMax;
+    if (!out) return 0;
+    int16_t n = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        bool earlier = false;
+        for (size_t j = 0; j < i && !earlier; ++j)
+            earlier = strcasecmp(m_records[i].ShapeName.c_str(), m_records[j].ShapeName.c_str()) == 0;
+        if (!earlier) ++n;
+    }
+    *out = n;
+    return 1;
+}
+
+int CUnitCorePartNum::SetProgPartShapeIdx(int n, int16_t shape, ErrRec* rec)
+{
+    if (n < 0 || n >= RecordCount() || shape < 0 || shape >= RecordCount()) {
+        ErrSet(rec, 0x5801, 0);
+        return 0;
+    }
+    m_records[static_cast<size_t>(n)].ShapeIndex = shape;
     return 1;
 }
 
@@ -173,7 +167,20 @@ int CUnitCoreAVLData::GetPartNumData(int a, int j, char* out, ErrRec* rec)
     return 1;
 }
 
+int CUnitCoreAVLData::GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t* count, ErrRec* rec)
+{
+    const AVLStandInRec* r = Guard("GetPartNumFirstIndexPointer", a, list && count ? list : nullptr, rec);
+    if (!r) return 0;
+    CUnitCorePartNum* partNums = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
+    const size_t n = std::min<size_t>(r->PartNums.size(), 256);
+    for (size_t j = 0; j < n; ++j) {
+        list[j] = -1;
+        if (partNums) partNums->FindPartNumIdx(r->PartNums[j].c_str(), &list[j]);
+    }
+    *count = static_cast<int16_t>(n);
+    return 1;
+}
+
 template class PartDataStandIn<CUnitCorePartNum, PartNumStandInRec>;
-template class PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec>;
 template class PartDataStandIn<CUnitCorePartPackage, PackageStandInRec>;
 template class PartDataStandIn<CUnitCoreAVLData, AVLStandInRec>;

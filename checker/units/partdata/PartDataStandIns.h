@@ -1,5 +1,5 @@
-// Stand-ins for the part-data units (part numbers, part shapes, packages,
-// approved vendor lists) until their own units are built: the cores that
+// Stand-ins for the part-data units (part numbers, packages, approved
+// vendor lists) until their own units are built: the cores that
 // other units bind by unit index, with the getters those units call. In a run
 // they hold no records, so every getter fails with the unit's no-data code;
 // tests give them records (SetRecordsForTest).
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CUnitCorePartShape.h"
 #include "UnitCore.h"
 
 // ---- Records as tests give them ------------------------------------------------
@@ -22,16 +23,6 @@ struct PartNumStandInRec {
     int16_t Direction = 0;  // supply direction code 0..7
     double MaxLength = 0, MaxWidth = 0;
     int16_t LCRCheck = 0, LCRCheckType = 0;
-};
-
-struct PartShapeStandInRec {
-    std::string ShapeName, NzlName;
-    double Length = 0, Width = 0, Height = 0, PinLength = 0;
-    double PickOffsetX = 0, PickOffsetY = 0, PickOffsetZ = 0, TrayPickOffsetZ = 0, ActualPickupBodyHeight = 0;
-    double NzlMinDiameter = 0, NzlMaxDiameter = 0, WideRangeMin = 0, WideRangeMax = 0;
-    int16_t DumpPosition = 0;
-    int32_t DoFlux = 0, DoPickupFdrChk = 0, DoPinTransSeq = 0;
-    uint8_t IsPushSeq = 0;
 };
 
 struct PackageStandInRec {
@@ -93,33 +84,9 @@ public:
     int GetProgLCRCheckType(int n, int16_t* out, ErrRec* rec);
     // The first part number equal to text ignoring case; 0 and out untouched when none.
     int FindPartNumIdx(const char* text, int16_t* out) const;
-};
-
-class CUnitCorePartShape : public PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec> {
-public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartShape", 0x5905, 172};
-    static constexpr uint32_t kNoData = 0x5902, kIndexCode = 0x5903;
-    explicit CUnitCorePartShape(int unitIndex) : PartDataStandIn(unitIndex) {}
-
-    int GetProgShapeName(int s, char* out, ErrRec* rec);
-    int GetProgLength(int s, double* out, ErrRec* rec);
-    int GetProgWidth(int s, double* out, ErrRec* rec);
-    int GetProgHeight(int s, double* out, ErrRec* rec);
-    int GetProgPinLength(int s, double* out, ErrRec* rec);
-    int GetProgPickOffsetX(int s, double* out, ErrRec* rec);
-    int GetProgPickOffsetY(int s, double* out, ErrRec* rec);
-    int GetProgPickOffsetZ(int s, double* out, ErrRec* rec);
-    int GetProgTrayPickOffsetZ(int s, double* out, ErrRec* rec);
-    int GetProgActualPickupBodyHeight(int s, double* out, ErrRec* rec);
-    int GetProgNzlMinDiameter(int s, double* out, ErrRec* rec);
-    int GetProgNzlMaxDiameter(int s, double* out, ErrRec* rec);
-    int GetProgNzlName(int s, char* out, ErrRec* rec);
-    int GetProgDumpPosition(int s, int16_t* out, ErrRec* rec);
-    int GetProgDoFlux(int s, int32_t* out, ErrRec* rec);
-    int GetProgDoPickupFeederCheck(int s, int32_t* out, ErrRec* rec);
-    int GetProgDoPinTransSeq(int s, int32_t* out, ErrRec* rec);
-    int GetProgIsPushSeq(int s, uint8_t* out, ErrRec* rec);
-    int GetProgWideRangeNzlMinMaxSize(int s, int16_t direction, double* min, double* max, ErrRec* rec);
+    // The number of distinct shape names.
+    int GetProgTotalPartShape(int16_t* out, ErrRec* rec);
+    int SetProgPartShapeIdx(int n, int16_t shape, ErrRec* rec);
 };
 
 class CUnitCorePartPackage : public PartDataStandIn<CUnitCorePartPackage, PackageStandInRec> {
@@ -158,4 +125,7 @@ public:
     int GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec);
     // Entry j of the list; j outside the list: the index code.
     int GetPartNumData(int a, int j, char* out, ErrRec* rec);
+    // The part-number indexes of the list's entries (at most 256), found
+    // by name in the part-number unit; an entry not found gives -1.
+    int GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t* count, ErrRec* rec);
 };
