@@ -241,7 +241,8 @@ testjob::JobBuilder PlacementJob()
         .CleanBoard()
         .Section(8, "BOARD", "BOARD.BOARD",
                  {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "0"}},
-                  {{"NO", "2"}, {"X", "110.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "1"}}});
+                  {{"NO", "2"}, {"X", "110.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "1"}}})
+        .CleanPartShape("p3");
     return b;
 }
 

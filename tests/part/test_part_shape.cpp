@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "CDataCheckEngine.h"
+#include "CCooCoreCrePartData.h"
 #include "CMachineProcessCombinationProxyData.h"
+#include "CreatorPartShapes.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
@@ -687,6 +689,96 @@ TEST_F(PartShapeTest, NinthDistinctMarkFails)
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(0, unit->SetPlaceMarkData(0, Data(7, "BM8", "Mark"), "BM8", &entry, &rec));
     EXPECT_EQ(std::vector<uint32_t>{0x5E0B}, Codes());
+}
+
+// ---- The creator's shape stage -----------------------------------------------------------------
+
+PartNumStandInRec Part(const char* number, const char* shape)
+{
+    PartNumStandInRec p;
+    p.PartNum = number;
+    p.ShapeName = shape;
+    return p;
+}
+
+TEST_F(PartShapeTest, CreatorStageReadsEachShapeOnce)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(0);
+    parts->SetRecordsForTest({Part("P1", "S1"), Part("P2", "s1"), Part("P3", "S2")});
+    testjob::JobBuilder b;
+    AddClean(b, "S1");
+    b.Section(5, "S1", "PARTSHAPE.OVERRIDE_ZEP.PROCESS.PROCESS", {{{"PENSPD1", "50"}}});
+    b.Set(5, "S1", "PARTSHAPE.GENERIC.PROCESS.PROCESS", 0, "PENCRPLF", "100");
+    b.Set(5, "S1", "PARTSHAPE.GENERIC.PROCESS.PROCESS", 0, "PTPPMS", "1");
+    Load(b);
+    CCooCoreCrePartData* creator = CCooCoreCrePartData::GetInstance(0);
+    ASSERT_NE(nullptr, creator);
+    ASSERT_EQ(1, PriPrtShpDt(*creator, -1, &rec)) << std::hex << rec.ErrCode;
+    int16_t shape = -1;
+    parts->GetProgPartShapeIdx(1, &shape, &rec);
+    EXPECT_EQ(0, shape);
+    parts->GetProgPartShapeIdx(2, &shape, &rec);
+    EXPECT_EQ(1, shape);
+    EXPECT_EQ(50, unit->RecordForTest(0)->PENSPD1);
+    // The absent block of S2 is reported with its name twice; S1 gets its
+    // pressure-against-motion finding after its item check.
+    ASSERT_EQ((std::vector<uint32_t>{0x59A8, 0x2131}), Codes());
+    EXPECT_EQ((std::vector<std::string>{"S2", "S2"}), found[1].params);
+    EXPECT_EQ(0u, rec.ErrCode);
+}
+
+TEST_F(PartShapeTest, CreatorStageMarksOfPlacingDeviations)
+{
+    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({Part("P1", "S1")});
+    testjob::JobBuilder b;
+    AddClean(b, "S1");
+    b.Set(5, "S1", "PARTSHAPE.GENERIC.PROCESS.PROCESS", 0, "CheckPlacingDeviations", "1");
+    b.Set(5, "S1", "PARTSHAPE.GENERIC.PROCESS.PROCESS", 0, "CheckPlacingMark",
+          "h\n1,BM1,0.1,0.1\n2,FM1,0,0\n3,NONE,0,0\n");
+    b.Section(7, "BM1", "Mark.PROPERTY", {{{"KIND", "B"}}});
+    b.Section(7, "BM1", "Mark.GENERIC.PROCESS",
+              {{{"MarkColor", "1"}, {"MarkReadLevel", "3"}, {"MarkScanArea", "1"}, {"GMKSIZX", "1"}, {"GMKSIZY", "1"}}});
+    b.Section(7, "FM1", "Mark.PROPERTY", {{{"KIND", "F"}}});
+    Load(b);
+    ASSERT_EQ(1, PriPrtShpDt(*CCooCoreCrePartData::GetInstance(0), -1, &rec)) << std::hex << rec.ErrCode;
+    EXPECT_TRUE(found.empty()) << std::hex << found[0].code;  // the codes are reported by the part checks
+    int16_t idx = -1;
+    int32_t err = -1;
+    unit->GetProgPlaceDeviateMarkIdx(0, 0, &idx, &rec);
+    unit->GetProgPlaceDeviateMarkErr(0, 0, &err, &rec);
+    EXPECT_EQ(0, idx);
+    EXPECT_EQ(0, err);
+    unit->GetProgPlaceDeviateMarkErr(0, 1, &err, &rec);
+    EXPECT_EQ(0x2169, err);
+    unit->GetProgPlaceDeviateMarkErr(0, 2, &err, &rec);
+    EXPECT_EQ(0x216A, err);
+    unit->GetProgPlaceDeviateMarkIdx(0, 2, &idx, &rec);
+    EXPECT_EQ(-1, idx);
+}
+
+TEST_F(PartShapeTest, CreatorStageWithoutAnOverrideWordFails)
+{
+    // Unit index 2: its module was never read, so its kind is none of 1, 2, 6, 7.
+    ErrRec e;
+    ASSERT_EQ(1, CPrgAlloc::GetInstance(2)->CreatePool(&e));
+    CUnitCorePartNum::GetInstance(2)->SetRecordsForTest({Part("P1", "S1")});
+    testjob::JobBuilder b;
+    AddClean(b, "S1");
+    Load(b);
+    CCooCoreCrePartData* creator = CCooCoreCrePartData::GetInstance(2);
+    EXPECT_EQ(0, PriPrtShpDt(*creator, -1, &rec));
+    EXPECT_EQ(0x2101u, rec.ErrCode);
+    EXPECT_TRUE(found.empty());
+    CUnitCorePartNum::GetInstance(2)->SetRecordsForTest({});
+}
+
+TEST_F(PartShapeTest, CreatorStageRefusesAnEmptyShapeName)
+{
+    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({Part("P1", "")});
+    testjob::JobBuilder b;
+    Load(b);
+    EXPECT_EQ(0, PriPrtShpDt(*CCooCoreCrePartData::GetInstance(0), -1, &rec));
+    EXPECT_EQ(0x5901u, rec.ErrCode);
 }
 
 // ---- The tables --------------------------------------------------------------------------------

@@ -119,6 +119,21 @@ public:
         return Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
     }
 
+    // A part shape that passes its item checks: the four sections it needs
+    // (a part number's shape carries the part number's name).
+    JobBuilder& CleanPartShape(const std::string& shape)
+    {
+        const std::string g = "PARTSHAPE.GENERIC.";
+        Section(5, shape, g + "INFORMATION.BODY",
+                {{{"PTPSZBX", "1.0"}, {"PTPSZBY", "0.5"}, {"PTPMNH", "0.3"}, {"PTPFPBC", "0"}, {"PTPTLBX", "0.1"},
+                  {"PTPTLBY", "0.1"}}});
+        Section(5, shape, g + "PROCESS.BODY", {{{"PTPSZAPL", "0"}}});
+        Section(5, shape, g + "PROCESS.PROCESS",
+                {{{"PTPCRAPO", "0"}, {"PENCRPLZ", "0"}, {"PTPCRRPT", "0"}, {"PTPCRRCV", "1"}, {"PTPCRDCT", "0"},
+                  {"PENNMI", "0.7"}, {"PENNMA", "0.9"}}});
+        return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
+    }
+
     std::string Text() const { return m_doc.dump(2); }
     // Parses the job into a JobFile; false with the reader's message.
     bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const
