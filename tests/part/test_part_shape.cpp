@@ -521,6 +521,21 @@ TEST_F(PartShapeTest, GenericOverrideAndCombination)
     EXPECT_TRUE(found.empty()) << std::hex << found[0].code;
 }
 
+TEST_F(PartShapeTest, NozzleNameReadWhole)
+{
+    testjob::JobBuilder b;
+    AddClean(b, kShape);
+    b.Set(5, kShape, "PARTSHAPE.GENERIC.PROCESS.PROCESS", 0, "PENNZN", "NOZZLE-ABCDEFGHI");  // 16 characters
+    Load(b);
+    Shapes({kShape});
+    ASSERT_EQ(1, unit->SetGenePrtShpDt(0, Data(5, kShape, "PARTSHAPE.GENERIC"), 0, &rec));
+    ASSERT_EQ(1, unit->CheckPartShapeItems(0, &rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5918u, found[0].code);
+    EXPECT_EQ("NOZZLE-ABCDEFGHI", found[0].params[1]);
+    EXPECT_STREQ("", unit->RecordForTest(0)->PENNZN);
+}
+
 TEST_F(PartShapeTest, CombinationLines)
 {
     testjob::JobBuilder b;
