@@ -735,11 +735,25 @@ TEST_F(PartShapeTest, CreatorStageReadsEachShapeOnce)
     parts->GetProgPartShapeIdx(2, &shape, &rec);
     EXPECT_EQ(1, shape);
     EXPECT_EQ(50, unit->RecordForTest(0)->PENSPD1);
-    // The absent block of S2 is reported with its name twice; S1 gets its
-    // pressure-against-motion finding after its item check.
-    ASSERT_EQ((std::vector<uint32_t>{0x59A8, 0x2131}), Codes());
-    EXPECT_EQ((std::vector<std::string>{"S2", "S2"}), found[1].params);
+    // S1 gets its pressure-against-motion finding after its item check; the
+    // host serves S2 as an empty block, whose required items are missing.
+    ASSERT_EQ(16u, found.size());
+    EXPECT_EQ(0x59A8u, found[0].code);
+    EXPECT_EQ(0x590Bu, found[1].code);
+    EXPECT_EQ("S2", found[1].params[0]);
     EXPECT_EQ(0u, rec.ErrCode);
+
+    // The job server tells the absent block: reported with its name twice.
+    fakejob::S() = {};
+    fakejob::S().store = &store;
+    SetKncJobApi(fakejob::Api());
+    SetJobSource(0, JOB_SOURCE_SERVER);
+    found.clear();
+    ASSERT_EQ(1, PriPrtShpDt(*creator, 1, &rec)) << std::hex << rec.ErrCode;
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(0x2131u, found.back().code);
+    EXPECT_EQ((std::vector<std::string>{"S2", "S2"}), found.back().params);
+    EXPECT_EQ(0u, fakejob::LeftOpen());
 }
 
 TEST_F(PartShapeTest, CreatorStageMarksOfPlacingDeviations)
