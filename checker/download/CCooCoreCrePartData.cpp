@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChkTrace.h"
+#include "CreatorPartShapes.h"
 #include "DataUnits.h"
 #include "JobAccess.h"
 #include "PartDataStandIns.h"
@@ -44,7 +45,7 @@ void TraceName(const char* head, const char* name)
 const C::Step C::kSteps[4] = {
     {"PriAVLDt", &C::PriAVLDt, "CreateAVLData Err1"},
     {"PriPrtNumDt", &C::PriPrtNumDt, "CreatePartData ERR1"},
-    {"PriPrtShpDt", nullptr, "CreatePartData ERR2"},
+    {"PriPrtShpDt", &C::PriPrtShpDt, "CreatePartData ERR2"},
     {"PriPrtPckDt", &C::PriPrtPckDt, "CreatePartData ERR3"},
 };
 
@@ -119,6 +120,13 @@ StepAnswer CCooCoreCrePartData::PriAVLDt(const PartBuild& b, ErrRec* rec)
     }
     if (!PriSetAVLName(rec) || !PriSetAVLDt(b, rec)) return StepAnswer::Failed;
     return StepAnswer::Done;
+}
+
+// ---- Stage 3: part shapes (CreatorPartShapes.cpp) ---------------------------------------------
+
+StepAnswer CCooCoreCrePartData::PriPrtShpDt(const PartBuild& b, ErrRec* rec)
+{
+    return ::PriPrtShpDt(*this, b.job, rec) ? StepAnswer::Done : StepAnswer::Failed;
 }
 
 int CCooCoreCrePartData::PriSetAVLName(ErrRec* rec)

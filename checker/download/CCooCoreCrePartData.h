@@ -58,6 +58,7 @@ private:
 
     StepAnswer PriAVLDt(const PartBuild& b, ErrRec* rec);
     StepAnswer PriPrtNumDt(const PartBuild& b, ErrRec* rec);
+    StepAnswer PriPrtShpDt(const PartBuild& b, ErrRec* rec);
     StepAnswer PriPrtPckDt(const PartBuild& b, ErrRec* rec);
     int PriSetAVLName(ErrRec* rec);
     int PriSetAVLDt(const PartBuild& b, ErrRec* rec);

@@ -24,6 +24,7 @@
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
 #include "CUnitCorePaintDiameterData.h"
+#include "CUnitCorePartShape.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -76,6 +77,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreAVLData>(UnitClear::Build),
     Built<CUnitCorePartNum>(UnitClear::Build),
     Built<CUnitCorePartPackage>(UnitClear::Build),
+    Built<CUnitCorePartShape>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

@@ -72,7 +72,7 @@ protected:
         CUnitCoreFeederData::ReleaseHostJobInstance();
         for (int i = 0; i < 2; ++i) {
             CUnitCorePartNum::GetInstance(i)->ClearInsideData();
-            CUnitCorePartShape::GetInstance(i)->ClearInsideData();
+            CUnitCorePartShape::GetInstance(i)->ClearAllPartShape();
             CUnitCorePartPackage::GetInstance(i)->ClearInsideData();
             CUnitCoreAVLData::GetInstance(i)->ClearInsideData();
         }
@@ -635,10 +635,12 @@ TEST_F(FeederDataTest, PartDataThroughTheStandIns)
     ASSERT_EQ(1, parts->SetPartNumName(0, "P1", &index, &e));
     ASSERT_EQ(1, parts->SetProgPartShapeIdx(0, 0, &e));
     ASSERT_EQ(1, parts->SetProgPartPackageIdx(0, 0, &e));
-    PartShapeStandInRec shape;
-    shape.Height = 1.25;
-    shape.DoPinTransSeq = 1;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
+    CUnitCorePartShape* shape = CUnitCorePartShape::GetInstance(0);
+    int16_t shapeIndex = -1;
+    ASSERT_EQ(1, shape->AllocPartShapeMono(0, 1, &e));
+    ASSERT_EQ(1, shape->SetPartShapeName(0, "S1", &shapeIndex, &e));
+    ASSERT_EQ(1, shape->RunItemRule("PTPMNH", 0, "1.25", 1, &e));
+    ASSERT_EQ(1, shape->RunItemRule("DoPinTranscriptionSeq", 0, "1", 1, &e));
     CUnitCorePartPackage* packages = CUnitCorePartPackage::GetInstance(0);
     ASSERT_EQ(1, packages->AllocatePartPackage(0, 1, &e));
     ASSERT_EQ(1, packages->SetPartPackName(0, "PK", &index, &e));

@@ -119,12 +119,13 @@ public:
         return Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
     }
 
-    // A part number's PARTNO block: its shape (named as the part number) and
-    // its package.
+    // A part number's PARTNO block: its shape (named as the part number, a
+    // clean PARTSHAPE block) and its package.
     JobBuilder& PartNumber(const std::string& part, const std::string& package = "T8-EMBOSS")
     {
         Section(4, part, "PARTNO.PROPERTY", {{{"SHAPE", part}, {"PACKAGE", package}}});
-        return Section(4, part, "PARTNO.INFORMATION", {{{"PMAPP", "1"}, {"PMADC", "0"}}});
+        Section(4, part, "PARTNO.INFORMATION", {{{"PMAPP", "1"}, {"PMADC", "0"}}});
+        return CleanPartShape(part);
     }
     // An embossed tape package that reads clean.
     JobBuilder& TapePackage(const std::string& name = "T8-EMBOSS", const std::string& width = "8mm")
@@ -149,6 +150,21 @@ public:
     {
         for (const std::string& p : parts) PartNumber(p);
         return TapePackage();
+    }
+
+    // A part shape that passes its item checks: the four sections it needs
+    // (a part number's shape carries the part number's name).
+    JobBuilder& CleanPartShape(const std::string& shape)
+    {
+        const std::string g = "PARTSHAPE.GENERIC.";
+        Section(5, shape, g + "INFORMATION.BODY",
+                {{{"PTPSZBX", "1.0"}, {"PTPSZBY", "0.5"}, {"PTPMNH", "0.3"}, {"PTPFPBC", "0"}, {"PTPTLBX", "0.1"},
+                  {"PTPTLBY", "0.1"}}});
+        Section(5, shape, g + "PROCESS.BODY", {{{"PTPSZAPL", "0"}}});
+        Section(5, shape, g + "PROCESS.PROCESS",
+                {{{"PTPCRAPO", "0"}, {"PENCRPLZ", "0"}, {"PTPCRRPT", "0"}, {"PTPCRRCV", "1"}, {"PTPCRDCT", "0"},
+                  {"PENNMI", "0.7"}, {"PENNMA", "0.9"}}});
+        return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
     }
 
     std::string Text() const { return m_doc.dump(2); }
