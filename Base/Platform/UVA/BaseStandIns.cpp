@@ -21,30 +21,14 @@ int Skipped(const char* marker)
 int GRPB_Init(ErrRec*) { return Skipped("GRPB_Init Skipped"); }
 int BIR_Init(ErrRec*) { return Skipped("BIR_Init Skipped"); }
 int BIRB_Init(ErrRec*) { return Skipped("BIRB_Init Skipped"); }
-int KUM_Init(ErrRec*) { return Skipped("KUM_Init Skipped"); }
-int KDM_Init() { return Skipped("KDM_Init Skipped"); }
-int KNCPC_Init(ErrRec*) { return Skipped("KNCPC_Init Skipped"); }
 
 // Route users of the module links: what comes is released with a syslog line.
 namespace {
 
 std::atomic<uint32_t> g_announce{0xFFFFFFFFu};
 
-int ReleaseWithLine(MsgBlock* msg, const char* line)
-{
-    TRS_WriteSysLog(2, line);
-    ErrRec err;
-    CMM_RelMem(msg, &err);
-    return 1;
-}
-
 }  // namespace
 
-int KDM_RecvRequest(int16_t, MsgBlock* msg, ErrRec*)
-{
-    return ReleaseWithLine(msg, "KDM_RecvRequest Skipped\n");
-}
-int KDM_NotifyLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
 int BIR_OnModuleLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
 
 int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec*)
