@@ -115,7 +115,7 @@ TEST_F(RelayProcessTest, OpenTravelsToTheJobServerAndBack)
 {
     Start();
     const Bytes r = OpenOnceUp(0xCAFE0001);
-    ASSERT_GT(r.size(), 57u) << p.Output();
+    ASSERT_GT(r.size(), 57u) << p.Output() << SysLog() << " server saw " << server_.ReceivedMessages().size();
     const Bytes front = {0x82, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0xFE, 0xCA};
     EXPECT_EQ(front, Bytes(r.begin(), r.begin() + 16));
     EXPECT_EQ(Bytes(16, 0), Bytes(r.begin() + 16, r.begin() + 32));

@@ -289,6 +289,8 @@ int GetRxBuffer(Conn& c)
     return 1;
 }
 
+Rx RecvBody(Conn& c, uint32_t* error, uint32_t* detail);
+
 Rx RecvHeader(Conn& c, uint32_t* error, uint32_t* detail)
 {
     uint32_t n = 0;
@@ -316,6 +318,9 @@ Rx RecvHeader(Conn& c, uint32_t* error, uint32_t* detail)
     c.bodyLength = c.toRead = zep::GetLe32(c.hdr + 12);
     c.recv = 3;
     GetRxBuffer(c);
+    // A message without body is complete with its header; it does not wait
+    // for the socket to be readable again.
+    if (c.recv == 4 && c.toRead == 0) return RecvBody(c, error, detail);
     return Rx::None;
 }
 
