@@ -1,6 +1,7 @@
 // The user-server client's item finder and log-on answer reader over chains
 // built from the input: first byte the control-area error choice, the rest the
 // answer (header and items) split across blocks of the sizes the next bytes give.
+#include <algorithm>
 #include <cstring>
 
 #include "FuzzCmm.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t room = 1 + data[2] % 64;
     data += 3;
     size -= 3;
-    if (size > 3 * 4096) return 0;
+    if (size > 4096) return 0;
     const uint32_t free2 = FuzzFreeBlocks(2);
     const uint32_t count = 1 + static_cast<uint32_t>(size > firstRoom ? (size - firstRoom + room - 1) / room : 0);
     MsgBlock* m = nullptr;

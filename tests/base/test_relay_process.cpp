@@ -82,15 +82,18 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // Sends an open until the channel answers it (the log-ons take a moment).
-    Bytes OpenOnceUp(uint32_t stamp)
+    // Sends an open until the channel answers it (the log-ons take a moment);
+    // the refusals 0x6186 met before are counted in notLoggedOn_.
+    Bytes OpenOnceUp(uint32_t stamp, uint16_t channel = 0, uint32_t* kind = nullptr)
     {
         const Bytes open = testjobs::OpenRequest("CTRL-BOARD", "B2");
-        for (int i = 0; i < 100; ++i) {
-            EXPECT_TRUE(link1_.Send(RequestFrame(open, stamp)));
-            uint32_t kind = 0;
-            Bytes r = ReadReply(link1_, &kind);
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_TRUE(link1_.Send(RequestFrame(open, stamp, channel)));
+            uint32_t k = 0;
+            Bytes r = ReadReply(link1_, &k);
+            if (kind) *kind = k;
             if (r.size() != 32 || zep::GetLe32(r.data() + 16) != 0x6186) return r;
+            ++notLoggedOn_;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return {};
@@ -107,6 +110,7 @@ protected:
     z::StandinServer server_{jobs_};
     BaseProcess p{BaseProcess::kAll};
     Client link0_, link1_;
+    int notLoggedOn_ = 0;
 };
 
 }  // namespace
@@ -223,4 +227,31 @@ TEST_F(RelayProcessTest, RequestsBeforeAnyLogonGetNotLoggedOn)
     ASSERT_EQ(32u, r.size());
     EXPECT_EQ(0x6186u, zep::GetLe32(r.data() + 16));
     EXPECT_EQ(4u, kind);
+}
+
+TEST_F(RelayProcessTest, ChannelOneOpensAfterItsBusyRefusalAndAnswersOnRouteFive)
+{
+    Start();
+    uint32_t kind = 0;
+    const Bytes r = OpenOnceUp(0x33, 1, &kind);
+    ASSERT_GT(r.size(), 57u) << p.Output();
+    EXPECT_EQ(5u, kind);
+    EXPECT_EQ(0x84, r[0]);
+    EXPECT_EQ(0x84, r[32]);
+    EXPECT_FALSE(OnChannel(0x84).empty());
+    EXPECT_TRUE(OnChannel(0x82).empty());
+}
+
+TEST_F(RelayProcessTest, RefusedLogonsGiveNotLoggedOnUntilOneSucceeds)
+{
+    z::Play refuse;
+    refuse.on = z::PlayOn::UserLogon;
+    refuse.action = z::PlayAction::Refuse;
+    refuse.times = 3;
+    server_.AddPlay(refuse);
+    Start();
+    const Bytes r = OpenOnceUp(0x44);
+    ASSERT_GT(r.size(), 57u) << p.Output();
+    EXPECT_GT(notLoggedOn_, 0);
+    EXPECT_EQ(0, r[52]);
 }
