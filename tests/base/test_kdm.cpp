@@ -221,7 +221,7 @@ protected:
         p[17] = p[18] = p[19] = 0;
         p[20] = result;
         zep::PutLe32(p + 21, static_cast<uint32_t>(items.size()));
-        std::memcpy(p + 25, items.data(), items.size());
+        if (!items.empty()) std::memcpy(p + 25, items.data(), items.size());
         m->us_size = static_cast<uint16_t>(16 + body);
         m->us_msg_kind = 4;
         m->us_msg_type = 1;

@@ -142,7 +142,7 @@ protected:
         pcmsg::SetCtlWord(m, 1, logon);
         pcmsg::SetCtlWord(m, 2, error);
         pcmsg::WriteHeader(m->pst_data, code, flags, logon, 0, static_cast<uint32_t>(items.size()));
-        std::memcpy(m->pst_data + 16, items.data(), items.size());
+        if (!items.empty()) std::memcpy(m->pst_data + 16, items.data(), items.size());
         m->us_size = static_cast<uint16_t>(16 + items.size());
         ErrRec e;
         ASSERT_EQ(1, KUM_SendMsg(5, m, &e));
