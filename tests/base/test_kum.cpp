@@ -281,6 +281,15 @@ TEST_F(KumTest, RefusedLogonGivesTheServersErrorWord)
     ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 2; }));
     EXPECT_EQ(KUM_E_LOWER, At(g_kdm, 1).Word(2));
     EXPECT_EQ(0x6161u, At(g_kdm, 1).Word(3));
+    // A bad header of the answer comes without the answer: 24936, nothing read.
+    AskChannel(0x84);
+    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 4; }));
+    m = Block(0x80, 1, 1);
+    pcmsg::SetCtlWord(m, 2, 0x615F);
+    ASSERT_EQ(1, KUM_SendMsg(5, m, &e));
+    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 3; }));
+    EXPECT_EQ(KUM_E_LOWER, At(g_kdm, 2).Word(2));
+    EXPECT_EQ(0x615Fu, At(g_kdm, 2).Word(3));
 }
 
 TEST_F(KumTest, UnansweredLogonTimesOutWithAClose)
