@@ -388,7 +388,7 @@ TEST_F(KdmTest, UnansweredRequestTimesOut)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     Request(42, {0x81, 1, 0, 0, 0, 3});
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 1; }));
+    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 1 && TIM_ActiveCount() == 1; }));
     Tick(500);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(0u, Count(g_toModule));

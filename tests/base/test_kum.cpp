@@ -106,6 +106,7 @@ protected:
         uint16_t id = 0;
         ASSERT_EQ(1, OSCreateTask(1, KUM_Task, 0, 98, 8192, &id, &err, 0));
         ASSERT_TRUE(Eventually([] { return Count(g_pc) == 1; }));  // its own log-on
+        ASSERT_TRUE(Eventually([] { return TIM_ActiveCount() == 1; }));  // and its timer
     }
     void TearDown() override
     {
@@ -301,6 +302,7 @@ TEST_F(KumTest, UnansweredLogonTimesOutWithAClose)
     ASSERT_TRUE(Eventually([] { return Status()[2] == 0; }));
     AskChannel(0x82);
     ASSERT_TRUE(Eventually([] { return Count(g_pc) == 3; }));
+    ASSERT_TRUE(Eventually([] { return TIM_ActiveCount() == 2; }));  // the close's and the log-on's
     Tick(1801);
     ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }));
     EXPECT_EQ(KUM_E_TIMEOUT, At(g_kdm, 0).Word(2));
