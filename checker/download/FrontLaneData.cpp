@@ -236,17 +236,19 @@ public:
         return Cut(out, kLaneNameSize, [&](char* b) {
             switch (field) {
             case LaneFeederField::PartNumber:
-                return m_feeder->GetProgPartNum(k.unitPosId, k.feederId, k.subSlotId, b, rec);
+                return FeederUnit() ? FeederUnit()->GetProgFdrPartNumByFdrID(k.unitPosId, k.feederId, k.subSlotId, b, rec) : 0;
             case LaneFeederField::BarcodeLabel:
+                if (!HasPartData()) return 1;
                 return m_feeder->GetProgBarcodeLabel(k.unitPosId, k.feederId, k.subSlotId, b, rec);
             case LaneFeederField::AvlName:
-                return m_feeder->GetProgAVLName(k.unitPosId, k.feederId, k.subSlotId, b, rec);
+                return FeederUnit() ? FeederUnit()->GetProgFdrAVLNameByFdrID(k.unitPosId, k.feederId, k.subSlotId, b, rec) : 0;
             case LaneFeederField::GroupDevice:
                 return m_feeder->GetProgFdrGroupDevNameByFdrID(k.unitPosId, k.feederId, k.subSlotId, b, rec);
             case LaneFeederField::FeederName36:
             case LaneFeederField::FeederName64:
                 return m_feeder->GetProgFeederNameByFdrID(k.unitPosId, k.feederId, k.subSlotId, b, rec);
             case LaneFeederField::PackType:
+                if (!HasPartData()) return 1;
                 return m_feeder->GetProgPackType(k.unitPosId, k.feederId, k.subSlotId, b, rec);
             default: return 0;
             }
@@ -373,6 +375,17 @@ public:
     }
 
 private:
+    // Part data read for the job area: without them (part data not read yet)
+    // the values taken through the part-number and package units are empty.
+    // The feeder record's own texts (part number, AVL name) are read from the unit.
+    CUnitCoreFeederData* FeederUnit() const { return m_feeder ? m_feeder->CurrentUnit() : nullptr; }
+    bool HasPartData() const
+    {
+        int16_t total = 0;
+        ErrRec own;
+        CUnitCorePartNum* parts = PartNum();
+        return parts && parts->GetProgTotalPartNum(&total, &own) && total > 0;
+    }
     static int Unit(LaneUnitInfo* out, int32_t count, int32_t pos, int32_t kind, int32_t type, const char* name)
     {
         *out = LaneUnitInfo{};
