@@ -455,10 +455,44 @@ TEST_F(LaneComparisons, FewerSocketsNeverCompareAnEarlierModulesNames)
     lane[1].nicknames = {"A", "B", "C"};
     Run();
     EXPECT_TRUE(found.empty());
-    lane[0].nicknames = {"A"};
+    // Lane 2's sockets 2 and 3 are gone: they compare as empty, not as the
+    // names the earlier call read.
     lane[1].nicknames = {"A"};
     Run();
-    EXPECT_TRUE(found.empty());
+    ASSERT_EQ((Codes{0x901A, 0x901A}), FoundCodes());
+    EXPECT_EQ((Texts{"2", "B", "2", ""}), found[0].p);
+    EXPECT_EQ(3u, found[1].sub);
+}
+
+TEST_F(LaneComparisons, SocketCountsBeyondANestAreCut)
+{
+    lane[0].nicknames.assign(300, "N");
+    lane[1].nicknames.assign(300, "N");
+    lane[1].nicknames[254] = "M";
+    lane[1].nicknames[280] = "M";  // beyond the 255 sockets a nest may have
+    Run();
+    ASSERT_EQ(Codes{0x901A}, FoundCodes());
+    EXPECT_EQ(255u, found[0].sub);
+}
+
+// A tray feeder whose unit position id gives its position no slot: the
+// decoder's -1 never indexes the per-lane tables; it is passed over.
+TEST_F(LaneComparisons, UndecodableTrayPositionsArePassedOver)
+{
+    lane[0].feeders = {Feeder(901, "T1", 10)};
+    lane[1].feeders = {Feeder(901, "T2", 10)};
+    for (FakeLane& l : lane)
+        for (FakeFeeder& f : l.feeders) f.key.unitPosId = 0;
+    Bind(7);
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+    int stepOk = -1;
+    EXPECT_EQ(1, checker->PriCheckTrayFeederSetup(&stepOk, &rec));
+    EXPECT_EQ(Codes{0x901B}, FoundCodes());
+    const std::vector<std::string> trace = ChkTraceMemoryLines();
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.find("Tray position outside the slot table") != std::string::npos;
+    }));
+    SetChkTraceMode(CHKTRACE_MODE_ON, 0);
 }
 
 TEST_F(LaneComparisons, BackupPins)
