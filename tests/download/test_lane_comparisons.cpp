@@ -495,6 +495,73 @@ TEST_F(LaneComparisons, UndecodableTrayPositionsArePassedOver)
     SetChkTraceMode(CHKTRACE_MODE_ON, 0);
 }
 
+TEST_F(LaneComparisons, PanelHeightSensors)
+{
+    lane[0].sensor = 1;
+    lane[1].sensor = 2;
+    lane[0].marks = lane[1].marks = 2;
+    Run();
+    ASSERT_EQ(Codes{0x83C4}, FoundCodes());
+    EXPECT_EQ((Texts{"LED", "OK", "0", "ZK7", "OK", "0", "0"}), found[0].p);
+    // LED with marks beside no sensor: reported only when a lane's parts are too large.
+    lane[1].sensor = 0;
+    Run();
+    EXPECT_TRUE(found.empty());
+    lane[0].sizeNG = 1;
+    Run();
+    EXPECT_EQ(Codes{0x8132}, FoundCodes());
+}
+
+TEST_F(LaneComparisons, FluxUnits)
+{
+    LaneUnitInfo unit;
+    unit.count = 1;
+    unit.posCode = 11005;
+    unit.name[0] = 'F';
+    lane[0].flux = lane[1].flux = unit;
+    lane[1].flux.type = 3;
+    Run();
+    ASSERT_EQ(Codes{0x8136}, FoundCodes());
+    EXPECT_EQ("    5", found[0].p[0]);  // slot index 4, printed + 1
+    // Two flux units in one lane: recorded, not reported.
+    lane[1].flux = unit;
+    lane[1].flux.count = 2;
+    Bind();
+    int stepOk = -1;
+    checker->CheckFluxUnit(&stepOk, &rec);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(0x93CCu, rec.ErrCode >> 16);
+    EXPECT_EQ(0, stepOk);
+}
+
+TEST_F(LaneComparisons, LcrUnitInOneLaneOnly)
+{
+    lane[0].head = lane[1].head = 12;
+    lane[0].parts = lane[1].parts = {{"P", 0, 1}};
+    lane[0].lcr.count = 1;
+    lane[0].lcr.posCode = 11010;
+    Run();
+    ASSERT_EQ(Codes{0x8572}, FoundCodes());
+    EXPECT_EQ("None", found[0].p[2]);
+}
+
+TEST_F(LaneComparisons, RejectTrays)
+{
+    lane[0].rejectTray = 1;
+    lane[1].rejectTray = 0;
+    Run();
+    EXPECT_TRUE(found.empty());  // every reject-tray slot is free
+    lane[1].slotFree = 0;
+    Run();
+    ASSERT_EQ(Codes{0x8135}, FoundCodes());
+    EXPECT_EQ((Texts{"Yes", "No"}), found[0].p);
+    lane[1].rejectTray = 2;
+    lane[1].slotFree = 1;
+    Run();
+    ASSERT_EQ(Codes{0x83C3}, FoundCodes());
+    EXPECT_EQ((Texts{"Yes", "Yes[ALL Parts]"}), found[0].p);
+}
+
 TEST_F(LaneComparisons, BackupPins)
 {
     lane[0].moduleType = lane[1].moduleType = 1;
