@@ -1,4 +1,6 @@
 #include "CCooCoreProdProg.h"
+
+#include "CMachineConfigChecker.h"
 #include "CheckChain.h"
 
 #include <chrono>
@@ -352,11 +354,11 @@ int CCooCoreProdProg::PriDataCheck(int flag, ErrRec* rec)
     return checkchain::RunCheckChain(checkchain::kRows, checkchain::kRowCount, m_index, flag, rec);
 }
 
-int CCooCoreProdProg::PriInstructMachineConfigCheck(int, int, int*, int* ok, ErrRec*)
+int CCooCoreProdProg::PriInstructMachineConfigCheck(int jobArea, int retryOpen, int* done, int* ok, ErrRec* rec)
 {
-    TraceSkippedStep("InstructMachineConfigCheck");
-    if (ok) *ok = 1;
-    return 1;
+    CMachineConfigChecker* checker = CMachineConfigChecker::GetInstance();
+    if (!checker) return 0;
+    return checker->InstructMachineConfigCheck(m_traceHandle, jobArea, retryOpen, done, ok, rec, 1);
 }
 
 int CCooCoreProdProg::PriUpdateNozzleShapeInfo(ErrRec* rec)

@@ -116,8 +116,8 @@ private:
     int PriMachineConfigCheck(int* resultClass, ErrRec* rec);
     int PriProgInfoReady(const void* out, const char* where, ErrRec* rec) const;
 
-    // Steps whose units come later: each traces that it is skipped and answers 1.
     int PriDataCheck(int mode, ErrRec* rec);
+    // The lane comparisons of the machine-configuration checker.
     int PriInstructMachineConfigCheck(int jobArea, int retryOpen, int* done, int* ok, ErrRec* rec);
     int PriUpdateNozzleShapeInfo(ErrRec* rec);
 

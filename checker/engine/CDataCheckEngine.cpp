@@ -203,6 +203,12 @@ void CDataCheckEngine::StartRun()
     m_kind1Modules = 0;
     m_kind2Modules = 0;
     ClearModuleLists();
+    // A run forgets the programs of earlier requests: the lane comparisons
+    // see only this run's job areas.
+    for (int area = 0; area < kLanes; ++area) {
+        ErrRec clear;
+        if (CCooProdProg* prog = CCooProdProg::GetInstance(area)) prog->ClearCurrentProg(1, &clear, 1);
+    }
     for (int i = 0; i < kLanes; ++i) {
         m_laneTotals[i] = 0;
         m_laneModuleCounts[i] = 1;

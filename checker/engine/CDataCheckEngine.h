@@ -95,6 +95,8 @@ public:
     }
     int IsNotLastCheckedJob(int jobIndex) const;
     void PrintMultiProdCheckTitle();
+    void PrintOkIfNoError();
+    void ResetModuleErrorCount() { m_moduleErrors = 0; }
 
     static LaneDecision DecideLanePair(const CheckJobInfo* entries);
     static bool IsSameJob(const CheckJobInfo& a, const CheckJobInfo& b);
@@ -139,7 +141,6 @@ private:
     void PrintJobContext(const CheckJobInfo* entries, int mode);
     void PrintModuleHeader(int m);
     void PrintLaneNumber(int n);
-    void PrintOkIfNoError();
     void PrintText(unsigned id);
     void PrintTextWith(unsigned id, const char* const* params, int count);
     void PrintPairHeader(const PairModuleRec& a, const PairModuleRec& b);

@@ -19,3 +19,22 @@ void GetEnginePairShiftPos(int unitIndex, int* code)
 }
 
 const JobContext& CurrentJobContext() { return CDataCheckEngine::GetInstance()->Context(); }
+
+int EngineIsNotLastCheckedJob(int jobArea)
+{
+    CDataCheckEngine* engine = CDataCheckEngine::GetInstance();
+    return engine ? engine->IsNotLastCheckedJob(jobArea) : 0;
+}
+
+void EnginePrintOkIfNoError()
+{
+    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->PrintOkIfNoError();
+}
+
+void EngineStartLaneComparisons()
+{
+    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) {
+        engine->ResetModuleErrorCount();
+        engine->PrintMultiProdCheckTitle();
+    }
+}

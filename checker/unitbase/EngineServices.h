@@ -11,3 +11,11 @@ void GetEngineModuleNo(int* out);
 // *code := the pair position code of the module under check (unit index of
 // its job area).
 void GetEnginePairShiftPos(int unitIndex, int* code);
+// 1 when the job area is not the last job area of the run (the lane checks
+// of the run's last one compare the lanes).
+int EngineIsNotLastCheckedJob(int jobArea);
+// Prints "OK" when the module's checks so far found nothing.
+void EnginePrintOkIfNoError();
+// Sets the module error counter to 0 and prints the dual or triple title of
+// the lane comparisons.
+void EngineStartLaneComparisons();

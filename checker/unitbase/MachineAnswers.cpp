@@ -18,11 +18,17 @@ int GetMachineKind(int32_t, int16_t* out, ErrRec*)
     return 1;
 }
 
+namespace {
+int32_t g_conveyorForTest = 0;
+}
+
 int GetConveyorId(int32_t, int32_t* out, ErrRec*)
 {
-    if (out) *out = 2;
+    if (out) *out = g_conveyorForTest != 0 ? g_conveyorForTest : 2;
     return 1;
 }
+
+void SetConveyorIdForTest(int32_t id) { g_conveyorForTest = id; }
 
 int GetCurModuleNum(int* out, ErrRec*)
 {

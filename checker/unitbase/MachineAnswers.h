@@ -10,8 +10,10 @@
 int GetModuleInfoStub(int16_t ignored, int32_t* kind, void* info, int32_t* third, ErrRec* rec = nullptr);
 // *out := 1 (the main machine line); 1.
 int GetMachineKind(int32_t ignored, int16_t* out, ErrRec* rec = nullptr);
-// *out := 2; 1.
+// *out := 2 (or the id a test set); 1.
 int GetConveyorId(int32_t ignored, int32_t* out, ErrRec* rec = nullptr);
+// Tests: the conveyor id GetConveyorId answers; 0 restores the fixed 2.
+void SetConveyorIdForTest(int32_t id);
 // *out := the 1-based number of the module under check; 1.
 int GetCurModuleNum(int* out, ErrRec* rec = nullptr);
 // *out := 0.0 (the panel-centre offset of paired production).

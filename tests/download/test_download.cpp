@@ -681,7 +681,7 @@ TEST_F(DownloadTest, ResultClassAndHighestResult)
 
 TEST_F(DownloadTest, JorvStartDownloadsEachLane)
 {
-    AddJob(BaseJob("ZX-LINE"));
+    AddJob(BaseJob("ZX-LINE").DualLaneBoard());
     CheckJobInfo jobs[2] = {Job("J1", "A", "ZX-LINE"), Job("J1", "A", "ZX-LINE")};
     testhost::Clear();
     EXPECT_EQ(1, JorvStart(jobs));
@@ -691,6 +691,26 @@ TEST_F(DownloadTest, JorvStartDownloadsEachLane)
     int downloaded = 0;
     ASSERT_EQ(1, CCooProdProg::GetInstance(1)->GetProgDownloaded(&downloaded, &rec));
     EXPECT_EQ(1, downloaded);
+}
+
+// A run forgets the programs of earlier requests: a single-lane request
+// after a dual one is never compared with the old lane 2.
+TEST_F(DownloadTest, SingleLaneRequestAfterADualOneComparesNothing)
+{
+    AddJob(BaseJob("ZX-LINE").DualLaneBoard());
+    CheckJobInfo dual[2] = {Job("J1", "A", "ZX-LINE"), Job("J1", "A", "ZX-LINE")};
+    testhost::Clear();
+    EXPECT_EQ(1, JorvStart(dual));
+    Lines lines = testhost::Texts();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "L:Dual Production Check"));
+    CheckJobInfo single[2] = {Job("J1", "A", "ZX-LINE"), CheckJobInfo{}};
+    testhost::Clear();
+    EXPECT_EQ(1, JorvStart(single));
+    lines = testhost::Texts();
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "L:Dual Production Check"));
+    int downloaded = 1;
+    ASSERT_EQ(1, CCooProdProg::GetInstance(1)->GetProgDownloaded(&downloaded, &rec));
+    EXPECT_EQ(0, downloaded);
 }
 
 TEST_F(DownloadTest, JorvStartEndsAtAJobWithoutItsModel)
@@ -717,11 +737,13 @@ TEST_F(DownloadTest, AVLPartNumberTitleFollowsTheProgramOfJobArea2)
     EXPECT_EQ("L:Dual production Machine Configuration check", title());
     CCooProdProg* third = CCooProdProg::GetInstance(2);
     ASSERT_NE(nullptr, third);
+    SetConveyorIdForTest(3);  // a conveyor that serves job area 2
     const CheckJobInfo j = Job("J3", "A", "ZX-LINE");
     SetJobSource(2, j.SourceKind);
     ASSERT_EQ(1, third->DownloadCurrentProg(1, j.JobName, j.Revision, j.Side, j.GroupFlag, j.GroupName, j.ModelName, 1,
                                             &rec));
     EXPECT_EQ("L:Triple production Machine Configuration check", title());
+    SetConveyorIdForTest(0);
     ASSERT_EQ(1, third->ClearCurrentProg(1, &rec, 1));
     EXPECT_EQ("L:Dual production Machine Configuration check", title());
 }

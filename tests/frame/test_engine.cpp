@@ -34,7 +34,7 @@ testjob::JobBuilder CleanJob(std::initializer_list<int> modules = {1})
         b.Section(15 + side, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}});
         b.CleanMachine(17 + side, "MODEL-A", modules);
     }
-    return b.CleanBoard();
+    return b.CleanBoard().DualLaneBoard();
 }
 
 class EngineTest : public testhost::CheckerTest {
@@ -120,7 +120,12 @@ TEST_F(EngineTest, LanePairPrintsContextModuleAndOk)
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(expected, Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())));
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "L:Module Number : 1"));
-    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "L:OK"));  // one per lane
+    // One per lane, then one for the comparisons of the lanes after their title.
+    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), "L:OK"));
+    const auto title = std::find(lines.begin(), lines.end(), "L:Dual Production Check");
+    ASSERT_NE(lines.end(), title);
+    ASSERT_NE(lines.end(), title + 1);
+    EXPECT_EQ("L:OK", *(title + 1));
 }
 
 TEST_F(EngineTest, NothingToCheckStillShowsModuleOne)
@@ -173,7 +178,7 @@ TEST_F(EngineTest, JobListPrintsLaneNumbersForSeveralJobs)
     EXPECT_EQ(1, engine->RunJobList(&list, &rec));
     Lines lines = testhost::Texts();
     EXPECT_EQ("L:Lane Number : 1", lines.at(0));
-    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "L:OK"));
+    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), "L:OK"));  // two lanes and their comparisons
     EXPECT_EQ(1, engine->IsNotLastCheckedJob(0));
     EXPECT_EQ(0, engine->IsNotLastCheckedJob(1));
 }
@@ -240,6 +245,7 @@ testjob::JobBuilder PlacementJob()
                   {{"Id", "9"}, {"GSQBN", "1"}, {"PartNumber", "P9"}, {"GSQSS", "1"}}})
         .PartNumbers({"p3"})
         .CleanBoard()
+        .DualLaneBoard()
         .Section(8, "BOARD", "BOARD.BOARD",
                  {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "0"}},
                   {{"NO", "2"}, {"X", "110.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "1"}}});

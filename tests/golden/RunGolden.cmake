@@ -1,6 +1,9 @@
-# cmake -DZEPCHK=... -DJOB=... -DGOLDEN=... -DEXIT=... -P RunGolden.cmake
-# Runs zepchk on a job and compares its report with the golden transcript.
-execute_process(COMMAND ${ZEPCHK} -q ${JOB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# cmake -DZEPCHK=... -DJOB="a.json[;b.json...]" [-DOPTS="--multi"] -DGOLDEN=... -DEXIT=... -P RunGolden.cmake
+# Runs zepchk on one or several job files and compares its report with the
+# golden transcript.
+string(REPLACE "," ";" jobs "${JOB}")
+string(REPLACE "," ";" opts "${OPTS}")
+execute_process(COMMAND ${ZEPCHK} -q ${opts} ${jobs} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 file(READ ${GOLDEN} expected)
 if(NOT rc STREQUAL EXIT)
   message(FATAL_ERROR "zepchk exited ${rc}, expected ${EXIT}")

@@ -71,6 +71,8 @@ protected:
 };
 
 const std::string kJob = std::string(ZEP_EXAMPLES_DIR) + "/two-module-line.json";
+const std::string kDualTop = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-top.json";
+const std::string kDualBottom = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-bottom.json";
 
 }  // namespace
 
@@ -99,7 +101,7 @@ TEST_F(Zepchk, ACheckerThatCannotInitialiseIsASetUpFailure)
 
 TEST_F(Zepchk, ShowsTheLaneAndModuleBeingChecked)
 {
-    Outcome r = Run({kJob, kJob});
+    Outcome r = Run({kDualTop, kDualBottom});
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_NE(r.out.find("Data Checker Version : 0480"), std::string::npos);
     for (const char* line : {"checking lane 1, module 1", "checking lane 2, module 1", "checking lane 1, module 2",

@@ -167,6 +167,12 @@ public:
         return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
     }
 
+    // A panel narrow enough for two lanes side by side (150 mm wide each).
+    JobBuilder& DualLaneBoard()
+    {
+        return Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", "250.0"}, {"GPBCOY", "150.0"}, {"GPBCOTH", "1.6"}}});
+    }
+
     std::string Text() const { return m_doc.dump(2); }
     // Parses the job into a JobFile; false with the reader's message.
     bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const
