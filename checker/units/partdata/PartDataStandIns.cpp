@@ -177,3 +177,46 @@ template class PartDataStandIn<CUnitCorePartNum, PartNumStandInRec>;
 template class PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec>;
 template class PartDataStandIn<CUnitCorePartPackage, PackageStandInRec>;
 template class PartDataStandIn<CUnitCoreAVLData, AVLStandInRec>;
+
+// ---- Vision and part-sensor settings ------------------------------------------------
+
+int CUnitCorePartNum::GetProgVAPartSizeXY(int n, uint32_t* x, uint32_t* y, ErrRec* rec)
+{
+    const auto* r = Guard("GetProgVAPartSizeXY", n, x && y ? x : nullptr, rec);
+    if (!r) return 0;
+    *x = r->VASizeX, *y = r->VASizeY;
+    return 1;
+}
+ZEP_STANDIN_VALUE(CUnitCorePartNum, Get3DCoplaNarrowLeadMode, int32_t, Copla3DNarrowLead)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgUpsideDownCheck, int32_t, UpsideDownCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgSkewCheck, int32_t, SkewCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPartHeightCheck, int32_t, PartHeightCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPlaceCheck, int32_t, PlaceCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoDippingCheck, int32_t, DoDippingCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgVisionType, int32_t, VisionType)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrPickUpUsing, int32_t, TvrPickUpUsing)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrPlaceUsing, int32_t, TvrPlaceUsing)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgHeightTolerance, double, HeightTolerance)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPickOffsetAngle, double, PickOffsetAngle)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgAngleTolerance, double, AngleTolerance)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgVASRImageMode, int32_t, VASRImageMode)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgVAMultiImageFlag, int32_t, VAMultiImageFlag)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgUseTVRStand, int32_t, UseTVRStand)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoPlacePrecisionPriority, int32_t, DoPlacePrecisionPriority)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPinCheckMode, int32_t, PinCheckMode)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgSoftPickMode, int32_t, SoftPickMode)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgSoftPlaceMode, int32_t, SoftPlaceMode)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgSlowDippingHeightMode, int32_t, SlowDippingHeightMode)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTransportSpeedType, int32_t, TransportSpeedType)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrSkipMarkCheck, int32_t, TvrSkipMarkCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrChkDir, int32_t, TvrChkDir)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgCopla, int32_t, Copla)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoBottom2DCheck, int32_t, DoBottom2DCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoBottom2DTrace, int32_t, DoBottom2DTrace)
+ZEP_STANDIN_VALUE(CUnitCorePartPackage, GetProgDoPairParts, int32_t, DoPairParts)
+
+int CUnitCorePartPackage::CheckAllTraySizeForTrayUnit(ErrRec*)
+{
+    ChkTrace("CUnitCorePartPackage::CheckAllTraySizeForTrayUnit Skipped");
+    return 1;
+}

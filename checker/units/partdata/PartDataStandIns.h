@@ -22,6 +22,10 @@ struct PartNumStandInRec {
     int16_t Direction = 0;  // supply direction code 0..7
     double MaxLength = 0, MaxWidth = 0;
     int16_t LCRCheck = 0, LCRCheckType = 0;
+    // Vision and part-sensor settings of the part number.
+    uint32_t VASizeX = 0, VASizeY = 0;  // micrometres
+    int32_t Copla3DNarrowLead = 0, UpsideDownCheck = 0, SkewCheck = 0;
+    int32_t VASRImageMode = 0, VAMultiImageFlag = 0, UseTVRStand = 0;
 };
 
 struct PartShapeStandInRec {
@@ -32,6 +36,13 @@ struct PartShapeStandInRec {
     int16_t DumpPosition = 0;
     int32_t DoFlux = 0, DoPickupFdrChk = 0, DoPinTransSeq = 0;
     uint8_t IsPushSeq = 0;
+    // Part-sensor and vision settings of the shape.
+    int32_t PartHeightCheck = 0, PlaceCheck = 0, DoDippingCheck = 0, VisionType = 0;
+    int32_t TvrPickUpUsing = 0, TvrPlaceUsing = 0;
+    double HeightTolerance = 0, PickOffsetAngle = 0, AngleTolerance = 0;
+    int32_t DoPlacePrecisionPriority = 0, PinCheckMode = 0, SoftPickMode = 0, SoftPlaceMode = 0;
+    int32_t SlowDippingHeightMode = 0, TransportSpeedType = 0;
+    int32_t TvrSkipMarkCheck = 0, TvrChkDir = 0, Copla = 0, DoBottom2DCheck = 0, DoBottom2DTrace = 0;
 };
 
 struct PackageStandInRec {
@@ -39,7 +50,7 @@ struct PackageStandInRec {
     int16_t FeedPitch = 0, TrayColumnQty = 0, TrayRowQty = 0, TrayType = 0, NumberOfSlotsOccupied = 1;
     double TrayWidth = 0, TrayLength = 0, TrayColumnPitch = 0, TrayRowPitch = 0, TrayThickness = 0;
     double Tray1stPickupPosX = 0, Tray1stPickupPosY = 0;
-    int32_t AssignFeederIndexingSettings = 0, DoTrayCollisionCheck = 0;
+    int32_t AssignFeederIndexingSettings = 0, DoTrayCollisionCheck = 0, DoPairParts = 0;
     std::vector<std::string> TrayInfo;  // up to 64 rows of up to 64 characters
 };
 
@@ -91,6 +102,13 @@ public:
     int GetProgMaxWidth(int n, double* out, ErrRec* rec);
     int GetProgLCRCheck(int n, int16_t* out, ErrRec* rec);
     int GetProgLCRCheckType(int n, int16_t* out, ErrRec* rec);
+    int GetProgVAPartSizeXY(int n, uint32_t* x, uint32_t* y, ErrRec* rec);
+    int Get3DCoplaNarrowLeadMode(int n, int32_t* out, ErrRec* rec);
+    int GetProgUpsideDownCheck(int n, int32_t* out, ErrRec* rec);
+    int GetProgSkewCheck(int n, int32_t* out, ErrRec* rec);
+    int GetProgVASRImageMode(int n, int32_t* out, ErrRec* rec);
+    int GetProgVAMultiImageFlag(int n, int32_t* out, ErrRec* rec);
+    int GetProgUseTVRStand(int n, int32_t* out, ErrRec* rec);
     // The first part number equal to text ignoring case; 0 and out untouched when none.
     int FindPartNumIdx(const char* text, int16_t* out) const;
 };
@@ -120,6 +138,26 @@ public:
     int GetProgDoPinTransSeq(int s, int32_t* out, ErrRec* rec);
     int GetProgIsPushSeq(int s, uint8_t* out, ErrRec* rec);
     int GetProgWideRangeNzlMinMaxSize(int s, int16_t direction, double* min, double* max, ErrRec* rec);
+    int GetProgPartHeightCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgPlaceCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgDoDippingCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgVisionType(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrPickUpUsing(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrPlaceUsing(int s, int32_t* out, ErrRec* rec);
+    int GetProgHeightTolerance(int s, double* out, ErrRec* rec);
+    int GetProgPickOffsetAngle(int s, double* out, ErrRec* rec);
+    int GetProgAngleTolerance(int s, double* out, ErrRec* rec);
+    int GetProgDoPlacePrecisionPriority(int s, int32_t* out, ErrRec* rec);
+    int GetProgPinCheckMode(int s, int32_t* out, ErrRec* rec);
+    int GetProgSoftPickMode(int s, int32_t* out, ErrRec* rec);
+    int GetProgSoftPlaceMode(int s, int32_t* out, ErrRec* rec);
+    int GetProgSlowDippingHeightMode(int s, int32_t* out, ErrRec* rec);
+    int GetProgTransportSpeedType(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrSkipMarkCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrChkDir(int s, int32_t* out, ErrRec* rec);
+    int GetProgCopla(int s, int32_t* out, ErrRec* rec);
+    int GetProgDoBottom2DCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgDoBottom2DTrace(int s, int32_t* out, ErrRec* rec);
 };
 
 class CUnitCorePartPackage : public PartDataStandIn<CUnitCorePartPackage, PackageStandInRec> {
@@ -145,6 +183,9 @@ public:
     int GetProgTray1stPickupPosY(int p, double* out, ErrRec* rec);
     int GetProgAssignFeederIndexingSettings(int p, int32_t* out, ErrRec* rec);
     int GetProgDoTrayCollisionCheck(int p, int32_t* out, ErrRec* rec);
+    int GetProgDoPairParts(int p, int32_t* out, ErrRec* rec);
+    // The tray sizes of the tray unit: not built with the stand-in, traced, passes.
+    int CheckAllTraySizeForTrayUnit(ErrRec* rec);
     int GetProgTrayInfo(int p, TrayInfoMap* out, ErrRec* rec);
 };
 
