@@ -14,6 +14,7 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CheckChain.h"
 #include "CodeText.h"
@@ -517,6 +518,24 @@ TEST_F(ModuleOqtChecks, ExistingPartHeights)
     }
 }
 
+TEST_F(ModuleOqtChecks, OffsetDiagonalOfTheSyringeHead)
+{
+    // 40 x 40 mm: b^2 + c^2 passes 2^31; the sum is exact and above the limit.
+    PartNumStandInRec part = Number();
+    part.VASizeX = part.VASizeY = 40000;
+    PartShapeStandInRec shape = Shape(0.3);
+    shape.PlaceCheck = 1;
+    Build({{"HeadType1", "13"}, {"PartSensor", "1"}});
+    Parts(part, shape);
+    EXPECT_EQ(1, unit->CheckOqtParts(0, &rec));
+    EXPECT_EQ(Codes{0x547E}, FoundCodes());
+    part.VASizeX = part.VASizeY = 11000;  // both within 12 mm
+    Build({{"HeadType1", "13"}, {"PartSensor", "1"}});
+    Parts(part, shape);
+    unit->CheckOqtParts(0, &rec);
+    EXPECT_EQ(Codes{}, FoundCodes());
+}
+
 TEST_F(ModuleOqtChecks, SyringeOrderAfterATallPart)
 {
     PartNumStandInRec part = Number();
@@ -580,6 +599,11 @@ TEST_F(ModulePartChecks, DumpedPartsAgainstTheConveyorSizes)
     Build({{"HeadType1", "8"}}, {part}, "", "ZEP", "1.6", {"11040 QVZCW-Conveyor-L1.5"});
     unit->ChkNGPRejectUnitPartsSize(0, &rec);
     EXPECT_EQ(Codes{}, FoundCodes());
+    // A part above 2147 mm: its length in millionths does not fit 32 bits.
+    part.MaxLength = 3000, part.MaxWidth = 10, part.PinLength = 0;
+    Build({{"HeadType1", "8"}}, {part}, "", "ZEP", "1.6", {"11040 QVZCW-Conveyor-L1.5"});
+    unit->ChkNGPRejectUnitPartsSize(0, &rec);
+    EXPECT_EQ(Codes{0x5422}, FoundCodes());
 }
 
 TEST_F(ModulePartChecks, RejectConveyorOnTheStage)
@@ -792,6 +816,12 @@ TEST_F(ModulePartChecks, RejectTraySlotKeptFree)
     R().RejectTray = 2;
     int position = 0;
     EXPECT_EQ(0, unit->IsRejectTraySlotFree(&position, &rec));
+    EXPECT_EQ(slot11, position);
+    CUnitModuleData* front = CUnitModuleData::GetInstance(0);
+    ASSERT_NE(nullptr, front);
+    front->SetSide(0);
+    position = 0;
+    EXPECT_EQ(0, front->IsRejectTraySlotFree(&position, &rec));
     EXPECT_EQ(slot11, position);
     EXPECT_EQ(1, unit->CheckRejectTraySlots(&rec));
     ASSERT_EQ(Codes{0x5484}, FoundCodes());
