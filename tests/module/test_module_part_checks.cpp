@@ -828,6 +828,57 @@ TEST_F(ModulePartChecks, RejectTraySlotKeptFree)
     EXPECT_EQ("Yes[ALL Parts]", found[0].params[1]);
 }
 
+TEST_F(ModulePartChecks, HeadReachesIntoTheNeighbouringTray)
+{
+    for (const auto& [firstX, codes] : std::vector<std::pair<double, Codes>>{{66.01, {0x545F}}, {66.0, {}}}) {
+        SCOPED_TRACE(firstX);
+        Build({{"HeadType1", "4"}}, {Part(1, 1)}, "", "ZEP", "1.6", {"11002 F8MM-2"});
+        R().StageType1 = 7;
+        PartNumStandInRec part;
+        part.PartNum = "PN1";
+        part.ShapeIndex = 0;
+        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
+        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({PartShapeStandInRec{}});
+        PackageStandInRec tray;
+        tray.PackType = "Tray";
+        tray.DoTrayCollisionCheck = 1;
+        tray.TrayLength = tray.TrayWidth = 100;
+        tray.Tray1stPickupPosX = firstX;  // gap 86 less the first pick-up X
+        CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({tray});
+        EXPECT_EQ(1, unit->CheckTrayUnitStage(&rec));
+        EXPECT_EQ(codes, FoundCodes());
+    }
+}
+
+TEST_F(ModulePartChecks, RejectConveyorNeededStopsTheChain)
+{
+    for (const auto& [length, answer] : std::vector<std::pair<double, int>>{{45.0, 1}, {45.001, 0}}) {
+        SCOPED_TRACE(length);
+        Build({{"HeadType1", "4"}}, {Part(1, 1)});
+        R().LCRUnit = 1;
+        std::snprintf(R().AutotoolStation1, sizeof R().AutotoolStation1, "AT-1");
+        PartNumStandInRec part;
+        part.PartNum = "PN1";
+        part.ShapeName = "SH1";
+        part.ShapeIndex = 0;
+        part.MaxLength = length, part.MaxWidth = 10;
+        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
+        PartShapeStandInRec shape;
+        shape.ShapeName = "SH1";
+        shape.DumpPosition = 1;
+        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
+        EXPECT_EQ(answer, unit->CheckRejectConveyorNeeded(&rec));
+        if (answer == 0) {
+            ASSERT_EQ(Codes{0xAB77}, FoundCodes());
+            EXPECT_EQ((Params{"AutoTool Station:", "AT-1", "LCR Unit:Yes", "Stage Type:UZ58", "PN1", "SH1", "45.001", "10.000"}),
+                      found[0].params);
+            EXPECT_EQ(0u, rec.ErrCode);
+        } else {
+            EXPECT_EQ(Codes{}, FoundCodes());
+        }
+    }
+}
+
 TEST_F(ModulePartChecks, StackedPartOffTheTrayStage)
 {
     SeqStandInRec stacked = Part(1, 1);
