@@ -324,6 +324,16 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
     EXPECT_EQ("135", found[0].params[1]);
     EXPECT_EQ("26.800", found[0].params[6]);
 
+    // A finding that clears the whole record does not lose the camera class
+    // that the next placement's size report carries.
+    SeqStandInRec large = Part(151, 10);
+    Build({{"HeadType1", "4"}}, {diagonal, large});
+    R().CAMERATYPE1 = 1;
+    unit->CheckPlacePartSizeForHead(&rec);
+    ASSERT_EQ((Codes{0xAB24, 0x7102}), FoundCodes());
+    EXPECT_EQ(1u, found[1].sub);
+    EXPECT_EQ(0u, rec.SubErrCode);
+
     SeqStandInRec w53 = Part(20, 5);
     w53.Direction = 4;
     w53.PickOffsetX = 9.0;
