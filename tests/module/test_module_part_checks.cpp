@@ -1,6 +1,6 @@
 // Module checks of parts and placements: the part-size pass, parts placed
 // before, coplanarity and part-sensor parts, the TVR stand. Part data and
-// placements come from the stand-ins' test records; findings through the
+// placements come from records the tests fill in; findings through the
 // report observer.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,129 @@ namespace {
 using Items = std::map<std::string, std::string>;
 using Params = std::vector<std::string>;
 using Codes = std::vector<uint32_t>;
+
+// Part data as a test gives it; the Load functions fill the part units of
+// job area 0 with it.
+struct PartNumRow {
+    std::string PartNum, ShapeName, PackageName, BarcodeLabel;
+    int16_t ShapeIndex = -1, PackageIndex = 0;
+    int16_t Direction = 0;
+    double MaxLength = 0, MaxWidth = 0;
+    int16_t LCRCheck = 0, LCRCheckType = 0;
+    int32_t VASizeX = 0, VASizeY = 0;  // micrometres
+    int32_t Copla3DNarrowLead = 0, UpsideDownCheck = 0, SkewCheck = 0;
+    int32_t VASRImageMode = 0, VAMultiImageFlag = 0, UseTVRStand = 0;
+};
+
+struct PartShapeRow {
+    std::string ShapeName, NzlName;
+    double Length = 0, Width = 0, Height = 0, PinLength = 0;
+    double PickOffsetX = 0, PickOffsetY = 0, PickOffsetZ = 0, TrayPickOffsetZ = 0, ActualPickupBodyHeight = 0;
+    double NzlMinDiameter = 0, NzlMaxDiameter = 0;
+    int16_t DumpPosition = 0;
+    int32_t DoFlux = 0, DoPickupFdrChk = 0, DoPinTransSeq = 0;
+    uint8_t IsPushSeq = 0;
+    int32_t PartHeightCheck = 0, PlaceCheck = 0, DoDippingCheck = 0, VisionType = 0;
+    int32_t TvrPickUpUsing = 0, TvrPlaceUsing = 0;
+    double HeightTolerance = 0, PickOffsetAngle = 0, AngleTolerance = 0;
+    int32_t DoPlacePrecisionPriority = 0, PinCheckMode = 0, SoftPickMode = 0, SoftPlaceMode = 0;
+    int32_t SlowDippingHeightMode = 0, TransportSpeedType = 0;
+    int32_t TvrSkipMarkCheck = 0, TvrChkDir = 0, Copla = 0, DoBottom2DCheck = 0, DoBottom2DTrace = 0;
+};
+
+struct PackageRow {
+    std::string PackageName, PackType, BulkCaseType;
+    int16_t FeedPitch = 0, TrayColumnQty = 0, TrayRowQty = 0, TrayType = 0, NumberOfSlotsOccupied = 1;
+    double TrayWidth = 0, TrayLength = 0, TrayColumnPitch = 0, TrayRowPitch = 0, TrayThickness = 0;
+    double Tray1stPickupPosX = 0, Tray1stPickupPosY = 0;
+    int32_t AssignFeederIndexingSettings = 0, DoTrayCollisionCheck = 0, DoPairParts = 0;
+};
+
+template <size_t N>
+void Put(char (&out)[N], const std::string& text)
+{
+    std::snprintf(out, N, "%s", text.c_str());
+}
+
+void LoadParts(const std::vector<PartNumRow>& rows)
+{
+    CUnitCorePartNum* unit = CUnitCorePartNum::GetInstance(0);
+    unit->ClearAllPartNum(0);
+    ErrRec e;
+    ASSERT_EQ(1, unit->AllocPartNumMono(0, static_cast<int>(rows.size()), &e));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PartNumRow& w = rows[i];
+        PartNumRec* r = unit->MutableRecord(static_cast<int>(i));
+        ASSERT_NE(nullptr, r);
+        Put(r->PartNum, w.PartNum), Put(r->ShapeName, w.ShapeName), Put(r->PackageName, w.PackageName);
+        Put(r->BarcodeLabel, w.BarcodeLabel);
+        r->ShapeIndex = w.ShapeIndex, r->PackageIndex = w.PackageIndex, r->Direction = w.Direction;
+        r->MaxLength = w.MaxLength, r->MaxWidth = w.MaxWidth;
+        r->LCRCheck = w.LCRCheck, r->LCRCheckType = w.LCRCheckType;
+        r->VAPartSizeX = w.VASizeX, r->VAPartSizeY = w.VASizeY;
+        r->CoplaNarrowLeadMode3D = w.Copla3DNarrowLead;
+        r->UpsideDownCheck = static_cast<int16_t>(w.UpsideDownCheck), r->SkewCheck = w.SkewCheck;
+        r->SRImageMode = w.VASRImageMode, r->MultiImageFlag = w.VAMultiImageFlag;
+        r->UseTVRStand = static_cast<int16_t>(w.UseTVRStand);
+    }
+}
+
+void LoadShapes(const std::vector<PartShapeRow>& rows)
+{
+    CUnitCorePartShape* unit = CUnitCorePartShape::GetInstance(0);
+    unit->ClearAllPartShape();
+    if (rows.empty()) return;
+    ErrRec e;
+    ASSERT_EQ(1, unit->AllocPartShapeMono(0, static_cast<int16_t>(rows.size()), &e));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PartShapeRow& w = rows[i];
+        auto* r = const_cast<PartShapeRec*>(unit->RecordForTest(static_cast<int16_t>(i)));
+        ASSERT_NE(nullptr, r);
+        Put(r->ShapeName, w.ShapeName), Put(r->PENNZN, w.NzlName);
+        r->PTPSZBX = w.Length, r->PTPSZBY = w.Width, r->PTPMNH = w.Height, r->PTPSZAPL = w.PinLength;
+        r->PTPCRPUX = w.PickOffsetX, r->PTPCRPUY = w.PickOffsetY, r->PTPCRPUZ = w.PickOffsetZ;
+        r->PCCTRPOZ = w.TrayPickOffsetZ, r->PTPCRCLH = w.ActualPickupBodyHeight;
+        r->PENNMI = w.NzlMinDiameter, r->PENNMA = w.NzlMaxDiameter;
+        r->PTPCRRPT = w.DumpPosition, r->PENFCFD = w.DoFlux, r->DoPickupFdrChk = w.DoPickupFdrChk;
+        r->DoPinTranscriptionSeq = static_cast<uint8_t>(w.DoPinTransSeq), r->IsPushSequence = w.IsPushSeq;
+        r->AUTOHEIGHTCHK = w.PartHeightCheck, r->PTPCRPLC = w.PlaceCheck, r->DoDippingCheck = w.DoDippingCheck;
+        r->PTPVICVT = static_cast<int16_t>(w.VisionType);
+        r->TvrPickUpUsing = w.TvrPickUpUsing, r->TvrPlaceUsing = w.TvrPlaceUsing;
+        r->PARTHEIGHTTOL = static_cast<int16_t>(w.HeightTolerance);
+        r->PPENCRPPQ = w.PickOffsetAngle, r->PTPTLPQ = w.AngleTolerance;
+        r->DoPlacePrecisionPriority = w.DoPlacePrecisionPriority;
+        r->PTPVIFPC = static_cast<int16_t>(w.PinCheckMode);
+        r->SoftPickMode = static_cast<int16_t>(w.SoftPickMode), r->SoftPlaceMode = static_cast<int16_t>(w.SoftPlaceMode);
+        r->SlowDippingHeightMode = static_cast<int16_t>(w.SlowDippingHeightMode);
+        r->TRANSSPEEDTYP = static_cast<int16_t>(w.TransportSpeedType);
+        r->TvrSkipMarkCheck = w.TvrSkipMarkCheck, r->TvrChkDir = w.TvrChkDir, r->PTPCOC = w.Copla;
+        if (w.DoBottom2DCheck || w.DoBottom2DTrace) {
+            r->Side = 1;
+            r->CheckType = w.DoBottom2DTrace ? 1 : 0;
+            r->DoCheck2D = w.DoBottom2DTrace ? w.DoBottom2DTrace : w.DoBottom2DCheck;
+        }
+    }
+}
+
+void LoadPackages(const std::vector<PackageRow>& rows)
+{
+    CUnitCorePartPackage* unit = CUnitCorePartPackage::GetInstance(0);
+    ErrRec e;
+    ASSERT_EQ(1, unit->AllocatePartPackage(0, static_cast<int>(rows.size()), &e));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PackageRow& w = rows[i];
+        PackageRec* r = unit->MutableRecord(static_cast<int>(i));
+        ASSERT_NE(nullptr, r);
+        Put(r->PackageName, w.PackageName), Put(r->PackType, w.PackType), Put(r->BulkCaseType, w.BulkCaseType);
+        r->FeedPitch = w.FeedPitch, r->TrayColumnQty = w.TrayColumnQty, r->TrayRowQty = w.TrayRowQty;
+        r->TrayType = w.TrayType, r->NumberOfSlotsOccupied = w.NumberOfSlotsOccupied;
+        r->TrayWidth = w.TrayWidth, r->TrayLength = w.TrayLength, r->TrayColumnPitch = w.TrayColumnPitch;
+        r->TrayRowPitch = w.TrayRowPitch, r->TrayThickness = w.TrayThickness;
+        r->Tray1stPickupPosX = w.Tray1stPickupPosX, r->Tray1stPickupPosY = w.Tray1stPickupPosY;
+        r->AssignFeederIndexingSettings = w.AssignFeederIndexingSettings;
+        r->DoTrayCollisionCheck = w.DoTrayCollisionCheck, r->DoPairComponents = w.DoPairParts;
+    }
+}
 
 struct Finding {
     uint32_t code;
@@ -70,9 +193,9 @@ protected:
     {
         CDataCheckEngine::SetReportObserver({});
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({});
+        LoadParts({});
+        LoadShapes({});
+        LoadPackages({});
         UnitReadTest::TearDown();
     }
 
@@ -457,21 +580,21 @@ TEST_F(ModulePartChecks, CoplanarityModuleChecks)
 
 class ModuleOqtChecks : public ModulePartChecks {
 protected:
-    void Parts(const PartNumStandInRec& part, const PartShapeStandInRec& shape)
+    void Parts(const PartNumRow& part, const PartShapeRow& shape)
     {
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
+        LoadParts({part});
+        LoadShapes({shape});
     }
-    static PartNumStandInRec Number()
+    static PartNumRow Number()
     {
-        PartNumStandInRec p;
+        PartNumRow p;
         p.PartNum = "PN1";
         p.ShapeIndex = 0;
         return p;
     }
-    static PartShapeStandInRec Shape(double height)
+    static PartShapeRow Shape(double height)
     {
-        PartShapeStandInRec s;
+        PartShapeRow s;
         s.ShapeName = "SH1";
         s.Height = height;
         s.Length = s.Width = 1.0;
@@ -481,10 +604,10 @@ protected:
 
 TEST_F(ModuleOqtChecks, UpsideDownPositionOnTheSmallHead)
 {
-    PartNumStandInRec part = Number();
+    PartNumRow part = Number();
     part.UpsideDownCheck = 1;
     part.VASizeX = 800;
-    PartShapeStandInRec shape = Shape(0.3);
+    PartShapeRow shape = Shape(0.3);
     for (const auto& [offset, codes] : std::vector<std::pair<double, Codes>>{{0.16, {0x546A}}, {0.15, {}}}) {
         Build({{"HeadType1", "21"}, {"PartSensor", "1"}});
         shape.PickOffsetX = offset;
@@ -516,7 +639,7 @@ TEST_F(ModuleOqtChecks, ExistingPartHeights)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.head) + " " + std::to_string(c.height));
         Build({{"HeadType1", c.head}, {"PartSensor", "1"}});
-        PartShapeStandInRec shape = Shape(c.height);
+        PartShapeRow shape = Shape(c.height);
         shape.PlaceCheck = 1;
         shape.TvrPickUpUsing = shape.TvrPlaceUsing = c.tvr;
         Parts(Number(), shape);
@@ -531,9 +654,9 @@ TEST_F(ModuleOqtChecks, ExistingPartHeights)
 TEST_F(ModuleOqtChecks, OffsetDiagonalOfTheSyringeHead)
 {
     // 40 x 40 mm: b^2 + c^2 passes 2^31; the sum is exact and above the limit.
-    PartNumStandInRec part = Number();
+    PartNumRow part = Number();
     part.VASizeX = part.VASizeY = 40000;
-    PartShapeStandInRec shape = Shape(0.3);
+    PartShapeRow shape = Shape(0.3);
     shape.PlaceCheck = 1;
     Build({{"HeadType1", "13"}, {"PartSensor", "1"}});
     Parts(part, shape);
@@ -548,9 +671,9 @@ TEST_F(ModuleOqtChecks, OffsetDiagonalOfTheSyringeHead)
 
 TEST_F(ModuleOqtChecks, SyringeOrderAfterATallPart)
 {
-    PartNumStandInRec part = Number();
+    PartNumRow part = Number();
     part.UpsideDownCheck = 1;
-    PartShapeStandInRec shape = Shape(0.3);
+    PartShapeRow shape = Shape(0.3);
     SeqStandInRec tall = Part(1, 1, 7.0), low = Part(1, 1, 2.0);
     Build({{"HeadType1", "13"}, {"PartSensor", "1"}}, {tall, low});
     Parts(part, shape);
@@ -643,14 +766,14 @@ TEST_F(ModulePartChecks, RejectConveyorOnTheStage)
 
 class ModuleFeatureChecks : public ModulePartChecks {
 protected:
-    void Parts(std::vector<PartNumStandInRec> parts, std::vector<PartShapeStandInRec> shapes)
+    void Parts(std::vector<PartNumRow> parts, std::vector<PartShapeRow> shapes)
     {
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest(std::move(parts));
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest(std::move(shapes));
+        LoadParts(std::move(parts));
+        LoadShapes(std::move(shapes));
     }
-    static PartNumStandInRec Number(const char* name, int16_t shape)
+    static PartNumRow Number(const char* name, int16_t shape)
     {
-        PartNumStandInRec p;
+        PartNumRow p;
         p.PartNum = name;
         p.ShapeIndex = shape;
         return p;
@@ -659,12 +782,12 @@ protected:
 
 TEST_F(ModuleFeatureChecks, LCRPartsWithoutTheUnit)
 {
-    std::vector<PartNumStandInRec> parts;
+    std::vector<PartNumRow> parts;
     for (const char* n : {"A", "B", "C", "D"}) {
         parts.push_back(Number(n, 0));
         parts.back().LCRCheck = n[0] == 'A' ? 0 : 1;
     }
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.ShapeName = "SH";
     Build({{"HeadType1", "4"}});
     Parts(parts, {shape});
@@ -675,9 +798,9 @@ TEST_F(ModuleFeatureChecks, LCRPartsWithoutTheUnit)
 
 TEST_F(ModuleFeatureChecks, SRDirectionStopsTheChainUnreported)
 {
-    PartNumStandInRec part = Number("A", 0);
+    PartNumRow part = Number("A", 0);
     part.VASRImageMode = 1;
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.PinCheckMode = 2;
     Build({{"HeadType1", "15"}});
     R().CAMERATYPE1 = 9;
@@ -693,9 +816,9 @@ TEST_F(ModuleFeatureChecks, SRDirectionStopsTheChainUnreported)
 TEST_F(ModuleFeatureChecks, TallPartsOnTheKQHead)
 {
     // 20 mm body and 6 mm leads is tall; rotation diameter over 90 mm is reported.
-    PartNumStandInRec part = Number("A", 0);
+    PartNumRow part = Number("A", 0);
     part.VASizeX = 80000, part.VASizeY = 50000;
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.Height = 20, shape.PinLength = 6;
     Build({{"HeadType1", "6"}});
     Parts({part}, {shape});
@@ -721,9 +844,9 @@ TEST_F(ModuleFeatureChecks, TallPartsOnTheKQHead)
 
 TEST_F(ModuleFeatureChecks, PlacePriorityNeedsAHighAccuracyModule)
 {
-    PartNumStandInRec part = Number("A", 0);
+    PartNumRow part = Number("A", 0);
     part.VASizeX = part.VASizeY = 12000;
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.ShapeName = "SH";
     shape.DoPlacePrecisionPriority = 1;
     shape.PickOffsetX = 0.6;
@@ -744,7 +867,7 @@ TEST_F(ModuleFeatureChecks, PlacePriorityNeedsAHighAccuracyModule)
 
 TEST_F(ModuleFeatureChecks, SoftPickAndSlowDipping)
 {
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.ShapeName = "SH";
     shape.SoftPickMode = 2;
     shape.SlowDippingHeightMode = 1;
@@ -768,13 +891,13 @@ TEST_F(ModuleFeatureChecks, SoftPickAndSlowDipping)
 
 TEST_F(ModuleFeatureChecks, TVRPartCombinationsAndHeads)
 {
-    PartShapeStandInRec shape;
+    PartShapeRow shape;
     shape.ShapeName = "SH";
     shape.Length = shape.Width = 5;
     shape.TvrSkipMarkCheck = 1, shape.TvrPlaceUsing = 1;  // index 3
     Build({{"HeadType1", "12"}, {"TVRStand", "1"}});
     Parts({Number("A", 0)}, {shape});
-    CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({PackageStandInRec{}});
+    LoadPackages({PackageRow{}});
     EXPECT_EQ(1, unit->CheckTVRParts(&rec));
     ASSERT_EQ(Codes{0x59E9}, FoundCodes());
     EXPECT_EQ((Params{"SH", "No", "Yes", "Yes", "No"}), found[0].params);
@@ -800,7 +923,7 @@ TEST_F(ModuleFeatureChecks, TVRPartCombinationsAndHeads)
     EXPECT_EQ("Yes", found[0].params[7]);
     // Direction check with supply direction 6.
     shape.TvrPickUpUsing = shape.TvrPlaceUsing = 0, shape.TvrChkDir = 1;
-    PartNumStandInRec part = Number("A", 0);
+    PartNumRow part = Number("A", 0);
     part.Direction = 6;
     Build({{"HeadType1", "4"}});
     Parts({part}, {shape});
@@ -844,17 +967,17 @@ TEST_F(ModulePartChecks, HeadReachesIntoTheNeighbouringTray)
         SCOPED_TRACE(firstX);
         Build({{"HeadType1", "4"}}, {Part(1, 1)}, "", "ZEP", "1.6", {"11002 F8MM-2"});
         R().StageType1 = 7;
-        PartNumStandInRec part;
+        PartNumRow part;
         part.PartNum = "PN1";
         part.ShapeIndex = 0;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({PartShapeStandInRec{}});
-        PackageStandInRec tray;
+        LoadParts({part});
+        LoadShapes({PartShapeRow{}});
+        PackageRow tray;
         tray.PackType = "Tray";
         tray.DoTrayCollisionCheck = 1;
         tray.TrayLength = tray.TrayWidth = 100;
         tray.Tray1stPickupPosX = firstX;  // gap 86 less the first pick-up X
-        CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({tray});
+        LoadPackages({tray});
         EXPECT_EQ(1, unit->CheckTrayUnitStage(&rec));
         EXPECT_EQ(codes, FoundCodes());
     }
@@ -867,16 +990,16 @@ TEST_F(ModulePartChecks, RejectConveyorNeededStopsTheChain)
         Build({{"HeadType1", "4"}}, {Part(1, 1)});
         R().LCRUnit = 1;
         std::snprintf(R().AutotoolStation1, sizeof R().AutotoolStation1, "AT-1");
-        PartNumStandInRec part;
+        PartNumRow part;
         part.PartNum = "PN1";
         part.ShapeName = "SH1";
         part.ShapeIndex = 0;
         part.MaxLength = length, part.MaxWidth = 10;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
-        PartShapeStandInRec shape;
+        LoadParts({part});
+        PartShapeRow shape;
         shape.ShapeName = "SH1";
         shape.DumpPosition = 1;
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
+        LoadShapes({shape});
         EXPECT_EQ(answer, unit->CheckRejectConveyorNeeded(&rec));
         if (answer == 0) {
             ASSERT_EQ(Codes{0xAB77}, FoundCodes());

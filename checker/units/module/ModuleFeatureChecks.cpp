@@ -73,7 +73,7 @@ int CUnitCoreModuleData::GetPartLCRCheckFlag(int n, int* out, ErrRec* rec)
 int CUnitCoreModuleData::GetShapePinCheckFlag(int s, int* out, ErrRec* rec)
 {
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
-    int32_t v = 0;
+    int16_t v = 0;
     if (!out || !shapes || !shapes->GetProgPinCheckMode(s, &v, rec)) return 0;
     *out = v != 0 ? 1 : 0;
     return 1;
@@ -199,7 +199,7 @@ int CUnitCoreModuleData::CheckTallPartRotation(ErrRec* rec)
         int16_t s = -1;
         if (!u.Names(n, part, &s, shape)) continue;
         double height = 0, pin = 0, ox = 0, oy = 0;
-        uint32_t vx = 0, vy = 0;
+        int32_t vx = 0, vy = 0;
         u.shapes->GetProgHeight(s, &height, &e);
         u.shapes->GetProgPinLength(s, &pin, &e);
         u.shapes->GetProgPickOffsetX(s, &ox, &e);
@@ -270,7 +270,8 @@ int CUnitCoreModuleData::CheckVisionEnhancedMode(ErrRec* rec)
     for (int n = 0; n < count; ++n) {
         char part[64] = {}, shape[64] = {};
         int16_t s = -1;
-        int32_t mode = 0, vision = 0;
+        int32_t mode = 0;
+        int16_t vision = 0;
         ErrRec e;
         if (!u.Names(n, part, &s, shape) || !u.parts->GetProgVASRImageMode(n, &mode, &e) ||
             !u.shapes->GetProgVisionType(s, &vision, &e) || mode == 0 || vision != 18)
@@ -298,8 +299,8 @@ int CUnitCoreModuleData::CheckTransportSpeedType(ErrRec* rec)
     auto check = [&](int16_t n) {
         char part[64] = {}, shape[64] = {};
         int16_t s = -1;
-        int32_t t = 0;
-        if (!u.Names(n, part, &s, shape) || !u.shapes->GetProgTransportSpeedType(s, &t, &e) || t == 0) return;
+        int16_t t = 0;
+        if (!u.Names(n, part, &s, shape) || !u.shapes->GetProgTransSpdType(s, &t, &e) || t == 0) return;
         const std::string speed = Fmt("%d", t);
         if (!IsModuleRev5to8or49(m->ModuleRevision)) PriReportCode(0xB020, {shape, speed.c_str()}, rec);
         int tool = 0;
@@ -344,7 +345,7 @@ void CUnitCoreModuleData::GetSoftPickPlaceUse(int* pickUsed, int* placeUsed, int
     const int16_t count = u.Count();
     for (int n = 0; n < count; ++n) {
         int16_t s = -1;
-        int32_t pick = 0, put = 0;
+        int16_t pick = 0, put = 0;
         ErrRec e;
         if (!u.parts->GetProgPartShapeIdx(n, &s, &e)) continue;
         if (shapes->GetProgSoftPickMode(s, &pick, &e) && pick != 0) *pickUsed = 1;
@@ -359,7 +360,7 @@ int CUnitCoreModuleData::PriCheckSoftModeHead(int n, bool place, ErrRec* rec)
     if (!m || !u.parts || !u.shapes) return 1;
     char part[64] = {}, shape[64] = {};
     int16_t s = -1;
-    int32_t mode = 0;
+    int16_t mode = 0;
     ErrRec e;
     if (!u.Names(n, part, &s, shape)) return 1;
     if (place ? !u.shapes->GetProgSoftPlaceMode(s, &mode, &e) : !u.shapes->GetProgSoftPickMode(s, &mode, &e)) return 1;
@@ -395,7 +396,7 @@ int CUnitCoreModuleData::CheckSlowDippingHeightHead(int n, ErrRec* rec)
     if (!m || !u.parts || !u.shapes || m->HeadType1 == 15) return 1;
     char part[64] = {}, shape[64] = {};
     int16_t s = -1;
-    int32_t mode = 0;
+    int16_t mode = 0;
     ErrRec e;
     if (!u.Names(n, part, &s, shape) || !u.shapes->GetProgSlowDippingHeightMode(s, &mode, &e) || mode != 1) return 1;
     if (m->HeadType1 == 10 || m->HeadType1 == 19 || m->HeadType1 == 5) return 1;
@@ -431,7 +432,7 @@ int CUnitCoreModuleData::CheckDoPlacePriority(ErrRec* rec)
     const PartUnits u{CUnitCorePartNum::GetInstance(m_eOwnJobArea), CUnitCorePartShape::GetInstance(m_eOwnJobArea)};
     if (!u.parts || !u.shapes) return 1;
     static const CodeList revision3Heads{4, 5, 8, 10, 16, 17, 19};
-    const int16_t shapesCount = u.shapes->RecordCount(), partsCount = u.Count();
+    const int16_t shapesCount = u.shapes->GetShapeCount(), partsCount = u.Count();
     for (int s = 0; s < shapesCount; ++s) {
         int32_t priority = 0;
         ErrRec e;
@@ -453,7 +454,7 @@ int CUnitCoreModuleData::CheckDoPlacePriority(ErrRec* rec)
         if (first < 0) {
             PriReportCode(0x598D, {}, rec);
         } else {
-            uint32_t vx = 0, vy = 0;
+            int32_t vx = 0, vy = 0;
             double ox = 0, oy = 0;
             u.parts->GetProgVAPartSizeXY(first, &vx, &vy, &e);
             u.shapes->GetProgPickOffsetX(s, &ox, &e);

@@ -28,10 +28,10 @@ constexpr int kSyringeBoards = 7500;
 struct OqtPart {
     int16_t n = 0, shape = -1;
     char part[64] = {}, shapeName[64] = {};
-    int32_t upsideDown = 0, heightCheck = 0, placeCheck = 0, skew = 0, vision = 0;
-    int16_t direction = 0;
-    uint32_t vx = 0, vy = 0;
-    double height = 0, length = 0, width = 0, pin = 0, ox = 0, oy = 0, angle = 0, angleTol = 0, heightTol = 0;
+    int32_t upsideDown = 0, heightCheck = 0, placeCheck = 0, skew = 0;
+    int16_t direction = 0, vision = 0, heightTol = 0;
+    int32_t vx = 0, vy = 0;
+    double height = 0, length = 0, width = 0, pin = 0, ox = 0, oy = 0, angle = 0, angleTol = 0;
 };
 
 // Offset-diagonal rule of the syringe head: both extents within 12 mm or a
@@ -117,8 +117,8 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
         shapes->GetProgPinLength(p.shape, &p.pin, &e);
         shapes->GetProgPickOffsetX(p.shape, &p.ox, &e);
         shapes->GetProgPickOffsetY(p.shape, &p.oy, &e);
-        shapes->GetProgPickOffsetAngle(p.shape, &p.angle, &e);
-        shapes->GetProgAngleTolerance(p.shape, &p.angleTol, &e);
+        shapes->GetProgPickOffsetQ(p.shape, &p.angle, &e);
+        shapes->GetProgToleranceQ(p.shape, &p.angleTol, &e);
         shapes->GetProgHeightTolerance(p.shape, &p.heightTol, &e);
         shapes->GetProgVisionType(p.shape, &p.vision, &e);
         const char* part = p.part;

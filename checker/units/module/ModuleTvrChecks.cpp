@@ -95,7 +95,7 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
                     break;
                 }
             double length = 0, width = 0;
-            int32_t useStand = 0;
+            int16_t useStand = 0;
             shapes->GetProgLength(s, &length, &e);
             shapes->GetProgWidth(s, &width, &e);
             parts->GetProgUseTVRStand(n, &useStand, &e);
@@ -120,7 +120,8 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
                 PriReportCode(0xAB27, {YesNo(m->PartSensor1 != 0), shape, YesNo(placeCheck != 0)}, rec);
             // The functions that cannot run beside TVR placement.
             bool on[kOtherFeatureCount] = {};
-            int32_t copla = 0, b2dCheck = 0, b2dTrace = 0, pin = 0, flux = 0, pair = 0;
+            int32_t copla = 0, b2dCheck = 0, b2dTrace = 0, flux = 0, pair = 0;
+            int16_t pin = 0;
             int16_t lcr = 0, package = 0;
             uint8_t push = 0;
             if (!parts->GetProgPartPackageIdx(n, &package, rec) || !parts->GetProgLCRCheck(n, &lcr, rec) ||

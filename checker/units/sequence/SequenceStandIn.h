@@ -36,6 +36,7 @@ struct SeqStandInRec {
     int32_t Copla = 0, DoFlux = 0, DoPairParts = 0, SeqSkip = 0, IsLabel = 0;
     int16_t Direction = 0, DumpPosition = 0, StackPartQty = 1;
     CoplanarityEditorRec CoplaEditor;
+    int32_t FeederID = 0, UnitPosID = 0, FeederSubSlot = 0;  // the keys of that feeder
 };
 
 // The guard codes of a unit: null out (detail of the system error), no
