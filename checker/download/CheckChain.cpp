@@ -4,8 +4,13 @@
 
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreFeederData.h"
+#include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCorePlaceSeq.h"
+#include "ChkTrace.h"
 #include "DownloadSteps.h"
+#include "PartDataStandIns.h"
 
 namespace checkchain {
 namespace {
@@ -58,6 +63,90 @@ int StickFeederCheckOf(int unitIndex, int, ErrRec* rec)
 template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
+// Checks over placements and part data: while those units stand in, the
+// feeders name placements or part numbers that the stand-ins do not hold,
+// and such a step traces "<operation> Skipped" instead of stopping the
+// chain on a failed getter or reporting from empty values.
+bool PlacementsStandIn(int unitIndex)
+{
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(unitIndex);
+    CUnitCorePlaceSeq* place = CUnitCorePlaceSeq::GetInstance(unitIndex);
+    int16_t total = 0;
+    ErrRec e;
+    if (!feeders || !place || !feeders->GetProgTotalPlaceSeq(&total, &e)) return false;
+    return total > place->Count();
+}
+bool PartNumbersStandIn(int unitIndex)
+{
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(unitIndex);
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(unitIndex);
+    int16_t total = 0;
+    ErrRec e;
+    if (!feeders || !parts || !feeders->GetProgTotalPartNum(&total, &e)) return false;
+    return total > parts->RecordCount();
+}
+
+const char* OperationOf(Check check);
+
+enum class Needs : uint8_t { Placements, PlacementsIfCopla, PartNumbers, PartsAndPlacements };
+template <Needs needs>
+bool StandsIn(int unitIndex)
+{
+    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
+    const ModuleRec* m = unit ? unit->Record() : nullptr;
+    switch (needs) {
+    case Needs::Placements: return PlacementsStandIn(unitIndex);
+    case Needs::PlacementsIfCopla: return m && m->Coplanarity1 != 0 && PlacementsStandIn(unitIndex);
+    case Needs::PartNumbers: return PartNumbersStandIn(unitIndex);
+    case Needs::PartsAndPlacements: return PartNumbersStandIn(unitIndex) || PlacementsStandIn(unitIndex);
+    }
+    return false;
+}
+
+template <auto Op, Needs needs, bool withFlag>
+int StandInAwareOf(int unitIndex, int flag, ErrRec* rec)
+{
+    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
+    if (!unit) return 0;
+    if (StandsIn<needs>(unitIndex)) {
+        TraceSkippedStep(OperationOf(&StandInAwareOf<Op, needs, withFlag>));
+        return 1;
+    }
+    if constexpr (withFlag)
+        return (unit->*Op)(flag, rec);
+    else
+        return (unit->*Op)(rec);
+}
+template <int (CUnitCoreModuleData::*Op)(ErrRec*), Needs needs>
+constexpr Check ModuleOverParts = &StandInAwareOf<Op, needs, false>;
+template <int (CUnitCoreModuleData::*Op)(int, ErrRec*), Needs needs>
+constexpr Check ModuleOverPartsWithFlag = &StandInAwareOf<Op, needs, true>;
+
+// Parts placed before: the flag says whether the job area has neither
+// inspection nor solder-inspection sequences; the answer is not used.
+int PlacedPartsHeight(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
+    if (!unit) return 0;
+    const ModuleRec* m = unit->Record();
+    if (m && (m->HeadType1 == 20 || m->HeadType1 == 25) && PlacementsStandIn(unitIndex)) {
+        TraceSkippedStep("CUnitCoreModuleData::PlacedPartsChk");
+        return 1;
+    }
+    int16_t inspections = 0, solder = 0;
+    CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(unitIndex);
+    if (!isp || !isp->GetProgTotalInspectionSeq(&inspections, rec)) {
+        ChkTrace("!!!!! PlacedPartsHeight:IspSeq");
+        inspections = 0;
+    }
+    CUnitCoreSolderInspectionSeq* sld = CUnitCoreSolderInspectionSeq::GetInstance(unitIndex);
+    if (!sld || !sld->GetProgTotalSolderInspectionSeq(&solder, rec)) {
+        ChkTrace("!!!!! PlacedPartsHeight:SISeq");
+        solder = 0;
+    }
+    return unit->PlacedPartsChk(inspections == 0 && solder == 0 ? 1 : 0, rec);
+}
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
@@ -68,11 +157,11 @@ const Row kRows[] = {
     {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
     {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
     {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
-    {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, nullptr},
+    {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, ModuleOverParts<&M::CheckPlacePartSizeForHead, Needs::Placements>},
     {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, nullptr},
     {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, nullptr},
-    {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, nullptr},
-    {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, nullptr},
+    {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartRotation, Needs::PartNumbers>},
+    {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartPlaceOrder, Needs::Placements>},
     {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
     {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, nullptr},
     {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, Module<&M::CheckStageTypeForModule>},
@@ -80,9 +169,9 @@ const Row kRows[] = {
     {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorTypeHead>},
     {17, "CUnitCoreModuleData::CheckConveyorModeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorModeHead>},
     {18, "CUnitCoreModuleData::CheckModuleHeadStageCombi", Use::Tested, Flag::None, Module<&M::CheckModuleHeadStageCombi>},
-    {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, nullptr},
-    {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, nullptr},
-    {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, nullptr},
+    {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorHeadType, Needs::Placements>},
+    {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, ModuleOverPartsWithFlag<&M::ChkNGPRejectUnitPartsSize, Needs::Placements>},
+    {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkNGPRejectUnitExist>},
     {22, "CUnitCoreNestData::CheckHeadSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
     {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
     {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, nullptr},
@@ -111,10 +200,10 @@ const Row kRows[] = {
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, nullptr},
-    {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, nullptr},
+    {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
     {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
     {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
-    {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, nullptr},
+    {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckCoplaParts, Needs::PlacementsIfCopla>},
     {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
     {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
     {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, Module<&M::IsCheckInsertOrderProductIndex>},
@@ -126,31 +215,31 @@ const Row kRows[] = {
     {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, nullptr},
     {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, nullptr},
     {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, nullptr},
-    {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, nullptr},
+    {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckOqtParts, Needs::PartNumbers>},
     {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, nullptr},
     {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, Module<&M::CheckTrayFeederHead>},
     {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, nullptr},
     {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, nullptr},
     {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, nullptr},
     {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorStage>},
-    {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, nullptr},
-    {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, nullptr},
-    {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, nullptr},
+    {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTrayUnitStage, Needs::PartNumbers>},
+    {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, ModuleOverParts<&M::CheckNghbrTrayThck, Needs::PartNumbers>},
+    {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, ModuleOverParts<&M::CheckStageType8, Needs::PartsAndPlacements>},
     {75, "CUnitCorePartNum::CheckWaferMapForCustomDie", Use::Tested, Flag::None, nullptr},
     {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, nullptr},
     {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, nullptr},
-    {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, nullptr},
+    {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, ModuleOverParts<&M::CheckDoPlacePriority, Needs::PartNumbers>},
     {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, Module<&M::CheckPanelConvDecel>},
-    {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, nullptr},
-    {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, nullptr},
+    {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, Module<&M::CheckRejectTraySlots>},
+    {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTrayUnitRejectTray, Needs::PartNumbers>},
     {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, StickFeederCheck<&M::CheckSingleVibStickFeederByHead>},
     {83, "CUnitCoreModuleData::CheckBeltStickFeeder", Use::Tested, Flag::None, StickFeederCheck<&M::CheckBeltStickFeeder>},
     {84, "CUnitCoreModuleData::CheckSegmentFeeder", Use::Tested, Flag::None, Module<&M::CheckSegmentFeeder>},
     {85, "CUnitCoreModuleData::CheckStackedTFRestriction", Use::Tested, Flag::None, Module<&M::CheckStackedTFRestriction>},
-    {86, "CUnitCoreModuleData::CheckStackPartsTrayRestriction", Use::Tested, Flag::None, nullptr},
+    {86, "CUnitCoreModuleData::CheckStackPartsTrayRestriction", Use::Tested, Flag::None, ModuleOverParts<&M::CheckStackPartsTrayRestriction, Needs::Placements>},
     {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, Module<&M::CheckHexaFeeder>},
     {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, Module<&M::CheckBulkCaseChangeFeeder>},
-    {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, nullptr},
+    {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, ModuleOverParts<&M::CheckVisionEnhancedMode, Needs::PartNumbers>},
     {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, nullptr},
     {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, nullptr},
     {92, "ChkBottom2DData", Use::Tested, Flag::None, nullptr},
@@ -171,18 +260,18 @@ const Row kRows[] = {
     {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
     {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
     {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, nullptr},
-    {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, nullptr},
+    {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckMultiBumpParts, Needs::PartNumbers>},
     {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, nullptr},
     {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, nullptr},
     {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, nullptr},
-    {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, nullptr},
+    {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorNeeded, Needs::PartNumbers>},
     {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
     {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, nullptr},
     {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, nullptr},
-    {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, nullptr},
-    {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, nullptr},
+    {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, Module<&M::CheckTVRStand>},
+    {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTVRParts, Needs::PartNumbers>},
     {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, nullptr},
-    {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, nullptr},
+    {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckLCRParts, Needs::PartNumbers>},
     {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, nullptr},
     {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},
     {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, nullptr},
@@ -191,16 +280,25 @@ const Row kRows[] = {
     {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, nullptr},
     {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, nullptr},
     {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, nullptr},
-    {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, nullptr},
+    {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckSRParts, Needs::PartNumbers>},
     {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, Module<&M::ChkRadialFeeder>},
     {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, Module<&M::CheckFixPlacementPitch>},
     {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, nullptr},
-    {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, nullptr},
+    {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTransportSpeedType, Needs::PartNumbers>},
     {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, nullptr},
     {134, "PriCheckSlowDippingHeight", Use::Tested, Flag::None, nullptr},
     {135, "PriCheckPinTransSeq", Use::ChainResult, Flag::None, nullptr},
 };
 const size_t kRowCount = sizeof kRows / sizeof kRows[0];
+
+namespace {
+const char* OperationOf(Check check)
+{
+    for (size_t i = 0; i < kRowCount; ++i)
+        if (kRows[i].check == check) return kRows[i].operation;
+    return "check";
+}
+}  // namespace
 
 int RunCheckChain(const Row* rows, size_t count, int unitIndex, int flag, ErrRec* rec,
                   void (*onStep)(const Row&, void*), void* context)

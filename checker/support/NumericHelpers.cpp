@@ -125,6 +125,16 @@ int RoundToInt1000(double x)
     return RoundToInt(x * 1000);
 }
 
+int64_t TruncMilli(double x)
+{
+    return static_cast<int64_t>(x * 1000 + 0.1);
+}
+
+int64_t TruncMilliSigned(double x)
+{
+    return static_cast<int64_t>(x < 0 ? x * 1000 - 0.1 : x * 1000 + 0.1);
+}
+
 int CmpDouble(double a, double b)
 {
     if (std::fabs(a - b) <= std::fabs(a) * kDoubleEpsilon)

@@ -6,6 +6,7 @@
 // operation order exactly as written, since the results at the boundaries
 // depend on it; the build must not use -ffast-math or FMA contraction.
 #pragma once
+#include <cstdint>
 
 // out = deg * 3.1415926535 / 180 (pi to ten decimals, not M_PI).
 void DegToRad(double deg, double* out);
@@ -28,6 +29,11 @@ double TruncToDigits(double x, int n);
 int RoundToInt(double x);
 // RoundToInt(x * 1000): millimetres to micrometres, degrees to thousandths.
 int RoundToInt1000(double x);
+// The integer part of x * 1000 + 0.1: millimetres to whole micrometres as
+// the size and height checks compare them. The signed form adds the 0.1 in
+// the direction of the sign of x.
+int64_t TruncMilli(double x);
+int64_t TruncMilliSigned(double x);
 
 // 0 when |a - b| <= |a| * 2^-52 (relative to a only); else 1 when a - b > 0,
 // -1 otherwise.

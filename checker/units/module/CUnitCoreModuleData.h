@@ -197,6 +197,47 @@ public:
     int CheckStackedTFRestriction(ErrRec* rec);
     int CheckRejectConveyorStage(ErrRec* rec);
 
+    // Parts and placements against the module.
+    int CheckPlacePartSizeForHead(ErrRec* rec);
+    int PlacedPartsChk(int flag, ErrRec* rec);
+    int CheckTVRStand(ErrRec* rec);
+    int CheckCoplaParts(ErrRec* rec);
+    int CheckOqtParts(int flag, ErrRec* rec);
+    // Reject conveyors against the heads and the dumped parts.
+    int CheckRejectConveyorHeadType(ErrRec* rec);
+    int ChkNGPRejectUnitExist(int traceId, ErrRec* rec);
+    int ChkNGPRejectUnitPartsSize(int traceId, ErrRec* rec);
+    int CheckRejectConveyorNeeded(ErrRec* rec);
+    // Part features against the module.
+    int GetPartLCRCheckFlag(int partNumIndex, int* out, ErrRec* rec);
+    int GetShapePinCheckFlag(int shapeIndex, int* out, ErrRec* rec);
+    int GetShapePushSeqFlag(int shapeIndex, int* out, ErrRec* rec);
+    int CheckLCRParts(ErrRec* rec);
+    int CheckSRParts(ErrRec* rec);
+    int CheckMultiBumpParts(ErrRec* rec);
+    int CheckTallPartRotation(ErrRec* rec);
+    int CheckTallPartPlaceOrder(ErrRec* rec);
+    int CheckVisionEnhancedMode(ErrRec* rec);
+    int CheckTransportSpeedType(ErrRec* rec);
+    int CheckTVRParts(ErrRec* rec);
+    int IsHighAccuracyPlacing(int shapeIndex, int* out, ErrRec* rec);
+    int CheckDoPlacePriority(ErrRec* rec);
+    // Tray units.
+    int CheckTrayUnitStage(ErrRec* rec);
+    int CheckStageType8(ErrRec* rec);
+    int CheckRejectTraySlots(ErrRec* rec);
+    // 1 free; 0 occupied, with the occupying FeederID.
+    int IsRejectTraySlotFree(int* position, ErrRec* rec);
+    int CheckTrayUnitRejectTray(ErrRec* rec);
+    int CheckNghbrTrayThck(ErrRec* rec);
+    int CheckStackPartsTrayRestriction(ErrRec* rec);
+    // Soft pick and place: noCheck := 1 on heads without the feature.
+    void GetSoftPickPlaceUse(int* pickUsed, int* placeUsed, int* noCheck, ErrRec* rec);
+    int CheckSoftPickModeHead(int partNumIndex, ErrRec* rec);
+    int CheckSoftPlaceModeHead(int partNumIndex, ErrRec* rec);
+    int IsSoftModeHead(int partNumIndex, ErrRec* rec);
+    int CheckSlowDippingHeightHead(int partNumIndex, ErrRec* rec);
+
     // Tests change the record as the reader would not.
     ModuleRec* RecordForTest() { return Rec(); }
 
@@ -272,6 +313,11 @@ private:
     int CheckSingleVibStickFeederforWG(ErrRec* rec);
     int CheckBeltStickFeederHeadType(ErrRec* rec);
     int CheckBeltStickFeederforWG(ErrRec* rec);
+
+    int PriCheckSoftModeHead(int partNumIndex, bool place, ErrRec* rec);
+    bool PriCanPlaceHighAccuracy() const;
+    int PriCheckRBHeadTrayInterfere(ErrRec* rec);
+    bool PriFeederDips(int16_t feeder) const;
 
     // SetError 0x5401 "Null Data Object" for a step without a record; 0.
     int PriNoRecord(const char* setter, ErrRec* rec);

@@ -34,6 +34,7 @@ public:
     ZEP_FRONT_FORWARD(GetProgPartsCameraNone)
     ZEP_FRONT_FORWARD(GetProgSeparatedRejectBox)
     ZEP_FRONT_FORWARD(IsSupports1_5inchParts)
+    ZEP_FRONT_FORWARD(IsRejectTraySlotFree)
     ZEP_FRONT_FORWARD_AS(GetProgShareHeadNozzles, GetProgShareW56Nozzles)
     ZEP_FRONT_FORWARD_AS(GetProgOperationType, GetProgW36OperationType)
 

@@ -468,6 +468,12 @@ ZEP_PACKAGE_VALUE(GetProgAssignFeederIndexingSettings, int32_t, r->AssignFeederI
 ZEP_PACKAGE_VALUE(GetProgNumberOfSlotsOccupied, int16_t, r->NumberOfSlotsOccupied)
 ZEP_PACKAGE_VALUE(GetProgDoTrayCollisionCheck, int32_t, r->DoTrayCollisionCheck)
 
+int CUnitCorePartPackage::CheckAllTraySizeForTrayUnit(ErrRec*)
+{
+    ChkTrace("CUnitCorePartPackage::CheckAllTraySizeForTrayUnit Skipped");
+    return 1;
+}
+
 int CUnitCorePartPackage::GetProgTrayInfo(int p, TrayInfoMap* out, ErrRec* rec)
 {
     const PackageRec* r = PriGuard("GetProgTrayInfo", p, out, rec);

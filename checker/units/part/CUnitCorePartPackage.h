@@ -94,6 +94,8 @@ public:
     // Adjusted for strip-tape adapters.
     int GetProgTrayColumnQty(int p, int16_t* out, ErrRec* rec);
     int GetProgTrayRowQty(int p, int16_t* out, ErrRec* rec);
+    // The tray sizes of the tray unit: not built yet, traced, passes.
+    int CheckAllTraySizeForTrayUnit(ErrRec* rec);
 
     // ---- Inspection ----
     int16_t RecordCount() const { return m_records.Data() ? m_count : 0; }

@@ -27,5 +27,11 @@ public:
 
     explicit CUnitCoreSolderInspectionSeq(int unitIndex) : SequenceStandIn(unitIndex) {}
 
+    int GetProgTotalSolderInspectionSeq(int16_t* out, ErrRec* = nullptr)
+    {
+        if (!out) return 0;
+        *out = Count();
+        return 1;
+    }
     int CheckIspSeqLimit() { return Skipped("CUnitCoreSolderInspectionSeq::CheckIspSeqLimit"); }
 };

@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ChkTrace.h"
+#include "CoplaEditText.h"
 #include "ItemTableReader.h"
 #include "UnitCore.h"
 
@@ -23,6 +25,17 @@ struct SeqStandInRec {
     int32_t ToolKind = 0;
     int16_t ProductIndex = 1;
     int16_t FdrIdx = -1;  // the feeder that supplies the placement
+    // The placement's part as the placement unit resolves it (feeder, part
+    // number, shape, package).
+    std::string PartNum, ShapeName, PackageName;
+    int16_t PartNumIdx = -1, ShpIdx = -1;
+    double Height = 0, PinLength = 0, MaxLength = 0, MaxWidth = 0;
+    double PickOffsetX = 0, PickOffsetY = 0, PlacePosZ = 0;
+    uint32_t VASizeX = 0, VASizeY = 0, VADiagonal = 0;  // micrometres
+    int32_t MultiImageFlag = 0, ImageDivisionFlag = 0, VisionType = 0;
+    int32_t Copla = 0, DoFlux = 0, DoPairParts = 0, SeqSkip = 0, IsLabel = 0;
+    int16_t Direction = 0, DumpPosition = 0, StackPartQty = 1;
+    CoplanarityEditorRec CoplaEditor;
     int32_t FeederID = 0, UnitPosID = 0, FeederSubSlot = 0;  // the keys of that feeder
 };
 
