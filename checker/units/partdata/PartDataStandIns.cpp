@@ -108,6 +108,16 @@ ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoFlux, int32_t, DoFlux)
 ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoPickupFeederCheck, int32_t, DoPickupFdrChk)
 ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoPinTransSeq, int32_t, DoPinTransSeq)
 ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgIsPushSeq, uint8_t, IsPushSeq)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgSqueegeeHeight, double, SqueegeeHeight)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrPickUpUsing, int32_t, TvrPickUpUsing)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrPlaceUsing, int32_t, TvrPlaceUsing)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgTvrChkDir, int32_t, TvrChkDir)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPlaceCheck, int32_t, PlaceCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPartHeightCheck, int32_t, PartHeightCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgDoDippingCheck, int32_t, DoDippingCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgLoadCheck, int32_t, LoadCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgEnablePresSensor, int32_t, EnablePresSensor)
+ZEP_STANDIN_VALUE(CUnitCorePartShape, GetProgPlacePressure, int16_t, PlacePressure)
 
 int CUnitCorePartShape::GetProgWideRangeNzlMinMaxSize(int s, int16_t, double* min, double* max, ErrRec* rec)
 {
@@ -177,3 +187,19 @@ template class PartDataStandIn<CUnitCorePartNum, PartNumStandInRec>;
 template class PartDataStandIn<CUnitCorePartShape, PartShapeStandInRec>;
 template class PartDataStandIn<CUnitCorePartPackage, PackageStandInRec>;
 template class PartDataStandIn<CUnitCoreAVLData, AVLStandInRec>;
+
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgSkewCheck, int32_t, SkewCheck)
+ZEP_STANDIN_VALUE(CUnitCorePartNum, GetProgUpsideDownCheck, int16_t, UpsideDownCheck)
+
+int CUnitCoreAVLData::GetAVLPartNumData(int a, const char* name, int16_t* out, ErrRec* rec)
+{
+    const AVLStandInRec* r = Guard("GetAVLPartNumData", a, name ? out : nullptr, rec);
+    if (!r) return 0;
+    *out = 0;
+    for (const std::string& entry : r->PartNums) {
+        if (strcasecmp(entry.c_str(), name) != 0) continue;
+        if (CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea)) parts->FindPartNumIdx(name, out);
+        break;
+    }
+    return 1;
+}

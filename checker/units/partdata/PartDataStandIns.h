@@ -22,6 +22,8 @@ struct PartNumStandInRec {
     int16_t Direction = 0;  // supply direction code 0..7
     double MaxLength = 0, MaxWidth = 0;
     int16_t LCRCheck = 0, LCRCheckType = 0;
+    int32_t SkewCheck = 0;
+    int16_t UpsideDownCheck = 0;
 };
 
 struct PartShapeStandInRec {
@@ -32,6 +34,10 @@ struct PartShapeStandInRec {
     int16_t DumpPosition = 0;
     int32_t DoFlux = 0, DoPickupFdrChk = 0, DoPinTransSeq = 0;
     uint8_t IsPushSeq = 0;
+    double SqueegeeHeight = 0;
+    int32_t TvrPickUpUsing = 0, TvrPlaceUsing = 0, TvrChkDir = 0;
+    int32_t PlaceCheck = 0, PartHeightCheck = 0, DoDippingCheck = 0, LoadCheck = 0, EnablePresSensor = 0;
+    int16_t PlacePressure = 0;
 };
 
 struct PackageStandInRec {
@@ -91,6 +97,8 @@ public:
     int GetProgMaxWidth(int n, double* out, ErrRec* rec);
     int GetProgLCRCheck(int n, int16_t* out, ErrRec* rec);
     int GetProgLCRCheckType(int n, int16_t* out, ErrRec* rec);
+    int GetProgSkewCheck(int n, int32_t* out, ErrRec* rec);
+    int GetProgUpsideDownCheck(int n, int16_t* out, ErrRec* rec);
     // The first part number equal to text ignoring case; 0 and out untouched when none.
     int FindPartNumIdx(const char* text, int16_t* out) const;
 };
@@ -120,6 +128,16 @@ public:
     int GetProgDoPinTransSeq(int s, int32_t* out, ErrRec* rec);
     int GetProgIsPushSeq(int s, uint8_t* out, ErrRec* rec);
     int GetProgWideRangeNzlMinMaxSize(int s, int16_t direction, double* min, double* max, ErrRec* rec);
+    int GetProgSqueegeeHeight(int s, double* out, ErrRec* rec);
+    int GetProgTvrPickUpUsing(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrPlaceUsing(int s, int32_t* out, ErrRec* rec);
+    int GetProgTvrChkDir(int s, int32_t* out, ErrRec* rec);
+    int GetProgPlaceCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgPartHeightCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgDoDippingCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgLoadCheck(int s, int32_t* out, ErrRec* rec);
+    int GetProgEnablePresSensor(int s, int32_t* out, ErrRec* rec);
+    int GetProgPlacePressure(int s, int16_t* out, ErrRec* rec);
 };
 
 class CUnitCorePartPackage : public PartDataStandIn<CUnitCorePartPackage, PackageStandInRec> {
@@ -158,4 +176,7 @@ public:
     int GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec);
     // Entry j of the list; j outside the list: the index code.
     int GetPartNumData(int a, int j, char* out, ErrRec* rec);
+    // The part-number index of the first entry equal to name ignoring case
+    // (looked up in the part-number unit of the index); 0 when none.
+    int GetAVLPartNumData(int a, const char* name, int16_t* out, ErrRec* rec);
 };
