@@ -29,11 +29,11 @@ struct Finding {
 Record Slot(int feederId, const std::string& name, Record more = {})
 {
     more["FeederId"] = std::to_string(feederId);
-    more["PartNumber"] = "P1";
     more["FeederName"] = name;
-    more["SlotAvailable"] = "1";
-    more["Skip"] = "0";
-    more["RefList"] = std::to_string(feederId * 10 + 1);
+    more.emplace("PartNumber", "P1");
+    more.emplace("SlotAvailable", "1");
+    more.emplace("Skip", "0");
+    more.emplace("RefList", std::to_string(feederId * 10 + 1));
     return more;
 }
 
@@ -127,6 +127,8 @@ protected:
         p.ShapeIndex = 0;
         p.PackageIndex = 0;
         p.Direction = direction;
+        p.ShapeName = shape.ShapeName;
+        p.PackageName = package.PackageName;
         CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
         CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
         CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({package});
