@@ -173,7 +173,7 @@ const Row kRows[] = {
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
     {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, nullptr},
     {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
-    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, nullptr},
+    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
     {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
     {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, Feeder<&F::CheckTrayThickness>},
     {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, nullptr},

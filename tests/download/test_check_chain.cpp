@@ -36,7 +36,7 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     // The built rows, and only they, have a check.
     const std::set<int> built{2,  4,  5,  6,  12, 14, 15, 16, 17, 18, 32, 34,  40,  46,  47,  48,  54,  55, 56,
                               57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130};
-    const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 102, 103, 114, 120};
+    const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
         EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) == 1,
                   checkchain::kRows[i].check != nullptr)

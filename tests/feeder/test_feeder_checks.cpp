@@ -349,4 +349,66 @@ TEST_F(FeederChecks, SupplyDirectionOfTrays)
     EXPECT_TRUE(found.empty());
 }
 
+TEST_F(FeederChecks, SqueegeeHeightSpreadOfFluxParts)
+{
+    struct Case {
+        double high;
+        bool reported;
+    } cases[] = {{6000, false}, {6001, true}};
+    for (const Case& c : cases) {
+        PartNumStandInRec a, b;
+        a.ShapeIndex = 0;
+        b.ShapeIndex = 1;
+        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({a, b});
+        PartShapeStandInRec low, high;
+        low.DoFlux = high.DoFlux = 1;
+        low.SqueegeeHeight = 1000;
+        high.SqueegeeHeight = c.high;
+        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({low, high});
+        Build({}, {Slot(11001, "F1")});
+        EXPECT_EQ(1, unit->CheckSqueegeeHeightReange(&rec));
+        if (!c.reported) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(0x5722u, found[0].code);
+        EXPECT_EQ((Params{"1.000", "6.001"}), found[0].params);
+    }
+}
+
+TEST_F(FeederChecks, PartNumbersOfTheApprovedVendorListsCount)
+{
+    for (int n : {150, 151}) {
+        AVLStandInRec list;
+        list.AVLName = "L1";
+        for (int i = 0; i < n - 1; ++i) list.PartNums.push_back("P" + std::to_string(i));
+        CUnitCoreAVLData::GetInstance(0)->SetRecordsForTest({list});
+        Build({}, {Slot(11001, "F1", {{"AVLName", "L1"}}), Slot(11002, "F2")});
+        ErrRec e;
+        ASSERT_EQ(1, unit->SetPrgdFdrAVLDataIndex(0, 0, &e));
+        EXPECT_EQ(1, unit->PartNumData_Limit_Over(&rec));
+        if (n == 150) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(0x572Fu, found[0].code);
+        EXPECT_EQ(Params{"151"}, found[0].params);
+    }
+}
+
+TEST_F(FeederChecks, LcrUnitBesideAnLcrFeeder)
+{
+    const std::vector<Record> avail{{{"FeederName", "F1"}}, {{"FeederName", "LCR-CHK"}, {"FdrAvailStyle", "LCR-UNIT"}}};
+    Build({}, {Slot(11001, "F1"), Slot(11010, "LCR-CHK")}, avail);
+    EXPECT_EQ(1, unit->CheckLCRFeeder(&rec));
+    EXPECT_TRUE(found.empty());
+    R().LCRUnit = 1;
+    EXPECT_EQ(1, unit->CheckLCRFeeder(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5742u, found[0].code);
+    EXPECT_EQ((Params{"10", "LCR-CHK"}), found[0].params);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
+#include "CUnitControlDataCheck.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "NozzleFixture.h"
 #include "PartDataStandIns.h"
@@ -228,6 +229,83 @@ TEST_F(NestChecks, StandardNozzleOfTheWrongLengthOnHead8)
     EXPECT_EQ(18000u, required);
     EXPECT_EQ(0, unit->PriGetNozzleLength(8, 0, "NZ18", 15000, 0, 0, &required, &rec));
     EXPECT_EQ((Findings{{0x5536, 0, {"S1", "NZ18"}}}), seen);
+}
+
+TEST_F(NestChecks, PartWithPlacingCheckNeedsASideCheckNozzle)
+{
+    for (const char* tip : {"0", "1"}) {
+        Build("3", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", tip}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
+        CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
+        PartNumStandInRec p;
+        p.PartNum = "P1";
+        p.ShapeIndex = 0;
+        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
+        PartShapeStandInRec s;
+        s.ShapeName = "S1";
+        s.Height = 1.0;
+        s.NzlMinDiameter = 0.5;
+        s.NzlMaxDiameter = 2.0;
+        s.PlaceCheck = 1;
+        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+        EXPECT_EQ(1, unit->IsExistNeedNozzle(3, 0, 0, &rec));
+        if (std::string(tip) == "0") {
+            EXPECT_EQ(Findings{}, seen);
+            continue;
+        }
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(0x553Bu, seen[0].code);
+        EXPECT_EQ((Params{"", "0.500", "2.000", "15.500", "S1", "P1"}), seen[0].params);
+        // Never under IgnoreRangeCheck.
+        seen.clear();
+        IgnoreRangeCheck = 1;
+        EXPECT_EQ(1, unit->IsExistNeedNozzle(3, 0, 0, &rec));
+        IgnoreRangeCheck = 0;
+        EXPECT_EQ(Findings{}, seen);
+    }
+}
+
+TEST_F(NestChecks, NestNozzlesAgainstHeadToolAndSocketType)
+{
+    Build("3", {Nozzle("NZ-W", {{"NSPHTYPE", "WN56"}}), Nozzle("NZ-X", {{"NSPHTYPE", "WC59"}}),
+                Nozzle("TL-1", {{"NSPTYPE", "Tool"}})},
+          {}, {"NZ-W", "NZ-X", "TL-1", "UNKNOWN"});
+    EXPECT_EQ(1, unit->IsNozzleMatchForHeadType(&rec));
+    std::vector<std::string> reported;
+    for (const Finding& f : seen) {
+        EXPECT_EQ(0x553Au, f.code);
+        EXPECT_EQ("W56", f.params[0]);
+        reported.push_back(f.params[1]);
+    }
+    // The unknown nozzle is left to the availability check; fitting type 1 passes.
+    EXPECT_EQ((std::vector<std::string>{"NZ-X", "TL-1"}), reported);
+    seen.clear();
+    EXPECT_EQ(1, unit->CheckToolInNozzleStation(&rec));
+    EXPECT_EQ((Findings{{0x5545, 0, {"TL-1", "Tool"}}, {0x5545, 0, {"UNKNOWN", "Tool"}}}), seen);
+    seen.clear();
+    // No socket names an autotool type: a nozzle without one matches, an unknown one counts as 5.
+    EXPECT_EQ(1, unit->CheckNozzleSocketType(&rec));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0x5546u, seen[0].code);
+    EXPECT_EQ((Params{"1", "N1", "4", "", "Unknown"}), seen[0].params);
+}
+
+TEST_F(NestChecks, LoadCheckPartWithATinyStandardNozzle)
+{
+    Build("8", {Nozzle("NZ-1", {{"NSPHTYPE", "WR57"}})}, {}, {"NZ-1", ""});
+    PartNumStandInRec p;
+    p.PartNum = "P1";
+    p.ShapeIndex = 0;
+    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
+    PartShapeStandInRec s;
+    s.ShapeName = "S1";
+    s.NzlMinDiameter = 0.5;
+    s.NzlMaxDiameter = 1.0;
+    s.LoadCheck = 1;
+    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    EXPECT_EQ(0, unit->PriCheckLoadCheckNozzleSize(0));
+    s.LoadCheck = 0;
+    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    EXPECT_EQ(1, unit->PriCheckLoadCheckNozzleSize(0));
 }
 
 }  // namespace

@@ -281,7 +281,6 @@ private:
     void PriSlotText(const FeederRec& r, int16_t stageType, char* out) const;
     int16_t PriShapeIndex(const FeederRec& r, ErrRec* rec);
     int PriCheckPairModuleFlux(int32_t upid, int32_t fid, int16_t shape, ErrRec* rec);
-    int PriCheckPartsOfRecord(const FeederRec& r, int16_t shape, ErrRec* rec);
     int PriTrayStrokeTest(const FeederRec& r, int16_t partNum, double stroke, ErrRec* rec);
 
     // ---- Guards ----

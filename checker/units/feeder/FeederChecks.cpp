@@ -516,3 +516,131 @@ int CUnitCoreFeederData::CheckSqueegeeHeightReange(ErrRec* rec)
     ReportRangeError("CheckSqueegeeHeightReange", __LINE__, 0x5722, 2, args, rec);
     return 1;
 }
+
+int CUnitCoreFeederData::CheckPushSequence(ErrRec* rec)
+{
+    const FeederRec* records = Records();
+    if (!records || m_count <= 0) return 1;
+    CUnitCoreAVLData* lists = AVLUnit();
+    CUnitCorePartShape* shapes = ShapeUnit();
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int headTested = 0;
+    for (int16_t i = 0; i < m_count; ++i) {
+        const FeederRec& r = records[i];
+        if (r.SeqCount <= 0) continue;
+        int16_t n = 0;
+        ErrRec e;
+        if (r.AVLDataIndex >= 0 && lists && lists->GetPartNumDataCnt(r.AVLDataIndex, &n, &e) && n > 0) {
+            if (!lists->CheckPushSeqAVLData_Head(r.AVLDataIndex, n, &headTested, rec)) {
+                ChkTrace("!!!!! CheckPushSequence_AVL");
+                return 0;
+            }
+            continue;
+        }
+        uint8_t push = 0;
+        GetProgIsPushSeq(r.UnitPosID, r.FeederID, r.SubSlot, &push, &e);
+        if (push != 1) continue;
+        if (!headTested) {
+            headTested = 1;
+            if (!module || !module->CheckPushHeadType(rec)) {
+                ChkTrace("!!!!! CheckPushSequence_Head");
+                return 0;
+            }
+        }
+        int16_t shape = -1;
+        if (!shapes || !GetProgShpIndex(i, &shape, rec) || !shapes->CheckPushSeqVisionType(shape, rec)) {
+            ChkTrace("!!!!! CheckPushSequence_Vision");
+            return 0;
+        }
+        if (!shapes->CheckPushSeqFunction(shape, rec)) {
+            ChkTrace("!!!!! CheckPushSequence_Func");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CUnitCoreFeederData::CheckPinTransSeq(int* used, ErrRec* rec)
+{
+    const FeederRec* records = Records();
+    if (!records || m_count <= 0) return 1;
+    CUnitCoreAVLData* lists = AVLUnit();
+    CUnitCorePartShape* shapes = ShapeUnit();
+    for (int16_t i = 0; i < m_count; ++i) {
+        const FeederRec& r = records[i];
+        if (r.SeqCount <= 0) continue;
+        int16_t n = 0;
+        ErrRec e;
+        if (r.AVLDataIndex >= 0 && lists && lists->GetPartNumDataCnt(r.AVLDataIndex, &n, &e) && n > 0) {
+            if (!lists->CheckPinTransSeqAVLData(r.AVLDataIndex, n, rec)) {
+                ChkTrace("!!!!! CheckPinTransSeq_AVL");
+                return 0;
+            }
+            continue;
+        }
+        int32_t flag = 0;
+        GetProgIsPinTransSeq(r.UnitPosID, r.FeederID, &flag, &e);
+        if (flag == 0) continue;
+        if (used) *used = 1;
+        int16_t shape = -1;
+        if (!shapes || !GetProgShpIndex(i, &shape, rec) || !shapes->CheckPinTransSeqPartHeight(shape, rec)) {
+            ChkTrace("!!!!! CheckPinTransSeq_PartsH");
+            return 0;
+        }
+        if (!shapes->CheckPinTransSeqFlux(shape, rec)) {
+            ChkTrace("!!!!! CheckPinTransSeq_Flux");
+            return 0;
+        }
+        // The module's pin-transfer head check is not built yet.
+        ChkTrace("CUnitCoreModuleData::CheckPinTransferHead Skipped");
+    }
+    return 1;
+}
+
+int CUnitCoreFeederData::PriCheckPairModuleFlux(int32_t upid, int32_t fid, int16_t shape, ErrRec* rec)
+{
+    CUnitCorePartShape* shapes = ShapeUnit();
+    int32_t flux = 0;
+    if (!shapes || !shapes->GetProgDoFlux(shape, &flux, rec)) return 0;
+    if (flux != 1) return 1;
+    ModuleValues m;
+    PriModuleValues(&m, "PriCheckPairModuleFlux ERR");
+    char pos[kPosNameSize] = {};
+    MakePosName(m.stage1, static_cast<int16_t>(fid / 10000 % 10 - 1), static_cast<int16_t>(fid % 100 - 1),
+                static_cast<int16_t>(upid), 0, pos, 0);
+    return PriReport(0x5730, {pos}, rec);
+}
+
+int CUnitCoreFeederData::CheckPairModulePartData(ErrRec* rec)
+{
+    const FeederRec* records = Records();
+    if (!records || m_count <= 0) return 1;
+    CUnitCoreAVLData* lists = AVLUnit();
+    CUnitCorePartNum* parts = PartNumUnit();
+    CUnitCorePartShape* shapes = ShapeUnit();
+    if (!parts || !shapes) return 0;
+    auto checkShape = [&](const FeederRec& r, int16_t partNum) {
+        int16_t shape = -1;
+        return parts->GetProgPartShapeIdx(partNum, &shape, rec) &&
+               PriCheckPairModuleFlux(r.UnitPosID, r.FeederID, shape, rec) &&
+               shapes->CheckPairModuleTolerance(shape, rec);
+    };
+    for (int16_t i = 0; i < m_count; ++i) {
+        const FeederRec& r = records[i];
+        if (r.SeqCount <= 0) continue;
+        if (r.AVLDataIndex < 0) {
+            if (!checkShape(r, r.PrtNumIndex)) return 0;
+            continue;
+        }
+        int16_t n = 0;
+        if (!lists || !lists->GetPartNumDataCnt(r.AVLDataIndex, &n, rec)) return 0;
+        for (int j = 0; j < n; ++j) {
+            char name[64] = {};
+            int16_t partNum = 0;
+            if (!lists->GetPartNumData(r.AVLDataIndex, j, name, rec) ||
+                !lists->GetAVLPartNumData(r.AVLDataIndex, name, &partNum, rec) || !checkShape(r, partNum))
+                return 0;
+        }
+    }
+    return 1;
+}

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ChkTrace.h"
@@ -202,4 +203,37 @@ int CUnitCoreAVLData::GetAVLPartNumData(int a, const char* name, int16_t* out, E
         break;
     }
     return 1;
+}
+
+namespace {
+int StandInCheck(const char* operation)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%s Skipped", operation);
+    ChkTrace(line);
+    return 1;
+}
+}  // namespace
+
+int CUnitCorePartShape::CheckPushSeqVisionType(int, ErrRec*)
+{
+    return StandInCheck("CUnitCorePartShape::CheckPushSeqVisionType");
+}
+int CUnitCorePartShape::CheckPushSeqFunction(int, ErrRec*) { return StandInCheck("CUnitCorePartShape::CheckPushSeqFunction"); }
+int CUnitCorePartShape::CheckPairModuleTolerance(int, ErrRec*)
+{
+    return StandInCheck("CUnitCorePartShape::CheckPairModuleTolerance");
+}
+int CUnitCorePartShape::CheckPinTransSeqPartHeight(int, ErrRec*)
+{
+    return StandInCheck("CUnitCorePartShape::CheckPinTransSeqPartHeight");
+}
+int CUnitCorePartShape::CheckPinTransSeqFlux(int, ErrRec*) { return StandInCheck("CUnitCorePartShape::CheckPinTransSeqFlux"); }
+int CUnitCoreAVLData::CheckPushSeqAVLData_Head(int, int16_t, int*, ErrRec*)
+{
+    return StandInCheck("CUnitCoreAVLData::CheckPushSeqAVLData_Head");
+}
+int CUnitCoreAVLData::CheckPinTransSeqAVLData(int, int16_t, ErrRec*)
+{
+    return StandInCheck("CUnitCoreAVLData::CheckPinTransSeqAVLData");
 }

@@ -138,6 +138,12 @@ public:
     int GetProgLoadCheck(int s, int32_t* out, ErrRec* rec);
     int GetProgEnablePresSensor(int s, int32_t* out, ErrRec* rec);
     int GetProgPlacePressure(int s, int16_t* out, ErrRec* rec);
+    // Checks of the shape unit: they trace "<operation> Skipped" and pass.
+    int CheckPushSeqVisionType(int s, ErrRec* rec);
+    int CheckPushSeqFunction(int s, ErrRec* rec);
+    int CheckPairModuleTolerance(int s, ErrRec* rec);
+    int CheckPinTransSeqPartHeight(int s, ErrRec* rec);
+    int CheckPinTransSeqFlux(int s, ErrRec* rec);
 };
 
 class CUnitCorePartPackage : public PartDataStandIn<CUnitCorePartPackage, PackageStandInRec> {
@@ -179,4 +185,7 @@ public:
     // The part-number index of the first entry equal to name ignoring case
     // (looked up in the part-number unit of the index); 0 when none.
     int GetAVLPartNumData(int a, const char* name, int16_t* out, ErrRec* rec);
+    // Checks of the list unit: they trace "<operation> Skipped" and pass.
+    int CheckPushSeqAVLData_Head(int a, int16_t count, int* headTested, ErrRec* rec);
+    int CheckPinTransSeqAVLData(int a, int16_t count, ErrRec* rec);
 };
