@@ -411,4 +411,75 @@ TEST_F(FeederChecks, LcrUnitBesideAnLcrFeeder)
     EXPECT_EQ((Params{"10", "LCR-CHK"}), found[0].params);
 }
 
+TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
+{
+    struct Case {
+        const char* name;
+        const char* recog;
+        Record more;
+        PackageStandInRec package;
+        int (CUnitCoreFeederData::*check)(ErrRec*);
+        uint32_t code;
+        Params params;
+    };
+    PackageStandInRec noIndexing;
+    noIndexing.PackageName = "PK";
+    PackageStandInRec pitch8 = noIndexing;
+    pitch8.FeedPitch = 8;
+    pitch8.AssignFeederIndexingSettings = 1;
+    PackageStandInRec tray = noIndexing;
+    tray.PackType = "Tray";
+    PackageStandInRec bulk = noIndexing;
+    bulk.PackType = "bulk";
+    bulk.BulkCaseType = "CASE-B";
+    const Case cases[] = {
+        {"F8", "", {{"SubSlot", "2"}}, noIndexing, &CUnitCoreFeederData::CheckSubSlotIndexingSet, 0x5732,
+         {"    3-2", "F8", "PK"}},
+        {"F8", "", {{"SubSlot", "2"}}, pitch8, &CUnitCoreFeederData::CheckSubSlotIndexingSet, 0, {}},
+        {"F8", "IDX_A0", {}, pitch8, &CUnitCoreFeederData::CheckFeedPitch, 0x5736, {"3", "PK", "8mm"}},
+        {"F8", "IDX_A0", {}, noIndexing, &CUnitCoreFeederData::CheckFeedPitch, 0, {}},
+        {"CASE-A", "BULK_B0", {}, tray, &CUnitCoreFeederData::CheckBulkCaseType, 0x573B, {"3", "PK", "Tray"}},
+        {"CASE-A", "BULK_B0", {}, bulk, &CUnitCoreFeederData::CheckBulkCaseType, 0x573A,
+         {"3", "PK", "Bulk Case type: CASE-B", "Feeder Name: CASE-A"}},
+        {"CASE-B", "BULK_B0", {}, bulk, &CUnitCoreFeederData::CheckBulkCaseType, 0, {}},
+        {"CASE-B", "BULK_B0", {{"GroupName", "G1"}}, bulk, &CUnitCoreFeederData::CheckGroupDeviceFeeder, 0x573C,
+         {"3", "CASE-B"}},
+        {"CASE-B", "", {{"GroupName", "G1"}}, bulk, &CUnitCoreFeederData::CheckGroupDeviceFeeder, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.recog + " " + std::to_string(c.code));
+        PartShapeStandInRec shape;
+        Part(shape, c.package);
+        Build({}, {Slot(11003, c.name, c.more)}, {{{"FeederName", c.name}, {"FdrRecogCode", c.recog}}});
+        EXPECT_EQ(1, (unit->*c.check)(&rec));
+        if (c.code == 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(c.code, found[0].code);
+        EXPECT_EQ(c.params, found[0].params);
+    }
+}
+
+TEST_F(FeederChecks, PinTranscriptionAndPairModuleParts)
+{
+    PartShapeStandInRec shape;
+    shape.DoFlux = 1;
+    shape.DoPinTransSeq = 1;
+    PackageStandInRec package;
+    Part(shape, package);
+    Build({}, {Slot(11004, "F1")});
+    int used = 0;
+    EXPECT_EQ(1, unit->CheckPinTransSeq(&used, &rec));
+    EXPECT_EQ(1, used);
+    EXPECT_EQ(1, unit->CheckPairModulePartData(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5730u, found[0].code);
+    EXPECT_EQ(Params{"4"}, found[0].params);
+    // Without part data the lookups fail.
+    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({});
+    EXPECT_EQ(0, unit->CheckPairModulePartData(&rec));
+}
+
 }  // namespace
