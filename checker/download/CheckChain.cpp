@@ -67,6 +67,21 @@ int StickFeederCheckOf(int unitIndex, int, ErrRec* rec)
 template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
+// The sub-slot check counts a package it cannot read as one without
+// indexing settings: without package data (the package unit still stands in)
+// it would report every sub-slot feeder, so the step traces "<operation>
+// Skipped" until the unit holds packages.
+int SubSlotIndexingCheck(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCoreFeederData* unit = CUnitCoreFeederData::GetInstance(unitIndex);
+    if (!unit) return 0;
+    if (!unit->HasPackageData()) {
+        TraceSkippedStep("CUnitCoreFeederData::CheckSubSlotIndexingSet");
+        return 1;
+    }
+    return unit->CheckSubSlotIndexingSet(rec);
+}
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
@@ -100,7 +115,7 @@ const Row kRows[] = {
     {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, nullptr},
     {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckFeederLimit>},
     {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckHexaFeederLimit>},
-    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, Feeder<&F::CheckSubSlotIndexingSet>},
+    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, &SubSlotIndexingCheck},
     {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, Feeder<&F::CheckFeedPitch>},
     {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
     {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},

@@ -200,6 +200,14 @@ int CUnitCoreFeederData::CheckSubSlotIndexingSet(ErrRec* rec)
     return 1;
 }
 
+int CUnitCoreFeederData::HasPackageData()
+{
+    CUnitCorePartPackage* packages = PackageUnit();
+    char type[64] = {};
+    ErrRec e;
+    return packages && packages->GetProgPackType(0, type, &e) ? 1 : 0;
+}
+
 int CUnitCoreFeederData::CheckFeedPitch(ErrRec* rec)
 {
     const FeederRec* records = Records();
