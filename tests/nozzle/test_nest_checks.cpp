@@ -308,4 +308,44 @@ TEST_F(NestChecks, LoadCheckPartWithATinyStandardNozzle)
     EXPECT_EQ(1, unit->PriCheckLoadCheckNozzleSize(0));
 }
 
+TEST_F(NestChecks, SkewCheckedPartHeightPartGivesTheModuleCode)
+{
+    Build("13", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", "1"}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
+    CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
+    PartNumStandInRec p;
+    p.PartNum = "P1";
+    p.ShapeIndex = 0;
+    p.SkewCheck = 1;
+    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
+    PartShapeStandInRec s;
+    s.ShapeName = "S1";
+    s.Height = 1.0;
+    s.NzlMinDiameter = 0.5;
+    s.NzlMaxDiameter = 2.0;
+    s.PartHeightCheck = 1;
+    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    EXPECT_EQ(1, unit->IsExistNeedNozzle(13, 0, 0, &rec));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0xAB72u, seen[0].code & 0xFFFF);
+    EXPECT_EQ((Params{"", "0.500", "2.000", "", "S1", "P1"}), seen[0].params);
+}
+
+TEST_F(NestChecks, ClawAndCustomNozzleRules)
+{
+    Build("6",
+          {Nozzle("CLAW", {{"NSPSOCK", "Claw"}, {"NSPCL1H", "10"}, {"NSPCL2H", "12"}}),
+           Nozzle("BIG", {{"NSPTYPE", "Custom"}, {"NSPNSIZX", "37"}, {"NSPNSIZY", "10"}})},
+          {});
+    Part(8.0, 2.0);
+    // 8000 + 12000 + 2000 within 50000.
+    EXPECT_EQ(1, unit->PriCheckClawHeight(6, 0, 0, "CLAW", 8000, 2000, 0, &rec));
+    EXPECT_EQ(1, unit->PriCheckClawHeight(8, 0, 0, "CLAW", 8000, 2000, 0, &rec));
+    EXPECT_EQ(Findings{}, seen);
+    // A custom nozzle larger than 36 mm on head 8: parts up to 6 mm only.
+    EXPECT_EQ(1, unit->PriCheckPartSize(8, 0, "BIG", 5000, 1000, &rec));
+    EXPECT_EQ(0, unit->PriCheckPartSize(8, 0, "BIG", 5000, 1001, &rec));
+    EXPECT_EQ((Findings{{0x5538, 0, {"S1", "BIG", "5.00", "1.00"}}}), seen);
+    EXPECT_EQ(1, unit->PriCheckPartSize(4, 0, "BIG", 5000, 1001, &rec));
+}
+
 }  // namespace
