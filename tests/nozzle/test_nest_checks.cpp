@@ -1,5 +1,5 @@
-// The nest checks: the module's holders and nests against the nozzle
-// specification, and a part against the nozzles (length, chuck range).
+// The nest checks: the module's holders and nests against the available
+// nozzles, and a part against the nozzles (length, chuck range).
 #include <gtest/gtest.h>
 
 #include <cstring>

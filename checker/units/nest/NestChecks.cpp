@@ -1,5 +1,5 @@
 // Checks of the module's nozzle set-up against its nests: holders, tool
-// set-up, nozzle specification, head types and the load-check parts. Each
+// set-up, available nozzles, head types and the load-check parts. Each
 // reports its findings and answers 1.
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,7 @@ int CUnitCoreNestData::CheckToolInNozzleStation(ErrRec* rec)
     for (int i = 0; r && m_pSockets[0] && i < r->SocketTotal; ++i) {
         const char* name = m_pSockets[0][i].NozzleNickname;
         if (!name[0]) continue;
-        int type = 2;  // a nozzle unknown to the specification counts as a tool
+        int type = 2;  // a nozzle missing from the available nozzles counts as a tool
         ErrRec e;
         if (spec && spec->IsExistNozzleSpec(name)) spec->GetNozzleType(name, &type, &e);
         if (type == 2) PriReport(0x5545, {name, "Tool"}, rec);
@@ -346,7 +346,7 @@ int CUnitCoreNestData::IsNozzleMatchForHeadType(ErrRec* rec)
     const char* headText = head == 3 ? "W56" : head == 11 ? "W56R" : "W56RQ";
     for (int i = 0; spec && i < r->SocketTotal; ++i) {
         const char* name = m_pSockets[0][i].NozzleNickname;
-        // A nozzle the specification does not know is reported by the
+        // A nozzle missing from the available nozzles is reported by the
         // availability check of the same chain.
         if (!name[0] || !spec->IsExistNozzleSpec(name)) continue;
         int fitting = 0;
