@@ -92,10 +92,11 @@ int CUnitCoreNestData::CheckHolderNozzleInterfere(ErrRec* rec)
         double size[2] = {};
         for (int j = 0; j < 2; ++j) {
             char name[NEST_NOZZLE_SIZE + 1] = {};
-            if (!holders->GetProgNozzleNickname(h, j, name, rec)) {
-                if (!rec || rec->ErrCode != kNoNozzleInHolder) return 1;
-                ErrClear(rec);
-                continue;
+            ErrRec own;
+            if (!holders->GetProgNozzleNickname(h, j, name, &own)) {
+                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (rec) *rec = own;
+                return 1;
             }
             if (!spec->IsExistNozzleSpec(name)) continue;
             int nozzleType = 0;
@@ -173,10 +174,11 @@ int CUnitCoreNestData::CheckHeadSetupNozzleInNest(ErrRec* rec)
         const int holderCount = CUnitCoreModuleData::GetHeadNozzleCount(type, toolHead ? 1 : 0);
         for (int j = 0; j < holderCount; ++j) {
             char name[NEST_NOZZLE_SIZE + 1] = {};
-            if (!holders->GetProgNozzleNickname(h, j, name, rec)) {
-                if (!rec || rec->ErrCode != kNoNozzleInHolder) return 1;
-                ErrClear(rec);
-                continue;
+            ErrRec own;
+            if (!holders->GetProgNozzleNickname(h, j, name, &own)) {
+                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (rec) *rec = own;
+                return 1;
             }
             bool found = false;
             for (int p = 0; p < headCount && !found; ++p) {
@@ -234,10 +236,11 @@ int CUnitCoreNestData::CheckToolSetupNozzleInNest(ErrRec* rec)
         if (!tools->GetMaxHolderNum(0, ts, &entries, &e)) continue;
         for (int k = 0; k < entries; ++k) {
             char name[NEST_NOZZLE_SIZE + 1] = {};
-            if (!tools->GetProgNozzleNickname(0, ts, k, name, rec)) {
-                if (!rec || rec->ErrCode != kNoNozzleInHolder) return 1;
-                ErrClear(rec);
-                continue;
+            ErrRec own;
+            if (!tools->GetProgNozzleNickname(0, ts, k, name, &own)) {
+                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (rec) *rec = own;
+                return 1;
             }
             bool found = false;
             const NestRec* r = GetNest(0);
