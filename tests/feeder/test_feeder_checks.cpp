@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -418,7 +419,7 @@ TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
         const char* recog;
         Record more;
         PackageStandInRec package;
-        int (CUnitCoreFeederData::*check)(ErrRec*);
+        std::function<int(CUnitCoreFeederData&, ErrRec*)> check;
         uint32_t code;
         Params params;
     };
@@ -451,7 +452,7 @@ TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
         PartShapeStandInRec shape;
         Part(shape, c.package);
         Build({}, {Slot(11003, c.name, c.more)}, {{{"FeederName", c.name}, {"FdrRecogCode", c.recog}}});
-        EXPECT_EQ(1, (unit->*c.check)(&rec));
+        EXPECT_EQ(1, c.check(*unit, &rec));
         if (c.code == 0) {
             EXPECT_TRUE(found.empty());
             continue;
