@@ -1,5 +1,5 @@
-// The monitor console task, the least of it that the kernel start needs
-// of the base process. The full monitor plugs in through the hooks.
+// The monitor console task: banner, prompt, line reading and word split; the
+// commands of the base process plug in through the hook.
 #include "zep/CmmKernel.h"
 #include "zep/KlOsInterface.h"
 #include "zep/MonitorTask.h"
@@ -14,7 +14,9 @@ constexpr int16_t kPriority = 126;
 constexpr uint32_t kStack = 4096;
 constexpr int kMaxWords = 16;
 constexpr size_t kLine = 81;  // 80 characters and the terminating zero
-constexpr const char* kDefaultBanner = "\r\nZepBase monitor console\r\n";
+constexpr const char* kDefaultBanner =
+    "Welcome to Monitor Program. $Revision: 8 $ \r\n\r\nType \"help\" for help.\r\n\r\n";
+constexpr const char* kSeparators = " (){};,=\n\r";
 
 std::atomic<MonitorCommandHook> g_commandHook{nullptr};
 std::atomic<const char*> g_banner{nullptr};
@@ -46,19 +48,26 @@ void MonitorSetCommandHook(MonitorCommandHook hook) { g_commandHook.store(hook);
 
 void MonitorSetBanner(const char* banner) { g_banner.store(banner); }
 
+int MonitorSplit(char* line, const char* argv[], int max)
+{
+    int argc = 0;
+    for (char* p = line; *p && argc < max;) {
+        while (*p && std::strchr(kSeparators, *p)) *p++ = '\0';
+        if (!*p) break;
+        argv[argc++] = p;
+        while (*p && !std::strchr(kSeparators, *p)) ++p;
+    }
+    argv[argc] = nullptr;
+    return argc;
+}
+
 int MonitorRunLine(const char* line)
 {
     char copy[256];
     std::strncpy(copy, line ? line : "", sizeof copy - 1);
     copy[sizeof copy - 1] = '\0';
     const char* argv[kMaxWords + 1] = {};
-    int argc = 0;
-    for (char* p = copy; *p && argc < kMaxWords;) {
-        while (*p == ' ' || *p == '\t') *p++ = '\0';
-        if (!*p) break;
-        argv[argc++] = p;
-        while (*p && *p != ' ' && *p != '\t') ++p;
-    }
+    const int argc = MonitorSplit(copy, argv, kMaxWords);
     if (argc == 0) return 0;
     if (MonitorCommandHook hook = g_commandHook.load())
         if (hook(argc, argv)) return 1;
@@ -66,5 +75,6 @@ int MonitorRunLine(const char* line)
         TRS_Command(argc, argv);
         return 1;
     }
+    CMM_ConsolePrintf("\r\n Command not found.\r\n");
     return 0;
 }

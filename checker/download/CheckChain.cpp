@@ -68,9 +68,9 @@ template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
 // The sub-slot check counts a package it cannot read as one without
-// indexing settings: without package data (the package unit still stands in)
-// it would report every sub-slot feeder, so the step traces "<operation>
-// Skipped" until the unit holds packages.
+// indexing settings: without package data it would report every sub-slot
+// feeder, so the step traces "<operation> Skipped" while the package unit
+// holds no packages.
 int SubSlotIndexingCheck(int unitIndex, int, ErrRec* rec)
 {
     CUnitCoreFeederData* unit = CUnitCoreFeederData::GetInstance(unitIndex);

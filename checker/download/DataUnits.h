@@ -20,7 +20,11 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
+#include "CUnitCoreAVLData.h"
+#include "CUnitCorePartNum.h"
+#include "CUnitCorePartPackage.h"
 #include "CUnitCorePaintDiameterData.h"
+#include "CUnitCorePartShape.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -70,6 +74,10 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreFeederData>(UnitClear::MachineConfig),
     Built<CUnitCoreNozzleSpecData>(UnitClear::MachineConfig),
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
+    Built<CUnitCoreAVLData>(UnitClear::Build),
+    Built<CUnitCorePartNum>(UnitClear::Build),
+    Built<CUnitCorePartPackage>(UnitClear::Build),
+    Built<CUnitCorePartShape>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

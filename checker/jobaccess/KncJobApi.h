@@ -1,13 +1,14 @@
 // The job-data entry points (KncJob...) through which the job-access layer
 // reads a job from the job server. Each forwards to the matching entry of a
-// replaceable table: the job-data manager client fills it; an empty entry
-// answers 0 with KNCJOB_NO_CLIENT.
+// replaceable table whose default is the job-data client's (kncjob::);
+// tests install their own. An empty entry answers 0 with KNCJOB_NO_CLIENT.
 //
 // Every entry point answers 1 or 0; on failure ErrCode is 0x6E00 plus the
 // status (the callers look at its low byte). Keys, ids and counts are 32-bit.
 #pragma once
 #include <cstdint>
 
+#include "KncJob.h"
 #include "zep/ErrRec.h"
 
 // No job-data client is installed.
@@ -15,35 +16,35 @@ constexpr uint32_t KNCJOB_NO_CLIENT = 0x6EFF;
 
 struct KncJobApi {
     int (*Open)(int32_t logonId, int32_t openType, int32_t serverType, const char* fileName, const char* revision,
-                int32_t upperType, const char* upperName, int32_t* fileId, ErrRec* err) = nullptr;
-    int (*Close)(int32_t fileId, ErrRec* err) = nullptr;
+                int32_t upperType, const char* upperName, int32_t* fileId, ErrRec* err) = kncjob::KncJobOpen;
+    int (*Close)(int32_t fileId, ErrRec* err) = kncjob::KncJobClose;
     int (*ReadBlock)(int32_t fileId, int32_t blockType, const char* blockName, const char* ncPath,
-                     int32_t* jobDataKey, ErrRec* err) = nullptr;
+                     int32_t* jobDataKey, ErrRec* err) = kncjob::KncJobReadBlock;
     int (*CountBlockFilter)(int32_t fileId, int32_t blockType, const char* dataName, const char* ncPath,
                             const char* item1, const char* value1, int32_t operator1, const char* item2,
                             const char* value2, int32_t operator2, int32_t combination, int32_t* recordCount,
-                            int32_t* filterId, ErrRec* err) = nullptr;
+                            int32_t* filterId, ErrRec* err) = kncjob::KncJobCountBlockFilter;
     int (*CountBlockConnect)(int32_t fileId, int32_t blockType1, const char* dataName1, const char* ncPath1,
                              const char* keyItem1, int32_t blockType2, const char* dataName2, const char* ncPath2,
-                             const char* keyItem2, int32_t* recordCount, int32_t* filterId, ErrRec* err) = nullptr;
-    int (*ReadBlockFilterId)(int32_t fileId, int32_t filterId, int32_t* jobDataKey, ErrRec* err) = nullptr;
-    int (*FreeFilterId)(int32_t fileId, int32_t filterId, ErrRec* err) = nullptr;
+                             const char* keyItem2, int32_t* recordCount, int32_t* filterId, ErrRec* err) = kncjob::KncJobCountBlockConnect;
+    int (*ReadBlockFilterId)(int32_t fileId, int32_t filterId, int32_t* jobDataKey, ErrRec* err) = kncjob::KncJobReadBlockFilterId;
+    int (*FreeFilterId)(int32_t fileId, int32_t filterId, ErrRec* err) = kncjob::KncJobFreeFilterId;
     int (*CountRefListId)(int32_t fileId, int32_t blockType1, const char* dataName1, const char* ncPath1,
                           const char* item1, const char* value1, int32_t operator1, const char* item2,
                           const char* value2, int32_t operator2, int32_t combination, int32_t blockType2,
                           const char* dataName2, const char* ncPath2, int32_t* recordCount, int32_t* filterId,
-                          ErrRec* err) = nullptr;
-    int (*LocalCreateData)(int32_t jobDataKey, int32_t* ncDataKey, ErrRec* err) = nullptr;
-    int (*LocalCloseData)(int32_t ncDataKey, ErrRec* err) = nullptr;
-    int (*LocalOpenSection)(int32_t ncDataKey, const char* sectionPath, int32_t* sectionIndex, ErrRec* err) = nullptr;
-    int (*LocalCloseSection)(int32_t ncDataKey, int32_t sectionIndex, ErrRec* err) = nullptr;
+                          ErrRec* err) = kncjob::KncJobCountRefListId;
+    int (*LocalCreateData)(int32_t jobDataKey, int32_t* ncDataKey, ErrRec* err) = kncjob::KncJobLocalCreateData;
+    int (*LocalCloseData)(int32_t ncDataKey, ErrRec* err) = kncjob::KncJobLocalCloseData;
+    int (*LocalOpenSection)(int32_t ncDataKey, const char* sectionPath, int32_t* sectionIndex, ErrRec* err) = kncjob::KncJobLocalOpenSection;
+    int (*LocalCloseSection)(int32_t ncDataKey, int32_t sectionIndex, ErrRec* err) = kncjob::KncJobLocalCloseSection;
     int (*LocalMoveRecord)(int32_t ncDataKey, int32_t sectionIndex, int32_t method, int32_t count,
-                           ErrRec* err) = nullptr;
+                           ErrRec* err) = kncjob::KncJobLocalMoveRecord;
     int (*LocalGetItemValue)(int32_t ncDataKey, int32_t sectionIndex, const char* itemName, char* buffer,
-                             uint32_t* bufferSize, int32_t* itemType, ErrRec* err) = nullptr;
+                             uint32_t* bufferSize, int32_t* itemType, ErrRec* err) = kncjob::KncJobLocalGetItemValue;
 };
 
-// Installs the implementation; a default-constructed table removes it.
+// Installs a table; a default-constructed table restores the client.
 void SetKncJobApi(const KncJobApi& api);
 const KncJobApi& GetKncJobApi();
 

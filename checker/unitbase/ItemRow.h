@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,7 @@ enum class EmptyItem : uint8_t {
     Keep,     // nothing changes
     Missing,  // reported "Not Exist Essential Data" with the code; the field stays
     Store,    // the field := emptyValue
+    Judge,    // the empty text goes through the gate like any other
 };
 
 // What an item setter answers to the table reader.
@@ -110,14 +112,20 @@ constexpr auto ItemElement()
 }
 
 // The gate of a value: none, a closed range, a list of values (16-bit), or
-// the length of a text.
+// the length of a text; further a list checked through the range gates
+// (silenced by IgnoreRangeCheck), a list of words (any case, through the
+// gates), the first character among `chars` (the whole decimal value is
+// stored; always applies) and a closed range compared directly (always
+// applies).
 struct ItemGate {
-    enum class Kind : uint8_t { None, Range, List, TextLength };
+    enum class Kind : uint8_t { None, Range, List, TextLength, GatedList, Words, FirstChar, PlainRange };
     Kind kind = Kind::None;
     double min = 0;
     double max = 0;
     const int16_t* list = nullptr;
     uint8_t listSize = 0;
+    const char* const* words = nullptr;  // null-ended
+    const char* chars = nullptr;
 };
 constexpr ItemGate ItemRange(double min, double max) { return {ItemGate::Kind::Range, min, max, nullptr, 0}; }
 constexpr ItemGate ItemLength(int16_t min, int16_t max) { return {ItemGate::Kind::TextLength, double(min), double(max), nullptr, 0}; }
@@ -127,6 +135,18 @@ constexpr ItemGate ItemOneOf(const int16_t (&list)[N])
     static_assert(N > 0 && N <= UINT8_MAX);
     return {ItemGate::Kind::List, 0, 0, list, static_cast<uint8_t>(N)};
 }
+template <size_t N>
+constexpr ItemGate ItemInList(const int16_t (&list)[N])
+{
+    static_assert(N > 0 && N <= UINT8_MAX);
+    return {ItemGate::Kind::GatedList, 0, 0, list, static_cast<uint8_t>(N)};
+}
+constexpr ItemGate ItemInWords(const char* const* words) { return {ItemGate::Kind::Words, 0, 0, nullptr, 0, words}; }
+constexpr ItemGate ItemFirstChar(const char* chars)
+{
+    return {ItemGate::Kind::FirstChar, 0, 0, nullptr, 0, nullptr, chars};
+}
+constexpr ItemGate ItemPlainRange(double min, double max) { return {ItemGate::Kind::PlainRange, min, max}; }
 
 // A value's finding that a table may report in its own way.
 enum class ItemFinding : uint8_t { Missing, Range };
@@ -149,6 +169,11 @@ struct ItemRow {
     uint8_t lines = ITEM_BOTH_LINES;
     const char* otherLineName = nullptr;  // the name on the other line, where it differs
     OwnSetter own = nullptr;
+    bool storeFirst = false;  // the value is stored before the gate, kept when it fails
+    // Record kinds the row belongs to (0: all). Of another kind the item is
+    // neither stored nor judged; the unit tells a record's kinds
+    // (ItemKindMask).
+    uint32_t kinds = 0;
 
     const char* NameOn(uint8_t line) const { return line == ITEM_OTHER_LINE && otherLineName ? otherLineName : name; }
 };
@@ -196,6 +221,22 @@ bool ItemPassesGate(const ItemRow<Rec, Unit>& row, const char* value)
         return result == RANGE_OK;
     case ItemGate::Kind::List:
         return CmpShortList(static_cast<int16_t>(ItemTextToInt(value)), g.list, g.listSize) == RANGE_OK;
+    case ItemGate::Kind::GatedList:
+        BUnitProdProg::CheckInShortList(static_cast<int16_t>(ItemTextToInt(value)), g.list, g.listSize, &result);
+        return result == RANGE_OK;
+    case ItemGate::Kind::Words:
+        BUnitProdProg::CheckInStrList(value, g.words, &result);
+        return result == RANGE_OK;
+    case ItemGate::Kind::FirstChar:
+        return *value != '\0' && g.chars && std::strchr(g.chars, *value) != nullptr;
+    case ItemGate::Kind::PlainRange:
+        if (row.field.type == ItemField<Rec>::Type::F64)
+            return CmpRangeDouble(ItemTextToDouble(value), g.min, g.max, 0) == RANGE_OK;
+        if (row.field.type == ItemField<Rec>::Type::I16)
+            return CmpRangeShort(static_cast<int16_t>(ItemTextToInt(value)), static_cast<int16_t>(g.min),
+                                 static_cast<int16_t>(g.max), 0) == RANGE_OK;
+        return CmpRangeInt(ItemTextToInt(value), static_cast<int32_t>(g.min), static_cast<int32_t>(g.max), 0) ==
+               RANGE_OK;
     case ItemGate::Kind::Range:
         break;
     }
@@ -255,11 +296,12 @@ int ApplyItemRow(Unit& unit, const ItemTable<Rec, Unit>& table, const ItemRow<Re
         if (finding == ItemFinding::Missing) return unit.ReportNotExistData(row.setter, __LINE__, row.code, 1, args, rec);
         return unit.ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
     };
-    if (!*value) {
+    if (!*value && row.empty != EmptyItem::Judge) {
         if (row.empty == EmptyItem::Missing) return report(ItemFinding::Missing);
         if (row.empty == EmptyItem::Store) StoreItemNumber(row, record, row.emptyValue);
         return ITEM_GO_ON;
     }
+    if (row.storeFirst) StoreItemText(row, record, value);
     if (!ItemPassesGate(row, value)) return report(ItemFinding::Range);
     StoreItemText(row, record, value);
     return ITEM_GO_ON;
@@ -276,6 +318,9 @@ int DispatchItemRow(Unit& unit, const ItemTable<Rec, Unit>& table, int32_t id, R
     if (!record) {
         unit.SetError(row->setter, __LINE__, table.nullCode, UNITERR_NULL_DATA, rec);
         return ITEM_FAILED;
+    }
+    if constexpr (requires { unit.ItemKindMask(*record); }) {
+        if (row->kinds != 0 && (row->kinds & unit.ItemKindMask(*record)) == 0) return ITEM_GO_ON;
     }
     if (row->own) return (unit.*row->own)(*record, *row, value ? value : "", found, rec);
     return ApplyItemRow(unit, table, *row, *record, value, rec);

@@ -8,6 +8,8 @@
 #include "CUnitCoreToolStationSpecData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePaintDiameterData.h"
+#include "CUnitCorePartNum.h"
+#include "CUnitCorePartPackage.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<BoardPolyRec, CUnitCoreBoardData, &CUnitCoreBoardData::BoardItems>("CUnitCoreBoardData"),
         Entry<FeederRec, CUnitCoreFeederData, &CUnitCoreFeederData::SetupItems>("CUnitCoreFeederData"),
         Entry<FeederRec, CUnitCoreFeederData, &CUnitCoreFeederData::AvailItems>("CUnitCoreFeederData"),
+        Entry<PartNumRec, CUnitCorePartNum, &CUnitCorePartNum::PropertyItems>("CUnitCorePartNum"),
+        Entry<PartNumRec, CUnitCorePartNum, &CUnitCorePartNum::InformationItems>("CUnitCorePartNum"),
+        Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
+        Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
     };
     return tables;
 }

@@ -549,6 +549,15 @@ int Dev_StatusRead(uint32_t module, uint32_t portIndex, BmcpDevStatus* out)
             static_cast<uint32_t>(l->rcv.lRecStatus.load()), l->rcv.dwSocketStat.load(),
             static_cast<uint32_t>(l->rcv.hHandle.load()), l->rcv.received.load(),
             g_blockWord.load(), g_topology.load()};
+    out->sndTaskId = l->snd.idTaskId;
+    out->rcvTaskId = l->rcv.idTaskId;
+    out->sndTraceId = l->snd.idTraceId;
+    out->rcvTraceId = l->rcv.idTraceId;
+    out->sndEventFlagId = l->snd.idEventFlagId;
+    out->sndCmpEventFlagId = l->snd.idCmpEventFlagId;
+    out->sndQueueIndex = l->snd.dwSndQueueIndex;
+    out->sndCmpQueueIndex = l->snd.dwSndCmpQueueIndex;
+    out->ctrlQueueIndex = l->snd.dwCtrlQueueIndex;
     return 1;
 }
 

@@ -9,14 +9,21 @@
 //   syslog  as ZepBase, with the syslog on ("trs -so on") from the start
 //   orphan  starts ZepBase (argv[2]) as its own child, waits for its start
 //           event, prints the child's pid and ends
+//   group   as syslog; the group made active with the record of
+//           "GroupRecord.bin" (start, set, stop), each result printed
+//   console as ZepBase, its console reading the FIFO "console.fifo"
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "BaseStartup.h"
 #include "BaseModules.h"
+#include "Grpb.h"
 #include "zep/MonitorTask.h"
 #include "zep/KlOsInterface.h"
 
@@ -40,6 +47,21 @@ int Orphan(const char* program)
     return 0;
 }
 
+int ActivateGroup(ErrRec* err)
+{
+    std::ifstream in("GroupRecord.bin", std::ios::binary);
+    std::vector<uint8_t> record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    record.resize(516);
+    ErrRec e;
+    const int start = GRPB_Start(&e);
+    const int set = GRPB_SetGroupInfo(record.data(), &e);
+    const uint32_t setCode = e.ErrCode;
+    const int stop = GRPB_Stop(&e);
+    std::printf("group: start %d set %d (%u) stop %d\n", start, set, setCode, stop);
+    std::fflush(stdout);
+    return BIR_Init(err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +75,12 @@ int main(int argc, char** argv)
     if (mode == "comc") table[7].run = Fails;
     if (mode == "no913") table[11].run = Passes;
     if (mode == "kdm") table[6].run = Fails;
-    if (mode == "syslog")
+    if (mode == "group") table[3].run = ActivateGroup;
+    if (mode == "console") {
+        const int fd = open("console.fifo", O_RDONLY);
+        if (fd >= 0) dup2(fd, 0);
+    }
+    if (mode == "syslog" || mode == "group")
         table[1].run = [](ErrRec* e) {
             MonitorRunLine("trs -so on");
             return COMAPI_Init(e);

@@ -39,6 +39,7 @@ protected:
         // The command API, communication control and the connection manager
         // start with their tasks, in their own tests.
         steps[1].run = steps[7].run = steps[9].run = Passes;
+        steps[2].run = Passes;  // group information registers with the command API
         if (number) steps[number - 1].run = run;
         return steps;
     }
@@ -106,8 +107,7 @@ TEST_F(StartupTest, StandInsSkip)
     auto steps = Steps();
     ASSERT_EQ(1, InitAp(steps, {}));
     const std::vector<std::string> skipped = {
-        "GRPB_Init Skipped", "BIR_Init Skipped",   "BIRB_Init Skipped",
-        "KUM_Init Skipped",  "KDM_Init Skipped",   "KNCPC_Init Skipped",
+        "BIR_Init Skipped", "BIRB_Init Skipped",
     };
     EXPECT_EQ(skipped, Marks());
     EXPECT_EQ("", g_console);
@@ -120,7 +120,8 @@ TEST_F(StartupTest, FailingStepPrintsItsMessageAndStops)
     EXPECT_EQ("COMC_Root() ERROR!!\n", g_console);
     auto marks = Marks();
     ASSERT_FALSE(marks.empty());
-    EXPECT_EQ("KDM_Init Skipped", marks.back());  // nothing after step 8 ran
+    EXPECT_EQ("BIRB_Init Skipped", marks.back());
+    EXPECT_EQ(0, OSLockObject(100, 0, nullptr, 0));  // the PC-side connections' step 9 never ran
 }
 
 TEST_F(StartupTest, JobDataManagerFailureDoesNotStopTheStart)

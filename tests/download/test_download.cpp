@@ -276,7 +276,8 @@ TEST_F(DownloadTest, FeedersAreReadAndTooManySequencesStopTheDownload)
         store.Clear();
         AddJob(BaseJob("ZX-LINE").Section(17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP",
                                           {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"FeederName", "F8MM"},
-                                            {"PartNumber", "P1"}, {"Skip", "0"}, {"RefList", list}}}));
+                                            {"PartNumber", "P1"}, {"Skip", "0"}, {"RefList", list}}})
+                   .PartNumbers({"P1"}));
         const size_t from = ChkTraceMemoryLines().size();
         const int answer = RunModule1(Job("DEMO", "A1", "ZX-LINE"));
         int16_t total = 0;

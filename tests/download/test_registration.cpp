@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCooCoreCreMachineConfig.h"
+#include "CCooCoreCrePartData.h"
 #include "CCooCoreProdProg.h"
 #include "CCooProdProg.h"
 #include "ChkTrace.h"
@@ -56,6 +57,7 @@ TEST(Registration, EveryListPassesItsCheck)
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kSteps));
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kMachineSteps));
     EXPECT_EQ("", StepListFault(CCooCoreProdProg::kVisionSteps));
+    EXPECT_EQ("", StepListFault(CCooCoreCrePartData::kSteps));
 }
 
 TEST(Registration, BrokenListsAreCaught)
@@ -141,7 +143,6 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
     for (const DataUnitRow& unit : kDataUnits)
         if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
-    expected.push_back("ClearPartData");
     expected.push_back("ClearSeqData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);
@@ -172,7 +173,7 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
         return -1L;
     };
     Lines lists[] = {NotBuiltSteps(CCooCoreCreMachineConfig::kMachineSteps),
-                     NotBuiltSteps(CCooCoreProdProg::kVisionSteps)};
+                     NotBuiltSteps(CCooCoreProdProg::kVisionSteps), NotBuiltSteps(CCooCoreCrePartData::kSteps)};
     for (const Lines& names : lists) {
         long last = -1;
         for (const std::string& name : names) {

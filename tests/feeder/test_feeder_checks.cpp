@@ -1,5 +1,5 @@
 // The feeder checks: a module and its feeder set-up read from a job, the
-// part data given to the stand-ins, findings read through the report observer.
+// part data filled into the part units, findings read through the report observer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "JobBuilder.h"
+#include "PartDataFill.h"
 #include "PartDataStandIns.h"
 #include "UnitReadFixture.h"
 
@@ -65,10 +66,10 @@ protected:
     void TearDown() override
     {
         CDataCheckEngine::SetReportObserver({});
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({});
-        CUnitCoreAVLData::GetInstance(0)->SetRecordsForTest({});
+        partfill::SetPartNums({});
+        partfill::SetShapes({});
+        partfill::SetPackages({});
+        partfill::SetAVLs({});
         UnitReadTest::TearDown();
     }
 
@@ -121,18 +122,18 @@ protected:
         return data;
     }
     // One part number with its shape and package (index 0 of each).
-    static void Part(const PartShapeStandInRec& shape, const PackageStandInRec& package, int16_t direction = 0)
+    static void Part(const partfill::Shape& shape, const partfill::Package& package, int16_t direction = 0)
     {
-        PartNumStandInRec p;
+        partfill::PartNum p;
         p.PartNum = "P1";
         p.ShapeIndex = 0;
         p.PackageIndex = 0;
         p.Direction = direction;
         p.ShapeName = shape.ShapeName;
         p.PackageName = package.PackageName;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
-        CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({package});
+        partfill::SetPartNums({p});
+        partfill::SetShapes({shape});
+        partfill::SetPackages({package});
     }
     ModuleRec& R() { return *module->RecordForTest(); }
     std::vector<uint32_t> Codes() const
@@ -183,8 +184,8 @@ TEST_F(FeederChecks, HexaFeederOnAForbiddenSubSlot)
 
 TEST_F(FeederChecks, FeederSlotsOutsideTheRangeOfTheHead)
 {
-    PartShapeStandInRec shape;
-    PackageStandInRec package;
+    partfill::Shape shape;
+    partfill::Package package;
     Part(shape, package);
     Build({}, {Slot(11001, "F1"), Slot(11020, "F2"), Slot(11045, "F3")});
     R().ModuleType = 2;
@@ -210,8 +211,8 @@ TEST_F(FeederChecks, FeederSlotsOutsideTheRangeOfTheHead)
 
 TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
 {
-    PartShapeStandInRec shape;
-    PackageStandInRec thick;
+    partfill::Shape shape;
+    partfill::Package thick;
     thick.PackageName = "PKT";
     thick.PackType = "Tray";
     thick.TrayThickness = 25.0;
@@ -238,11 +239,11 @@ TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
 
 TEST_F(FeederChecks, RadialFeederPitchAndKind)
 {
-    PartShapeStandInRec shape;
+    partfill::Shape shape;
     shape.ShapeName = "RAD";
     shape.Length = 10;
     shape.Width = 12;
-    PackageStandInRec package;
+    partfill::Package package;
     package.PackageName = "PKR";
     package.PackType = "Radial";
     package.FeedPitch = 26;
@@ -269,12 +270,12 @@ TEST_F(FeederChecks, RadialFeederPitchAndKind)
 
 TEST_F(FeederChecks, TvrPartBeyondTheStrokeOfATray)
 {
-    PartShapeStandInRec shape;
+    partfill::Shape shape;
     shape.ShapeName = "TVR1";
     shape.Width = 8;
     shape.Length = 4;
     shape.TvrPickUpUsing = 1;
-    PackageStandInRec package;
+    partfill::Package package;
     package.PackageName = "PKT";
     package.PackType = "Tray";
     package.TrayColumnQty = 5;
@@ -334,8 +335,8 @@ TEST_F(FeederChecks, SkippedFeedersInUseAnswerZero)
 
 TEST_F(FeederChecks, SupplyDirectionOfTrays)
 {
-    PartShapeStandInRec shape;
-    PackageStandInRec package;
+    partfill::Shape shape;
+    partfill::Package package;
     package.PackType = "Tray";
     Part(shape, package, 5);
     Build({}, {Slot(11003, "F1")});
@@ -357,15 +358,15 @@ TEST_F(FeederChecks, SqueegeeHeightSpreadOfFluxParts)
         bool reported;
     } cases[] = {{6000, false}, {6001, true}};
     for (const Case& c : cases) {
-        PartNumStandInRec a, b;
+        partfill::PartNum a, b;
         a.ShapeIndex = 0;
         b.ShapeIndex = 1;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({a, b});
-        PartShapeStandInRec low, high;
+        partfill::SetPartNums({a, b});
+        partfill::Shape low, high;
         low.DoFlux = high.DoFlux = 1;
         low.SqueegeeHeight = 1000;
         high.SqueegeeHeight = c.high;
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({low, high});
+        partfill::SetShapes({low, high});
         Build({}, {Slot(11001, "F1")});
         EXPECT_EQ(1, unit->CheckSqueegeeHeightReange(&rec));
         if (!c.reported) {
@@ -381,10 +382,10 @@ TEST_F(FeederChecks, SqueegeeHeightSpreadOfFluxParts)
 TEST_F(FeederChecks, PartNumbersOfTheApprovedVendorListsCount)
 {
     for (int n : {150, 151}) {
-        AVLStandInRec list;
+        partfill::AVL list;
         list.AVLName = "L1";
         for (int i = 0; i < n - 1; ++i) list.PartNums.push_back("P" + std::to_string(i));
-        CUnitCoreAVLData::GetInstance(0)->SetRecordsForTest({list});
+        partfill::SetAVLs({list});
         Build({}, {Slot(11001, "F1", {{"AVLName", "L1"}}), Slot(11002, "F2")});
         ErrRec e;
         ASSERT_EQ(1, unit->SetPrgdFdrAVLDataIndex(0, 0, &e));
@@ -418,19 +419,19 @@ TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
         const char* name;
         const char* recog;
         Record more;
-        PackageStandInRec package;
+        partfill::Package package;
         std::function<int(CUnitCoreFeederData&, ErrRec*)> check;
         uint32_t code;
         Params params;
     };
-    PackageStandInRec noIndexing;
+    partfill::Package noIndexing;
     noIndexing.PackageName = "PK";
-    PackageStandInRec pitch8 = noIndexing;
+    partfill::Package pitch8 = noIndexing;
     pitch8.FeedPitch = 8;
     pitch8.AssignFeederIndexingSettings = 1;
-    PackageStandInRec tray = noIndexing;
+    partfill::Package tray = noIndexing;
     tray.PackType = "Tray";
-    PackageStandInRec bulk = noIndexing;
+    partfill::Package bulk = noIndexing;
     bulk.PackType = "bulk";
     bulk.BulkCaseType = "CASE-B";
     const Case cases[] = {
@@ -449,7 +450,7 @@ TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.recog + " " + std::to_string(c.code));
-        PartShapeStandInRec shape;
+        partfill::Shape shape;
         Part(shape, c.package);
         Build({}, {Slot(11003, c.name, c.more)}, {{{"FeederName", c.name}, {"FdrRecogCode", c.recog}}});
         EXPECT_EQ(1, c.check(*unit, &rec));
@@ -465,10 +466,10 @@ TEST_F(FeederChecks, FeederKindsAgainstTheirPackages)
 
 TEST_F(FeederChecks, PinTranscriptionAndPairModuleParts)
 {
-    PartShapeStandInRec shape;
+    partfill::Shape shape;
     shape.DoFlux = 1;
     shape.DoPinTransSeq = 1;
-    PackageStandInRec package;
+    partfill::Package package;
     Part(shape, package);
     Build({}, {Slot(11004, "F1")});
     int used = 0;
@@ -479,7 +480,7 @@ TEST_F(FeederChecks, PinTranscriptionAndPairModuleParts)
     EXPECT_EQ(0x5730u, found[0].code);
     EXPECT_EQ(Params{"4"}, found[0].params);
     // Without part data the lookups fail.
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({});
+    partfill::SetShapes({});
     EXPECT_EQ(0, unit->CheckPairModulePartData(&rec));
 }
 

@@ -4,6 +4,7 @@
 // and the reference-list instance of host mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ protected:
         CUnitCoreFeederData::ReleaseHostJobInstance();
         for (int i = 0; i < 2; ++i) {
             CUnitCorePartNum::GetInstance(i)->ClearInsideData();
-            CUnitCorePartShape::GetInstance(i)->ClearInsideData();
+            CUnitCorePartShape::GetInstance(i)->ClearAllPartShape();
             CUnitCorePartPackage::GetInstance(i)->ClearInsideData();
             CUnitCoreAVLData::GetInstance(i)->ClearInsideData();
         }
@@ -628,22 +629,26 @@ TEST_F(FeederDataTest, PartDataThroughTheStandIns)
     EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
 
     // Records given by the test.
-    PartNumStandInRec part;
-    part.PartNum = "P1";
-    part.ShapeIndex = 0;
-    part.PackageIndex = 0;
-    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({part});
-    PartShapeStandInRec shape;
-    shape.Height = 1.25;
-    shape.DoPinTransSeq = 1;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({shape});
-    PackageStandInRec package;
-    package.PackType = "Tray";
-    CUnitCorePartPackage::GetInstance(0)->SetRecordsForTest({package});
-    AVLStandInRec list;
-    list.AVLName = "L1";
-    list.PartNums = {"P1", "P1B"};
-    CUnitCoreAVLData::GetInstance(0)->SetRecordsForTest({list});
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(0);
+    int16_t index = -1;
+    ASSERT_EQ(1, parts->AllocPartNumMono(0, 1, &e));
+    ASSERT_EQ(1, parts->SetPartNumName(0, "P1", &index, &e));
+    ASSERT_EQ(1, parts->SetProgPartShapeIdx(0, 0, &e));
+    ASSERT_EQ(1, parts->SetProgPartPackageIdx(0, 0, &e));
+    CUnitCorePartShape* shape = CUnitCorePartShape::GetInstance(0);
+    int16_t shapeIndex = -1;
+    ASSERT_EQ(1, shape->AllocPartShapeMono(0, 1, &e));
+    ASSERT_EQ(1, shape->SetPartShapeName(0, "S1", &shapeIndex, &e));
+    ASSERT_EQ(1, shape->RunItemRule("PTPMNH", 0, "1.25", 1, &e));
+    ASSERT_EQ(1, shape->RunItemRule("DoPinTranscriptionSeq", 0, "1", 1, &e));
+    CUnitCorePartPackage* packages = CUnitCorePartPackage::GetInstance(0);
+    ASSERT_EQ(1, packages->AllocatePartPackage(0, 1, &e));
+    ASSERT_EQ(1, packages->SetPartPackName(0, "PK", &index, &e));
+    std::strcpy(packages->MutableRecord(0)->PackType, "Tray");
+    CUnitCoreAVLData* lists = CUnitCoreAVLData::GetInstance(0);
+    ASSERT_EQ(1, lists->AllocAVLDataMono(0, 1, &e));
+    ASSERT_EQ(1, lists->SetAVLName(0, "L1", kAVLCapacity, &index, &e));
+    ASSERT_EQ(1, lists->SetAVLInfoText(0, "list\n1,\"P1\"\n1,\"P1B\"\n", &e));
     ASSERT_EQ(1, unit->SetPrgdFdrAVLDataIndex(0, 0, &e));
     e = {};
     EXPECT_EQ(1, unit->GetProgPartNum(0, 11001, 0, text, &e));

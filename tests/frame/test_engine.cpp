@@ -238,6 +238,7 @@ testjob::JobBuilder PlacementJob()
                   {{"Id", "2"}, {"GSQBN", "2"}, {"PartNumber", "P2"}, {"GSQSS", "1"}},
                   {{"Id", "3"}, {"GSQBN", "1"}, {"PartNumber", "P3"}, {"GSQSS", "0"}},
                   {{"Id", "9"}, {"GSQBN", "1"}, {"PartNumber", "P9"}, {"GSQSS", "1"}}})
+        .PartNumbers({"p3"})
         .CleanBoard()
         .Section(8, "BOARD", "BOARD.BOARD",
                  {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}, {"BoardSkip", "0"}},

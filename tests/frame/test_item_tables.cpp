@@ -59,7 +59,19 @@ TEST(ItemTables, EveryRowIsWellFormed)
                 EXPECT_TRUE(r.own || (type != Type::Text && type != Type::None));
                 break;
             case ItemGate::Kind::List:
+            case ItemGate::Kind::GatedList:
                 EXPECT_TRUE(r.gate.list && r.gate.listSize > 0);
+                break;
+            case ItemGate::Kind::Words:
+                EXPECT_TRUE(r.gate.words && r.gate.words[0]);
+                break;
+            case ItemGate::Kind::FirstChar:
+                EXPECT_TRUE(r.gate.chars && *r.gate.chars);
+                EXPECT_TRUE(r.own || (type != Type::Text && type != Type::None));
+                break;
+            case ItemGate::Kind::PlainRange:
+                EXPECT_LE(r.gate.min, r.gate.max);
+                EXPECT_TRUE(r.own || (type != Type::Text && type != Type::None));
                 break;
             case ItemGate::Kind::TextLength:
                 EXPECT_GE(r.gate.min, 0);
@@ -77,7 +89,7 @@ TEST(ItemTables, EveryRowIsWellFormed)
             if (r.empty == EmptyItem::Store) {
                 EXPECT_TRUE(type != Type::None && type != Type::Text);
                 EXPECT_TRUE(FitsField(r.fieldType, r.emptyValue)) << r.emptyValue;
-                if (r.gate.kind == ItemGate::Kind::Range) {
+                if (r.gate.kind == ItemGate::Kind::Range || r.gate.kind == ItemGate::Kind::PlainRange) {
                     EXPECT_GE(r.emptyValue, r.gate.min);
                     EXPECT_LE(r.emptyValue, r.gate.max);
                 }

@@ -710,15 +710,23 @@ TEST_F(JobAccessServer, FilteredMoveOverARecordWithoutTheFilterItem)
     ASSERT_EQ(1, JobIfLocalCloseData(data, &err));
 }
 
-TEST_F(JobAccessServer, WithoutAClientEveryCallFails)
+TEST_F(JobAccessServer, TheClientAnswersBeforeItsStartAndAnEmptyEntryFails)
 {
+    // The default table is the job-data client, not started in this program.
     SetKncJobApi({});
     int32_t handle = 0;
     EXPECT_EQ(0, JobIfOpen(0, 2, 1, "J", "1", 1, "", &handle, &err, 0));
-    EXPECT_EQ(KNCJOB_NO_CLIENT, err.ErrCode);
+    EXPECT_EQ(0x6E92u, err.ErrCode);
     err = {};
     EXPECT_EQ(0, JobIfLocalMoveRecord(1, 1, JOBIF_MOVE_FIRST, 1, &err, JOBIF_ACCESS_SOLDER_MODULE));
+    EXPECT_EQ(0x6E92u, err.ErrCode);
+    KncJobApi empty;
+    empty.Open = nullptr;
+    SetKncJobApi(empty);
+    err = {};
+    EXPECT_EQ(0, JobIfOpen(0, 2, 1, "J", "1", 1, "", &handle, &err, 0));
     EXPECT_EQ(KNCJOB_NO_CLIENT, err.ErrCode);
+    SetKncJobApi({});
 }
 
 // ---- Switches and texts ----------------------------------------------------------

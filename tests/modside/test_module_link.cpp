@@ -9,6 +9,7 @@
 #include "CVzbZepModule.h"
 #include "ComapiModule.h"
 #include "InstallTree.h"
+#include "JobApi.h"
 #include "JobApiQueues.h"
 #include "LinkPeer.h"
 #include "ModuleIdRegister.h"
@@ -332,6 +333,19 @@ TEST_F(QuietLinkTest, ReplyFramesReachTheRequestQueues)
         return state == OS_FLAG_SET;
     };
     EXPECT_TRUE(Eventually([&] { return isSet(JOBAPI_FLAG_REPLY) && isSet(LINEAPI_FLAG_REPLY); }));
+    // The replies wait in their queues until a request takes them.
+    EXPECT_EQ(1u, JOBAPI_QueuedReplies());
+    EXPECT_EQ(1u, LINEAPI_QueuedReplies());
+    MsgBlock* reply = nullptr;
+    ErrRec rec;
+    ASSERT_EQ(1, JOBAPI_TakeReply(&reply, &rec));
+    ASSERT_NE(nullptr, reply);
+    EXPECT_EQ(100u, reply->us_size);
+    EXPECT_EQ(1, CMM_RelMem(reply, &rec));
+    ASSERT_EQ(1, LINEAPI_TakeReply(&reply, &rec));
+    ASSERT_NE(nullptr, reply);
+    EXPECT_EQ(10u, reply->us_size);
+    EXPECT_EQ(1, CMM_RelMem(reply, &rec));
     EXPECT_TRUE(Eventually([&] { return FreeBlocks(1) == pool1 && FreeBlocks(2) == pool2; }));
 }
 

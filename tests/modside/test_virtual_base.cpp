@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/socket.h>
@@ -14,6 +15,8 @@
 
 #include "BmccModule.h"
 #include "CVzbZepBaseEx.h"
+#include "JobApi.h"
+#include "KncJob.h"
 #include "CVzbZepModule.h"
 #include "InstallTree.h"
 #include "ModuleIdRegister.h"
@@ -233,6 +236,23 @@ TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
         EXPECT_TRUE(Within(5000, [&] { return CountThreads() == threads; }));
     }
     EXPECT_EQ(fds, CountFds());
+}
+
+TEST_F(VirtualBaseTest, ZepBaseAnswersJobDataRequestsNotLoggedOnAtOnce)
+{
+    win::SetTimeScaleForTest(1);
+    InstallZepBase();
+    ErrRec rec;
+    ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode << " " << rec.SubErrCode;
+    ASSERT_TRUE(Within(10000, [] { return RouteBits(4) == 0; }));
+    const auto start = std::chrono::steady_clock::now();
+    int32_t file = 0;
+    EXPECT_EQ(0, kncjob::KncJobOpen(0, 2, 1, "JOB", "1", 1, "", &file, &rec));
+    EXPECT_EQ(0x6EB1u, rec.ErrCode);
+    EXPECT_EQ(0x6186u, rec.SubErrCode);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(0u, JOBAPI_QueuedReplies());
+    EXPECT_EQ(1, StopVirtualBase(&rec));
 }
 
 TEST_F(VirtualBaseTest, AModuleStartFailingOnTheCallersThreadStopsTheBase)

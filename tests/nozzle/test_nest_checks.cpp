@@ -14,6 +14,7 @@
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "NozzleFixture.h"
+#include "PartDataFill.h"
 #include "PartDataStandIns.h"
 
 namespace {
@@ -40,8 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({});
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({});
+        partfill::SetPartNums({});
+        partfill::SetShapes({});
         NozzleUnitTest::TearDown();
     }
     // Module 1 with head type head1 and two nests of two sockets (nozzles
@@ -118,15 +119,15 @@ protected:
     }
     static void Part(double height, double pin = 0)
     {
-        PartNumStandInRec p;
+        partfill::PartNum p;
         p.PartNum = "P1";
         p.ShapeIndex = 0;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
-        PartShapeStandInRec s;
+        partfill::SetPartNums({p});
+        partfill::Shape s;
         s.ShapeName = "S1";
         s.Height = height;
         s.PinLength = pin;
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+        partfill::SetShapes({s});
     }
     std::vector<uint32_t> Codes() const
     {
@@ -236,17 +237,17 @@ TEST_F(NestChecks, PartWithPlacingCheckNeedsASideCheckNozzle)
     for (const char* tip : {"0", "1"}) {
         Build("3", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", tip}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
         CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
-        PartNumStandInRec p;
+        partfill::PartNum p;
         p.PartNum = "P1";
         p.ShapeIndex = 0;
-        CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
-        PartShapeStandInRec s;
+        partfill::SetPartNums({p});
+        partfill::Shape s;
         s.ShapeName = "S1";
         s.Height = 1.0;
         s.NzlMinDiameter = 0.5;
         s.NzlMaxDiameter = 2.0;
         s.PlaceCheck = 1;
-        CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+        partfill::SetShapes({s});
         EXPECT_EQ(1, unit->IsExistNeedNozzle(3, 0, 0, &rec));
         if (std::string(tip) == "0") {
             EXPECT_EQ(Findings{}, seen);
@@ -292,19 +293,19 @@ TEST_F(NestChecks, NestNozzlesAgainstHeadToolAndSocketType)
 TEST_F(NestChecks, LoadCheckPartWithATinyStandardNozzle)
 {
     Build("8", {Nozzle("NZ-1", {{"NSPHTYPE", "WR57"}})}, {}, {"NZ-1", ""});
-    PartNumStandInRec p;
+    partfill::PartNum p;
     p.PartNum = "P1";
     p.ShapeIndex = 0;
-    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
-    PartShapeStandInRec s;
+    partfill::SetPartNums({p});
+    partfill::Shape s;
     s.ShapeName = "S1";
     s.NzlMinDiameter = 0.5;
     s.NzlMaxDiameter = 1.0;
     s.LoadCheck = 1;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    partfill::SetShapes({s});
     EXPECT_EQ(0, unit->PriCheckLoadCheckNozzleSize(0));
     s.LoadCheck = 0;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    partfill::SetShapes({s});
     EXPECT_EQ(1, unit->PriCheckLoadCheckNozzleSize(0));
 }
 
@@ -312,18 +313,18 @@ TEST_F(NestChecks, SkewCheckedPartHeightPartGivesTheModuleCode)
 {
     Build("13", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", "1"}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
     CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
-    PartNumStandInRec p;
+    partfill::PartNum p;
     p.PartNum = "P1";
     p.ShapeIndex = 0;
     p.SkewCheck = 1;
-    CUnitCorePartNum::GetInstance(0)->SetRecordsForTest({p});
-    PartShapeStandInRec s;
+    partfill::SetPartNums({p});
+    partfill::Shape s;
     s.ShapeName = "S1";
     s.Height = 1.0;
     s.NzlMinDiameter = 0.5;
     s.NzlMaxDiameter = 2.0;
     s.PartHeightCheck = 1;
-    CUnitCorePartShape::GetInstance(0)->SetRecordsForTest({s});
+    partfill::SetShapes({s});
     EXPECT_EQ(1, unit->IsExistNeedNozzle(13, 0, 0, &rec));
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(0xAB72u, seen[0].code & 0xFFFF);

@@ -145,14 +145,15 @@ TEST_F(KernelTest, MonitorRunsTrsAndHandsOtherCommandsToTheHook)
     EXPECT_EQ("trace : ON \r\n", Console());
     EXPECT_EQ(TRS_MODE_ON, TRS_TraceMode());
     EXPECT_EQ(0, MonitorRunLine("help"));
-    EXPECT_EQ(0, MonitorRunLine("   "));
+    EXPECT_EQ("trace : ON \r\n\r\n Command not found.\r\n", Console());
+    EXPECT_EQ(0, MonitorRunLine(" = ,; "));
     static std::string seen;
     seen.clear();
     MonitorSetCommandHook([](int argc, const char* const argv[]) {
         for (int i = 0; i < argc; ++i) seen += std::string(argv[i]) + "|";
         return std::string(argv[0]) == "help" ? 1 : 0;
     });
-    EXPECT_EQ(1, MonitorRunLine("help  me\tnow"));
+    EXPECT_EQ(1, MonitorRunLine("help(me, now);"));
     EXPECT_EQ("help|me|now|", seen);
     EXPECT_EQ(1, MonitorRunLine("trs -so disp"));
     EXPECT_EQ(TRS_MODE_DISP, TRS_SysLogMode());
@@ -164,9 +165,9 @@ TEST_F(KernelTest, MonitorTaskPrintsTheBannerAndPromptAndReadsCommands)
     TRS_Init();
     MonitorSetBanner("BANNER\r\n");
     ASSERT_EQ(1, MonitorTask());
-    ASSERT_TRUE(Eventually([] { return Console() == "BANNER\r\nMON >"; }));
+    ASSERT_TRUE(Eventually([] { return Console() == "BANNER\r\nMON > "; }));
     in.Write("trs -o disp\n");
-    ASSERT_TRUE(Eventually([] { return Console() == "BANNER\r\nMON >trace : ON (disp)\r\nMON >"; }));
+    ASSERT_TRUE(Eventually([] { return Console() == "BANNER\r\nMON > trace : ON (disp)\r\nMON > "; }));
     EXPECT_EQ(TRS_MODE_DISP, TRS_TraceMode());
     // At the end of input the task stops reading.
     in.CloseWriter();

@@ -119,6 +119,54 @@ public:
         return Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
     }
 
+    // A part number's PARTNO block: its shape (named as the part number, a
+    // clean PARTSHAPE block) and its package.
+    JobBuilder& PartNumber(const std::string& part, const std::string& package = "T8-EMBOSS")
+    {
+        Section(4, part, "PARTNO.PROPERTY", {{{"SHAPE", part}, {"PACKAGE", package}}});
+        Section(4, part, "PARTNO.INFORMATION", {{{"PMAPP", "1"}, {"PMADC", "0"}}});
+        return CleanPartShape(part);
+    }
+    // An embossed tape package that reads clean.
+    JobBuilder& TapePackage(const std::string& name = "T8-EMBOSS", const std::string& width = "8mm")
+    {
+        Section(6, name, "PACKAGE.GENERIC.INFORMATION",
+                {{{"FeederType", "Emboss"}, {"TAPEWIDTH", width}, {"FeedPitch", "4"}, {"TapeGrooveDepth", "1.0"}}});
+        return Section(6, name, "PACKAGE.GENERIC.PROCESS",
+                       {{{"TapeDoAdvancedVacuum", "0"}, {"TapeCheckBeforeFeed", "0"}}});
+    }
+    // A matrix tray package (tray type 0) that reads clean.
+    JobBuilder& TrayPackage(const std::string& name, const std::string& rows = "4", const std::string& columns = "5")
+    {
+        Section(6, name, "PACKAGE.GENERIC.INFORMATION",
+                {{{"FeederType", "Tray"}, {"PPCTRDX", "100"}, {"PPCTRDY", "100"}, {"PPCTRCPX", "10"},
+                  {"PPCTRCPY", "10"}, {"PPCTRCX", columns}, {"PPCTRCY", rows}, {"PPCTRTHN", "5"},
+                  {"PPCTRFPX", "-10"}, {"PPCTRFPY", "10"}, {"PPCTRTPX", "-50"}, {"PPCTRTPY", "50"},
+                  {"PPCTRTPZ", "0"}}});
+        return Section(6, name, "PACKAGE.GENERIC.PROCESS", {{{"PPCMNTT", "0"}}});
+    }
+    // Part numbers with clean PARTNO blocks, all on the tape package.
+    JobBuilder& PartNumbers(std::initializer_list<std::string> parts)
+    {
+        for (const std::string& p : parts) PartNumber(p);
+        return TapePackage();
+    }
+
+    // A part shape that passes its item checks: the four sections it needs
+    // (a part number's shape carries the part number's name).
+    JobBuilder& CleanPartShape(const std::string& shape)
+    {
+        const std::string g = "PARTSHAPE.GENERIC.";
+        Section(5, shape, g + "INFORMATION.BODY",
+                {{{"PTPSZBX", "1.0"}, {"PTPSZBY", "0.5"}, {"PTPMNH", "0.3"}, {"PTPFPBC", "0"}, {"PTPTLBX", "0.1"},
+                  {"PTPTLBY", "0.1"}}});
+        Section(5, shape, g + "PROCESS.BODY", {{{"PTPSZAPL", "0"}}});
+        Section(5, shape, g + "PROCESS.PROCESS",
+                {{{"PTPCRAPO", "0"}, {"PENCRPLZ", "0"}, {"PTPCRRPT", "0"}, {"PTPCRRCV", "1"}, {"PTPCRDCT", "0"},
+                  {"PENNMI", "0.7"}, {"PENNMA", "0.9"}}});
+        return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
+    }
+
     std::string Text() const { return m_doc.dump(2); }
     // Parses the job into a JobFile; false with the reader's message.
     bool Parse(zep::host::JobFile& file, std::string* error = nullptr) const

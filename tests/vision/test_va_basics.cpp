@@ -96,11 +96,11 @@ TEST_F(VisionTest, OnlySourceTwoIsTheJobServer)
         EXPECT_EQ(1, VaJobReadBlock(1, 5, "S1", "PARTSHAPE.GENERIC", &key, &e)) << source;
         EXPECT_EQ(-1, key);
     }
-    SetVaArchiveSource(2);  // no job-data client installed
+    SetVaArchiveSource(2);  // the job-data client, not started here
     int32_t key = 0;
     ErrRec e;
     EXPECT_EQ(0, VaJobReadBlock(1, 5, "S1", "PARTSHAPE.GENERIC", &key, &e));
-    EXPECT_EQ(KNCJOB_NO_CLIENT, e.ErrCode);
+    EXPECT_EQ(0x6E92u, e.ErrCode);
 }
 
 TEST_F(VisionTest, JobSourceSwitchReachesTheVisionAccess)

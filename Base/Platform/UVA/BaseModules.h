@@ -32,3 +32,7 @@ bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode);
 
 // The flag the module links wait on for their start.
 constexpr int16_t BMCP_START_FLAG = 913;
+
+// Writes size bytes of the base trace from machine address into the file
+// name; 1, or 0 with the writer's codes.
+int BIRB_WriteTraceFile(const char* name, uint32_t address, uint32_t size, ErrRec* err);

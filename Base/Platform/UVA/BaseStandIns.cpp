@@ -5,6 +5,9 @@
 
 #include <atomic>
 
+#include "Bmcc.h"
+#include "zep/ByteOrder.h"
+#include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
 #include "zep/TrsTrace.h"
 
@@ -18,33 +21,16 @@ int Skipped(const char* marker)
 
 }  // namespace
 
-int GRPB_Init(ErrRec*) { return Skipped("GRPB_Init Skipped"); }
 int BIR_Init(ErrRec*) { return Skipped("BIR_Init Skipped"); }
 int BIRB_Init(ErrRec*) { return Skipped("BIRB_Init Skipped"); }
-int KUM_Init(ErrRec*) { return Skipped("KUM_Init Skipped"); }
-int KDM_Init() { return Skipped("KDM_Init Skipped"); }
-int KNCPC_Init(ErrRec*) { return Skipped("KNCPC_Init Skipped"); }
 
 // Route users of the module links: what comes is released with a syslog line.
 namespace {
 
 std::atomic<uint32_t> g_announce{0xFFFFFFFFu};
 
-int ReleaseWithLine(MsgBlock* msg, const char* line)
-{
-    TRS_WriteSysLog(2, line);
-    ErrRec err;
-    CMM_RelMem(msg, &err);
-    return 1;
-}
-
 }  // namespace
 
-int KDM_RecvRequest(int16_t, MsgBlock* msg, ErrRec*)
-{
-    return ReleaseWithLine(msg, "KDM_RecvRequest Skipped\n");
-}
-int KDM_NotifyLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
 int BIR_OnModuleLinkDown(int16_t, uint32_t, ErrRec*) { return 1; }
 
 int BIR_SetModInfo(uint16_t module, uint16_t widthCode, ErrRec*)
@@ -67,4 +53,14 @@ bool BIR_LastAnnounceForTest(uint16_t* module, uint16_t* widthCode)
     *module = static_cast<uint16_t>(a >> 16);
     *widthCode = static_cast<uint16_t>(a);
     return true;
+}
+
+// The trace-file writer: its chunk step writes nothing here; a name is needed.
+int BIRB_WriteTraceFile(const char* name, uint32_t, uint32_t, ErrRec* err)
+{
+    if (!name || !*name) {
+        ErrSet(err, 0xE901);
+        return 0;
+    }
+    return 1;
 }

@@ -8,6 +8,12 @@
 #include "Comc.h"
 #include "Comp.h"
 #include "FileIf.h"
+#include "Grpb.h"
+#include "Moi.h"
+#include "Monitor.h"
+#include "Kdm.h"
+#include "Kncpc.h"
+#include "Kum.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
 #include "zep/OsEventTrace.h"
@@ -38,14 +44,14 @@ constexpr InitApStep kInitAp[] = {
 
 // Entries stay null until their module is built.
 constexpr BaseTask kTasks[] = {
-    {1, "GRPB_Task", nullptr, 4096},
+    {1, "GRPB_Task", GRPB_Task, 4096},
     {2, "BIR_Task", nullptr, 8192},
-    {3, "KUM_Task", nullptr, 8192},
-    {4, "KDM_Task", nullptr, 4096},
+    {3, "KUM_Task", KUM_Task, 8192},
+    {4, "KDM_Task", KDM_Task, 4096},
     {5, "COMC_CmdTask", COMC_CmdTask, 4096},
     {6, "COMC_CtlTask", COMC_CtlTask, 8192},
-    {7, "MOI_Task", nullptr, 8192},
-    {8, "KNCPC_Task", nullptr, 8192},
+    {7, "MOI_Task", MOI_Task, 8192},
+    {8, "KNCPC_Task", KNCPC_Task, 8192},
     {9, "COMP_Task", COMP_Task, 8192},
     {10, "MNT_Task", nullptr, 4096},
 };
@@ -120,6 +126,7 @@ int WaitBaseExitEvent(win::EventHandle* handle)
 int BaseRun(const BaseStartSteps& steps)
 {
     g_parent = getppid();
+    MON_Install();  // the monitor task starts with the kernel
     OSInitialize(nullptr, 0);
     OSTraceInit(1024);
     ErrRec err;

@@ -106,9 +106,9 @@ void Apply(MsgBlock* msg, const ComcDecision& d, ComcToward toward)
         ToControl(msg);
         return;
     case ComcAction::Moi:
-        // The MOI distribution is not built: what would go to it is released.
+        msg->id_send_mod = COMC_CMD_TRACE;
         TRS_WriteLogTrace(COMC_MOI_TRACE, 1, msg);
-        COMC_Release(msg);
+        if (!COMC_PutQueue(ComcQueueId::Moi, 10, msg)) COMC_Release(msg);
         return;
     case ComcAction::Error:
         COMC_ReplyError(msg, d.code, toward);

@@ -98,3 +98,9 @@ void COMC_CtlForget(uint32_t host, uint32_t connection);
 // For tests: the stored registration message's data (the list), and the
 // known ids loaded.
 uint32_t COMC_CtlRegistrationData(uint8_t* out, uint32_t size);
+// Subscription entry i (0 to 3): its header, count and event ids as stored
+// (COMC_CTL_SUBSCRIPTION bytes); 0 for another i or a smaller out. The caller
+// holds semaphore 116.
+constexpr uint32_t COMC_CTL_SUBSCRIPTION = 164;
+constexpr uint32_t COMC_CTL_SUBSCRIPTIONS = 4;
+uint32_t COMC_CtlSubscription(uint32_t i, uint8_t* out, uint32_t size);

@@ -430,3 +430,10 @@ uint32_t COMC_CtlRegistrationData(uint8_t* out, uint32_t size)
     std::memcpy(out, g_stored->Data() + COMAPI_HEADER_SIZE, n);
     return n;
 }
+
+uint32_t COMC_CtlSubscription(uint32_t i, uint8_t* out, uint32_t size)
+{
+    if (i >= kUsed || size < kSubSize) return 0;
+    std::memcpy(out, g_subscribed[i], kSubSize);
+    return kSubSize;
+}

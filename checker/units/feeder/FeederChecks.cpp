@@ -203,9 +203,7 @@ int CUnitCoreFeederData::CheckSubSlotIndexingSet(ErrRec* rec)
 int CUnitCoreFeederData::HasPackageData()
 {
     CUnitCorePartPackage* packages = PackageUnit();
-    char type[64] = {};
-    ErrRec e;
-    return packages && packages->GetProgPackType(0, type, &e) ? 1 : 0;
+    return packages && packages->RecordCount() > 0 ? 1 : 0;
 }
 
 int CUnitCoreFeederData::CheckFeedPitch(ErrRec* rec)

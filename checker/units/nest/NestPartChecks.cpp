@@ -279,8 +279,8 @@ int CUnitCoreNestData::PriGetSideCheckNozzleKind(int16_t headType, int toolTypeC
     }
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
-    int16_t shape = -1, upside = 0;
-    int32_t place = 0, height = 0, flux = 0, dipping = 0, skew = 0;
+    int16_t shape = -1;
+    int32_t place = 0, height = 0, flux = 0, dipping = 0, skew = 0, upside = 0;
     if (!parts || !shapes || !parts->GetProgPartShapeIdx(partNum, &shape, rec) ||
         !shapes->GetProgPlaceCheck(shape, &place, rec) || !shapes->GetProgPartHeightCheck(shape, &height, rec) ||
         !shapes->GetProgDoFlux(shape, &flux, rec) || !shapes->GetProgDoDippingCheck(shape, &dipping, rec) ||

@@ -27,6 +27,18 @@ public:
     }
     int GetProgToolNum(int i, int32_t* out, ErrRec* rec) { return Get("GetProgToolNum", i, out, &SeqStandInRec::ToolNum, rec); }
     int GetToolKind(int i, int32_t* out, ErrRec* rec) { return Get("GetToolKind", i, out, &SeqStandInRec::ToolKind, rec); }
+    int GetProgFeederID(int i, int32_t* out, ErrRec* rec)
+    {
+        return Get("GetProgFeederID", i, out, &SeqStandInRec::FeederID, rec);
+    }
+    int GetProgUnitPosID(int i, int32_t* out, ErrRec* rec)
+    {
+        return Get("GetProgUnitPosID", i, out, &SeqStandInRec::UnitPosID, rec);
+    }
+    int GetProgFeederSubSlot(int i, int32_t* out, ErrRec* rec)
+    {
+        return Get("GetProgFeederSubSlot", i, out, &SeqStandInRec::FeederSubSlot, rec);
+    }
     int GetProgProductIndex(int i, int16_t* out, ErrRec* rec)
     {
         return Get("GetProgProductIndex", i, out, &SeqStandInRec::ProductIndex, rec);

@@ -23,6 +23,7 @@ struct SeqStandInRec {
     int32_t ToolKind = 0;
     int16_t ProductIndex = 1;
     int16_t FdrIdx = -1;  // the feeder that supplies the placement
+    int32_t FeederID = 0, UnitPosID = 0, FeederSubSlot = 0;  // the keys of that feeder
 };
 
 // The guard codes of a unit: null out (detail of the system error), no

@@ -113,6 +113,10 @@ struct BmcpDevStatus {
     uint32_t module, index, sndStatus, sndSocketStat, sndHandle, sent;
     uint32_t recStatus, recSocketStat, recHandle, received;
     uint32_t blockWord, topology;
+    // The task, flag, trace and queue fields of the two records.
+    uint16_t sndTaskId = 0, rcvTaskId = 0, sndTraceId = 0, rcvTraceId = 0;
+    int16_t sndEventFlagId = 0, sndCmpEventFlagId = 0;
+    uint32_t sndQueueIndex = 0, sndCmpQueueIndex = 0, ctrlQueueIndex = 0;
 };
 int Dev_StatusRead(uint32_t module, uint32_t portIndex, BmcpDevStatus* out);
 

@@ -1,0 +1,75 @@
+// The approved vendor lists of one unit index: the lists the feeders name,
+// each with the part numbers of its AvlInfo text and their part-number
+// indexes. Filled by the part-data creator, then read by the feeder unit and
+// the checks.
+#pragma once
+#include <cstdint>
+
+#include "AVLDataRec.h"
+#include "AvlInfoText.h"
+#include "PrgRecords.h"
+#include "UnitCore.h"
+
+constexpr uint32_t AVL_ERR_ALLOC = 0x4001;
+constexpr uint32_t AVL_ERR_PARAM = 0x4002;
+constexpr uint32_t AVL_ERR_MISSING = 0x4003;
+constexpr uint32_t AVL_ERR_SYNTAX = 0x4004;
+constexpr uint32_t AVL_ERR_PART_NAME = 0x4005;
+constexpr uint32_t AVL_ERR_NO_DATA = 0x4006;
+constexpr uint32_t AVL_ERR_INDEX = 0x4007;
+constexpr uint32_t AVL_ERR_ENTRY = 0x4008;  // also: more part numbers than the list may hold
+constexpr uint32_t AVL_ERR_TOTAL = 0x400C;
+constexpr int kAVLTotalMax = 150;
+constexpr int16_t kAVLCapacityGroup = 150;
+constexpr int16_t kAVLCapacity = 10;
+
+class CUnitCoreAVLData : public UnitCore<CUnitCoreAVLData> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitCoreAVLData", 0x4009, 777};
+    static constexpr uint32_t kItemBuffer = 9922;
+
+    explicit CUnitCoreAVLData(int unitIndex) : UnitCore(unitIndex) {}
+
+    int Init() override;
+    // Forgets the lists (as ClearAllAVLData); 0.
+    int ClearInsideData(int16_t traceHandle = 0);
+
+    // ---- Reading (the part-data creator) ----
+    void ClearAllAVLData();
+    int AllocAVLDataMono(int16_t traceId, int count, ErrRec* rec);
+    int SetAVLName(int16_t traceId, const char* name, int16_t capacity, int16_t* index, ErrRec* rec);
+    void ClearAVLPartNumCnt() { m_partNumTotal = 0; }
+    // Reads the AvlInfo of list a from its AVL block's local data.
+    int SetAVLData(int16_t traceId, int a, int32_t data, ErrRec* rec);
+    // Counts, prepares and parses an AvlInfo text for list a; findings reported.
+    int SetAVLInfoText(int a, const char* text, ErrRec* rec);
+    int SetAVLPartNumIdxAtCursor(AVLCursor cursor, int16_t index, ErrRec* rec);
+    // The name at the cursor, then the cursor moves on; 0 when no list is left.
+    int GetNextAVLPartNumName(AVLCursor* cursor, char* out);
+
+    // ---- Getters (guard: 0x4006 no lists, 0x4007 list index, 0x4008 entry) ----
+    int16_t GetAVLDataCnt() const { return m_records.Data() ? m_count : 0; }
+    int GetProgAVLName(int a, char* out, ErrRec* rec);
+    int GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec);
+    int GetPartNumData(int a, int j, char* out, ErrRec* rec);
+    int GetAVLPartNumData(int a, const char* name, int16_t* out, ErrRec* rec);
+    int GetAVLPartNumDataByIdx(int a, int j, int16_t* out, ErrRec* rec);
+    // list: at least the list's count entries.
+    int GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t* count, ErrRec* rec);
+    // Not built yet: each traces "<name> Skipped" and passes.
+    int CheckPushSeqAVLData_Head(int a, int16_t count, int* headTested, ErrRec* rec);
+    int CheckPinTransSeqAVLData(int a, int16_t count, ErrRec* rec);
+
+    int16_t GetPartNumTotal() const { return m_partNumTotal; }
+    const AVLDataRec* GetRecord(int a) const { return a < GetAVLDataCnt() ? m_records.At(a) : nullptr; }
+
+private:
+    int PriMakeAVLPartNumArea(AVLDataRec& r, int count, ErrRec* rec);
+    // The list of a getter after the guard, or null.
+    AVLDataRec* PriGuard(const char* getter, int a, const void* out, ErrRec* rec);
+    AVLDataRec* PriGuardEntry(const char* getter, int a, int j, const void* out, ErrRec* rec);
+
+    PrgRecords<AVLDataRec> m_records;
+    int16_t m_count = 0;
+    int16_t m_partNumTotal = 0;
+};

@@ -1,0 +1,16 @@
+// The front of the part shapes of a job area: forwards to the unit of the
+// current side.
+#pragma once
+#include "CUnitCorePartShape.h"
+#include "UnitFront.h"
+
+class CUnitPartShape : public UnitFront<CUnitPartShape, CUnitCorePartShape> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitPartShape", 0x5905, 172};
+    explicit CUnitPartShape(int jobArea) : UnitFront(jobArea) {}
+
+    ZEP_FRONT_FORWARD(GetProgShapeName)
+    ZEP_FRONT_FORWARD(GetProgHeight)
+    ZEP_FRONT_FORWARD(GetProgPinLength)
+    ZEP_FRONT_FORWARD(GetProgVisionType)
+};

@@ -1,0 +1,357 @@
+// The PC-side connections in process: their task runs against a listener of
+// the test on loopback; what they report goes to recorders; ticks come from
+// TIM_RunTick.
+#include "BaseFixture.h"
+#include "BaseProcess.h"
+
+#include <chrono>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+
+#include "Kncpc.h"
+#include "PcMsg.h"
+#include "zep/ByteOrder.h"
+#include "zep/CmmMsgBlock.h"
+#include "zep/Timer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Got {
+    uint16_t kind = 0, type = 0;
+    uint8_t code = 0;
+    uint32_t logon = 0, error = 0;
+    Bytes payload;
+};
+
+std::mutex g_mu;
+std::vector<Got> g_kum, g_kdm;
+
+Got Take(MsgBlock* m)
+{
+    Got g;
+    g.kind = m->us_msg_kind;
+    g.type = m->us_msg_type;
+    g.code = m->Data()[0];
+    g.logon = pcmsg::CtlWord(m, 1);
+    g.error = pcmsg::CtlWord(m, 2);
+    if (pcmsg::HasPayload(m))
+        for (MsgBlock* b = m; b; b = b->pst_next) g.payload.insert(g.payload.end(), b->pst_data, b->pst_data + b->us_size);
+    ErrRec e;
+    EXPECT_EQ(1, CMM_RelMem(m, &e));
+    return g;
+}
+int RecKum(int16_t, MsgBlock* m, ErrRec*)
+{
+    Got g = Take(m);
+    std::lock_guard<std::mutex> lk(g_mu);
+    g_kum.push_back(std::move(g));
+    return 1;
+}
+int RecKdm(int16_t, MsgBlock* m, ErrRec*)
+{
+    Got g = Take(m);
+    std::lock_guard<std::mutex> lk(g_mu);
+    g_kdm.push_back(std::move(g));
+    return 1;
+}
+size_t Count(const std::vector<Got>& v)
+{
+    std::lock_guard<std::mutex> lk(g_mu);
+    return v.size();
+}
+
+template <class Cond>
+bool Eventually(Cond cond, int ms = 10000)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cond();
+}
+
+Bytes Header(uint8_t type, uint8_t flags, uint32_t logon, uint32_t length)
+{
+    Bytes h(16);
+    pcmsg::WriteHeader(h.data(), type, flags, logon, 0, length);
+    return h;
+}
+
+// The server side: one listener, one accepted peer.
+class Server {
+public:
+    Server()
+    {
+        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(listen_, 4);
+    }
+    ~Server()
+    {
+        if (peer_ >= 0) close(peer_);
+        close(listen_);
+    }
+    uint16_t Port() const { return port_; }
+    bool Accept(int ms = 10000)
+    {
+        pollfd p{listen_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
+        peer_ = accept(listen_, nullptr, nullptr);
+        return peer_ >= 0;
+    }
+    Bytes Read(size_t n, int ms = 10000)
+    {
+        Bytes b(n);
+        size_t off = 0;
+        while (off < n) {
+            pollfd p{peer_, POLLIN, 0};
+            if (poll(&p, 1, ms) <= 0) return {};
+            ssize_t r = recv(peer_, b.data() + off, n - off, 0);
+            if (r <= 0) return {};
+            off += static_cast<size_t>(r);
+        }
+        return b;
+    }
+    bool Send(const Bytes& b)
+    {
+        size_t off = 0;
+        while (off < b.size()) {
+            ssize_t n = send(peer_, b.data() + off, b.size() - off, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            off += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool ClosedByPeer(int ms = 10000)
+    {
+        for (;;) {
+            pollfd p{peer_, POLLIN, 0};
+            if (poll(&p, 1, ms) <= 0) return false;
+            char c[4096];
+            if (recv(peer_, c, sizeof c, 0) <= 0) return true;
+        }
+    }
+    void ClosePeer()
+    {
+        close(peer_);
+        peer_ = -1;
+    }
+
+private:
+    int listen_ = -1, peer_ = -1;
+    uint16_t port_ = 0;
+};
+
+constexpr uint32_t kLogon = 0x0000ABCD;
+
+class KncpcTest : public BaseTest {
+protected:
+    void SetUp() override
+    {
+        BaseTest::SetUp();
+        {
+            std::lock_guard<std::mutex> lk(g_mu);
+            g_kum.clear();
+            g_kdm.clear();
+        }
+        ErrRec err;
+        ASSERT_EQ(1, CMM_Init_Mem(&err));
+        ASSERT_EQ(1, TIM_InitialTimer(&err));
+        static const KncpcNeighbours rec = {RecKum, RecKdm};
+        KNCPC_SetNeighboursForTest(&rec);
+        ASSERT_EQ(1, KNCPC_Init(&err));
+        uint16_t id = 0;
+        ASSERT_EQ(1, OSCreateTask(1, KNCPC_Task, 0, 98, 8192, &id, &err, 0));
+    }
+    void TearDown() override
+    {
+        OSShutdown();
+        KNCPC_SetNeighboursForTest(nullptr);
+        BaseTest::TearDown();
+    }
+    static void Tick(int n)
+    {
+        ErrRec e;
+        for (int i = 0; i < n; ++i) ASSERT_EQ(1, TIM_RunTick(&e));
+    }
+    static MsgBlock* Block(uint8_t code, uint16_t kind, const Bytes& payload, uint16_t port = 0)
+    {
+        MsgBlock* m = nullptr;
+        ErrRec e;
+        EXPECT_EQ(1, CMM_GetMem(0, 2, 1, &m, &e));
+        pcmsg::ClearCtl(m);
+        m->Data()[0] = code;
+        pcmsg::SetCtlWord(m, 4, 0x7F000001);
+        zep::PutLe16(m->Data() + 20, port);
+        std::memcpy(m->pst_data, payload.data(), payload.size());
+        m->us_size = static_cast<uint16_t>(payload.size());
+        m->us_msg_kind = kind;
+        m->us_msg_type = 0;
+        return m;
+    }
+    // Connects channel 0 to the server and answers its log-on with kLogon.
+    void Establish(Server& s)
+    {
+        const Bytes logon = linkHeader_;
+        ErrRec e;
+        ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x82, 1, logon, s.Port()), &e));
+        ASSERT_TRUE(s.Accept());
+        // Connect in progress: the socket is polled after timer 1 (10 ticks).
+        for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
+        ASSERT_TRUE(s.Send(Header(0x82, 0x03, kLogon, 0)));
+        ASSERT_TRUE(Eventually([] { return Count(g_kum) == 1; }));
+        const Got r = g_kum[0];
+        EXPECT_EQ(1, r.kind);
+        EXPECT_EQ(1, r.type);
+        EXPECT_EQ(0u, r.error);
+        EXPECT_EQ(kLogon, r.logon);
+        EXPECT_EQ(Header(0x82, 0x03, kLogon, 0), r.payload);
+        uint32_t st[30];
+        KNCPC_GetStatus(st);
+        EXPECT_EQ(3u, st[12]);  // connection 1 established
+    }
+    Bytes linkHeader_ = Header(0x82, 0x01, 0, 0);
+};
+
+}  // namespace
+
+TEST(KncpcTables, ActionsAndClasses)
+{
+    // Actions: 0 none, 1 connect, 2 refuse, 3 close, 4 send, 5 connect wait,
+    // 6 idle timer, 7 receive blocks, 8 connect done, 9 send step, 10 log-on
+    // answer, 11 receive.
+    const uint16_t expected[9][4] = {{1, 2, 2, 2}, {3, 3, 3, 3}, {0, 0, 0, 4}, {0, 5, 0, 0}, {0, 0, 0, 6},
+                                     {0, 0, 7, 7}, {0, 8, 9, 9}, {0, 0, 10, 11}, {0, 0, 0, 0}};
+    for (int e = 0; e < 9; ++e)
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(expected[e][s], KNCPC_MatrixCell(e, s));
+    EXPECT_EQ(1, KNCPC_IsCodeOfClass(0x20000, 0x615D));
+    EXPECT_EQ(0, KNCPC_IsCodeOfClass(0x20000, 0x6161));
+    EXPECT_EQ(1, KNCPC_IsCodeOfClass(0x10000, 0x6167));
+    EXPECT_EQ(1, KNCPC_IsCodeOfClass(0x99, 0));
+    EXPECT_STREQ("ECODE_DISCONNECTED", KNCPC_ErrorName(0xD80D));
+    EXPECT_STREQ("-1", KNCPC_ErrorName(0xFFFFFFFFu));
+    EXPECT_STREQ("Undefined", KNCPC_ErrorName(0x1234));
+}
+
+TEST(KncpcHeader, Checks)
+{
+    struct {
+        uint8_t type, flags;
+        uint16_t word;
+        uint32_t logon, length;
+        bool good;
+    } const cases[] = {
+        {0x82, 0x03, 0, 0, 0, true},          {0x84, 0x03, 0, 0, 0, false},     // another type byte
+        {0x82, 0xC1, 0, 7, 0, false},         {0x82, 0x01, 0, 0, 0, false},     // data and close; log-on request
+        {0x82, 0x41, 0x8000, 7, 0, false},    {0x82, 0x43, 0x8000, 7, 0, true},  // bit 15 only for classes 0, 1
+        {0x82, 0x43, 0x4000, 7, 0, false},    {0x82, 0x41, 0x2000, 7, 0, false},
+        {0x82, 0x43, 0, 7, 0x300000, true},   {0x82, 0x43, 0, 7, 0x300001, false},
+        {0x82, 0x43, 0, 8, 0, false},         {0x82, 0x02, 0, 8, 0, true},       // log-on id of data and close only
+    };
+    for (const auto& c : cases) {
+        uint8_t h[16];
+        pcmsg::WriteHeader(h, c.type, c.flags, c.logon, 0, c.length);
+        zep::PutLe16(h + 2, c.word);
+        EXPECT_EQ(c.good, pcmsg::HeaderGood(h, 0x82, 7)) << std::hex << int(c.flags) << " " << c.word;
+    }
+}
+
+TEST_F(KncpcTest, LogonDataAndKeepAlive)
+{
+    Server s;
+    ASSERT_NO_FATAL_FAILURE(Establish(s));
+    // A data message of the largest body reaches the job-data manager.
+    Bytes big = Header(0x82, 0x43, kLogon, 0x300000);
+    big.resize(16 + 0x300000, 0x5A);
+    ASSERT_TRUE(s.Send(big));
+    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }, 20000));
+    EXPECT_EQ(4, g_kdm[0].kind);
+    EXPECT_EQ(1, g_kdm[0].type);
+    EXPECT_EQ(big, g_kdm[0].payload);
+    // Message class 0 comes with type 2.
+    ASSERT_TRUE(s.Send(Header(0x82, 0x40, kLogon, 0)));
+    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 2; }));
+    EXPECT_EQ(2, g_kdm[1].type);
+    // A send goes out as it stands.
+    ErrRec e;
+    const Bytes data = {1, 2, 3, 4, 5};
+    ASSERT_EQ(1, KNCPC_SendMsg(6, Block(0x82, 4, data), &e));
+    EXPECT_EQ(data, s.Read(5));
+    // After 60 s without a send, a keep-alive.
+    // (The task restarts the timer after the send; ticks that come before are lost.)
+    Bytes got;
+    for (int i = 0; i < 3 && got.empty(); ++i) {
+        Tick(601);
+        got = s.Read(16, 1000);
+    }
+    const Bytes ka = {0x8F, 0x41, 0, 0, 0xCD, 0xAB, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(ka, got);
+    // A second connect is refused; the connection stays.
+    ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x82, 1, Header(0x82, 1, 0, 0), s.Port()), &e));
+    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 2; }));
+    EXPECT_EQ(0x615Eu, g_kum[1].error);
+    // The server closes: 0x6165.
+    s.ClosePeer();
+    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 3; }));
+    EXPECT_EQ(3, g_kum[2].kind);
+    EXPECT_EQ(2, g_kum[2].type);
+    EXPECT_EQ(0x6165u, g_kum[2].error);
+    CmmPoolState p{};
+    CMM_GetPoolState(2, &p);
+    EXPECT_EQ(p.blocks, p.freeCount);
+}
+
+TEST_F(KncpcTest, OverlongBodyOrOtherTypeResetsTheConnection)
+{
+    for (const Bytes& bad : {Header(0x82, 0x43, kLogon, 0x300001), Header(0x84, 0x43, kLogon, 0)}) {
+        {
+            std::lock_guard<std::mutex> lk(g_mu);
+            g_kum.clear();
+        }
+        Server s;
+        ASSERT_NO_FATAL_FAILURE(Establish(s));
+        ASSERT_TRUE(s.Send(bad));
+        ASSERT_TRUE(Eventually([] { return Count(g_kum) == 2; }));
+        EXPECT_EQ(3, g_kum[1].kind);
+        EXPECT_EQ(0x615Fu, g_kum[1].error);
+        EXPECT_TRUE(s.ClosedByPeer());
+    }
+}
+
+TEST_F(KncpcTest, RefusedLogonAndCloseWhileConnecting)
+{
+    Server s;
+    ErrRec e;
+    ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x80, 1, Header(0x80, 1, 0, 0), s.Port()), &e));
+    ASSERT_TRUE(s.Accept());
+    for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
+    Bytes refusal = Header(0x80, 0x02, 0, 6);
+    refusal.insert(refusal.end(), {0x60, 4, 0x34, 0x12, 0, 0});
+    ASSERT_TRUE(s.Send(refusal));
+    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 1; }));
+    EXPECT_EQ(0x615Du, g_kum[0].error);
+    EXPECT_EQ(refusal, g_kum[0].payload);
+    EXPECT_TRUE(s.ClosedByPeer());
+    // A send on a connection that is not up is dropped without an answer.
+    ASSERT_EQ(1, KNCPC_SendMsg(6, Block(0x84, 4, {1}), &e));
+    // A close while the connect waits: 0x6164, then the close done.
+    Server s2;
+    ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x84, 1, Header(0x84, 1, 0, 0), s2.Port()), &e));
+    ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x84, 2, Header(0x84, 0x81, 0, 0)), &e));
+    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 3; }));
+    EXPECT_EQ(1, g_kum[1].kind);
+    EXPECT_EQ(0x6164u, g_kum[1].error);
+    EXPECT_EQ(2, g_kum[2].kind);
+    EXPECT_EQ(0u, g_kum[2].error);
+    EXPECT_EQ(0u, Count(g_kdm));
+}
