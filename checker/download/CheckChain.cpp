@@ -3,10 +3,11 @@
 #include <string>
 
 #include "CUnitCoreBoardData.h"
-#include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCoreNestData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "DownloadSteps.h"
@@ -42,6 +43,13 @@ constexpr Check Module = &UnitCheck<CUnitCoreModuleData, Op>;
 template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
 constexpr Check ModuleWithFlag = &ModuleFlagCheck<Op>;
 using M = CUnitCoreModuleData;
+
+template <int (CUnitCoreFeederData::*Op)(ErrRec*)>
+constexpr Check Feeder = &UnitCheck<CUnitCoreFeederData, Op>;
+using F = CUnitCoreFeederData;
+template <int (CUnitCoreNestData::*Op)(ErrRec*)>
+constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
+using N = CUnitCoreNestData;
 
 // The stick feeder checks: auto-tool heads take the tool kind of each
 // feeder's placements, which the placement unit does not hold yet; for them
@@ -147,6 +155,21 @@ int PlacedPartsHeight(int unitIndex, int, ErrRec* rec)
     return unit->PlacedPartsChk(inspections == 0 && solder == 0 ? 1 : 0, rec);
 }
 
+// The sub-slot check counts a package it cannot read as one without
+// indexing settings: without package data it would report every sub-slot
+// feeder, so the step traces "<operation> Skipped" while the package unit
+// holds no packages.
+int SubSlotIndexingCheck(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCoreFeederData* unit = CUnitCoreFeederData::GetInstance(unitIndex);
+    if (!unit) return 0;
+    if (!unit->HasPackageData()) {
+        TraceSkippedStep("CUnitCoreFeederData::CheckSubSlotIndexingSet");
+        return 1;
+    }
+    return unit->CheckSubSlotIndexingSet(rec);
+}
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
@@ -172,21 +195,21 @@ const Row kRows[] = {
     {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorHeadType, Needs::Placements>},
     {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, ModuleOverPartsWithFlag<&M::ChkNGPRejectUnitPartsSize, Needs::Placements>},
     {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkNGPRejectUnitExist>},
-    {22, "CUnitCoreNestData::CheckHeadSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
-    {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, nullptr},
-    {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, nullptr},
-    {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, nullptr},
+    {22, "CUnitCoreNestData::CheckHeadSetupNozzleInNest", Use::Tested, Flag::None, Nest<&N::CheckHeadSetupNozzleInNest>},
+    {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, Nest<&N::CheckToolSetupNozzleInNest>},
+    {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, Nest<&N::CheckNestNozzleAvailable>},
+    {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, Nest<&N::IsNozzleMatchForHeadType>},
     {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, nullptr},
     {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, nullptr},
-    {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, nullptr},
-    {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, nullptr},
-    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, nullptr},
-    {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, nullptr},
+    {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckFeederLimit>},
+    {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckHexaFeederLimit>},
+    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, &SubSlotIndexingCheck},
+    {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, Feeder<&F::CheckFeedPitch>},
     {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
     {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},
     {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
     {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, nullptr},
-    {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
+    {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Feeder<&F::IsOkGlueDataConsistency>},
     {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
     {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, nullptr},
     {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, nullptr},
@@ -199,7 +222,7 @@ const Row kRows[] = {
     {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
-    {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, nullptr},
+    {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, Nest<&N::CheckLoadCheckNozzleSize>},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
     {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
     {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
@@ -214,13 +237,13 @@ const Row kRows[] = {
     {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, nullptr},
     {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, nullptr},
     {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, nullptr},
-    {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, nullptr},
+    {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, Feeder<&F::CheckSameGroupSingleSide>},
     {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckOqtParts, Needs::PartNumbers>},
     {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, nullptr},
     {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, Module<&M::CheckTrayFeederHead>},
-    {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, nullptr},
-    {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, nullptr},
-    {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, nullptr},
+    {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, Feeder<&F::CheckSqueegeeHeightReange>},
+    {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, Nest<&N::CheckHolderNozzleInterfere>},
+    {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, Nest<&N::CheckUnsupportedNozzle>},
     {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorStage>},
     {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTrayUnitStage, Needs::PartNumbers>},
     {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, ModuleOverParts<&M::CheckNghbrTrayThck, Needs::PartNumbers>},
@@ -240,8 +263,8 @@ const Row kRows[] = {
     {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, Module<&M::CheckHexaFeeder>},
     {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, Module<&M::CheckBulkCaseChangeFeeder>},
     {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, ModuleOverParts<&M::CheckVisionEnhancedMode, Needs::PartNumbers>},
-    {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, nullptr},
-    {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, nullptr},
+    {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, Feeder<&F::CheckBulkCaseType>},
+    {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, Feeder<&F::CheckGroupDeviceFeeder>},
     {92, "ChkBottom2DData", Use::Tested, Flag::None, nullptr},
     {93, "ChkBottom2DTrace", Use::Tested, Flag::None, nullptr},
     {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, nullptr},
@@ -253,9 +276,9 @@ const Row kRows[] = {
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
     {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, nullptr},
     {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
-    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, nullptr},
-    {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, nullptr},
-    {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, nullptr},
+    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
+    {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
+    {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, Feeder<&F::CheckTrayThickness>},
     {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, nullptr},
     {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
     {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
@@ -266,13 +289,13 @@ const Row kRows[] = {
     {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, nullptr},
     {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorNeeded, Needs::PartNumbers>},
     {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
-    {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, nullptr},
+    {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, Feeder<&F::CheckSupplyDirection>},
     {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, nullptr},
     {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, Module<&M::CheckTVRStand>},
     {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTVRParts, Needs::PartNumbers>},
     {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, nullptr},
     {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckLCRParts, Needs::PartNumbers>},
-    {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, nullptr},
+    {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, Feeder<&F::CheckLCRFeeder>},
     {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},
     {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, nullptr},
     {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, nullptr},

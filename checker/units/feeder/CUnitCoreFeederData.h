@@ -11,6 +11,7 @@
 // heap records and records no special units.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,36 @@ public:
     // gives the empty text.
     int GetFeederPosName(int16_t i, char* out);
 
+    // ---- Checks of the positions and the parts (findings reported, record cleared) ----
+    int CheckFeederLimit(ErrRec* rec);
+    int CheckHexaFeederLimit(ErrRec* rec);
+    int CheckSubSlotIndexingSet(ErrRec* rec);
+    // 1 when the package unit of the index holds package data.
+    int HasPackageData();
+    int CheckFeedPitch(ErrRec* rec);
+    int CheckBulkCaseType(ErrRec* rec);
+    int CheckGroupDeviceFeeder(ErrRec* rec);
+    int CheckTrayThickness(ErrRec* rec);
+    // 0 in every case, after reporting each skipped feeder still in use.
+    int AreThereAnySeqSkip(ErrRec* rec);
+    int CheckSameGroupSingleSide(ErrRec* rec);
+    int CheckLCRFeeder(ErrRec* rec);
+    int CheckSupplyDirection(ErrRec* rec);
+    int PartNumData_Limit_Over(ErrRec* rec);
+    int IsOkGlueDataConsistency(ErrRec* rec);
+    // 1 with the range of the squeegee heights of the flux parts, 0 when none.
+    int GetSqueegeeHeightRange(double* max, double* min, ErrRec* rec);
+    int CheckSqueegeeHeightReange(ErrRec* rec);
+    int CheckPushSequence(ErrRec* rec);
+    int CheckPinTransSeq(int* used, ErrRec* rec);
+    int CheckPairModulePartData(ErrRec* rec);
+    int CheckRadialFeeder(ErrRec* rec);
+    int CheckTrayTVRStrokeRange(int32_t upid, int32_t fid, int32_t sub, double strokeX, double strokeY,
+                                ErrRec* rec);
+    // The slot centre of a unit position (micrometres); 0 outside the tables.
+    static int GetSlotCenterPos(int kind, int revision, int unitPos, double* x, double* y);
+    static int GetSlotCenterPos_VAd(int kind, int revision, int unitPos, double* x, double* y);
+
     // ---- Item rows ----
     static const ItemTable<FeederRec, CUnitCoreFeederData>& SetupItems();
     static const ItemTable<FeederRec, CUnitCoreFeederData>& AvailItems();
@@ -243,6 +274,16 @@ private:
     void PriSetBeltStickInfo(int32_t feederId, int32_t unitPosId);
     void PriSetHexaInfo(int32_t feederId, int32_t unitPosId, int32_t number);
     void PriSetLCRCheckUnitInfo(int32_t feederId, int32_t unitPosId, const char* name, ErrRec* rec);
+
+    // ---- Checks ----
+    struct ModuleValues;
+    // The module's values; 0 when a getter failed (traced with failTrace).
+    int PriModuleValues(ModuleValues* out, const char* failTrace);
+    int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
+    void PriSlotText(const FeederRec& r, int16_t stageType, char* out) const;
+    int16_t PriShapeIndex(const FeederRec& r, ErrRec* rec);
+    int PriCheckPairModuleFlux(int32_t upid, int32_t fid, int16_t shape, ErrRec* rec);
+    int PriTrayStrokeTest(const FeederRec& r, int16_t partNum, double stroke, ErrRec* rec);
 
     // ---- Guards ----
     FeederRec* ChkParamIdx(const char* funcName, int16_t i, const void* out, ErrRec* rec) const;

@@ -150,7 +150,8 @@ int CUnitCoreModuleData::IsOkModuleDataConsistency(ErrRec* rec)
     if (!m) return PriNoRecordCheck("IsOkModuleDataConsistency");
     if (!PriIsHeadTypeNotNoneIfItHasPlaceSeq(rec)) return 0;
     if (!PriIsNestMatchForHeadType(rec)) return 0;
-    if (m->HeadType1 == 20 || m->HeadType1 == 25) ChkTrace("CUnitCoreNestData::CheckNozzleSocketType Skipped");
+    if (m->HeadType1 == 20 || m->HeadType1 == 25)
+        if (CUnitCoreNestData* nest = CUnitCoreNestData::GetInstance(m_eOwnJobArea)) nest->CheckNozzleSocketType(rec);
     if (!PriCheckInnerPalletHeight(rec)) return 0;
     return PriCheck1_5inchSupport(rec);
 }

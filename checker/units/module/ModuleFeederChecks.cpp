@@ -298,11 +298,10 @@ int CUnitCoreModuleData::CheckBulkCaseChangeFeeder(ErrRec* rec)
     return PriReportHeadPair(0xAB49, rec);
 }
 
-int CUnitCoreModuleData::ChkRadialFeeder(ErrRec*)
+int CUnitCoreModuleData::ChkRadialFeeder(ErrRec* rec)
 {
-    // The feeder unit's radial check is not built yet: it passes.
-    ChkTrace("CUnitCoreFeederData::CheckRadialFeeder Skipped");
-    return 1;
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    return feeders ? feeders->CheckRadialFeeder(rec) : 1;
 }
 
 // ---- Tray and stacked tray feeders -----------------------------------------------------------

@@ -231,8 +231,8 @@ int CUnitCoreModuleData::CheckAutoToolStation(ErrRec* rec)
                                     StrCmpNoCase(name, "VR48U") == 0 || StrCmpNoCase(name, "VR41U") == 0);
         if (!fits) PriReportCode(0xAB07, {head.c_str(), "1", name}, rec);
         if (!PriCheckToolSocket(rec)) return 0;
-        ChkTrace("CUnitCoreNestData::CheckToolInNozzleStation Skipped");
-        return 1;
+        CUnitCoreNestData* nest = CUnitCoreNestData::GetInstance(m_eOwnJobArea);
+        return nest ? nest->CheckToolInNozzleStation(rec) : 1;
     }
     if (!none) PriReportCode(0xAB07, {head.c_str(), "1", name}, rec);
     return 1;

@@ -4,6 +4,7 @@
 // out negated.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "ItemRow.h"
 #include "NestRec.h"
@@ -56,6 +57,32 @@ public:
                                     int parity, int16_t headType, int toolTypeCode);
     int IsExistWideRangeNzlInNestSetup(double min, double max, int position, int tipFlag, int toolTypeCode);
 
+    // ---- Checks of the nozzle set-up (findings reported; each answers 1) ----
+    int CheckHolderNozzleInterfere(ErrRec* rec);
+    int CheckNestNozzleAvailable(ErrRec* rec);
+    int CheckUnsupportedNozzle(ErrRec* rec);
+    int CheckToolInNozzleStation(ErrRec* rec);
+    int CheckHeadSetupNozzleInNest(ErrRec* rec);
+    int CheckToolSetupNozzleInNest(ErrRec* rec);
+    int CheckLoadCheckNozzleSize(ErrRec* rec);
+    int IsNozzleMatchForHeadType(ErrRec* rec);
+    int CheckNozzleSocketType(ErrRec* rec);
+
+    // ---- A part against the nozzles ----
+    int IsExistNeedNozzle(int16_t headType, int toolTypeCode, int16_t partNum, ErrRec* rec);
+    int CheckPartHeightByNozzle(int16_t headType, int16_t partNum, uint32_t* required, ErrRec* rec);
+    int IsNeedSideCheckNozzle(int16_t headType, int toolTypeCode, int16_t partNum, int position, const char* nozzle,
+                              int* kind, ErrRec* rec);
+    int PriGetNozzleLength(int16_t headType, int16_t partNum, const char* nozzle, uint32_t body, uint32_t pin,
+                           uint32_t allowance, uint32_t* required, ErrRec* rec);
+    int PriCheckClawHeight(int16_t headType, int16_t partNum, int16_t shape, const char* nozzle, uint32_t body,
+                           uint32_t pin, uint32_t allowance, ErrRec* rec);
+    int PriCheckPartSize(int16_t headType, int16_t partNum, const char* nozzle, uint32_t body, uint32_t pin,
+                         ErrRec* rec);
+    int PriGetSideCheckNozzleKind(int16_t headType, int toolTypeCode, int16_t sensorType, int16_t partNum, int* kind,
+                                  ErrRec* rec);
+    int PriCheckLoadCheckNozzleSize(int16_t shape);
+
     // ---- Inspection ----
     const NestRec* GetNest(int position) const;
     const NestSocketRec* GetSocket(int position, int socketIndex) const;
@@ -84,6 +111,9 @@ public:
     NestSocketRec* m_pCurSocket = nullptr;
 
 private:
+    int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
+    int PriMachineType() const;
+    uint32_t PriAllowance() const;
     int PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec);
     int PriCreateNestData_NoSpec(int position, const char* name, ErrRec* rec);
     int PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec);

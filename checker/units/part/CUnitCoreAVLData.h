@@ -56,6 +56,9 @@ public:
     int GetAVLPartNumDataByIdx(int a, int j, int16_t* out, ErrRec* rec);
     // list: at least the list's count entries.
     int GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t* count, ErrRec* rec);
+    // Not built yet: each traces "<name> Skipped" and passes.
+    int CheckPushSeqAVLData_Head(int a, int16_t count, int* headTested, ErrRec* rec);
+    int CheckPinTransSeqAVLData(int a, int16_t count, ErrRec* rec);
 
     int16_t GetPartNumTotal() const { return m_partNumTotal; }
     const AVLDataRec* GetRecord(int a) const { return a < GetAVLDataCnt() ? m_records.At(a) : nullptr; }

@@ -52,6 +52,12 @@ public:
     int CheckPartShapeItems(int16_t index, ErrRec* rec);
     int CheckTvrItems(int16_t index, ErrRec* rec);
     int CheckPlacePressureMotion(int16_t index, ErrRec* rec);
+    // Not built yet: each traces "<name> Skipped" and passes.
+    int CheckPushSeqVisionType(int16_t index, ErrRec* rec);
+    int CheckPushSeqFunction(int16_t index, ErrRec* rec);
+    int CheckPairModuleTolerance(int16_t index, ErrRec* rec);
+    int CheckPinTransSeqPartHeight(int16_t index, ErrRec* rec);
+    int CheckPinTransSeqFlux(int16_t index, ErrRec* rec);
     // The item rule of an item name with (shape, text, pass); 0 also for an
     // unknown name.
     int RunItemRule(const char* item, int16_t index, const char* text, int16_t pass, ErrRec* rec);
@@ -116,6 +122,7 @@ public:
     static int32_t CameraMaskOf(const char* text);
 
     const PartShapeRec* RecordForTest(int16_t index) const;
+    PartShapeRec* MutableRecord(int16_t index) { return Valid(index) ? &Records()[index] : nullptr; }
     const char* OverrideWord() const { return m_overrideWord; }
 
 private:
