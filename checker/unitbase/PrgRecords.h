@@ -54,3 +54,22 @@ private:
     const CPrgAlloc* m_area = nullptr;
     uint32_t m_generation = 0;
 };
+
+// A getter of one record field behind the unit's PriGuard (index, output and
+// data checks): a value (Expr over the record r) or a text of a char field.
+#define ZEP_RECORD_VALUE_GETTER(Class, Rec, Name, Type, Expr) \
+    int Class::Name(int index, Type* out, ErrRec* rec)        \
+    {                                                         \
+        const Rec* r = PriGuard(#Name, index, out, rec);      \
+        if (!r) return 0;                                     \
+        *out = static_cast<Type>(Expr);                       \
+        return 1;                                             \
+    }
+#define ZEP_RECORD_TEXT_GETTER(Class, Rec, Name, Field)  \
+    int Class::Name(int index, char* out, ErrRec* rec)   \
+    {                                                    \
+        const Rec* r = PriGuard(#Name, index, out, rec); \
+        if (!r) return 0;                                \
+        CopyItemText(out, sizeof r->Field, r->Field);    \
+        return 1;                                        \
+    }

@@ -587,22 +587,8 @@ int CUnitCorePartNum::GetProgTotalPartPackage(int16_t* out, ErrRec* rec)
     return CountOut(*this, "GetProgTotalPartPackage", out, m_totalPartPackage, rec);
 }
 
-#define ZEP_PARTNUM_VALUE(Name, Type, Expr)                   \
-    int CUnitCorePartNum::Name(int n, Type* out, ErrRec* rec) \
-    {                                                         \
-        const PartNumRec* r = PriGuard(#Name, n, out, rec);   \
-        if (!r) return 0;                                     \
-        *out = static_cast<Type>(Expr);                       \
-        return 1;                                             \
-    }
-#define ZEP_PARTNUM_TEXT(Name, Field)                         \
-    int CUnitCorePartNum::Name(int n, char* out, ErrRec* rec) \
-    {                                                         \
-        const PartNumRec* r = PriGuard(#Name, n, out, rec);   \
-        if (!r) return 0;                                     \
-        CopyItemText(out, sizeof r->Field, r->Field);         \
-        return 1;                                             \
-    }
+#define ZEP_PARTNUM_VALUE(Name, Type, Expr) ZEP_RECORD_VALUE_GETTER(CUnitCorePartNum, PartNumRec, Name, Type, Expr)
+#define ZEP_PARTNUM_TEXT(Name, Field) ZEP_RECORD_TEXT_GETTER(CUnitCorePartNum, PartNumRec, Name, Field)
 
 ZEP_PARTNUM_TEXT(GetProgPartNum, PartNum)
 ZEP_PARTNUM_TEXT(GetProgShapName, ShapeName)

@@ -431,22 +431,8 @@ PackageRec* CUnitCorePartPackage::PriGuard(const char* getter, int p, const void
     return m_records.At(p);
 }
 
-#define ZEP_PACKAGE_VALUE(Name, Type, Expr)                       \
-    int CUnitCorePartPackage::Name(int p, Type* out, ErrRec* rec) \
-    {                                                             \
-        const PackageRec* r = PriGuard(#Name, p, out, rec);       \
-        if (!r) return 0;                                         \
-        *out = static_cast<Type>(Expr);                           \
-        return 1;                                                 \
-    }
-#define ZEP_PACKAGE_TEXT(Name, Field)                             \
-    int CUnitCorePartPackage::Name(int p, char* out, ErrRec* rec) \
-    {                                                             \
-        const PackageRec* r = PriGuard(#Name, p, out, rec);       \
-        if (!r) return 0;                                         \
-        CopyItemText(out, sizeof r->Field, r->Field);             \
-        return 1;                                                 \
-    }
+#define ZEP_PACKAGE_VALUE(Name, Type, Expr) ZEP_RECORD_VALUE_GETTER(CUnitCorePartPackage, PackageRec, Name, Type, Expr)
+#define ZEP_PACKAGE_TEXT(Name, Field) ZEP_RECORD_TEXT_GETTER(CUnitCorePartPackage, PackageRec, Name, Field)
 
 ZEP_PACKAGE_TEXT(GetProgPackageName, PackageName)
 ZEP_PACKAGE_TEXT(GetProgPackType, PackType)
