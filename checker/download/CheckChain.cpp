@@ -71,10 +71,11 @@ int StickFeederCheckOf(int unitIndex, int, ErrRec* rec)
 template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
-// Checks over placements and part data: while those units stand in, the
-// feeders name placements or part numbers that the stand-ins do not hold,
-// and such a step traces "<operation> Skipped" instead of stopping the
-// chain on a failed getter or reporting from empty values.
+// Checks over placements and part data: when the feeders name more
+// placements than the placement unit (still a stand-in) holds, or more part
+// numbers than the job's part data holds, such a step traces "<operation>
+// Skipped" instead of stopping the chain on a failed getter or reporting from
+// empty values.
 bool PlacementsStandIn(int unitIndex)
 {
     CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(unitIndex);
