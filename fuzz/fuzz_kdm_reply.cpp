@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_data = data + 1;
     g_size = size - 1;
     const uint32_t free2 = FuzzFreeBlocks(2);
+    // A reply that needs more blocks than the pool holds is not one a link could deliver.
+    if ((g_size + g_per - 1) / g_per > free2) return 0;
 
     // The scan alone over every reply tag.
     MsgBlock* chain = nullptr;
