@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CDRamAlloc.h"
 #include "CPrgAlloc.h"
 #include "CUnitCorePartShape.h"
 #include "zep/ErrRec.h"
@@ -16,9 +17,13 @@ namespace {
 
 CUnitCorePartShape* Unit()
 {
-    static CUnitCorePartShape* unit = [] {
+    static CUnitCorePartShape* unit = []() -> CUnitCorePartShape* {
         ErrRec e;
-        CPrgAlloc::GetInstance(0)->CreatePool(&e);
+        // The unit and its record area live in the checker's D-RAM pool.
+        CDRamAlloc* dram = CDRamAlloc::GetInstance();
+        if (!dram || !dram->CreatePool(&e)) return nullptr;
+        CPrgAlloc* area = CPrgAlloc::GetInstance(0);
+        if (!area || !area->CreatePool(&e)) return nullptr;
         return CUnitCorePartShape::GetInstance(0);
     }();
     return unit;
@@ -30,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     CUnitCorePartShape* unit = Unit();
-    if (!unit) return 0;
+    if (!unit) std::abort();
     ErrRec rec;
     unit->ClearAllPartShape();
     int16_t index = -1;
