@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zep::host {
@@ -49,26 +46,6 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string& error)
         return false;
     }
     return true;
-}
-
-// Two loopback ports free now (bound to 0 together, read back, let go).
-bool FreePorts(uint16_t ports[2])
-{
-    int socks[2] = {-1, -1};
-    bool ok = true;
-    for (int i = 0; i < 2; ++i) {
-        socks[i] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ok = ok && socks[i] >= 0 && bind(socks[i], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-             getsockname(socks[i], reinterpret_cast<sockaddr*>(&a), &len) == 0;
-        ports[i] = ntohs(a.sin_port);
-    }
-    for (int s : socks)
-        if (s >= 0) close(s);
-    return ok;
 }
 
 }  // namespace
@@ -155,10 +132,9 @@ bool InstallTree::Create(const std::string& root, const std::string& checker, co
         if (!CopyFile(zepBase, install / "Client/Bin/ZepBase", error)) return false;
     }
     if (!fs::exists(install / "Client/Ini/ZepBase.ini", ec)) {
-        uint16_t ports[2] = {0, 0};
-        if (FreePorts(ports)) {
-            const std::string ini = "[ZEPBASE]\nPortNumber0=" + std::to_string(ports[0]) +
-                                    "\nPortNumber1=" + std::to_string(ports[1]) + "\n";
+        if (linkPorts_[0].Port() != 0 && linkPorts_[1].Port() != 0) {
+            const std::string ini = "[ZEPBASE]\nPortNumber0=" + std::to_string(linkPorts_[0].Port()) +
+                                    "\nPortNumber1=" + std::to_string(linkPorts_[1].Port()) + "\n";
             if (!WriteIfMissing(install / "Client/Ini/ZepBase.ini", ini.c_str(), error)) return false;
         }
     }

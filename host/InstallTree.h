@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "zep/LoopbackPort.h"
+
 namespace zep::host {
 
 // The folder of the running program (the checker and the stand-ins are built
@@ -38,6 +40,8 @@ private:
     std::string root_;
     bool temporary_ = false;
     bool keep_ = false;
+    // The base's link ports, held while the tree is in use.
+    zep::LoopbackPortHold linkPorts_[2];
 };
 
 }  // namespace zep::host

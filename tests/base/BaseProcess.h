@@ -14,22 +14,9 @@
 #include "BaseStartup.h"
 #include "InstallTree.h"
 #include "win/Win.h"
+#include "zep/LoopbackPort.h"
 
 namespace basetest {
-
-// A port nobody listens on now: bound to 0, read back, let go.
-inline uint16_t FreePort(int* keep)
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    *keep = s;
-    return ntohs(a.sin_port);
-}
 
 class BaseProcess {
 public:
@@ -37,11 +24,6 @@ public:
 
     explicit BaseProcess(Events events)
     {
-        int a = -1, b = -1;
-        port0_ = FreePort(&a);
-        port1_ = FreePort(&b);
-        close(a);
-        close(b);
         tree_.Write(tree_.ClientIni() / "ZepBase.ini", "[ZEPBASE]\nPortNumber0=" +
                                                            std::to_string(port0_) + "\nPortNumber1=" +
                                                            std::to_string(port1_) + "\n");
@@ -95,7 +77,8 @@ public:
     }
 
     testhost::InstallTree tree_;
-    uint16_t port0_ = 0, port1_ = 0;
+    zep::LoopbackPortHold hold0_, hold1_;
+    uint16_t port0_ = hold0_.Port(), port1_ = hold1_.Port();
     win::EventHandle start_, error_, exit_;
     win::ProcessHandle process_;
 

@@ -50,11 +50,6 @@ protected:
     void StartBase(unsigned scale = 1)
     {
         win::SetTimeScaleForTest(scale);
-        int a = -1, b = -1;
-        port0_ = basetest::FreePort(&a);
-        port1_ = basetest::FreePort(&b);
-        close(a);
-        close(b);
         Write(OnC("Windows/kelonc.ini"), "[SETUP]\nInstall=C:\\KeloMarvo\n");
         Write(OnC("KeloMarvo/Client/Ini/ZepBase.ini"), "[ZEPBASE]\nPortNumber0=" + std::to_string(port0_) +
                                                           "\nPortNumber1=" + std::to_string(port1_) + "\n");
@@ -127,5 +122,6 @@ protected:
         return head;
     }
 
-    uint16_t port0_ = 0, port1_ = 0;
+    zep::LoopbackPortHold hold0_, hold1_;
+    uint16_t port0_ = hold0_.Port(), port1_ = hold1_.Port();
 };

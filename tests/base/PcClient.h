@@ -190,11 +190,6 @@ class PcBaseTest : public ::testing::Test {
 protected:
     void Start(const char* scale = nullptr, const char* mode = "syslog")
     {
-        int a = -1, b = -1;
-        pcPort_ = basetest::FreePort(&a);
-        connectPort_ = basetest::FreePort(&b);
-        close(a);
-        close(b);
         p.tree_.Write(p.tree_.ClientIni() / "ZepBase.ini",
                       "[ZEPBASE]\nPortNumber0=" + std::to_string(p.port0_) + "\nPortNumber1=" +
                           std::to_string(p.port1_) + "\n[COMP]\nListenPorts=" + std::to_string(pcPort_) + ", " +
@@ -245,7 +240,8 @@ protected:
     }
 
     BaseProcess p{BaseProcess::kAll};
-    uint16_t pcPort_ = 0, connectPort_ = 0;
+    zep::LoopbackPortHold pcHold_, connectHold_;
+    uint16_t pcPort_ = pcHold_.Port(), connectPort_ = connectHold_.Port();
 };
 
 }  // namespace basetest

@@ -97,6 +97,7 @@ TEST_F(LinkProcessTest, OverlongLengthFailsTheLinkAtOnce)
 TEST_F(LinkProcessTest, PortTakenStopsOnlyThatLink)
 {
     Client holder;  // not used to connect: a listener of the test's own
+    p.hold0_.Release();
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -20,6 +20,7 @@
 #include "win/Win.h"
 #include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
+#include "zep/LoopbackPort.h"
 #include "zep/Platform.h"
 
 namespace {
@@ -87,16 +88,6 @@ int AcceptWithin(int listener, int ms = 10000)
     return accept(listener, nullptr, nullptr);
 }
 
-uint16_t FreePort()
-{
-    int s = Listen(0);
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
 {
     std::vector<uint8_t> b;
@@ -122,8 +113,6 @@ class ClientLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port0_ = FreePort();
-        port1_ = FreePort();
         tree_.Write(tree_.ClientIni() / "ZepBase.ini", "[ZEPBASE]\nPortNumber0=" + std::to_string(port0_) +
                                                            "\nPortNumber1=" + std::to_string(port1_) + "\n");
         CommResetForTest();
@@ -177,7 +166,8 @@ protected:
     }
 
     testhost::InstallTree tree_;
-    uint16_t port0_ = 0, port1_ = 0;
+    zep::LoopbackPortHold hold0_, hold1_;
+    uint16_t port0_ = hold0_.Port(), port1_ = hold1_.Port();
     int l0_ = -1, l1_ = -1, s0_ = -1, s1_ = -1;
 };
 

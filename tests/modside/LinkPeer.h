@@ -41,14 +41,6 @@ inline uint16_t PortOf(int s)
     return ntohs(a.sin_port);
 }
 
-inline uint16_t FreePort()
-{
-    int s = Listen(0);
-    uint16_t p = PortOf(s);
-    close(s);
-    return p;
-}
-
 inline int AcceptWithin(int listener, int ms = 10000)
 {
     pollfd p{listener, POLLIN, 0};

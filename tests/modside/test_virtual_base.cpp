@@ -26,6 +26,7 @@
 #include "zep/CmmMsgBlock.h"
 #include "win/Win.h"
 #include "zep/KlOsInterface.h"
+#include "zep/LoopbackPort.h"
 #include "zep/Platform.h"
 
 namespace {
@@ -73,19 +74,6 @@ uint32_t Received(uint32_t link)
 
 bool Reaped(int pid) { return pid > 0 && kill(pid, 0) == -1 && errno == ESRCH; }
 
-uint16_t FreePort()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 class VirtualBaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,12 +116,13 @@ protected:
         fs::create_directories(tree_.Install() / "Client" / "Bin");
         fs::copy_file(ZEPBASE, tree_.Install() / "Client" / "Bin" / "ZepBase");
         testhost::InstallTree::Write(tree_.ClientIni() / "ZepBase.ini",
-                                     "[ZEPBASE]\nPortNumber0=" + std::to_string(FreePort()) +
-                                         "\nPortNumber1=" + std::to_string(FreePort()) + "\n");
+                                     "[ZEPBASE]\nPortNumber0=" + std::to_string(hold0_.Port()) +
+                                         "\nPortNumber1=" + std::to_string(hold1_.Port()) + "\n");
         SetProgram("Client\\Bin\\ZepBase");
     }
 
     testhost::InstallTree tree_;
+    zep::LoopbackPortHold hold0_, hold1_;
 };
 
 TEST_F(VirtualBaseTest, OutcomesOfTheStart)
