@@ -447,6 +447,10 @@ int CMachineConfigChecker::PriSlotIndexOf(int position, int kind, bool slots) co
     return slot == -1 ? position - 1 : slot;
 }
 
+// The walk goes from the first range's first position to the last range's
+// last. Where the second range starts after the first, the walk moves to it
+// when it reaches the position after the first range and no job area has a
+// feeder there; a second range at the same position is walked again whole.
 int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount, bool second, int* ok, ErrRec* err)
 {
     *ok = 0;
@@ -455,84 +459,114 @@ int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount,
     uint32_t FeederFieldRow::*walk = second ? &FeederFieldRow::tray2 : &FeederFieldRow::tray;
     SlotTables& t = *m_slots;
     t.Clear();
-    for (int r = 0; r < rangeCount; ++r) {
-        for (int p = ranges[r].first; p <= ranges[r].last; ++p) {
-            const int kind = ranges[r].kind;
+
+    // First pass at (p, kind): the feeders found and their count; -1 on a failed read.
+    auto firstPass = [&](int p, int kind, LaneFeeder* f) {
+        int present = 0;
+        for (int a = 0; a < kAreas; ++a) {
+            f[a] = LaneFeeder{};
+            if (!m_down[a]) continue;
+            int32_t index = 0;
+            const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
+            if (found < 0) {
+                SetScenarioErrorKeepUnit(kLaneReadFailed, findFailure, err);
+                return -1;
+            }
+            if (found == 0) continue;
+            ++present;
+            f[a].found = true;
+            f[a].position = static_cast<int16_t>(p);
+            if (!m_lanes[a]->FeederKeyOf(index, &f[a].key, err)) {
+                SetScenarioErrorKeepUnit(kLaneReadFailed, keyFailure, err);
+                return -1;
+            }
+            f[a].key.subSlotId = 0;
+            if (!ReadFields(*m_lanes[a], f[a], walk, err)) return -1;
+            int16_t stage = -1, s = -1;
+            DecodeUnitPosCode(m_stageType, static_cast<int16_t>(f[a].key.unitPosId), p, 0, &stage, &s);
+            if (!InTable(s)) {
+                ChkTraceInt("Tray position outside the slot table", p);
+                continue;
+            }
+            std::memcpy(t.part[a][s], f[a].part, kLaneNameSize);
+            std::memcpy(t.avl[a][s], f[a].avl, kLaneNameSize);
+            t.inUse[a][s] = f[a].seq != 0 ? 1 : 0;
+        }
+        return present;
+    };
+
+    // Second pass and AVL content at (p, kind): 0 ends the walk.
+    auto compare = [&](int p, int kind, LaneFeeder* f) {
+        int ref = -1;
+        const int n = Triple() ? 3 : 2;
+        const uint32_t sub = static_cast<uint32_t>(p);
+        for (int a = 0; a < kAreas; ++a) {
+            if (!m_down[a]) continue;
+            int32_t index = 0;
+            const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
+            if (found < 0) {
+                SetScenarioErrorKeepUnit(kLaneReadFailed, againFailure, err);
+                return 0;
+            }
+            if (found == 0) continue;
+            if (ref < 0) {
+                ref = a;
+                continue;
+            }
+            const LaneFeeder& rf = f[ref];
+            const LaneFeeder& me = f[a];
+            auto withPos = [&](auto value) {
+                std::vector<std::string> texts;
+                for (int l = 0; l < n; ++l) {
+                    texts.push_back(Right5(p));
+                    texts.push_back(value(f[l]));
+                }
+                return texts;
+            };
+            if (std::strcmp(me.part, rf.part) != 0)
+                Report(0x901B, sub, withPos([](const LaneFeeder& x) { return std::string(x.part); }), err);
+            if (me.tray != rf.tray) {
+                std::vector<std::string> texts;
+                for (int l = 0; l < n; ++l) texts.push_back(Right5(f[l].tray));
+                Report(0x901D, sub, texts, err);
+            }
+            if (std::strcmp(me.avl, rf.avl) != 0)
+                Report(0x93C2, sub, withPos([](const LaneFeeder& x) { return std::string(x.avl); }), err);
+            if (std::strcmp(me.group, rf.group) != 0)
+                Report(0x8133, sub, withPos([](const LaneFeeder& x) { return std::string(x.group); }), err);
+            if (me.pin != rf.pin)
+                Report(0x83CD, sub, withPos([](const LaneFeeder& x) { return std::to_string(x.pin); }), err);
+        }
+        LaneFeederKey keys[kAreas];
+        for (int a = 0; a < kAreas; ++a) keys[a] = f[a].key;
+        return PriCheckAVLData(keys, ref >= 0 ? f[ref].avl : "", ok, err);
+    };
+
+    // From first to last under kind; at switchAt with no feeder found the
+    // walk goes on at next's first position under next's kind.
+    auto walkRange = [&](int first, int last, int kind, int switchAt, const TrayRange* next) {
+        for (int p = first; p <= last; ++p) {
             LaneFeeder f[kAreas];
-            int present = 0;
-            for (int a = 0; a < kAreas; ++a) {
-                if (!m_down[a]) continue;
-                int32_t index = 0;
-                const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
-                if (found < 0) {
-                    SetScenarioErrorKeepUnit(kLaneReadFailed, findFailure, err);
-                    return 0;
-                }
-                if (found == 0) continue;
-                ++present;
-                f[a].found = true;
-                f[a].position = static_cast<int16_t>(p);
-                if (!m_lanes[a]->FeederKeyOf(index, &f[a].key, err)) {
-                    SetScenarioErrorKeepUnit(kLaneReadFailed, keyFailure, err);
-                    return 0;
-                }
-                f[a].key.subSlotId = 0;
-                if (!ReadFields(*m_lanes[a], f[a], walk, err)) return 0;
-                int16_t stage = -1, s = -1;
-                DecodeUnitPosCode(m_stageType, static_cast<int16_t>(f[a].key.unitPosId), p, 0, &stage, &s);
-                if (!InTable(s)) {
-                    ChkTraceInt("Tray position outside the slot table", p);
-                    continue;
-                }
-                std::memcpy(t.part[a][s], f[a].part, kLaneNameSize);
-                std::memcpy(t.avl[a][s], f[a].avl, kLaneNameSize);
-                t.inUse[a][s] = f[a].seq != 0 ? 1 : 0;
+            int present = firstPass(p, kind, f);
+            if (present < 0) return 0;
+            if (next && p == switchAt && present == 0) {
+                p = next->first;
+                kind = next->kind;
+                next = nullptr;
+                present = firstPass(p, kind, f);
+                if (present < 0) return 0;
             }
             if (present < 2) continue;
-            int ref = -1;
-            const int n = Triple() ? 3 : 2;
-            const uint32_t sub = static_cast<uint32_t>(p);
-            for (int a = 0; a < kAreas; ++a) {
-                if (!m_down[a]) continue;
-                int32_t index = 0;
-                const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
-                if (found < 0) {
-                    SetScenarioErrorKeepUnit(kLaneReadFailed, againFailure, err);
-                    return 0;
-                }
-                if (found == 0) continue;
-                if (ref < 0) {
-                    ref = a;
-                    continue;
-                }
-                const LaneFeeder& rf = f[ref];
-                const LaneFeeder& me = f[a];
-                auto withPos = [&](auto value) {
-                    std::vector<std::string> texts;
-                    for (int l = 0; l < n; ++l) {
-                        texts.push_back(Right5(p));
-                        texts.push_back(value(f[l]));
-                    }
-                    return texts;
-                };
-                if (std::strcmp(me.part, rf.part) != 0)
-                    Report(0x901B, sub, withPos([](const LaneFeeder& x) { return std::string(x.part); }), err);
-                if (me.tray != rf.tray) {
-                    std::vector<std::string> texts;
-                    for (int l = 0; l < n; ++l) texts.push_back(Right5(f[l].tray));
-                    Report(0x901D, sub, texts, err);
-                }
-                if (std::strcmp(me.avl, rf.avl) != 0)
-                    Report(0x93C2, sub, withPos([](const LaneFeeder& x) { return std::string(x.avl); }), err);
-                if (std::strcmp(me.group, rf.group) != 0)
-                    Report(0x8133, sub, withPos([](const LaneFeeder& x) { return std::string(x.group); }), err);
-                if (me.pin != rf.pin)
-                    Report(0x83CD, sub, withPos([](const LaneFeeder& x) { return std::to_string(x.pin); }), err);
-            }
-            LaneFeederKey keys[kAreas];
-            for (int a = 0; a < kAreas; ++a) keys[a] = f[a].key;
-            if (!PriCheckAVLData(keys, ref >= 0 ? f[ref].avl : "", ok, err)) return 0;
+            if (!compare(p, kind, f)) return 0;
         }
+        return 1;
+    };
+
+    if (rangeCount == 2 && ranges[1].first > ranges[0].last) {
+        if (!walkRange(ranges[0].first, ranges[1].last, ranges[0].kind, ranges[0].last + 1, &ranges[1])) return 0;
+    } else {
+        for (int r = 0; r < rangeCount; ++r)
+            if (!walkRange(ranges[r].first, ranges[r].last, ranges[r].kind, 0, nullptr)) return 0;
     }
     PriCheckFeederLayout(ranges, rangeCount, 0, 0, false, t, err);
     *ok = 1;

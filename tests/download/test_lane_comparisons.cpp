@@ -667,6 +667,26 @@ TEST_F(LaneComparisons, TraysOfStageType4)
     EXPECT_EQ(305u, found[1].sub);
 }
 
+// The walk of stage type 4 moves to the second range only when position 211
+// holds no feeder; a feeder there keeps it on the first range's kind.
+TEST_F(LaneComparisons, TrayWalkMovesOnOnlyPastAnEmptyPosition)
+{
+    lane[0].feeders = {Feeder(211, "T1", 2), Feeder(305, "T3", 3)};
+    lane[1].feeders = {Feeder(211, "T2", 2), Feeder(305, "T4", 3)};
+    Bind(4);
+    int stepOk = -1;
+    EXPECT_EQ(1, checker->PriCheckTrayFeederSetup(&stepOk, &rec));
+    ASSERT_EQ(Codes{0x901B}, FoundCodes());
+    EXPECT_EQ(211u, found[0].sub);
+    // Position 211 empty in both lanes: the second range is compared.
+    lane[0].feeders.erase(lane[0].feeders.begin());
+    lane[1].feeders.erase(lane[1].feeders.begin());
+    Bind(4);
+    EXPECT_EQ(1, checker->PriCheckTrayFeederSetup(&stepOk, &rec));
+    ASSERT_EQ(Codes{0x901B}, FoundCodes());
+    EXPECT_EQ(305u, found[0].sub);
+}
+
 TEST_F(LaneComparisons, AvlCounts)
 {
     lane[0].stageType = lane[1].stageType = 1;
