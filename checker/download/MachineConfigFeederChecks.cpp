@@ -233,11 +233,11 @@ int CMachineConfigChecker::CheckStageTypeNone(ErrRec* err)
         SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
         return 0;
     }
-    int32_t head = 0, revision = 0;
+    int32_t head = 0, kind = 0;
     ErrRec own;
     m_lanes[first]->HeadType(0, &head, &own);
-    m_lanes[first]->ModuleRevision(&revision, &own);
-    if (IsInspHeadKindB(head) && IsModuleKind49(revision)) return 1;
+    m_lanes[first]->ModuleKind(&kind, &own);
+    if (IsInspHeadKindB(head) && IsModuleKind49(kind)) return 1;
     ChkTrace("!!!!! CheckStageTypeNone");
     SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
     return 0;

@@ -475,6 +475,28 @@ TEST_F(LaneComparisons, SocketCountsBeyondANestAreCut)
     EXPECT_EQ(255u, found[0].sub);
 }
 
+// Stage type 0 is common to the lanes for an inspection head of the second
+// family on a module of kind 49 (the revision does not decide).
+TEST_F(LaneComparisons, StageTypeNoneAsksTheModuleKind)
+{
+    struct Case {
+        int32_t head, kind, revision;
+        int answer;
+    };
+    const Case cases[] = {{302, 49, 0, 1}, {302, 1, 49, 0}, {4, 49, 49, 0}};
+    for (const Case& c : cases) {
+        lane[0].head = c.head;
+        lane[0].moduleKind = c.kind;
+        lane[0].moduleRevision = c.revision;
+        Bind(0);
+        int stepOk = -1;
+        EXPECT_EQ(c.answer, checker->PriCheckStageFeederSetup(&stepOk, &rec)) << c.head << " " << c.kind;
+        if (c.answer == 0) {
+            EXPECT_EQ(0x9011u, rec.ErrCode >> 16);
+        }
+    }
+}
+
 // A tray feeder whose unit position id gives its position no slot: the
 // decoder's -1 never indexes the per-lane tables; it is passed over.
 TEST_F(LaneComparisons, UndecodableTrayPositionsArePassedOver)
