@@ -606,16 +606,19 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
     }
     std::memset(nick, 0, sizeof nick);
     int32_t sockets[kAreas] = {};
+    int last = 1;  // the answer of the last read
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
         if (!m_lanes[a]->NestSocketTotal(&sockets[a], err)) {
             SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
             return 0;
         }
+        last = 1;
         if (sockets[a] < 0) sockets[a] = 0;
         if (sockets[a] > kSockets) sockets[a] = kSockets;
         for (int s = 0; s < sockets[a]; ++s) {
-            if (m_lanes[a]->NozzleNickname(s, nick[a][s], err)) continue;
+            last = m_lanes[a]->NozzleNickname(s, nick[a][s], err);
+            if (last) continue;
             nick[a][s][0] = '\0';
             if ((err->ErrCode & 0xFFFF) == 0x5505) continue;
             SetScenarioErrorKeepUnit(kLaneReadFailed, 3659, err);
@@ -638,5 +641,5 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
             *ok = 0;
         }
     }
-    return 1;
+    return last;
 }

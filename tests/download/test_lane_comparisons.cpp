@@ -54,6 +54,7 @@ struct FakeLane final : LaneData {
     LaneSegmentInfo segments{};
     LaneUnitInfo flux, glue, lcr;
     std::set<std::string> failing;
+    std::set<int> noNickname;  // sockets whose nest has no nickname (0x5505)
 
     int Fail(const char* name, ErrRec* rec)
     {
@@ -128,8 +129,9 @@ struct FakeLane final : LaneData {
     {
         return Value("SocketTotal", out, static_cast<int32_t>(nicknames.size()), rec);
     }
-    int NozzleNickname(int s, char* out, ErrRec*) override
+    int NozzleNickname(int s, char* out, ErrRec* rec) override
     {
+        if (noNickname.count(s)) return ErrSet(rec, 0x5505, 0), 0;
         return Text(out, 16, nicknames.at(static_cast<size_t>(s))), 1;
     }
     int ToolStationNickname(char* out, ErrRec*) override { return Text(out, 36, toolStation), 1; }
@@ -473,6 +475,27 @@ TEST_F(LaneComparisons, SocketCountsBeyondANestAreCut)
     Run();
     ASSERT_EQ(Codes{0x901A}, FoundCodes());
     EXPECT_EQ(255u, found[0].sub);
+}
+
+// The step answers its last read: a socket without a nickname at the end of
+// the last lane gives 0, anywhere else the step goes on and answers 1.
+TEST_F(LaneComparisons, NozzleChangerSetupAnswersItsLastRead)
+{
+    struct Case {
+        int lane, socket, answer;
+    };
+    const Case cases[] = {{1, 2, 0}, {1, 1, 1}, {0, 2, 1}};
+    for (const Case& c : cases) {
+        lane[0].nicknames = lane[1].nicknames = {"A", "B", "C"};
+        lane[0].noNickname.clear();
+        lane[1].noNickname.clear();
+        lane[c.lane].noNickname = {c.socket};
+        Bind();
+        int stepOk = -1;
+        EXPECT_EQ(c.answer, checker->PriCheckNozzleChangerSetup(&stepOk, &rec)) << c.lane << " " << c.socket;
+        ASSERT_EQ(Codes{0x901A}, FoundCodes());  // the empty nickname differs
+        EXPECT_EQ(static_cast<uint32_t>(c.socket + 1), found[0].sub);
+    }
 }
 
 // Stage type 0 is common to the lanes for an inspection head of the second
