@@ -152,8 +152,12 @@ public:
     {
         return Widen<int16_t>(out, [&](int16_t* v) { return m_module->GetProgRejectTray(v, rec); });
     }
-    // The module's reject-tray slot query is not built yet: the slot counts as free.
-    int IsRejectTraySlotFree() override { return 1; }
+    int IsRejectTraySlotFree() override
+    {
+        int position = 0;
+        ErrRec own;
+        return m_module->IsRejectTraySlotFree(&position, &own);
+    }
     int ShareHeadNozzles(int32_t* out, ErrRec* rec) override { return m_module->GetProgShareHeadNozzles(out, rec); }
     int ToolName1(int socket, char* out, ErrRec* rec) override
     {
@@ -322,8 +326,12 @@ public:
         const auto& u = info.Units[0];
         return Unit(out, info.Count, u.FeederID, u.UnitPosID, 0, u.FeederName);
     }
-    // The feeder unit's squeegee-height query is not built yet: no lane contributes.
-    int SqueegeeHeightRange(int32_t*, int32_t*) override { return 0; }
+    int SqueegeeHeightRange(double* highest, double* lowest) override
+    {
+        ErrRec own;
+        CUnitCoreFeederData* unit = FeederUnit();
+        return unit ? unit->GetSqueegeeHeightRange(highest, lowest, &own) : 0;
+    }
 
     int TotalPartNum(int32_t* out, ErrRec* rec) override
     {

@@ -133,7 +133,7 @@ public:
     virtual int LcrUnit(LaneUnitInfo* out, ErrRec* rec) = 0;
     // Highest and lowest squeegee height of dipped parts in micrometres; 0
     // when no part is dipped with one.
-    virtual int SqueegeeHeightRange(int32_t* highest, int32_t* lowest) = 0;
+    virtual int SqueegeeHeightRange(double* highest, double* lowest) = 0;
 
     // ---- Part data ----
     virtual int TotalPartNum(int32_t* out, ErrRec* rec) = 0;

@@ -292,9 +292,9 @@ int CMachineConfigChecker::PriCheckSqueegeeHeightRange(int* ok, ErrRec* err)
 {
     *ok = 1;
     bool any = false;
-    int32_t highest = 0, lowest = 0;
+    double highest = 0, lowest = 0;
     for (int a = 0; a < kAreas; ++a) {
-        int32_t hi = 0, lo = 0;
+        double hi = 0, lo = 0;
         if (!m_down[a] || !m_lanes[a]->SqueegeeHeightRange(&hi, &lo)) continue;
         if (!any || hi > highest) highest = hi;
         if (!any || lo < lowest) lowest = lo;

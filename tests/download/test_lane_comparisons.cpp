@@ -44,7 +44,8 @@ struct FakeLane final : LaneData {
     int32_t moduleCount = 2, moduleType = 2, moduleRevision = 0, moduleKind = 1, paired = 0, head = 4, opType = 0,
             stageType = 2, camera = 0, partsCameraNone = 0, vAdvance = 0, separated = 0, sensor = 0, supports15 = 0,
             sizeNG = 0, rejectTray = 0, slotFree = 1, share = 0, highProd = 0, groupMode = 0, sysMode = 0,
-            marks = 0, pins = 0, squeegeeHi = 0, squeegeeLo = 0;
+            marks = 0, pins = 0;
+    double squeegeeHi = 0, squeegeeLo = 0;
     int32_t adapters[5] = {1, 1, 1, 1, 1};
     std::string nest1 = "N1", family = "FAM", groupText, nestUnitId = "U1", toolStation = "None";
     std::vector<std::string> nicknames, tools, toolSocketTypes;
@@ -208,7 +209,7 @@ struct FakeLane final : LaneData {
     int FluxUnit(LaneUnitInfo* out, ErrRec*) override { return *out = flux, 1; }
     int GlueCheckUnit(LaneUnitInfo* out, ErrRec*) override { return *out = glue, 1; }
     int LcrUnit(LaneUnitInfo* out, ErrRec*) override { return *out = lcr, 1; }
-    int SqueegeeHeightRange(int32_t* hi, int32_t* lo) override
+    int SqueegeeHeightRange(double* hi, double* lo) override
     {
         if (squeegeeHi == 0) return 0;
         *hi = squeegeeHi;
