@@ -713,6 +713,22 @@ TEST_F(DownloadTest, SingleLaneRequestAfterADualOneComparesNothing)
     EXPECT_EQ(0, downloaded);
 }
 
+// Three lanes on a conveyor that serves job area 2: the comparisons of the
+// last job area carry the triple title.
+TEST_F(DownloadTest, ThreeLanesPrintTheTripleTitle)
+{
+    AddJob(BaseJob("ZX-LINE").DualLaneBoard());
+    SetConveyorIdForTest(3);
+    CheckJobInfo jobs[3] = {Job("J1", "A", "ZX-LINE"), Job("J1", "A", "ZX-LINE"), Job("J1", "A", "ZX-LINE")};
+    CheckJobList list{jobs, 3};
+    testhost::Clear();
+    EXPECT_EQ(1, JorvmultiStart(&list));
+    SetConveyorIdForTest(0);
+    const Lines lines = testhost::Texts();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "L:Triple Production Check"));
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "L:Dual Production Check"));
+}
+
 TEST_F(DownloadTest, JorvStartEndsAtAJobWithoutItsModel)
 {
     AddJob(BaseJob("ZX-LINE"));
