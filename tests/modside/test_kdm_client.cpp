@@ -639,6 +639,88 @@ TEST_F(KdmLocalDataTest, ManagerTypeThreeRewritesTheBlock)
     ASSERT_EQ(1, KDMAPI_MgrClose(3, id, &err_));
 }
 
+// The rewrite for manager type 3 over containers of every shape: nested,
+// shared, siblings, back to level 0, with wide and typed values, fillers and a
+// skipped container. Canonical NC data comes back byte for byte.
+TEST_F(KdmLocalDataTest, ManagerTypeThreeRewriteTable)
+{
+    auto wide = [](uint8_t code, const std::string& v) {
+        Bytes b{code, static_cast<uint8_t>(v.size()), static_cast<uint8_t>(v.size() >> 8)};
+        Add(b, Str(v));
+        return b;
+    };
+    auto wideItem = [](const std::string& name, const std::string& v) {
+        Bytes b{0x21, static_cast<uint8_t>(name.size())};
+        Add(b, Str(name));
+        b.push_back(static_cast<uint8_t>(v.size()));
+        b.push_back(static_cast<uint8_t>(v.size() >> 8));
+        Add(b, Str(v));
+        return b;
+    };
+    auto table = [](uint8_t level, const std::string& name, const std::string& v) {
+        Bytes b = Column("ID");
+        Add(b, Value(v));
+        b.push_back(0x4F);
+        return Section(level, 2, name, b);
+    };
+    auto single = [](uint8_t level, const std::string& name, const std::string& v) {
+        return Section(level, 1, name, SingleItem("K", v));
+    };
+    auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes b;
+        for (const Bytes& p : parts) Add(b, p);
+        return b;
+    };
+    const Bytes filler{0x50, 0, 2, 0, 0, 0, 0xEE, 0xEE};
+    const std::string long300(300, 'x');
+    struct Case {
+        const char* name;
+        Bytes nc;
+        Bytes expected;  // empty: the input itself
+    };
+    const Case cases[] = {
+        {"single items at level 0", single(0, "S", "1"), {}},
+        {"table in a container", Section(0, 0, "L", table(1, "T", "1")), {}},
+        {"two containers deep",
+         Section(0, 0, "A", Section(1, 0, "B", cat({single(2, "C", "1"), table(2, "D", "2")}))), {}},
+        {"two sections share a container", Section(0, 0, "A", cat({table(1, "T", "1"), single(1, "S", "2")})), {}},
+        {"sibling containers", cat({Section(0, 0, "A", table(1, "T", "1")), Section(0, 0, "B", table(1, "T", "2"))}),
+         {}},
+        {"back to level 0 after a container", cat({Section(0, 0, "A", table(1, "T", "1")), single(0, "S", "2")}), {}},
+        {"inner container closes, outer goes on",
+         Section(0, 0, "A", cat({Section(1, 0, "B", single(2, "C", "1")), table(1, "T", "2")})), {}},
+        {"wide and typed values",
+         Section(0, 0, "A", cat({Section(1, 1, "S", cat({wideItem("K", long300), SingleItem("N", "5", 0x28)})),
+                                 Section(1, 2, "T", cat({Column("ID"), Column("V"), wide(0x41, long300), Value("7", 0x48),
+                                                         Bytes{0x4F}}))})),
+         {}},
+        {"short value written narrow",
+         cat({Section(0, 1, "S", wideItem("K", "abc")), Section(0, 2, "T", cat({Column("ID"), wide(0x41, "7"), Bytes{0x4F}}))}),
+         cat({single(0, "S", "abc"), table(0, "T", "7")})},
+        {"fillers dropped", Section(0, 0, "A", cat({table(1, "T", "1"), filler, single(1, "S", "2")})),
+         Section(0, 0, "A", cat({table(1, "T", "1"), single(1, "S", "2")}))},
+        {"container of items skipped", cat({Section(0, 0, "X", SingleItem("K", "1")), single(0, "S", "2")}),
+         single(0, "S", "2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes& nc = c.nc;
+        TheScript().answer = Answer(DataId(9));
+        int32_t id = 0;
+        ASSERT_EQ(1, KDMAPI_MgrOpen(3, 0, 2, 0, "LINE", "", 0, "", 130, &id, &err_)) << std::hex << err_.ErrCode;
+        TheScript().answer = Answer(Item(0xA1, nc));
+        int32_t key = 0;
+        ASSERT_EQ(1, KDMAPI_MgrReadBlock(3, id, 0, "", "", &key, &err_)) << std::hex << err_.ErrCode;
+        int32_t data = 0;
+        ASSERT_EQ(1, KDMAPI_CreateNcData(3, key, &data, &err_)) << std::hex << err_.ErrCode;
+        const kdm::ReadAreaView area = kdm::ReadArea();
+        EXPECT_EQ(c.expected.empty() ? nc : c.expected, Bytes(area.data, area.data + area.dataSize));
+        TheScript().answer = Answer({});
+        ASSERT_EQ(1, KDMAPI_CloseNcData(3, data, &err_));
+        ASSERT_EQ(1, KDMAPI_MgrClose(3, id, &err_));
+    }
+}
+
 // ---- Argument checks ---------------------------------------------------------------
 
 TEST(KdmArgCheck, Rules)
