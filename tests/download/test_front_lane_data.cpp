@@ -23,8 +23,12 @@ using testjob::Record;
 
 Record Slot(int feederId)
 {
-    return {{"FeederId", std::to_string(feederId)}, {"FeederName", "F1"},   {"PartNumber", "P1"},
-            {"SlotAvailable", "1"},                 {"Skip", "0"},          {"RefList", std::to_string(feederId * 10 + 1)}};
+    return {{"FeederId", std::to_string(feederId)},
+            {"FeederName", "F1"},
+            {"PartNumber", "P1"},
+            {"SlotAvailable", "1"},
+            {"Skip", "0"},
+            {"RefList", std::to_string(feederId * 10 + 1)}};
 }
 
 class FrontLaneTest : public testhost::UnitReadTest {
