@@ -147,7 +147,7 @@ TEST_F(BirProcessTest, RegistrationGivesIdsAndKeepsTheLowerPeer)
     Client module;
     Module(module);
     Pc pc;
-    Open(pc);
+    Open(pc, 0x7F000005);  // answers to 127.0.0.1 would go to the peer base
     EXPECT_EQ(0x80006100u, Ask(pc, Command(0x0000002E, 1)).result);
     EXPECT_EQ(0u, Ask(pc, Command(0x00000022, 2, Line({0x11, 0, 4, 1, 0, 0, 0x7F}))).result);
     EXPECT_EQ(0x80006100u, Ask(pc, Command(0x0000002F, 3)).result);
