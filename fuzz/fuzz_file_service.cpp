@@ -14,7 +14,7 @@
 
 namespace {
 
-std::filesystem::path g_outside;
+std::filesystem::path g_root, g_outside;
 uint8_t g_reply[BIR_BUFFER];
 
 void SetUp()
@@ -22,6 +22,11 @@ void SetUp()
     std::string tmpl = (std::filesystem::temp_directory_path() / "zep-fuzz-files-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     const std::filesystem::path root = tmpl;
+    g_root = root;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_root, ec);
+    });
     std::filesystem::create_directories(root / "c" / "d");
     g_outside = root / "outside";
     std::filesystem::create_directories(g_outside);
