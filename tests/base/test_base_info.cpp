@@ -108,15 +108,16 @@ protected:
         ErrRec err;
         for (auto [m, code] : modules) ASSERT_EQ(1, BIR_SetModInfo(m, code, &err));
     }
-    // Stores a table as the control task does (message type 1).
-    void Store(const Bytes& table)
+    // Stores a table as the control task does (message type 1; 3 for one
+    // received from another base).
+    void Store(const Bytes& table, uint16_t type = 1)
     {
         MsgBlock* m = nullptr;
         ErrRec err;
         ASSERT_EQ(1, CMM_GetMem(0, 2, 1, &m, &err));
         std::copy(table.begin(), table.end(), m->Data());
         m->us_size = static_cast<uint16_t>(table.size());
-        m->us_msg_type = 1;
+        m->us_msg_type = type;
         COMC_StoreLineTable(m);
     }
     uint32_t Register(Bytes& table)
@@ -347,6 +348,23 @@ TEST_F(BaseInfoTest, LogicalIdsAndTheirCommands)
     Announce({{3, 6}, {4, 1}, {5, 2}});
     ASSERT_EQ(1u, g_sent.size());
     EXPECT_EQ(3u, g_sent[0].module);
+}
+
+TEST_F(BaseInfoTest, TableFromAnotherBaseGivesIdsEvenWhenTheGroupIsBusy)
+{
+    // Group information was never started here: its start answers busy, and
+    // the ids are given before that is noticed.
+    const Bytes four = {1, 1, 1, 1};
+    Store(Table(1, {{kA, 2, four}, {kB, 2, four}}), 3);
+    EXPECT_EQ(2u, COMC_LinePosition(nullptr));
+    EXPECT_EQ(5u, BIR_Module(1).logicId);
+    EXPECT_EQ(8u, BIR_Module(4).logicId);
+    ASSERT_EQ(4u, g_sent.size());
+    EXPECT_EQ(4u, g_sent[3].module);
+    ErrRec err;
+    EXPECT_EQ(0, BIR_SetLogicId(Table(1, {{kB, 2, four}}).data(), 1, &err));
+    EXPECT_EQ(24995u, err.ErrCode);
+    EXPECT_EQ(1u, BIR_Module(1).logicId);
 }
 
 TEST_F(BaseInfoTest, TypeFiveKeepsFirstAndThirdAttributes)
