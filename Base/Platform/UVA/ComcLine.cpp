@@ -277,11 +277,9 @@ int COMC_IsLinePeer(uint32_t host, int* weConnect)
 {
     if (weConnect) *weConnect = 0;
     if (host == 0 || g_position == 0) return 0;
-    LineTable t(g_table);
-    const uint32_t own = t.Entry(g_position - 1).Host();
-    if (!InTable(g_table, host, static_cast<int>(g_position) - 1)) return 0;
+    const uint32_t own = LineTable(g_table).Entry(g_position - 1).Host();
     if (weConnect) *weConnect = host < own ? 1 : 0;
-    return 1;
+    return InTable(g_table, host, static_cast<int>(g_position) - 1) ? 1 : 0;
 }
 
 int COMC_GetModuleNoNext(uint32_t m, uint32_t* next, uint32_t* host, ErrRec* err)
