@@ -30,6 +30,12 @@ public:
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
     }
+    // Takes a connected socket (an accepted one).
+    void Adopt(int fd)
+    {
+        Close();
+        fd_ = fd;
+    }
     // True when the peer closes within ms; what comes before is read and dropped.
     bool ClosedByPeer(int ms = kMs)
     {
@@ -192,9 +198,10 @@ protected:
     {
         p.tree_.Write(p.tree_.ClientIni() / "ZepBase.ini",
                       "[ZEPBASE]\nPortNumber0=" + std::to_string(p.port0_) + "\nPortNumber1=" +
-                          std::to_string(p.port1_) + "\n[COMP]\nListenPorts=" + std::to_string(pcPort_) + ", " +
-                          std::to_string(connectPort_) + "\nConnectPort=" + std::to_string(connectPort_) +
-                          "\nOwnAddress=127.0.0.9\n");
+                          std::to_string(p.port1_) + "\n[COMP]\nListenPorts=" +
+                          (listenPorts_.empty() ? std::to_string(pcPort_) + ", " + std::to_string(connectPort_)
+                                                : listenPorts_) +
+                          "\nConnectPort=" + std::to_string(connectPort_) + "\nOwnAddress=" + ownAddress_ + "\n");
         if (scale) setenv("ZEP_TIME_SCALE", scale, 1);
         ASSERT_TRUE(p.Start(BASE_CHILD, {mode}));
         if (scale) unsetenv("ZEP_TIME_SCALE");
@@ -240,6 +247,8 @@ protected:
     }
 
     BaseProcess p{BaseProcess::kAll};
+    std::string ownAddress_ = "127.0.0.9";
+    std::string listenPorts_;  // empty: the PC port and the connect port
     zep::LoopbackPortHold pcHold_, connectHold_;
     uint16_t pcPort_ = pcHold_.Port(), connectPort_ = connectHold_.Port();
 };

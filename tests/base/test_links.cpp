@@ -145,10 +145,9 @@ TEST_F(LinkTest, EchoAnnounceAndRouteFive)
     ASSERT_TRUE(Link(l0, 0));
     const uint32_t small = FreeBlocks(1), large = FreeBlocks(2);
     ASSERT_TRUE(l0.Send(Words({8, 0, 2, 1, 15, 1, 1, 0xFFFFFFFFu})));
-    uint16_t module = 0, width = 0;
-    EXPECT_TRUE(Eventually([&] { return BIR_LastAnnounceForTest(&module, &width); }));
-    EXPECT_EQ(1, module);
-    EXPECT_EQ(1, width);
+    EXPECT_TRUE(Eventually([&] { return BIR_Module(1).present == 1; }));
+    EXPECT_EQ(1, BIR_Module(1).number);
+    EXPECT_EQ(1, BIR_Module(1).code);
     // An announce of fewer than 8 bytes is released without effect.
     ASSERT_TRUE(l0.Send(Words({4, 0, 2, 1, 15, 7, 0xFFFFFFFFu})));
     ASSERT_TRUE(l1.Send(Cat(Words({100, 0, 5, 1, 15}), Cat(Bytes(100, 3), Words({0xFFFFFFFFu})))));
@@ -157,8 +156,7 @@ TEST_F(LinkTest, EchoAnnounceAndRouteFive)
     EXPECT_EQ(linktest::Echoed(1, 8), l1.Read(28));
     EXPECT_TRUE(l0.Send(linktest::KeepAlive(0, 9)));
     EXPECT_EQ(linktest::Echoed(0, 9), l0.Read(28));
-    ASSERT_TRUE(BIR_LastAnnounceForTest(&module, &width));
-    EXPECT_EQ(1, module);
+    EXPECT_EQ(1, BIR_Module(1).code);
     EXPECT_TRUE(Eventually([&] { return FreeBlocks(1) == small && FreeBlocks(2) == large; }));
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "Bir.h"
 #include "FileIf.h"
 #include "Monitor.h"
 #include "zep/CmmKernel.h"
@@ -25,6 +26,7 @@ protected:
     {
         BaseTest::SetUp();
         ASSERT_EQ(1, File_IF_Init(nullptr));
+        ASSERT_EQ(1, BIRB_Init(nullptr));
         g_out.clear();
         g_set.clear();
         CMM_SetConsoleSink(Capture);
@@ -77,7 +79,7 @@ TEST_F(MonitorTest, CommandsAndTheirLines)
         {"dst1 1 16", "portId Err\r\n"},
         {"twrite", "twrite: Parameter Error\r\n"},
         {"twrite f", "Trace Write[f] start...\r\nEnd\r\n"},
-        {"twrite NULL", "Trace Write[] start...\r\nTrace Write Error[0x0000E901:0x00000000]\r\nEnd\r\n"},
+        {"twrite NULL", "Trace Write[] start...\r\nTrace Write Error[0x00006197:0x00000000]\r\nEnd\r\n"},
         {"swrite f 0x10", "swrite: Parameter Error\r\n"},
         {"swrite f 0x1g 20", "Trace Write[f] start...\r\nEnd\r\n"},
         {"systime 1", "Usage: systime\r\n"},
@@ -99,6 +101,32 @@ TEST_F(MonitorTest, CommandsAndTheirLines)
     for (const auto& c : cases) EXPECT_EQ(c.out, Run(c.line)) << c.line;
     EXPECT_TRUE(g_set.empty());
     EXPECT_EQ(0u, MON_ParseHex(2, "1g") & 0xF);
+}
+
+TEST_F(MonitorTest, EventSetsTheFlagAndSystimeShowsTheClock)
+{
+    ASSERT_EQ(1, OSCreateEventFlag(500, 500, 1, nullptr, 0));
+    uint8_t state = 0, mode = 0;
+    uint32_t value = 7;
+    EXPECT_EQ("", Run("event"));
+    EXPECT_EQ("", Run("event 1024"));
+    EXPECT_EQ("", Run("event -1"));
+    ASSERT_EQ(1, OSGetEventFlag(500, &state, &mode, &value, nullptr, 0));
+    EXPECT_EQ(OS_FLAG_CLEAR, state);
+    EXPECT_EQ("", Run("event 500"));
+    ASSERT_EQ(1, OSGetEventFlag(500, &state, &mode, &value, nullptr, 0));
+    EXPECT_EQ(OS_FLAG_SET, state);
+    EXPECT_EQ(0u, value);
+
+    uint32_t before = 0, after = 0, high = 0;
+    OSGetSystemTime(&before, &high, nullptr, 0);
+    const std::string line = Run("systime");
+    OSGetSystemTime(&after, &high, nullptr, 0);
+    ASSERT_GE(line.size(), 9u);
+    EXPECT_EQ("[msec]\r\n", line.substr(line.size() - 8));
+    const uint32_t shown = static_cast<uint32_t>(std::stoll(line));
+    EXPECT_LE(static_cast<int32_t>(before), static_cast<int32_t>(shown));
+    EXPECT_LE(static_cast<int32_t>(shown), static_cast<int32_t>(after));
 }
 
 TEST_F(MonitorTest, MemoryIsSimulated)

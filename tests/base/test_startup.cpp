@@ -1,10 +1,11 @@
-// The start-up table, the module stand-ins and the base memory pool.
+// The start-up table, its steps and the base memory pool.
 #include "BaseFixture.h"
 
 #include <set>
 
 #include "BaseMemPool.h"
 #include "BaseStartup.h"
+#include "Bir.h"
 #include "zep/CmmKernel.h"
 
 namespace {
@@ -102,14 +103,14 @@ TEST(StartupTable, TasksInTheirOrder)
     }
 }
 
-TEST_F(StartupTest, StandInsSkip)
+TEST_F(StartupTest, BaseInformationStartsInItsStep)
 {
     auto steps = Steps();
     ASSERT_EQ(1, InitAp(steps, {}));
-    const std::vector<std::string> skipped = {
-        "BIR_Init Skipped", "BIRB_Init Skipped",
-    };
-    EXPECT_EQ(skipped, Marks());
+    const std::vector<std::string> marks = {"BIR_Init start", "BIR_Init end"};
+    EXPECT_EQ(marks, Marks());
+    EXPECT_EQ(2u, BIR_BaseType());
+    EXPECT_EQ(1, OSLockObject(BIRB_LOCK, 0, nullptr, 0));
     EXPECT_EQ("", g_console);
 }
 
@@ -120,7 +121,7 @@ TEST_F(StartupTest, FailingStepPrintsItsMessageAndStops)
     EXPECT_EQ("COMC_Root() ERROR!!\n", g_console);
     auto marks = Marks();
     ASSERT_FALSE(marks.empty());
-    EXPECT_EQ("BIRB_Init Skipped", marks.back());
+    EXPECT_EQ("BIR_Init end", marks.back());
     EXPECT_EQ(0, OSLockObject(100, 0, nullptr, 0));  // the PC-side connections' step 9 never ran
 }
 

@@ -10,6 +10,7 @@
 #include "FileIf.h"
 #include "Grpb.h"
 #include "Moi.h"
+#include "Mnt.h"
 #include "Monitor.h"
 #include "Kdm.h"
 #include "Kncpc.h"
@@ -42,10 +43,9 @@ constexpr InitApStep kInitAp[] = {
      "BMCC_Init() ERROR!!", true},
 };
 
-// Entries stay null until their module is built.
 constexpr BaseTask kTasks[] = {
     {1, "GRPB_Task", GRPB_Task, 4096},
-    {2, "BIR_Task", nullptr, 8192},
+    {2, "BIR_Task", BIR_Task, 8192},
     {3, "KUM_Task", KUM_Task, 8192},
     {4, "KDM_Task", KDM_Task, 4096},
     {5, "COMC_CmdTask", COMC_CmdTask, 4096},
@@ -53,7 +53,7 @@ constexpr BaseTask kTasks[] = {
     {7, "MOI_Task", MOI_Task, 8192},
     {8, "KNCPC_Task", KNCPC_Task, 8192},
     {9, "COMP_Task", COMP_Task, 8192},
-    {10, "MNT_Task", nullptr, 4096},
+    {10, "MNT_Task", MNT_Task, 4096},
 };
 
 int Fail(int code)

@@ -448,6 +448,23 @@ int COMAPIB_SendAsyncCommand(const uint8_t* dst1, const uint8_t* dst2, const uin
     return Fail(err, COMAPI_E_HANDOVER, comc.ErrCode);
 }
 
+int COMAPIB_DropCommand(uint32_t queue, MsgBlock* msg, ErrRec* err)
+{
+    if (!Enter(err)) return 0;
+    if (queue == 0 || queue >= kQueues || !msg) return Fail(err, COMAPI_E_NOT_IN_QUEUE);
+    Lock(COMAPIB_LOCK_QUEUES);
+    AppQueue& q = g_queues[queue];
+    const bool queued = InQueue(q, msg);
+    if (queued) {
+        if (q.current == msg) Announce(q, msg->pst_qnext);
+        Unlink(q, msg);
+    }
+    Unlock(COMAPIB_LOCK_QUEUES);
+    if (!queued) return Fail(err, COMAPI_E_NOT_IN_QUEUE);
+    ReleaseOrDie(msg, err, COMAPI_E_RELEASE_ANSWERED);
+    return 1;
+}
+
 namespace {
 
 // Which destination host suits which kind.

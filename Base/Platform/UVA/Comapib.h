@@ -38,6 +38,8 @@ int COMAPIB_ReadData(uint32_t commandCode, int32_t size, void* buffer, int32_t* 
                      int32_t* remaining, ComapiHandle* handle, ErrRec* err);
 int COMAPIB_SendData(const void* data, int32_t length, uint32_t queue, MsgBlock* msg, uint32_t flags,
                      uint32_t result, uint32_t detail, ErrRec* err);
+// Releases a command that will not be answered (its sender times out).
+int COMAPIB_DropCommand(uint32_t queue, MsgBlock* msg, ErrRec* err);
 int COMAPIB_SendAsyncCommand(const uint8_t* dst1, const uint8_t* dst2, const uint8_t* src1,
                              const uint8_t* src2, uint32_t routing, uint32_t commandCode,
                              const void* data, uint32_t length, ErrRec* err);

@@ -1,4 +1,5 @@
 #include "Comc.h"
+#include "ComcLine.h"
 
 #include "Bmcc.h"
 #include "Comapib.h"
@@ -210,6 +211,7 @@ int COMC_Root(ErrRec* err)
     for (ComcBase& b : g_bases) b = ComcBase{};
     for (bool& f : g_moduleFlags) f = false;
     COMC_CtlReset();
+    COMC_LineReset();
     return 1;
 }
 
@@ -484,14 +486,3 @@ int COMC_StartReconnect(uint32_t host, ErrRec* err)
     TIM_StartTimer(0, COMC_RECONNECT_TICKS, ReconnectExpired, host, 0, &id, nullptr);
     return 1;
 }
-
-// ---- The line table, until it is built ---------------------------------------------------
-
-int COMC_IsLinePeer(uint32_t, int* weConnect)
-{
-    if (weConnect) *weConnect = 0;
-    return 0;
-}
-
-int COMC_GetModuleNoNext(uint32_t, uint32_t*, uint32_t*) { return 0; }
-int COMC_GetModuleNoBack(uint32_t, uint32_t*, uint32_t*) { return 0; }

@@ -69,11 +69,13 @@ int COMC_FindBase(uint32_t host, uint32_t* word1, uint32_t* word2);
 int COMC_HasBase(uint32_t host);
 uint32_t COMC_GetBases(ComcBase out[COMC_BASE_ENTRIES]);
 
-// The line table (empty until it is built): whether host is a peer base, and
+// The line table (ComcLine): whether host is another base of the line, and
 // whether this base is the one that connects (the peer's address is lower).
 int COMC_IsLinePeer(uint32_t host, int* weConnect);
-int COMC_GetModuleNoNext(uint32_t module, uint32_t* next, uint32_t* host);
-int COMC_GetModuleNoBack(uint32_t module, uint32_t* back, uint32_t* host);
+// The module ring: module next/back of module on host (0: this base); 0 with
+// 0x615B when there is none.
+int COMC_GetModuleNoNext(uint32_t module, uint32_t* next, uint32_t* host, ErrRec* err = nullptr);
+int COMC_GetModuleNoBack(uint32_t module, uint32_t* back, uint32_t* host, ErrRec* err = nullptr);
 
 // Error response of the command task: code toward where msg came from.
 enum class ComcToward : uint8_t { Network, Module, App };

@@ -6,6 +6,7 @@
 #include "BaseModules.h"
 #include "Bmcc.h"
 #include "Comc.h"
+#include "ComcLine.h"
 #include "ComcRoute.h"
 #include "ComcTables.h"
 #include "Comp.h"
@@ -362,8 +363,7 @@ void COMC_CtlHandle(MsgBlock* msg)
         // message holds its header and data.
         return CtlCommand(msg);
     case 1:
-    case 3:  // line tables: kept by the line table, not built yet
-        return COMC_Release(msg);
+    case 3: return COMC_StoreLineTable(msg);
     case 2: return Reconnect(msg);
     default: {
         ErrRec e;
