@@ -1,5 +1,6 @@
 // zepchk as a user runs it: exit codes and what goes to standard error.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -167,4 +168,55 @@ TEST_F(Zepchk, AJobTheServerCannotSendIsBadInput)
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("more than 16 components"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// The records of a section of the example job.
+nlohmann::json& Records(nlohmann::json& job, int kind, const std::string& block, const std::string& path)
+{
+    for (nlohmann::json& b : job["blocks"])
+        if (b["kind"] == kind && b["name"] == block) return b["sections"][path];
+    throw std::runtime_error("no section " + path);
+}
+
+}  // namespace
+
+// The engine counts the placements that are not skipped (by board, by the
+// part number of a skipped feeder, by flag) and compares them with those the
+// feeders' reference lists take over: job-server mode counts as host mode.
+TEST_F(Zepchk, AJobServerRunCountsTheSkippedPlacementsAsHostMode)
+{
+    nlohmann::json job = nlohmann::json::parse(std::ifstream(kJob));
+    nlohmann::json& boards = Records(job, 8, "BOARD", "BOARD.BOARD");
+    nlohmann::json second = boards[0];
+    second["NO"] = "2";
+    second["BoardSkip"] = "1";
+    boards.push_back(second);
+    nlohmann::json& placements = Records(job, 9, "COORDINATE", "COORDINATE.TOP.PLACEMENT");
+    placements[1]["GSQBN"] = "2";  // on the skipped board
+    placements[5]["GSQSS"] = "1";  // skipped by flag
+    nlohmann::json& feeders = Records(job, 17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP");
+    feeders[1]["Skip"] = "1";  // placement 3's part number
+    // Placements 1, 4 and 5 are left. The example's reference lists take over
+    // all six; then only 1, 4 and 5.
+    const struct {
+        const char* refLists[3];  // feeders 0, 1 and 6
+        bool mismatch;
+    } cases[] = {{{"1\t2", "3", "6"}, true}, {{"1", "", ""}, false}};
+    setenv("ZEP_TIME_SCALE", "10", 1);
+    for (const auto& c : cases) {
+        feeders[0]["RefList"] = c.refLists[0];
+        feeders[1]["RefList"] = c.refLists[1];
+        feeders[6]["RefList"] = c.refLists[2];
+        const fs::path file = dir_ / "skips.json";
+        std::ofstream(file) << job.dump();
+        const Outcome host = Run({"-q", file.string()});
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        EXPECT_EQ(c.mismatch, host.out.find("Error : 71000119") != std::string::npos) << host.out;
+        EXPECT_EQ(c.mismatch ? 1 : 0, host.exit);
+        EXPECT_EQ(host.exit, server.exit) << server.err;
+        EXPECT_EQ(host.out, server.out);
+    }
+    unsetenv("ZEP_TIME_SCALE");
 }
