@@ -4,6 +4,9 @@
 //   bench_check [--zep-sizes=1,10] [benchmark options]
 //
 // BM_Check/<n>x runs one JorvStart of the job on both lanes per iteration;
+// BM_CheckServer/<n>x the same reading from the stand-in job server through
+// ZepBase, with the job-data round trips per run and the fixed start and stop
+// (up to the first job-data request, after the last) reported apart;
 // BM_Floor/<n>x walks every section of the same job through the record
 // functions. After the runs a summary gives check/floor per size, 10x/1x of
 // each, and the peak memory of a check and of a walk, each measured in a
@@ -12,14 +15,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +36,8 @@
 #include "InstallTree.h"
 #include "JobGenerator.h"
 #include "JobStore.h"
+#include "JobCatalogue.h"
+#include "StandinServer.h"
 #include "RecordWalk.h"
 
 namespace {
@@ -146,9 +155,11 @@ public:
     }
 
     // One check of the job on both lanes; the report lines it printed.
-    long Check(Job& job)
+    // sourceKind 2 reads from the job server that Knccfclt.ini names.
+    long Check(Job& job, int32_t sourceKind = 1)
     {
         Options opt;
+        opt.sourceKind = sourceKind;
         std::vector<JobFile> headers(2);
         headers[0].job = headers[1].job = job.file.job;
         CheckRequest request;
@@ -162,6 +173,13 @@ public:
         exports_.JorvStart(request.ex.Jobs);
         ServeStore(nullptr);
         return lines_;
+    }
+
+    // Names the job server of job-server checks.
+    bool UseServer(uint16_t port)
+    {
+        std::string error;
+        return tree_.WriteUserServer(port, error) || Fail(error);
     }
 
 private:
@@ -199,6 +217,102 @@ void BM_Check(benchmark::State& state, int size)
     for (auto _ : state) lines = g_checker->Check(*job);
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["records"] = static_cast<double>(job->counts.records);
+}
+
+// Arrival times of the messages a stand-in server receives, taken by a thread
+// of its own.
+class Arrivals {
+public:
+    explicit Arrivals(const zep::standin::StandinServer& server) : server_(server)
+    {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                if (!server_.WaitReceived(seen_ + 1, 20)) continue;
+                std::lock_guard<std::mutex> lock(mu_);
+                times_.push_back(std::chrono::steady_clock::now());
+                ++seen_;
+            }
+        });
+    }
+    ~Arrivals()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    // Waits until no message came for 20 ms; the arrivals so far.
+    std::vector<std::chrono::steady_clock::time_point> Settled()
+    {
+        size_t last = static_cast<size_t>(-1);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard<std::mutex> lock(mu_);
+            if (times_.size() == last) return times_;
+            last = times_.size();
+        }
+    }
+
+private:
+    const zep::standin::StandinServer& server_;
+    std::mutex mu_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
+    size_t seen_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void BM_CheckServer(benchmark::State& state, int size)
+{
+    using Clock = std::chrono::steady_clock;
+    Job* job = JobOf(size);
+    if (!job || !g_checker) {
+        state.SkipWithError("no job or no checker");
+        return;
+    }
+    zep::standin::JobCatalogue jobs;
+    std::string error;
+    zep::standin::StandinServer server(jobs);
+    if (!jobs.Add(job->file, error) || !server.Start("127.0.0.1", 0, error) || !g_checker->UseServer(server.Port())) {
+        state.SkipWithError(error.empty() ? "no job server" : error.c_str());
+        return;
+    }
+    Arrivals arrivals(server);
+    size_t before = 0;
+    long lines = 0, runs = 0;
+    double roundTrips = 0, startMs = 0, stopMs = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        lines = g_checker->Check(*job, 2);
+        const Clock::time_point end = Clock::now();
+        state.PauseTiming();
+        // The run's messages: log-ons carry no data flag. The server keeps
+        // the latest 10,000; older ones of the run count as requests.
+        const std::vector<Clock::time_point> times = arrivals.Settled();
+        const std::vector<zep::standin::Received> kept = server.ReceivedMessages();
+        const size_t count = times.size() - before;
+        const size_t known = std::min(count, kept.size());
+        std::vector<bool> data(count, true);
+        for (size_t i = 0; i < known; ++i)
+            data[count - known + i] = (kept[kept.size() - known + i].header[1] & 0x40) != 0;
+        size_t first = count, last = count;
+        for (size_t i = 0; i < count; ++i)
+            if (data[i]) {
+                if (first == count) first = i;
+                last = i;
+                roundTrips += 1;
+            }
+        if (first < count) {
+            startMs += std::chrono::duration<double, std::milli>(times[before + first] - begin).count();
+            stopMs += std::chrono::duration<double, std::milli>(end - times[before + last]).count();
+        }
+        before = times.size();
+        ++runs;
+        state.ResumeTiming();
+    }
+    server.Stop();
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["round_trips"] = runs ? roundTrips / runs : 0;
+    state.counters["start_ms"] = runs ? startMs / runs : 0;
+    state.counters["stop_ms"] = runs ? stopMs / runs : 0;
 }
 
 void BM_Floor(benchmark::State& state, int size)
@@ -239,9 +353,11 @@ public:
             std::string name = r.benchmark_name();  // "BM_Check/1x/real_time"
             if (size_t cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
             times[name] = ms;
+            for (const auto& [counter, value] : r.counters) counters[name][counter] = value;
         }
     }
     std::map<std::string, double> times;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 std::string Format(const char* format, double v)
@@ -308,6 +424,27 @@ void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, con
                             b / a <= aim ? "met" : "not met");
         }
     }
+    // Job-server mode: within twice host mode once the fixed start and stop
+    // (the base's spawn, its module start and log-on pauses, the stop's polls)
+    // are set apart.
+    constexpr double kAimServerHost = 2.0;
+    for (int n : sizes) {
+        const double sv = time(Name("BM_CheckServer", n)), c = time(Name("BM_Check", n));
+        if (sv < 0) continue;
+        any = true;
+        auto counter = [&](const char* what) {
+            const auto& m = rep.counters.count(Name("BM_CheckServer", n)) ? rep.counters.at(Name("BM_CheckServer", n))
+                                                                          : std::map<std::string, double>{};
+            auto it = m.find(what);
+            return it == m.end() ? 0.0 : it->second;
+        };
+        const double fixed = counter("start_ms") + counter("stop_ms");
+        std::printf("  %2dx  server %10.2f  of it fixed start %.2f, stop %.2f  round trips per run %.0f\n", n, sv,
+                    counter("start_ms"), counter("stop_ms"), counter("round_trips"));
+        if (c > 0)
+            std::printf("       server/host %7.2f  without the fixed part %7.2f (aim at most %.1f: %s)\n", sv / c,
+                        (sv - fixed) / c, kAimServerHost, (sv - fixed) / c <= kAimServerHost ? "met" : "not met");
+    }
     if (!any) {
         std::printf("  nothing measured\n");
         return;
@@ -367,6 +504,9 @@ int main(int argc, char** argv)
     for (int n : settings.sizes) {
         if (!JobOf(n)) return 2;
         benchmark::RegisterBenchmark(Name("BM_Check", n).c_str(), BM_Check, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("BM_CheckServer", n).c_str(), BM_CheckServer, n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(Name("BM_Floor", n).c_str(), BM_Floor, n)

@@ -259,11 +259,22 @@ option applies to every entry):
   --model NAME             machine model name
   --line NAME              line name
   --source host|server|1|2 where the checker reads the jobs (default host: the
-                           record functions of zepchk)
+                           record functions of zepchk; server: the job server,
+                           see below)
 
 With several job files and source host, the record functions serve, for each
 block asked for, the first file (in argument order) that holds a block of that
 kind and name: the host functions carry no job identity.
+
+Job-server mode (--source server): zepchk runs the stand-in user and job
+server on a thread of its own at 127.0.0.1, on a free port, serving each job
+file under the name, revision and group the request gives it (the options
+above applied; no group unless the entry is a job in a group), and writes
+Client\Ini\Knccfclt.ini afresh to name it. The checker starts ZepBase, which
+logs on to that server and relays the checker's job-data requests to it; the
+server stops after the run. Files that name the same job are served as one
+job, each block from the first file that holds it, as in host mode. ZEP_TIME_SCALE=N in the environment divides long time-outs
+and the OS layer's tick, in the checker and in ZepBase, by N.
 
 Set-up:
   --checker PATH           the checker library (default: ZEPChk0480.dll next
@@ -287,6 +298,8 @@ Install tree (ZEP_DRIVE_ROOT points at it, WINDIR is C:\Windows):
   c/KeloMarvo/Client/DataChk/          ZEPChk0480.dll, US.dll, Ospel043b.dll
   c/KeloMarvo/Client/Bin/ZepBase      the base process (runs reading from the job server)
   c/KeloMarvo/Client/Ini/ZepBase.ini   [ZEPBASE] PortNumber0, PortNumber1 (two free ports; kept if present)
+  c/KeloMarvo/Client/Ini/Knccfclt.ini  [KNCCFCLT] UserHostName=127.0.0.1, UserPortNumber
+                                       (job-server mode; written afresh each run)
   c/KeloMarvo/Client/Data/             ZepBase.log
 Kncmlapi.ini beside Kncmlapi.dll ([Language] Answer, Path) and Ospel043b.ini
 beside Ospel043b.dll ([Init] Answer) steer the stand-in libraries.

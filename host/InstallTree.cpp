@@ -76,6 +76,19 @@ std::string InstallTree::CheckerPath() const
     return (fs::path(root_) / "c/KeloMarvo/Client/DataChk/ZEPChk0480.dll").string();
 }
 
+bool InstallTree::WriteUserServer(uint16_t port, std::string& error)
+{
+    const fs::path file = fs::path(root_) / "c/KeloMarvo/Client/Ini/Knccfclt.ini";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "[KNCCFCLT]\nUserHostName=127.0.0.1\nUserPortNumber=" << port << "\n";
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
 bool InstallTree::Create(const std::string& root, const std::string& checker, const std::string& libsDir,
                          std::vector<std::string>& missing, std::string& error)
 {

@@ -1,6 +1,7 @@
 // The install tree a checker run needs, set up in a folder that stands for
 // the drive root: "C:\KeloMarvo" is <root>/c/KeloMarvo.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // from libsDir are listed in missing. False with a message on failure.
     bool Create(const std::string& root, const std::string& checker, const std::string& libsDir,
                 std::vector<std::string>& missing, std::string& error);
+
+    // Writes Client\Ini\Knccfclt.ini afresh: the base's user server is
+    // 127.0.0.1 at port. False with a message on failure.
+    bool WriteUserServer(uint16_t port, std::string& error);
 
     const std::string& Root() const { return root_; }
     // The installed checker library (a file-system path).

@@ -13,6 +13,7 @@
 #include "HostFunctions.h"
 #include "InstallTree.h"
 #include "JobFile.h"
+#include "JobServer.h"
 #include "JobStore.h"
 #include "ReportWatch.h"
 #include "ZEPChk0480.h"
@@ -153,8 +154,23 @@ int Run(int argc, char** argv)
         return kNoChecker;
     }
 
+    // A job-server run reads every job through the base from the stand-in
+    // server; the record functions serve nothing then.
+    JobServer server;
+    if (opt.sourceKind == 2) {
+        if (!server.Load(JobsAsRequested(request, files), error)) {
+            Fail(error);
+            return kBadInput;
+        }
+        if (!server.Start(error) || !tree.WriteUserServer(server.Port(), error)) {
+            Fail(error);
+            return kNoChecker;
+        }
+        Progress("job server on 127.0.0.1:" + std::to_string(server.Port()));
+    }
     JobStore store;
-    for (JobFile& f : files) store.Add(std::move(f));
+    if (opt.sourceKind != 2)
+        for (JobFile& f : files) store.Add(std::move(f));
     ServeStore(&store);
     ResetCancel();
     CatchInterrupt();
@@ -168,6 +184,7 @@ int Run(int argc, char** argv)
     });
     auto finish = [&] {
         exports.JorvTerminateDll();
+        server.Stop();
         ServeStore(nullptr);
         SetMessageSink({});
         signal(SIGINT, SIG_DFL);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -54,6 +55,14 @@ bool SetNonBlocking(int sock)
 {
     int flags = fcntl(sock, F_GETFL, 0);
     return flags >= 0 && fcntl(sock, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Frames and messages go out in parts (head, data, footer); without this each
+// part after the first waits for the peer's delayed acknowledgement.
+void SendAtOnce(int sock)
+{
+    int on = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 int ConnectOnce(int sock, uint32_t host, uint16_t port)
@@ -200,6 +209,7 @@ int CommCSocket(uint32_t host, uint16_t port, int nonBlocking, uint32_t, int exp
     *sock = -1;
     int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (s < 0) return CallFailed(err, errno);
+    SendAtOnce(s);
     if (nonBlocking == 1 && !SetNonBlocking(s)) {
         int e = errno;
         close(s);
@@ -262,6 +272,7 @@ int CommAccept(int listenSock, int nonBlocking, uint32_t* peerAddr, uint16_t* pe
         socklen_t len = sizeof a;
         int s = accept4(listenSock, reinterpret_cast<sockaddr*>(&a), &len, SOCK_CLOEXEC);
         if (s >= 0) {
+            SendAtOnce(s);
             if (nonBlocking == 1 && !SetNonBlocking(s)) {
                 int e = errno;
                 close(s);

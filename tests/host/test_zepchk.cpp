@@ -1,5 +1,6 @@
 // zepchk as a user runs it: exit codes and what goes to standard error.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -113,21 +114,109 @@ TEST_F(Zepchk, ShowsTheLaneAndModuleBeingChecked)
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(Zepchk, AJobServerRunStartsAndStopsTheBase)
+TEST_F(Zepchk, AJobServerRunReadsFromItsOwnServerAndPrintsWhatHostModePrints)
 {
     const fs::path tree = dir_ / "tree";
-    setenv("ZEP_TIME_SCALE", "100", 1);  // the job opens' retry pauses
-    Outcome r = Run({"--install", tree.string(), "--source", "server", kJob});
-    EXPECT_NE(r.out.find("Open error"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("71000113"), std::string::npos) << r.out;
     const fs::path install = tree / "c/KeloMarvo";
+    fs::create_directories(install / "Client/Ini");
+    std::ofstream(install / "Client/Ini/Knccfclt.ini") << "[KNCCFCLT]\nUserHostName=192.0.2.1\nUserPortNumber=1\n";
+    setenv("ZEP_TIME_SCALE", "10", 1);
+    const Outcome host = Run({"-q", kJob});
+    Outcome r = Run({"--install", tree.string(), "--source", "server", kJob});
+    EXPECT_EQ(r.exit, host.exit) << r.err;
+    EXPECT_EQ(r.out, host.out);
+    EXPECT_NE(r.err.find("(job server)"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_regular_file(install / "Client/Bin/ZepBase"));
     const std::string ini = Slurp(install / "Client/Ini/ZepBase.ini");
     EXPECT_NE(ini.find("PortNumber1="), std::string::npos) << ini;
     EXPECT_TRUE(fs::exists(install / "Client/Data/ZepBase.log"));
-    // A second run keeps the ports and starts the base again.
-    r = Run({"--install", tree.string(), "--source", "server", kJob});
+    // Knccfclt.ini is written afresh, naming the server of this run.
+    const std::string user = Slurp(install / "Client/Ini/Knccfclt.ini");
+    const size_t at = r.err.find("job server on 127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string port = r.err.substr(at + 24, r.err.find('\n', at) - at - 24);
+    EXPECT_EQ("[KNCCFCLT]\nUserHostName=127.0.0.1\nUserPortNumber=" + port + "\n", user);
+
+    // The server serves the job under the names the request gives it; a
+    // second run keeps the base's ports.
+    const Outcome renamed = Run({"-q", "--job-name", "OTHER", "--revision", "R9", kJob});
+    EXPECT_NE(renamed.out.find("OTHER"), std::string::npos) << renamed.out;
+    r = Run({"-q", "--install", tree.string(), "--source", "server", "--job-name", "OTHER", "--revision", "R9", kJob});
+    EXPECT_EQ(r.exit, renamed.exit) << r.err;
+    EXPECT_EQ(r.out, renamed.out);
     EXPECT_EQ(ini, Slurp(install / "Client/Ini/ZepBase.ini"));
-    EXPECT_NE(r.out.find("Open error"), std::string::npos) << r.out;
+    unsetenv("ZEP_TIME_SCALE");
+}
+
+TEST_F(Zepchk, AJobServerRunServesTheLanesOfOneJobAsOneJob)
+{
+    setenv("ZEP_TIME_SCALE", "10", 1);
+    const Outcome host = Run({"-q", kDualTop, kDualBottom});
+    const Outcome r = Run({"-q", "--source", "server", kDualTop, kDualBottom});
+    EXPECT_EQ(r.exit, host.exit) << r.err;
+    EXPECT_EQ(r.out, host.out);
+    unsetenv("ZEP_TIME_SCALE");
+}
+
+TEST_F(Zepchk, AJobTheServerCannotSendIsBadInput)
+{
+    // A section path of 17 components cannot be sent as NC data.
+    const fs::path job = dir_ / "deep.json";
+    std::ofstream(job) << R"({"job": {"name": "J", "revision": "A", "model": "M"},
+        "blocks": [{"kind": 17, "name": "M", "sections": {"A.B.C.D.E.F.G.H.I.J.K.L.M.N.O.P.Q": [{"X": "1"}]}}]})";
+    const Outcome r = Run({"-q", "--source", "server", job.string()});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("more than 16 components"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// The records of a section of the example job.
+nlohmann::json& Records(nlohmann::json& job, int kind, const std::string& block, const std::string& path)
+{
+    for (nlohmann::json& b : job["blocks"])
+        if (b["kind"] == kind && b["name"] == block) return b["sections"][path];
+    throw std::runtime_error("no section " + path);
+}
+
+}  // namespace
+
+// The engine counts the placements that are not skipped (by board, by the
+// part number of a skipped feeder, by flag) and compares them with those the
+// feeders' reference lists take over: job-server mode counts as host mode.
+TEST_F(Zepchk, AJobServerRunCountsTheSkippedPlacementsAsHostMode)
+{
+    nlohmann::json job = nlohmann::json::parse(std::ifstream(kJob));
+    nlohmann::json& boards = Records(job, 8, "BOARD", "BOARD.BOARD");
+    nlohmann::json second = boards[0];
+    second["NO"] = "2";
+    second["BoardSkip"] = "1";
+    boards.push_back(second);
+    nlohmann::json& placements = Records(job, 9, "COORDINATE", "COORDINATE.TOP.PLACEMENT");
+    placements[1]["GSQBN"] = "2";  // on the skipped board
+    placements[5]["GSQSS"] = "1";  // skipped by flag
+    nlohmann::json& feeders = Records(job, 17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP");
+    feeders[1]["Skip"] = "1";  // placement 3's part number
+    // Placements 1, 4 and 5 are left. The example's reference lists take over
+    // all six; then only 1, 4 and 5.
+    const struct {
+        const char* refLists[3];  // feeders 0, 1 and 6
+        bool mismatch;
+    } cases[] = {{{"1\t2", "3", "6"}, true}, {{"1", "", ""}, false}};
+    setenv("ZEP_TIME_SCALE", "10", 1);
+    for (const auto& c : cases) {
+        feeders[0]["RefList"] = c.refLists[0];
+        feeders[1]["RefList"] = c.refLists[1];
+        feeders[6]["RefList"] = c.refLists[2];
+        const fs::path file = dir_ / "skips.json";
+        std::ofstream(file) << job.dump();
+        const Outcome host = Run({"-q", file.string()});
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        EXPECT_EQ(c.mismatch, host.out.find("Error : 71000119") != std::string::npos) << host.out;
+        EXPECT_EQ(c.mismatch ? 1 : 0, host.exit);
+        EXPECT_EQ(host.exit, server.exit) << server.err;
+        EXPECT_EQ(host.out, server.out);
+    }
     unsetenv("ZEP_TIME_SCALE");
 }

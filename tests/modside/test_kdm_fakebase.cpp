@@ -3,6 +3,8 @@
 // failures and the guard.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "BmccModule.h"
@@ -293,6 +295,64 @@ TEST_F(KdmFakeBaseTest, TheGuardEndsAnUnansweredWaitAndTheLateReplyIsReleased)
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
     base_.intercept = nullptr;
     ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
+}
+
+TEST_F(KdmFakeBaseTest, AFrameTooLargeForThePoolFailsTheLinkAndTheWaitingRequest)
+{
+    // Within the link's bound (0x300000) but beyond the 750 blocks the
+    // checker receives into.
+    base_.intercept = [this](const fakebase::Bytes& req, int link) {
+        fakebase::Bytes huge = base_.Answer(req);
+        huge.resize(0x300000, 0);
+        base_.Send(link, fakebase::FakeBase::ReplyKind(req), huge);
+        return true;
+    };
+    ErrRec err;
+    EXPECT_EQ(0, Open(&err));
+    EXPECT_EQ(0x6EB1u, err.ErrCode);
+    EXPECT_NE(0u, err.SubErrCode);
+    EXPECT_EQ(0u, JOBAPI_QueuedReplies());
+    base_.intercept = nullptr;
+    ASSERT_TRUE(LinksUp());
+    const int32_t file = Open(&err);
+    EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
+    ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
+}
+
+// A job whose block is larger than a reply the checker can receive: the
+// server refuses it with 0xB4.
+class KdmFakeBaseLargeBlockTest : public KdmFakeBaseTest {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path job = tree_.Root() / "large.json";
+        std::ofstream(job) << R"({"job": {"name": "LARGE", "revision": "A", "model": "M"}, "blocks": [)"
+                           << R"({"kind": 9, "name": "COORDINATE", "sections": {"COORDINATE.TOP.PLACEMENT": [{"ID": ")"
+                           << std::string(3100000, '7') << R"("}]}}]})";
+        std::string error;
+        ASSERT_TRUE(base_.Load(job.string(), error)) << error;
+        Prepare(10);
+    }
+};
+
+TEST_F(KdmFakeBaseLargeBlockTest, TheServersTooLargeReachesTheCallerAs6EB4)
+{
+    ErrRec err;
+    int32_t file = 0;
+    ASSERT_EQ(1, kncjob::KncJobOpen(0, 2, 1, "LARGE", "A", 1, "", &file, &err)) << std::hex << err.ErrCode;
+    int32_t key = 0;
+    EXPECT_EQ(0, kncjob::KncJobReadBlock(file, 9, "COORDINATE", "", &key, &err));
+    EXPECT_EQ(0x6EB4u, err.ErrCode);
+    ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
+    // Through the job-access layer as the units read.
+    JobAccessReset();
+    SetJobSource(0, JOB_SOURCE_SERVER);
+    int32_t job = 0;
+    ASSERT_EQ(1, JobIfOpen(0, 2, 1, "LARGE", "A", 1, "", &job, &err, 0)) << std::hex << err.ErrCode;
+    EXPECT_EQ(0, JobIfReadBlock(job, 9, "COORDINATE", "", &key, &err));
+    EXPECT_EQ(0x6EB4u, err.ErrCode);
+    EXPECT_EQ(1, JobIfClose(job, &err));
+    JobAccessReset();
 }
 
 TEST(JobApiQueues, TheFlagRangeMustHoldTwoFlags)
