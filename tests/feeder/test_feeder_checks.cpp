@@ -237,6 +237,29 @@ TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
     EXPECT_EQ((Params{"A-3", "3", "PackT"}), found[1].params);
 }
 
+// Stage type 5 numbers its levels by slot pairs without an end: levels
+// beyond the 2 x 24 the check keeps are passed over, never written.
+TEST_F(FeederChecks, StackedTrayLevelsBeyondTheTableArePassedOver)
+{
+    partfill::Shape shape;
+    partfill::Package thick;
+    thick.PackageName = "PKT";
+    thick.PackType = "Tray";
+    thick.TrayThickness = 25.0;
+    Part(shape, thick);
+    Build({{"StageType1", "5"}}, {Tray(11901)});
+    R().StageType1 = 5;
+    EXPECT_EQ(1, unit->CheckTrayThickness(&rec));
+    EXPECT_EQ(std::vector<uint32_t>{0x572D}, Codes());
+    for (int id : {11960, 11999}) {  // levels 30 and 50
+        SCOPED_TRACE(id);
+        Build({{"StageType1", "5"}}, {Tray(id), Tray(11901)});
+        R().StageType1 = 5;
+        EXPECT_EQ(1, unit->CheckTrayThickness(&rec));
+        EXPECT_EQ(std::vector<uint32_t>{0x572D}, Codes());  // only level 1 of the tray in range
+    }
+}
+
 TEST_F(FeederChecks, RadialFeederPitchAndKind)
 {
     partfill::Shape shape;
@@ -471,10 +494,11 @@ TEST_F(FeederChecks, PinTranscriptionAndPairModuleParts)
     shape.DoPinTransSeq = 1;
     partfill::Package package;
     Part(shape, package);
-    Build({}, {Slot(11004, "F1")});
+    Build({{"HeadType1", "10"}}, {Slot(11004, "F1")});
     int used = 0;
     EXPECT_EQ(1, unit->CheckPinTransSeq(&used, &rec));
     EXPECT_EQ(1, used);
+    EXPECT_TRUE(found.empty());  // head 10 transfers pins
     EXPECT_EQ(1, unit->CheckPairModulePartData(&rec));
     ASSERT_EQ(1u, found.size());
     EXPECT_EQ(0x5730u, found[0].code);

@@ -181,6 +181,24 @@ TEST_F(NestChecks, EachHolderTakesASocketOfItsOwn)
     EXPECT_EQ(Findings{}, seen);
 }
 
+// A nest may hold 255 sockets: holders find their nozzles in the last ones,
+// each socket taken once.
+TEST_F(NestChecks, SocketsBeyondTheSeventyFourthAreSearchedAndTaken)
+{
+    const std::vector<Record> holders{{{"HolderId", "11001"}, {"NCFNAME", "NZ-1"}},
+                                      {{"HolderId", "11002"}, {"NCFNAME", "NZ-1"}}};
+    std::vector<std::string> sockets(255);
+    sockets[200] = sockets[254] = "NZ-1";
+    Build("8", {Nozzle("NZ-1")}, holders, sockets);
+    EXPECT_EQ(1, unit->CheckHeadSetupNozzleInNest(&rec));
+    EXPECT_EQ(Findings{}, seen);
+    sockets[200].clear();
+    Build("8", {Nozzle("NZ-1")}, holders, sockets);
+    EXPECT_EQ(1, unit->CheckHeadSetupNozzleInNest(&rec));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0x5530u, seen[0].code);
+}
+
 TEST_F(NestChecks, OnlyTheFirstUnknownNestNozzleIsReported)
 {
     Build("8", {Nozzle("NZ-1")}, {}, {"X1", "NZ-1", "X2", "X3"});
