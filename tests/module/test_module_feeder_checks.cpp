@@ -12,6 +12,7 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CheckChain.h"
 #include "ChkTrace.h"
 #include "CodeText.h"
 #include "JobBuilder.h"
@@ -266,6 +267,18 @@ TEST_F(ModuleFeederChecks, StickFeedersOfAutoToolHeadsNeedTheirToolKind)
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a});
     EXPECT_EQ(1, unit->CheckSingleVibStickFeederByHead(&rec));
     EXPECT_TRUE(found.empty());
+
+    // The chain row runs once the placement unit holds every placement the
+    // feeders name, and traces Skipped before.
+    const checkchain::Row& row = checkchain::kRows[81];
+    ASSERT_EQ(82, row.step);
+    a.ToolKind = 2;
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a});
+    EXPECT_EQ(1, row.check(0, 0, &rec));
+    EXPECT_TRUE(found.empty());
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a, b});
+    EXPECT_EQ(1, row.check(0, 0, &rec));
+    EXPECT_EQ(std::vector<uint32_t>{0x5483}, Codes());
 }
 
 TEST_F(ModuleFeederChecks, StackedTrayStageOnAnEarlyModule)
