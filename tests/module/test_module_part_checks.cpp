@@ -21,6 +21,7 @@
 #include "CheckChain.h"
 #include "CodeText.h"
 #include "JobBuilder.h"
+#include "ModuleJobFixture.h"
 #include "ModulePartSizeTables.h"
 #include "PartDataFill.h"
 #include "PartDataStandIns.h"
@@ -156,11 +157,7 @@ void LoadPackages(const std::vector<PackageRow>& rows)
     }
 }
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
+using testmodule::Finding;
 
 SeqStandInRec Part(double sizeX, double sizeY, double height = 0.5, int32_t holder = 101)
 {
@@ -176,30 +173,15 @@ SeqStandInRec Part(double sizeX, double sizeY, double height = 0.5, int32_t hold
     return s;
 }
 
-class ModulePartChecks : public testhost::UnitReadTest {
+class ModulePartChecks : public testmodule::ModuleJobTest {
 protected:
-    void SetUp() override
-    {
-        UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
-    }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
         LoadParts({});
         LoadShapes({});
         LoadPackages({});
-        UnitReadTest::TearDown();
+        ModuleJobTest::TearDown();
     }
 
     // A kind-2 module with the general items, a panel of 1.6 mm on a palette
@@ -208,18 +190,7 @@ protected:
                const std::string& palette = "", const char* lineType = "ZEP", const std::string& panel = "1.6",
                const std::vector<std::string>& conveyors = {})
     {
-        Items g{{"ModuleType", "502"}, {"HeadType1", "4"}, {"StageType1", "2"}, {"Nest1", "N"}};
-        for (const auto& [k, v] : general) g[k] = v;
-        testjob::JobBuilder b;
-        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", lineType}}});
-        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
-                  {{{"PanelFlow", "0"}, {"ModuleCount", "4"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
-                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{g.begin(), g.end()}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
-                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        testjob::JobBuilder b = ModuleJob(general, {}, lineType);
         std::vector<testjob::Record> setup, avail;
         if (!placements.empty()) {
             std::string list;
@@ -244,16 +215,8 @@ protected:
         if (!manyInOne.empty()) pnl["GPBCO"] = manyInOne;
         b.Section(8, "BOARD", "BOARD.PANEL", {{pnl.begin(), pnl.end()}});
         b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "1"}, {"Y", "1"}, {"Q", "0"}}});
-        std::string error;
-        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LoadModule(b));
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        unit = CUnitCoreModuleData::GetInstance(0);
-        unit->Init();
-        unit->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, unit->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(0);
         board->Init();
         board->ClearInsideData();
@@ -267,25 +230,7 @@ protected:
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest(placements);
         found.clear();
     }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
-    ModuleRec& R() { return *unit->RecordForTest(); }
-    Codes FoundCodes() const
-    {
-        Codes c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
-    }
 
-    CUnitCoreModuleData* unit = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
     std::string placeFeederId = "11001";  // the feeder that supplies the placements
     std::string manyInOne;                // the panel's many-in-one value when not empty
 };
