@@ -197,6 +197,7 @@ protected:
             for (size_t i = 0; i < placements.size(); ++i) list += (i ? "\t" : "") + std::to_string(110011 + i);
             setup.push_back({{"FeederId", placeFeederId}, {"PartNumber", "PN1"}, {"FeederName", "F8MM"},
                              {"SlotAvailable", "1"}, {"Skip", "0"}, {"RefList", list}});
+            if (!placeAVLName.empty()) setup.back()["AVLName"] = placeAVLName;
             avail.push_back({{"FeederName", "F8MM"}});
         }
         // Reject conveyors: "<FeederId> <name>".
@@ -232,6 +233,7 @@ protected:
     }
 
     std::string placeFeederId = "11001";  // the feeder that supplies the placements
+    std::string placeAVLName;             // its approved-vendor list when not empty
     std::string manyInOne;                // the panel's many-in-one value when not empty
 };
 
@@ -1199,6 +1201,40 @@ TEST_F(ModuleHeadPartChecks, PressureLimitsOfTheLargeHead)
     found.clear();
     unit->CheckPressureCtrlLimits(&rec);
     EXPECT_TRUE(found.empty());
+}
+
+// A feeder with approved-vendor alternatives: the shapes of the alternatives
+// are tested, not the shape of the feeder's own part number.
+TEST_F(ModuleHeadPartChecks, PressureOfTheVendorAlternatives)
+{
+    placeAVLName = "L1";
+    Build({{"HeadType1", "26"}}, {Part(1, 1)});
+    partfill::PartNum own, a1, a2;
+    own.PartNum = "PN1", own.ShapeName = "SH", own.ShapeIndex = 0;
+    a1.PartNum = "A1", a1.ShapeName = "ALT1", a1.ShapeIndex = 1;
+    a2.PartNum = "A2", a2.ShapeName = "ALT2", a2.ShapeIndex = 2;
+    partfill::SetPartNums({own, a1, a2});
+    partfill::Shape sh, alt1, alt2;
+    sh.ShapeName = "SH", alt1.ShapeName = "ALT1", alt2.ShapeName = "ALT2";
+    partfill::SetShapes({sh, alt1, alt2});
+    const int16_t picks[] = {1, 60, 300};
+    for (int16_t s = 0; s < 3; ++s) {
+        PartShapeRec* r = CUnitCorePartShape::GetInstance(0)->MutableRecord(s);
+        r->LHeadPressureControl = 1, r->PickPressure = picks[s], r->PENCRPLF = 100;
+    }
+    partfill::AVL list;
+    list.AVLName = "L1", list.PartNums = {"A1", "A2"};
+    partfill::SetAVLs({list});
+    ErrRec e;
+    CUnitCoreAVLData* lists = CUnitCoreAVLData::GetInstance(0);
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 0}, 1, &e));
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 1}, 2, &e));
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrAVLDataIndex(0, 0, &e));
+    EXPECT_EQ(1, unit->CheckPressureCtrlLimits(&rec));
+    ASSERT_EQ(Codes{0xAB35}, FoundCodes());
+    EXPECT_EQ("ALT2", found[0].params[1]);
 }
 
 TEST_F(ModuleHeadPartChecks, PinCheckPartsAgainstTheCameras)
