@@ -51,16 +51,19 @@ template <int (CUnitCoreNestData::*Op)(ErrRec*)>
 constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
 using N = CUnitCoreNestData;
 
+bool PlacementsStandIn(int unitIndex);
+
 // The stick feeder checks: auto-tool heads take the tool kind of each
-// feeder's placements, which the placement unit does not hold yet; for them
-// the step traces "<operation> Skipped" rather than report every stick feeder.
+// feeder's placements; while the placement unit holds fewer placements than
+// the feeders name, the step traces "<operation> Skipped" for them rather
+// than report every stick feeder.
 template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 int StickFeederCheckOf(int unitIndex, int, ErrRec* rec)
 {
     CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
     if (!unit) return 0;
     const ModuleRec* m = unit->Record();
-    if (m && (m->HeadType1 == 20 || m->HeadType1 == 25)) {
+    if (m && (m->HeadType1 == 20 || m->HeadType1 == 25) && PlacementsStandIn(unitIndex)) {
         TraceSkippedStep(Op == &CUnitCoreModuleData::CheckBeltStickFeeder
                              ? "CUnitCoreModuleData::CheckBeltStickFeeder"
                              : "CUnitCoreModuleData::CheckSingleVibStickFeederByHead");
@@ -177,7 +180,7 @@ int SubSlotIndexingCheck(int unitIndex, int, ErrRec* rec)
 const Row kRows[] = {
     {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, nullptr},
     {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, Module<&M::CheckAutoToolStation>},
-    {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, nullptr},
+    {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, ModuleOverParts<&M::CheckAutoToolHeadTray, Needs::PartsAndPlacements>},
     {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
     {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
     {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
@@ -225,7 +228,7 @@ const Row kRows[] = {
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, Nest<&N::CheckLoadCheckNozzleSize>},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
-    {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
+    {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckPinCheckPartsCamera, Needs::PartNumbers>},
     {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
     {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckCoplaParts, Needs::PlacementsIfCopla>},
     {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
@@ -240,7 +243,7 @@ const Row kRows[] = {
     {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, nullptr},
     {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, Feeder<&F::CheckSameGroupSingleSide>},
     {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckOqtParts, Needs::PartNumbers>},
-    {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, nullptr},
+    {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPartPresenceHead, Needs::PartNumbers>},
     {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, Module<&M::CheckTrayFeederHead>},
     {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, Feeder<&F::CheckSqueegeeHeightReange>},
     {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, Nest<&N::CheckHolderNozzleInterfere>},
@@ -270,12 +273,12 @@ const Row kRows[] = {
     {93, "ChkBottom2DTrace", Use::Tested, Flag::None, nullptr},
     {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, nullptr},
     {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, nullptr},
-    // Built (SetNestSocketInterfereStatus) but held back: it stops the chain on a job area
-    // whose nest data the nest checks do not yet guarantee.
+    // Built (SetNestSocketInterfereStatus) but held back: a job area without nest data at
+    // position 0 would stop the chain with 0x5401 and no report line.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, nullptr},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
-    {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, nullptr},
+    {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPlaceDeviateHeadType, Needs::PartNumbers>},
     {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
     {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
     {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
@@ -291,7 +294,7 @@ const Row kRows[] = {
     {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorNeeded, Needs::PartNumbers>},
     {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
     {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, Feeder<&F::CheckSupplyDirection>},
-    {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, nullptr},
+    {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPressureCtrlLimits, Needs::PartNumbers>},
     {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, Module<&M::CheckTVRStand>},
     {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTVRParts, Needs::PartNumbers>},
     {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, nullptr},

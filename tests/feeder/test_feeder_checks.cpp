@@ -13,6 +13,7 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "JobBuilder.h"
+#include "ModuleJobFixture.h"
 #include "PartDataFill.h"
 #include "PartDataStandIns.h"
 #include "UnitReadFixture.h"
@@ -23,10 +24,7 @@ using Items = std::map<std::string, std::string>;
 using testjob::Record;
 using Params = std::vector<std::string>;
 
-struct Finding {
-    uint32_t code;
-    Params params;
-};
+using testmodule::Finding;
 
 Record Slot(int feederId, const std::string& name, Record more = {})
 {
@@ -47,62 +45,30 @@ Record Tray(int feederId, const std::string& direction = "0")
     return r;
 }
 
-class FeederChecks : public testhost::UnitReadTest {
+class FeederChecks : public testmodule::ModuleJobTest {
 protected:
-    void SetUp() override
-    {
-        UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "(null)");
-            found.push_back(f);
-        });
-    }
+    FeederChecks() : ModuleJobTest("(null)") {}
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
         partfill::SetPartNums({});
         partfill::SetShapes({});
         partfill::SetPackages({});
         partfill::SetAVLs({});
-        UnitReadTest::TearDown();
+        ModuleJobTest::TearDown();
     }
 
     // Module 1 (type 2) with the general items, then its feeders; every
     // feeder takes part number 0 unless parts says otherwise.
     void Build(const Items& general, const std::vector<Record>& setup, std::vector<Record> avail = {})
     {
-        Items g{{"ModuleType", "502"}, {"HeadType1", "4"}, {"StageType1", "2"}, {"Nest1", "N"}};
-        for (const auto& [k, v] : general) g[k] = v;
         if (avail.empty())
             for (const Record& s : setup) avail.push_back({{"FeederName", s.at("FeederName")}});
-        testjob::JobBuilder b;
-        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
-                  {{{"PanelFlow", "0"}, {"ModuleCount", "4"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
-                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{g.begin(), g.end()}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
-                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        testjob::JobBuilder b = ModuleJob(general);
         b.Section(17, "ZX", "MACHINECONFIG.FEEDERSETUP", setup);
         b.Section(17, "ZX", "MACHINECONFIG.FEEDERAVAIL", avail);
-        std::string error;
-        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LoadModule(b));
+        module = ModuleJobTest::unit;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         unit = CUnitCoreFeederData::GetInstance(0);
         unit->Init();
         unit->ClearInsideData();
@@ -113,14 +79,7 @@ protected:
         for (int16_t i = 0; i < count; ++i) unit->SetPrgdFdrPrtNumIndex(i, 0, &e);
         found.clear();
     }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
+
     // One part number with its shape and package (index 0 of each).
     static void Part(const partfill::Shape& shape, const partfill::Package& package, int16_t direction = 0)
     {
@@ -135,18 +94,10 @@ protected:
         partfill::SetShapes({shape});
         partfill::SetPackages({package});
     }
-    ModuleRec& R() { return *module->RecordForTest(); }
-    std::vector<uint32_t> Codes() const
-    {
-        std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
-    }
+    std::vector<uint32_t> Codes() const { return FoundCodes(); }
 
     CUnitCoreModuleData* module = nullptr;
-    CUnitCoreFeederData* unit = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
+    CUnitCoreFeederData* unit = nullptr;  // the feeder unit; module is the module unit
 };
 
 TEST_F(FeederChecks, HexaFeederOnAForbiddenSubSlot)
@@ -235,6 +186,29 @@ TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
     EXPECT_EQ(1, unit->CheckTrayThickness(&rec));
     ASSERT_EQ(2u, found.size());
     EXPECT_EQ((Params{"A-3", "3", "PackT"}), found[1].params);
+}
+
+// Stage type 5 numbers its levels by slot pairs without an end: levels
+// beyond the 2 x 24 the check keeps are passed over, never written.
+TEST_F(FeederChecks, StackedTrayLevelsBeyondTheTableArePassedOver)
+{
+    partfill::Shape shape;
+    partfill::Package thick;
+    thick.PackageName = "PKT";
+    thick.PackType = "Tray";
+    thick.TrayThickness = 25.0;
+    Part(shape, thick);
+    Build({{"StageType1", "5"}}, {Tray(11901)});
+    R().StageType1 = 5;
+    EXPECT_EQ(1, unit->CheckTrayThickness(&rec));
+    EXPECT_EQ(std::vector<uint32_t>{0x572D}, Codes());
+    for (int id : {11960, 11999}) {  // levels 30 and 50
+        SCOPED_TRACE(id);
+        Build({{"StageType1", "5"}}, {Tray(id), Tray(11901)});
+        R().StageType1 = 5;
+        EXPECT_EQ(1, unit->CheckTrayThickness(&rec));
+        EXPECT_EQ(std::vector<uint32_t>{0x572D}, Codes());  // only level 1 of the tray in range
+    }
 }
 
 TEST_F(FeederChecks, RadialFeederPitchAndKind)
@@ -471,10 +445,11 @@ TEST_F(FeederChecks, PinTranscriptionAndPairModuleParts)
     shape.DoPinTransSeq = 1;
     partfill::Package package;
     Part(shape, package);
-    Build({}, {Slot(11004, "F1")});
+    Build({{"HeadType1", "10"}}, {Slot(11004, "F1")});
     int used = 0;
     EXPECT_EQ(1, unit->CheckPinTransSeq(&used, &rec));
     EXPECT_EQ(1, used);
+    EXPECT_TRUE(found.empty());  // head 10 transfers pins
     EXPECT_EQ(1, unit->CheckPairModulePartData(&rec));
     ASSERT_EQ(1u, found.size());
     EXPECT_EQ(0x5730u, found[0].code);

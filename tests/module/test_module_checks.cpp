@@ -15,6 +15,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "JobBuilder.h"
+#include "ModuleJobFixture.h"
 #include "ModuleCheckTables.h"
 #include "UnitReadFixture.h"
 
@@ -24,91 +25,28 @@ using Items = std::map<std::string, std::string>;
 using Codes = std::vector<uint32_t>;
 using Params = std::vector<std::string>;
 
-struct Finding {
-    uint32_t code;
-    Params params;
-    bool nullFirst;
-};
+using testmodule::Finding;
 
-class ModuleChecks : public testhost::UnitReadTest {
+class ModuleChecks : public testmodule::ModuleJobTest {
 protected:
-    void SetUp() override
-    {
-        UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) {
-            Finding f{rec.ErrCode & 0xFFFF, {}, params.count > 0 && params.p[0] == nullptr};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
-    }
-    void TearDown() override
-    {
-        CDataCheckEngine::SetReportObserver({});
-        UnitReadTest::TearDown();
-    }
-
     // Module 1 of a line of four: module items over a clean kind-2 module,
     // process items, the panel size X.
     void Build(const Items& general, const Items& process = {}, const std::string& panelX = "300",
                const std::string& palette = "")
     {
-        Items g{{"ModuleType", "502"}, {"HeadType1", "4"}, {"StageType1", "2"}, {"Nest1", "N"}};
-        for (const auto& [k, v] : general) g[k] = v;
-        Items p{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}};
-        for (const auto& [k, v] : process) p[k] = v;
-        testjob::JobBuilder b;
-        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
-                  {{{"PanelFlow", "0"}, {"ModuleCount", "4"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
-                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{g.begin(), g.end()}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS", {{p.begin(), p.end()}});
+        testjob::JobBuilder b = ModuleJob(general, process);
         Items panel{{"GPBCOX", panelX}, {"GPBCOY", "200"}, {"GPBCOTH", "1.6"}};
         if (!palette.empty()) panel["GPBCOPLTH"] = palette;
         b.Section(8, "BOARD", "BOARD.PANEL", {{panel.begin(), panel.end()}});
         b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "1"}, {"Y", "1"}, {"Q", "0"}}});
-        std::string error;
-        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LoadModule(b));
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        unit = CUnitCoreModuleData::GetInstance(0);
-        unit->Init();
-        unit->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, unit->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(0);
         board->Init();
         board->ClearInsideData();
         ASSERT_EQ(1, board->CreateBoardData(0, Data(8, "BOARD", "BOARD"), &e));
         found.clear();
     }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
-    ModuleRec& R() { return *unit->RecordForTest(); }
-    Codes FoundCodes() const
-    {
-        Codes c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
-    }
-
-    CUnitCoreModuleData* unit = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
 };
 
 TEST_F(ModuleChecks, HeadAndRevisionRules)

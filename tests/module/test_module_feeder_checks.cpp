@@ -12,9 +12,11 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CheckChain.h"
 #include "ChkTrace.h"
 #include "CodeText.h"
 #include "JobBuilder.h"
+#include "ModuleJobFixture.h"
 #include "UnitReadFixture.h"
 
 namespace {
@@ -23,10 +25,7 @@ using Items = std::map<std::string, std::string>;
 using testjob::Record;
 using Params = std::vector<std::string>;
 
-struct Finding {
-    uint32_t code;
-    Params params;
-};
+using testmodule::Finding;
 
 // A FEEDERSETUP record; refs: how many placements it supplies.
 Record Slot(int feederId, const std::string& name, int refs = 1, Record more = {})
@@ -44,59 +43,26 @@ Record Slot(int feederId, const std::string& name, int refs = 1, Record more = {
     return more;
 }
 
-class ModuleFeederChecks : public testhost::UnitReadTest {
+class ModuleFeederChecks : public testmodule::ModuleJobTest {
 protected:
-    void SetUp() override
-    {
-        UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "(null)");
-            found.push_back(f);
-        });
-    }
+    ModuleFeederChecks() : ModuleJobTest("(null)") {}
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
-        UnitReadTest::TearDown();
+        ModuleJobTest::TearDown();
     }
 
     // Module 1 with the general items over a kind-2 module, then its feeders.
     void Build(const Items& general, const std::vector<Record>& setup, std::vector<Record> avail = {},
                const char* lineType = "ZEP")
     {
-        Items g{{"ModuleType", "502"}, {"HeadType1", "4"}, {"StageType1", "2"}, {"Nest1", "N"}};
-        for (const auto& [k, v] : general) g[k] = v;
         if (avail.empty())
             for (const Record& s : setup) avail.push_back({{"FeederName", s.at("FeederName")}});
-        testjob::JobBuilder b;
-        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", lineType}}});
-        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
-                  {{{"PanelFlow", "0"}, {"ModuleCount", "4"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
-                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{g.begin(), g.end()}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
-                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        testjob::JobBuilder b = ModuleJob(general, {}, lineType);
         if (!setup.empty()) b.Section(17, "ZX", "MACHINECONFIG.FEEDERSETUP", setup);
         if (!avail.empty()) b.Section(17, "ZX", "MACHINECONFIG.FEEDERAVAIL", avail);
-        std::string error;
-        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LoadModule(b));
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        unit = CUnitCoreModuleData::GetInstance(0);
-        unit->Init();
-        unit->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, unit->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
         feeders->Init();
         feeders->ClearInsideData();
@@ -108,25 +74,7 @@ protected:
         ASSERT_EQ(static_cast<int16_t>(setup.size()), count);
         found.clear();
     }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
-    ModuleRec& R() { return *unit->RecordForTest(); }
-    std::vector<uint32_t> Codes() const
-    {
-        std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
-    }
-
-    CUnitCoreModuleData* unit = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
+    std::vector<uint32_t> Codes() const { return FoundCodes(); }
 };
 
 using Check = int (CUnitCoreModuleData::*)(ErrRec*);
@@ -266,6 +214,18 @@ TEST_F(ModuleFeederChecks, StickFeedersOfAutoToolHeadsNeedTheirToolKind)
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a});
     EXPECT_EQ(1, unit->CheckSingleVibStickFeederByHead(&rec));
     EXPECT_TRUE(found.empty());
+
+    // The chain row runs once the placement unit holds every placement the
+    // feeders name, and traces Skipped before.
+    const checkchain::Row& row = checkchain::kRows[81];
+    ASSERT_EQ(82, row.step);
+    a.ToolKind = 2;
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a});
+    EXPECT_EQ(1, row.check(0, 0, &rec));
+    EXPECT_TRUE(found.empty());
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a, b});
+    EXPECT_EQ(1, row.check(0, 0, &rec));
+    EXPECT_EQ(std::vector<uint32_t>{0x5483}, Codes());
 }
 
 TEST_F(ModuleFeederChecks, StackedTrayStageOnAnEarlyModule)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "CheckChain.h"
 #include "CodeText.h"
 #include "JobBuilder.h"
+#include "ModuleJobFixture.h"
 #include "ModulePartSizeTables.h"
+#include "PartDataFill.h"
 #include "PartDataStandIns.h"
 #include "PosCode.h"
 #include "UnitReadFixture.h"
@@ -153,11 +157,7 @@ void LoadPackages(const std::vector<PackageRow>& rows)
     }
 }
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
+using testmodule::Finding;
 
 SeqStandInRec Part(double sizeX, double sizeY, double height = 0.5, int32_t holder = 101)
 {
@@ -173,30 +173,15 @@ SeqStandInRec Part(double sizeX, double sizeY, double height = 0.5, int32_t hold
     return s;
 }
 
-class ModulePartChecks : public testhost::UnitReadTest {
+class ModulePartChecks : public testmodule::ModuleJobTest {
 protected:
-    void SetUp() override
-    {
-        UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
-    }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
         LoadParts({});
         LoadShapes({});
         LoadPackages({});
-        UnitReadTest::TearDown();
+        ModuleJobTest::TearDown();
     }
 
     // A kind-2 module with the general items, a panel of 1.6 mm on a palette
@@ -205,24 +190,14 @@ protected:
                const std::string& palette = "", const char* lineType = "ZEP", const std::string& panel = "1.6",
                const std::vector<std::string>& conveyors = {})
     {
-        Items g{{"ModuleType", "502"}, {"HeadType1", "4"}, {"StageType1", "2"}, {"Nest1", "N"}};
-        for (const auto& [k, v] : general) g[k] = v;
-        testjob::JobBuilder b;
-        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", lineType}}});
-        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
-                  {{{"PanelFlow", "0"}, {"ModuleCount", "4"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
-                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL", {{g.begin(), g.end()}});
-        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
-                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        testjob::JobBuilder b = ModuleJob(general, {}, lineType);
         std::vector<testjob::Record> setup, avail;
         if (!placements.empty()) {
             std::string list;
             for (size_t i = 0; i < placements.size(); ++i) list += (i ? "\t" : "") + std::to_string(110011 + i);
             setup.push_back({{"FeederId", placeFeederId}, {"PartNumber", "PN1"}, {"FeederName", "F8MM"},
                              {"SlotAvailable", "1"}, {"Skip", "0"}, {"RefList", list}});
+            if (!placeAVLName.empty()) setup.back()["AVLName"] = placeAVLName;
             avail.push_back({{"FeederName", "F8MM"}});
         }
         // Reject conveyors: "<FeederId> <name>".
@@ -241,16 +216,8 @@ protected:
         if (!manyInOne.empty()) pnl["GPBCO"] = manyInOne;
         b.Section(8, "BOARD", "BOARD.PANEL", {{pnl.begin(), pnl.end()}});
         b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "1"}, {"Y", "1"}, {"Q", "0"}}});
-        std::string error;
-        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LoadModule(b));
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        unit = CUnitCoreModuleData::GetInstance(0);
-        unit->Init();
-        unit->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, unit->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(0);
         board->Init();
         board->ClearInsideData();
@@ -264,26 +231,9 @@ protected:
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest(placements);
         found.clear();
     }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
-    ModuleRec& R() { return *unit->RecordForTest(); }
-    Codes FoundCodes() const
-    {
-        Codes c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
-    }
 
-    CUnitCoreModuleData* unit = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
     std::string placeFeederId = "11001";  // the feeder that supplies the placements
+    std::string placeAVLName;             // its approved-vendor list when not empty
     std::string manyInOne;                // the panel's many-in-one value when not empty
 };
 
@@ -1058,6 +1008,338 @@ TEST_F(ModulePartChecks, ChainStepsSkipWhilePlacementsStandIn)
     ErrClear(&rec);
     EXPECT_EQ(1, sizeRow.check(0, 0, &rec));  // stand-in: skipped
     EXPECT_TRUE(found.empty());
+}
+
+// ---- Heads against the parts and feeders ----
+
+// One feeder (index 0) supplying the placements with part "PN1" of shape
+// "SH" in a package of the given type.
+class ModuleHeadPartChecks : public ModulePartChecks {
+protected:
+    void TearDown() override
+    {
+        partfill::ClearPartData();
+        ModulePartChecks::TearDown();
+    }
+    PartShapeRec& Fill(const std::string& packType = "Paper", double height = 0.5)
+    {
+        partfill::PartNum p;
+        p.PartNum = "PN1", p.ShapeName = "SH", p.PackageName = "PK", p.ShapeIndex = 0, p.PackageIndex = 0;
+        partfill::SetPartNums({p});
+        partfill::Shape s;
+        s.ShapeName = "SH", s.Height = height;
+        partfill::SetShapes({s});
+        partfill::Package k;
+        k.PackageName = "PK", k.PackType = packType;
+        partfill::SetPackages({k});
+        ErrRec e;
+        CUnitCoreFeederData::GetInstance(0)->SetPrgdFdrPrtNumIndex(0, 0, &e);
+        return *CUnitCorePartShape::GetInstance(0)->MutableRecord(0);
+    }
+    static std::string HeadText(const char* head)
+    {
+        char text[kCodeTextSize] = {};
+        GetHeadModelText(std::atoi(head), text);
+        return text;
+    }
+    static std::string CameraText(int camera)
+    {
+        char text[kCodeTextSize] = {};
+        GetCameraTypeText(camera, text);
+        return text;
+    }
+};
+
+TEST_F(ModuleHeadPartChecks, PinTransferNeedsItsHeads)
+{
+    for (const char* head : {"10", "19", "5"}) {
+        Build({{"HeadType1", head}});
+        Fill();
+        EXPECT_EQ(1, unit->CheckPinTransferHead(0, 0x103, &rec));
+        EXPECT_TRUE(found.empty()) << head;
+    }
+    Build({{"HeadType1", "4"}});
+    Fill();
+    EXPECT_EQ(1, unit->CheckPinTransferHead(0, 0x103, &rec));
+    ASSERT_EQ(Codes{0xB02C}, FoundCodes());
+    EXPECT_EQ((Params{"SH", "3"}), found[0].params);
+
+    // The feeder check of pin-transfer parts goes through it.
+    Build({{"HeadType1", "4"}}, {Part(1, 1)});
+    Fill().DoPinTranscriptionSeq = 1;
+    int used = 0;
+    EXPECT_EQ(1, CUnitCoreFeederData::GetInstance(0)->CheckPinTransSeq(&used, &rec));
+    EXPECT_EQ(1, used);
+    ASSERT_EQ(Codes{0xB02C}, FoundCodes());
+    EXPECT_EQ((Params{"SH", "1"}), found[0].params);
+}
+
+TEST_F(ModuleHeadPartChecks, PairedProductionOfHighAccuracyShapes)
+{
+    Build({{"HeadType1", "15"}});
+    R().ModuleType = 2, R().ModuleRevision = 5;
+    partfill::PartNum a, b;
+    a.PartNum = "A", a.ShapeName = "PLAIN", a.ShapeIndex = 0;
+    b.PartNum = "B", b.ShapeName = "PRECISE", b.ShapeIndex = 1;
+    partfill::SetPartNums({a, b});
+    partfill::Shape plain, precise;
+    plain.ShapeName = "PLAIN", precise.ShapeName = "PRECISE";
+    partfill::SetShapes({plain, precise});
+    CUnitCorePartShape::GetInstance(0)->MutableRecord(1)->DoPlacePrecisionPriority = 1;
+    EXPECT_EQ(1, unit->CheckPairKQ(&rec));
+    ASSERT_EQ(Codes{0x5CCA}, FoundCodes());
+    EXPECT_EQ(Params{"PRECISE"}, found[0].params);
+    found.clear();
+    R().HeadType1 = 4;  // no high-accuracy placing on this head
+    EXPECT_EQ(1, unit->CheckPairKQ(&rec));
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(ModuleHeadPartChecks, AnyPlacePrecisionPriorityOverTheFeeders)
+{
+    Build({{"HeadType1", "4"}}, {Part(1, 1)});
+    int out = -1;
+    EXPECT_EQ(0, unit->IsAnyPlacePrecisionPriority(&out, &rec));  // no part data yet
+    EXPECT_EQ(0, out);
+    PartShapeRec& shape = Fill();
+    ErrClear(&rec);
+    EXPECT_EQ(1, unit->IsAnyPlacePrecisionPriority(&out, &rec));
+    EXPECT_EQ(0, out);
+    shape.DoPlacePrecisionPriority = 1;
+    EXPECT_EQ(1, unit->IsAnyPlacePrecisionPriority(&out, &rec));
+    EXPECT_EQ(1, out);
+}
+
+TEST_F(ModuleHeadPartChecks, PlacedPartDeviationByHead)
+{
+    struct Case {
+        const char* head;
+        int32_t setting;
+        const char* reported;  // null: passes
+    } cases[] = {
+        {"17", 1, nullptr}, {"17", 2, "Recovery"}, {"18", 2, nullptr}, {"4", 1, nullptr},
+        {"1", 1, "ReCheck"}, {"1", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + " " + std::to_string(c.setting));
+        Build({{"HeadType1", c.head}}, {Part(1, 1)});
+        Fill().CheckPlacingDeviations = c.setting;
+        EXPECT_EQ(1, unit->CheckPlaceDeviateHeadType(&rec));
+        if (!c.reported) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(Codes{0xAB62}, FoundCodes());
+        EXPECT_EQ((Params{HeadText(c.head), c.reported}), found[0].params);
+    }
+    partfill::ClearPartData();
+    Build({{"HeadType1", "1"}}, {Part(1, 1)});  // the feeder's part cannot be read
+    EXPECT_EQ(0, unit->CheckPlaceDeviateHeadType(&rec));
+}
+
+TEST_F(ModuleHeadPartChecks, PartPresenceOnPaperAndEmbossedTape)
+{
+    struct Case {
+        const char* head;
+        const char* pack;
+        double height;
+        int32_t pickupCheck;
+        uint32_t code;  // 0: nothing
+    } cases[] = {
+        {"4", "Paper", 0.079, 1, 0x5463}, {"4", "emboss", 0.080, 1, 0x54C6}, {"4", "Paper", 0.5, 0, 0},
+        {"4", "Stick", 0.5, 1, 0},        {"10", "Paper", 0.5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + " " + c.pack + " " + std::to_string(c.height));
+        Build({{"HeadType1", c.head}}, {Part(1, 1)});
+        Fill(c.pack, c.height).DoPickupFdrChk = c.pickupCheck;
+        EXPECT_EQ(1, unit->CheckPartPresenceHead(&rec));
+        EXPECT_EQ(c.code ? Codes{c.code} : Codes{}, FoundCodes());
+    }
+    Build({{"HeadType1", "4"}}, {Part(1, 1)});
+    Fill("Paper", 0.079).DoPickupFdrChk = 1;
+    unit->CheckPartPresenceHead(&rec);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(Params{"SH"}, found[0].params);
+    Build({{"HeadType1", "4"}}, {Part(1, 1)});
+    Fill("Paper", 0.08).DoPickupFdrChk = 1;
+    unit->CheckPartPresenceHead(&rec);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ((Params{"PN1", "SH", HeadText("4")}), found[0].params);
+    partfill::ClearPartData();
+    Build({{"HeadType1", "4"}}, {Part(1, 1)});  // no package to read
+    EXPECT_EQ(0, unit->CheckPartPresenceHead(&rec));
+}
+
+TEST_F(ModuleHeadPartChecks, PressureLimitsOfTheLargeHead)
+{
+    struct Case {
+        const char* head;
+        int16_t pick, place;
+        Codes codes;
+    } cases[] = {
+        {"26", 51, 204, {}},
+        {"26", 50, 204, {0xAB35}},
+        {"26", 51, 205, {0xAB36}},
+        {"4", 1, 1000, {}},  // no limits for the head
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + " " + std::to_string(c.pick) + " " + std::to_string(c.place));
+        Build({{"HeadType1", c.head}}, {Part(1, 1)});
+        PartShapeRec& shape = Fill();
+        shape.LHeadPressureControl = 1, shape.PickPressure = c.pick, shape.PENCRPLF = c.place;
+        EXPECT_EQ(1, unit->CheckPressureCtrlLimits(&rec));
+        EXPECT_EQ(c.codes, FoundCodes());
+    }
+    Build({{"HeadType1", "26"}}, {Part(1, 1)});
+    PartShapeRec& shape = Fill();
+    shape.LHeadPressureControl = 1, shape.PickPressure = 50, shape.PENCRPLF = 100;
+    unit->CheckPressureCtrlLimits(&rec);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ((Params{HeadText("26"), "SH", "50", "51", "204"}), found[0].params);
+    shape.LHeadPressureControl = 0;  // not pressure controlled
+    found.clear();
+    unit->CheckPressureCtrlLimits(&rec);
+    EXPECT_TRUE(found.empty());
+}
+
+// A feeder with approved-vendor alternatives: the shapes of the alternatives
+// are tested, not the shape of the feeder's own part number.
+TEST_F(ModuleHeadPartChecks, PressureOfTheVendorAlternatives)
+{
+    placeAVLName = "L1";
+    Build({{"HeadType1", "26"}}, {Part(1, 1)});
+    partfill::PartNum own, a1, a2;
+    own.PartNum = "PN1", own.ShapeName = "SH", own.ShapeIndex = 0;
+    a1.PartNum = "A1", a1.ShapeName = "ALT1", a1.ShapeIndex = 1;
+    a2.PartNum = "A2", a2.ShapeName = "ALT2", a2.ShapeIndex = 2;
+    partfill::SetPartNums({own, a1, a2});
+    partfill::Shape sh, alt1, alt2;
+    sh.ShapeName = "SH", alt1.ShapeName = "ALT1", alt2.ShapeName = "ALT2";
+    partfill::SetShapes({sh, alt1, alt2});
+    const int16_t picks[] = {1, 60, 300};
+    for (int16_t s = 0; s < 3; ++s) {
+        PartShapeRec* r = CUnitCorePartShape::GetInstance(0)->MutableRecord(s);
+        r->LHeadPressureControl = 1, r->PickPressure = picks[s], r->PENCRPLF = 100;
+    }
+    partfill::AVL list;
+    list.AVLName = "L1", list.PartNums = {"A1", "A2"};
+    partfill::SetAVLs({list});
+    ErrRec e;
+    CUnitCoreAVLData* lists = CUnitCoreAVLData::GetInstance(0);
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 0}, 1, &e));
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 1}, 2, &e));
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrAVLDataIndex(0, 0, &e));
+    EXPECT_EQ(1, unit->CheckPressureCtrlLimits(&rec));
+    ASSERT_EQ(Codes{0xAB35}, FoundCodes());
+    EXPECT_EQ("ALT2", found[0].params[1]);
+}
+
+TEST_F(ModuleHeadPartChecks, PinCheckPartsAgainstTheCameras)
+{
+    struct Case {
+        const char* head;
+        int16_t camera1;
+        int32_t mask;  // cameras the shape allows
+        int16_t vision;
+        int32_t lighting;
+        int mode;
+        uint32_t code;  // 0: nothing
+    } cases[] = {
+        {"4", 3, 0, 0, 0, 0, 0x5447},            // camera 3 not allowed
+        {"4", 3, 1 << 3, 0, 0, 0, 0},            // allowed, no pin check
+        {"4", 3, 1 << 3, 242, 0, 0, 0x5447},     // pin-check vision
+        {"4", 1, 1 << 1, 242, 0, 0, 0},          // side light: next part
+        {"12", 3, 1 << 3, 0, 3, 0, 0x54A5},      // on the fly
+        {"12", 3, 1 << 3, 0, 15, 0, 0},
+        {"12", 3, 1 << 3, 0, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head) + " camera " + std::to_string(c.camera1) + " vision " +
+                     std::to_string(c.vision));
+        Build({{"HeadType1", c.head}}, {Part(1, 1)});
+        R().CAMERATYPE1 = c.camera1, R().CAMERATYPE2 = -1;
+        PartShapeRec& shape = Fill();
+        shape.CameraMask = c.mask, shape.PTPVICVT = c.vision;
+        ErrRec e;
+        CUnitCorePartNum::GetInstance(0)->SetProgVALighting(0, c.lighting, &e);
+        EXPECT_EQ(1, unit->CheckPinCheckPartsCamera(c.mode, &rec));
+        EXPECT_EQ(c.code ? Codes{c.code} : Codes{}, FoundCodes());
+        if (c.code && !found.empty()) {
+            const std::string first = c.code == 0x54A5 ? "On the fly camera" : CameraText(c.camera1);
+            EXPECT_EQ((Params{first, "NULL", "PN1", "SH"}), found[0].params);
+        }
+    }
+    // A part no feeder places is not reported.
+    Build({{"HeadType1", "4"}});
+    R().CAMERATYPE1 = 3;
+    Fill();
+    EXPECT_EQ(1, unit->CheckPinCheckPartsCamera(0, &rec));
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(ModuleHeadPartChecks, TraysOfTheAutoToolHead)
+{
+    SeqStandInRec tool3 = Part(1, 1), tool2 = Part(1, 1);
+    tool3.ToolKind = 3, tool3.PartNumIdx = 0, tool2.ToolKind = 2, tool2.PartNumIdx = 0;
+    Build({{"HeadType1", "25"}}, {tool3});
+    Fill("tray");
+    EXPECT_EQ(1, unit->CheckAutoToolHeadTray(&rec));
+    ASSERT_EQ(Codes{0x5A3E}, FoundCodes());
+    EXPECT_EQ(Params{"PK"}, found[0].params);
+    Build({{"HeadType1", "25"}}, {tool2});
+    Fill("Tray");
+    EXPECT_EQ(1, unit->CheckAutoToolHeadTray(&rec));
+    EXPECT_TRUE(found.empty());
+    Build({{"HeadType1", "4"}}, {tool3});
+    Fill("Tray");
+    EXPECT_EQ(1, unit->CheckAutoToolHeadTray(&rec));
+    EXPECT_TRUE(found.empty());
+}
+
+// The rows run on the part data the job holds and trace Skipped while the
+// feeders name part numbers the part data does not hold.
+TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
+{
+    struct Row {
+        int step;
+        uint32_t code;
+        std::function<void(PartShapeRec&)> fault;
+    };
+    const Row rows[] = {
+        {66, 0x54C6, [](PartShapeRec& s) { s.DoPickupFdrChk = 1; }},
+        {99, 0xAB62, [](PartShapeRec& s) { s.CheckPlacingDeviations = 1; }},
+        {115, 0xAB35, [](PartShapeRec& s) { s.LHeadPressureControl = 1, s.PickPressure = 1, s.PENCRPLF = 100; }},
+        {51, 0x5447, [](PartShapeRec&) {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        const checkchain::Row& row = checkchain::kRows[r.step - 1];
+        ASSERT_EQ(r.step, row.step);
+        ASSERT_NE(nullptr, row.check);
+        partfill::ClearPartData();
+        Build({{"HeadType1", "26"}}, {Part(1, 1)});
+        R().CAMERATYPE1 = 3;
+        EXPECT_EQ(1, row.check(0, 0, &rec));  // no part numbers: skipped
+        EXPECT_TRUE(found.empty());
+        r.fault(Fill());
+        EXPECT_EQ(1, row.check(0, 0, &rec));
+        EXPECT_EQ(Codes{r.code}, FoundCodes());
+    }
+    const checkchain::Row& trays = checkchain::kRows[2];
+    ASSERT_EQ(3, trays.step);
+    SeqStandInRec tool3 = Part(1, 1);
+    tool3.ToolKind = 3, tool3.PartNumIdx = 0;
+    Build({{"HeadType1", "25"}}, {tool3});
+    Fill("Tray");
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
+    EXPECT_EQ(1, trays.check(0, 0, &rec));  // placements stand in: skipped
+    EXPECT_TRUE(found.empty());
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({tool3});
+    EXPECT_EQ(1, trays.check(0, 0, &rec));
+    EXPECT_EQ(Codes{0x5A3E}, FoundCodes());
 }
 
 }  // namespace

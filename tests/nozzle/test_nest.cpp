@@ -369,4 +369,43 @@ TEST_F(NestTest, SocketInterferenceByHeadPitch)
     EXPECT_EQ(1, s);
 }
 
+// Which heads may use a nest: head 1 alone on the shared stages, or when the
+// other head does not fit; both heads unless a nozzle-series nest stands at
+// either position.
+TEST_F(NestTest, NestUsableByOneOrBothHeads)
+{
+    ErrRec rec;
+    const char* header = R"({"NESTSN": "2", "NESUNITID": "NS2", "NESUSEHEAD": "wc59", "NESUSEMODULE": "K4",
+                             "NESUSESTAGE": "Tray"})";
+    ASSERT_EQ(1, Create(R"("MACHINECONFIG.NESTCONFIG": [{"NECNICK": "N-A", "NECNAME": "SPEC-B"}], )" +
+                            Spec("SPEC-B", header, Sockets(2)),
+                        {"N-A", "N-A"}, &rec));
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
+    module->Init();
+    ASSERT_EQ(1, module->PriAllocateMono(&rec));
+    ModuleRec& m = *module->RecordForTest();
+    struct Case {
+        int16_t head1, head2, stage1;
+        int head1Only, both;  // for head index 0
+    } const cases[] = {
+        {2, 7, 4, 1, 1},  // shared heads on stage 4
+        {2, 7, 1, 0, 1},  // another stage: head 1 has a nest of its own
+        {0, 4, 1, 1, 1},  // no head 1; head 2 does not fit the nest
+        {0, 2, 1, 0, 1},  // no head 1; head 2 fits it
+        {4, 0, 1, 0, 0},  // head 4 fits neither nest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head1) + "/" + std::to_string(c.head2) + " stage " + std::to_string(c.stage1));
+        m.HeadType1 = c.head1, m.HeadType2 = c.head2, m.StageType1 = c.stage1;
+        EXPECT_EQ(c.head1Only, module->IsNestUsableByHead1Only(0));
+        EXPECT_EQ(c.both, module->IsNestUsableByBothHeads(0));
+    }
+    EXPECT_EQ(0, module->IsNestUsableByHead1Only(2));  // no such head
+
+    // A nozzle-series nest at position 0: never both heads.
+    ASSERT_EQ(1, Create(std::string(kConfig) + ", " + Spec("SPEC-A", kHeader4, Sockets(4)), {"NS-A1", "NS-A1"}, &rec));
+    m.HeadType1 = 2, m.HeadType2 = 7;
+    EXPECT_EQ(0, module->IsNestUsableByBothHeads(0));
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include "CUnitCoreNestData.h"
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreNozzleSpecData.h"
+#include "CUnitCoreToolSetUpData.h"
+#include "CUnitCoreToolStationSpecData.h"
 #include "NozzleFixture.h"
 #include "PartDataFill.h"
 #include "PartDataStandIns.h"
@@ -179,6 +181,132 @@ TEST_F(NestChecks, EachHolderTakesASocketOfItsOwn)
           {"NZ-1", "nz-1"});
     EXPECT_EQ(1, unit->CheckHeadSetupNozzleInNest(&rec));
     EXPECT_EQ(Findings{}, seen);
+}
+
+// A nest may hold 255 sockets: holders find their nozzles in the last ones,
+// each socket taken once.
+TEST_F(NestChecks, SocketsBeyondTheSeventyFourthAreSearchedAndTaken)
+{
+    const std::vector<Record> holders{{{"HolderId", "11001"}, {"NCFNAME", "NZ-1"}},
+                                      {{"HolderId", "11002"}, {"NCFNAME", "NZ-1"}}};
+    std::vector<std::string> sockets(255);
+    sockets[200] = sockets[254] = "NZ-1";
+    Build("8", {Nozzle("NZ-1")}, holders, sockets);
+    EXPECT_EQ(1, unit->CheckHeadSetupNozzleInNest(&rec));
+    EXPECT_EQ(Findings{}, seen);
+    sockets[200].clear();
+    Build("8", {Nozzle("NZ-1")}, holders, sockets);
+    EXPECT_EQ(1, unit->CheckHeadSetupNozzleInNest(&rec));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0x5530u, seen[0].code);
+}
+
+// The auto-tool head's tool holders against the nest: each needs a socket of
+// its own with its nozzle and a tool type the nozzle is made for.
+class ToolNestChecks : public NestChecks {
+protected:
+    // Head 25 with tool J6 in socket 1 of station TS-1; its holders take the
+    // nozzles named, the nest N1 has a socket per entry of nest ("nozzle/tool").
+    void BuildTool(const std::vector<std::string>& holders, const std::vector<std::string>& nest)
+    {
+        testjob::JobBuilder b;
+        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
+                  {{{"PanelFlow", "0"}, {"ModuleCount", "1"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
+                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
+                    {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
+                  {{{"ModuleType", "502"}, {"HeadType1", "25"}, {"StageType1", "2"}, {"Nest1", "N1"},
+                    {"AutotoolStation1", "TS-1"}, {"Autotool1", "J6"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
+                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.NOZZLEAVAIL",
+                  {Nozzle("NZ-T", {{"NSPATT", "J6"}}), Nozzle("NZ-R", {{"NSPATT", "R7"}})});
+        std::vector<Record> holderRecords;
+        for (size_t i = 0; i < holders.size(); ++i)
+            holderRecords.push_back({{"AutotoolStationNum", "1"}, {"AutotoolSocketNum", "1"},
+                                     {"HolderId", std::to_string(10001 + i)}, {"NCFNAME", holders[i]}});
+        b.Section(17, "ZX", "MACHINECONFIG.HOLDERSETUP", holderRecords);
+        b.Section(17, "ZX", "MACHINECONFIG.NESTCONFIG",
+                  {{{"NECNICK", "N1"}, {"NECNAME", "NSPEC"}}, {{"NECNICK", "TS-1"}, {"NECNAME", "TSPEC"}}});
+        for (const char* spec : {"NSPEC", "TSPEC"}) {
+            const std::string base = std::string("MACHINECONFIG.NESTSPEC.") + spec + ".";
+            const bool tool = spec[0] == 'T';
+            const size_t n = tool ? 1 : nest.size();
+            b.Section(17, "ZX", base + "HEADER",
+                      {{{"NESTSN", std::to_string(n)}, {"NESUNITID", "NS2"}, {"NESUSEHEAD", "WC59"}}});
+            b.Section(17, "ZX", base + "MARK", {{{"NESMKN", "1"}, {"NESMKX", "0.0"}, {"NESMKY", "0.0"}}});
+            b.Section(17, "ZX", base + "NOZZLEID", {{{"NESNZIDN", "1"}, {"NESNZIDX", "0.0"}, {"NESNZIDY", "0.0"}}});
+            std::vector<Record> sockets;
+            for (size_t i = 0; i < n; ++i) {
+                Record r{{"NESN", std::to_string(i + 1)}, {"NESX", "0"}, {"NESY", "0"}, {"NESH", "0"}, {"NESQ", "0"}};
+                if (tool) r["NESST"] = "Tool";
+                else r["NESATT"] = nest[i].substr(nest[i].find('/') + 1);
+                sockets.push_back(r);
+            }
+            b.Section(17, "ZX", base + "NEST", sockets);
+        }
+        std::vector<Record> setup;
+        for (size_t i = 0; i < nest.size(); ++i)
+            setup.push_back({{"NestId", std::to_string(11001 + i)}, {"NCFNAME", nest[i].substr(0, nest[i].find('/'))}});
+        b.Section(17, "ZX", "MACHINECONFIG.NESTSETUP", setup);
+        std::string error;
+        ASSERT_TRUE(b.LoadInto(store, &error)) << error;
+        ErrRec e;
+        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
+        line->ClearInsideData();
+        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
+        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
+        module->Init();
+        module->ClearInsideData();
+        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreNozzleSpecData* spec = CUnitCoreNozzleSpecData::GetInstance(0);
+        spec->Init();
+        spec->ClearInsideData();
+        ASSERT_EQ(1, spec->CreNozzleSpecData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreToolStationSpecData* stations = CUnitCoreToolStationSpecData::GetInstance(0);
+        stations->Init();
+        stations->ClearInsideData();
+        char stationNames[2][36] = {"TS-1"};
+        ASSERT_EQ(1, stations->CreateToolStationSpecData(0, stationNames, Data(17, "ZX", "MACHINECONFIG"), &e))
+            << std::hex << e.ErrCode;
+        CUnitCoreToolSetUpData* tools = CUnitCoreToolSetUpData::GetInstance(0);
+        tools->Init();
+        ASSERT_EQ(1, tools->CreateToolSetupData(0, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
+        unit = CUnitCoreNestData::GetInstance(0);
+        unit->Init();
+        unit->ClearInsideData();
+        char names[6][36] = {"N1"};
+        ASSERT_EQ(1, unit->CreateNestData(0, names, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
+        seen.clear();
+    }
+};
+
+TEST_F(ToolNestChecks, ToolHoldersNeedSocketsOfTheirToolType)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> holders, nest;
+        std::vector<std::string> missing;
+    } const cases[] = {
+        {"each holder served", {"NZ-T", "NZ-T"}, {"NZ-T/J6", "nz-t/J6"}, {}},
+        {"one socket for two holders", {"NZ-T", "NZ-T"}, {"NZ-T/J6", ""}, {"NZ-T"}},
+        {"socket of another tool type", {"NZ-T"}, {"NZ-T/J73"}, {"NZ-T"}},
+        {"nozzle made for another tool", {"NZ-R"}, {"NZ-R/J6"}, {"NZ-R"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTool(c.holders, c.nest);
+        EXPECT_EQ(1, unit->CheckToolSetupNozzleInNest(&rec));
+        std::vector<std::string> missing;
+        for (const Finding& f : seen) {
+            EXPECT_EQ(0x5530u, f.code);
+            EXPECT_EQ((Params{f.params[0], "", "1"}), f.params);
+            missing.push_back(f.params[0]);
+        }
+        EXPECT_EQ(c.missing, missing);
+    }
 }
 
 TEST_F(NestChecks, OnlyTheFirstUnknownNestNozzleIsReported)

@@ -597,8 +597,11 @@ int CUnitCoreFeederData::CheckPinTransSeq(int* used, ErrRec* rec)
             ChkTrace("!!!!! CheckPinTransSeq_Flux");
             return 0;
         }
-        // The module's pin-transfer head check is not built yet.
-        ChkTrace("CUnitCoreModuleData::CheckPinTransferHead Skipped");
+        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+        if (!module || !module->CheckPinTransferHead(shape, flag, rec)) {
+            ChkTrace("!!!!! CheckPinTransSeq_HeadType");
+            return 0;
+        }
     }
     return 1;
 }

@@ -169,38 +169,38 @@ ZEP_FEEDER_TOTAL(GetProgBeltStickInfo, BeltStickInfo, m_beltStick)
 ZEP_FEEDER_TOTAL(GetProgSegmentInfo, SegmentInfo, m_hexa)
 ZEP_FEEDER_TOTAL(GetProgLCRCheckUnitInfo, LCRCheckUnitInfo, m_lcr)
 
+// One guarded body for every field getter: the guard of the record's
+// index or key, then the value or the text of the field.
+#define ZEP_FEEDER_INDEX_ARGS int16_t i
+#define ZEP_FEEDER_INDEX_GUARD(Name, out) ChkParamIdx(#Name, i, out, rec)
+#define ZEP_FEEDER_KEY_ARGS int32_t upid, int32_t fid, int32_t sub
+#define ZEP_FEEDER_KEY_GUARD(Name, out) ChkParamKey(#Name, upid, fid, sub, out, rec)
+#define ZEP_FEEDER_GETTER(By, Name, Type, Store)                                    \
+    int CUnitCoreFeederData::Name(ZEP_FEEDER_##By##_ARGS, Type* out, ErrRec* rec)  \
+    {                                                                              \
+        const FeederRec* r = ZEP_FEEDER_##By##_GUARD(Name, out);                   \
+        if (!r) return 0;                                                          \
+        Store;                                                                     \
+        return 1;                                                                  \
+    }
+#define ZEP_FEEDER_VALUE(By, Name, Type, Field) ZEP_FEEDER_GETTER(By, Name, Type, *out = r->Field)
+#define ZEP_FEEDER_TEXT(By, Name, Field) ZEP_FEEDER_GETTER(By, Name, char, CopyItemText(out, sizeof r->Field, r->Field))
+
 // ---- By feeder index ------------------------------------------------------------------------
 
-#define ZEP_FEEDER_BY_INDEX(Name, Type, Field)                      \
-    int CUnitCoreFeederData::Name(int16_t i, Type* out, ErrRec* rec) \
-    {                                                               \
-        const FeederRec* r = ChkParamIdx(#Name, i, out, rec);       \
-        if (!r) return 0;                                           \
-        *out = r->Field;                                            \
-        return 1;                                                   \
-    }
-#define ZEP_FEEDER_TEXT_BY_INDEX(Name, Field)                        \
-    int CUnitCoreFeederData::Name(int16_t i, char* out, ErrRec* rec) \
-    {                                                                \
-        const FeederRec* r = ChkParamIdx(#Name, i, out, rec);        \
-        if (!r) return 0;                                            \
-        CopyItemText(out, sizeof r->Field, r->Field);                \
-        return 1;                                                    \
-    }
-
-ZEP_FEEDER_BY_INDEX(GetProgFdrSeqNum, int16_t, SeqCount)
-ZEP_FEEDER_BY_INDEX(GetProgFeederID, int32_t, FeederID)
-ZEP_FEEDER_BY_INDEX(GetProgUnitPosID, int32_t, UnitPosID)
-ZEP_FEEDER_BY_INDEX(GetProgFeederSubSlotID, int32_t, SubSlot)
-ZEP_FEEDER_BY_INDEX(GetProgTrayDirection, int16_t, TrayDirection)
-ZEP_FEEDER_BY_INDEX(GetProgFdrGroupRelation, int16_t, GroupRelation)
-ZEP_FEEDER_BY_INDEX(GetProgFdrPrtNumIndex, int16_t, PrtNumIndex)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFdrPartNum, PartNumber)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFdrAVLName, AVLName)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFeederName, FeederName)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFdrGroupDeviceName, GroupName)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFeederStyle, FdrAvailStyle)
-ZEP_FEEDER_TEXT_BY_INDEX(GetProgFdrRecogCode, FdrRecogCode)
+ZEP_FEEDER_VALUE(INDEX, GetProgFdrSeqNum, int16_t, SeqCount)
+ZEP_FEEDER_VALUE(INDEX, GetProgFeederID, int32_t, FeederID)
+ZEP_FEEDER_VALUE(INDEX, GetProgUnitPosID, int32_t, UnitPosID)
+ZEP_FEEDER_VALUE(INDEX, GetProgFeederSubSlotID, int32_t, SubSlot)
+ZEP_FEEDER_VALUE(INDEX, GetProgTrayDirection, int16_t, TrayDirection)
+ZEP_FEEDER_VALUE(INDEX, GetProgFdrGroupRelation, int16_t, GroupRelation)
+ZEP_FEEDER_VALUE(INDEX, GetProgFdrPrtNumIndex, int16_t, PrtNumIndex)
+ZEP_FEEDER_TEXT(INDEX, GetProgFdrPartNum, PartNumber)
+ZEP_FEEDER_TEXT(INDEX, GetProgFdrAVLName, AVLName)
+ZEP_FEEDER_TEXT(INDEX, GetProgFeederName, FeederName)
+ZEP_FEEDER_TEXT(INDEX, GetProgFdrGroupDeviceName, GroupName)
+ZEP_FEEDER_TEXT(INDEX, GetProgFeederStyle, FdrAvailStyle)
+ZEP_FEEDER_TEXT(INDEX, GetProgFdrRecogCode, FdrRecogCode)
 
 int CUnitCoreFeederData::GetProgShpIndex(int16_t i, int16_t* out, ErrRec* rec)
 {
@@ -233,31 +233,14 @@ ZEP_FEEDER_KEY_OF_INDEX(GetProgPackTypeByFdrIdx, char, GetProgPackType)
 
 // ---- By key ----------------------------------------------------------------------------------
 
-#define ZEP_FEEDER_BY_KEY(Name, Type, Field)                                                      \
-    int CUnitCoreFeederData::Name(int32_t upid, int32_t fid, int32_t sub, Type* out, ErrRec* rec) \
-    {                                                                                             \
-        const FeederRec* r = ChkParamKey(#Name, upid, fid, sub, out, rec);                        \
-        if (!r) return 0;                                                                         \
-        *out = r->Field;                                                                          \
-        return 1;                                                                                 \
-    }
-#define ZEP_FEEDER_TEXT_BY_KEY(Name, Field)                                                       \
-    int CUnitCoreFeederData::Name(int32_t upid, int32_t fid, int32_t sub, char* out, ErrRec* rec) \
-    {                                                                                             \
-        const FeederRec* r = ChkParamKey(#Name, upid, fid, sub, out, rec);                        \
-        if (!r) return 0;                                                                         \
-        CopyItemText(out, sizeof r->Field, r->Field);                                             \
-        return 1;                                                                                 \
-    }
-
-ZEP_FEEDER_BY_KEY(GetProgFdrSeqNumByFdrID, int16_t, SeqCount)
-ZEP_FEEDER_BY_KEY(GetProgFdrPrtNumIndexByFdrID, int16_t, PrtNumIndex)
-ZEP_FEEDER_BY_KEY(GetProgTrayDirectionByFdrID, int16_t, TrayDirection)
-ZEP_FEEDER_BY_KEY(GetProgFeederRecogCodeByFdrID, int32_t, RecogCodeNum)
-ZEP_FEEDER_TEXT_BY_KEY(GetProgFdrPartNumByFdrID, PartNumber)
-ZEP_FEEDER_TEXT_BY_KEY(GetProgFdrAVLNameByFdrID, AVLName)
-ZEP_FEEDER_TEXT_BY_KEY(GetProgFeederNameByFdrID, FeederName)
-ZEP_FEEDER_TEXT_BY_KEY(GetProgFdrGroupDevNameByFdrID, GroupName)
+ZEP_FEEDER_VALUE(KEY, GetProgFdrSeqNumByFdrID, int16_t, SeqCount)
+ZEP_FEEDER_VALUE(KEY, GetProgFdrPrtNumIndexByFdrID, int16_t, PrtNumIndex)
+ZEP_FEEDER_VALUE(KEY, GetProgTrayDirectionByFdrID, int16_t, TrayDirection)
+ZEP_FEEDER_VALUE(KEY, GetProgFeederRecogCodeByFdrID, int32_t, RecogCodeNum)
+ZEP_FEEDER_TEXT(KEY, GetProgFdrPartNumByFdrID, PartNumber)
+ZEP_FEEDER_TEXT(KEY, GetProgFdrAVLNameByFdrID, AVLName)
+ZEP_FEEDER_TEXT(KEY, GetProgFeederNameByFdrID, FeederName)
+ZEP_FEEDER_TEXT(KEY, GetProgFdrGroupDevNameByFdrID, GroupName)
 
 int CUnitCoreFeederData::GetProgFdrAVLDataIndexByFdrID(int32_t upid, int32_t fid, int32_t sub, int16_t* out,
                                                        ErrRec* rec)

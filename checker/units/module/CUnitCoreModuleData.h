@@ -162,6 +162,13 @@ public:
     int SetNestSocketInterfereStatus(ErrRec* rec);
     int CheckAutoToolStation(ErrRec* rec);
     int CheckHead15OperationType2(ErrRec* rec);
+    // Heads against the parts and feeders the job gives them.
+    int CheckPinTransferHead(int16_t shapeIndex, int32_t value, ErrRec* rec);
+    int CheckAutoToolHeadTray(ErrRec* rec);
+    int CheckPinCheckPartsCamera(int mode, ErrRec* rec);
+    int CheckPartPresenceHead(ErrRec* rec);
+    int CheckPlaceDeviateHeadType(ErrRec* rec);
+    int CheckPressureCtrlLimits(ErrRec* rec);
     // *out := 2 for tool "J6", 3 for "J73", else 0; the getter's result.
     int GetProgToolType(int head, int16_t index, int* out, ErrRec* rec);
     // Head tables; an unknown head leaves out untouched.
@@ -184,6 +191,7 @@ public:
     int IsOkPanelCenterOffsetForPair(ErrRec* rec);
     int DuplicateSeq(int pairFlag, int ignored, ErrRec* rec);
     int CheckK4PairModuleHeadType(ErrRec* rec);
+    int CheckPairKQ(ErrRec* rec);
     int CheckFixPlacementPitch(ErrRec* rec);
     int32_t GetPartSizeCheckNG() const { return m_partSizeCheckNG; }
     // Special feeders against the head and stage.
@@ -221,6 +229,8 @@ public:
     int CheckTransportSpeedType(ErrRec* rec);
     int CheckTVRParts(ErrRec* rec);
     int IsHighAccuracyPlacing(int shapeIndex, int* out, ErrRec* rec);
+    // *out := 1 when the shape of some feeder's part asks for placement precision priority.
+    int IsAnyPlacePrecisionPriority(int* out, ErrRec* rec);
     int CheckDoPlacePriority(ErrRec* rec);
     // Tray units.
     int CheckTrayUnitStage(ErrRec* rec);
@@ -306,6 +316,10 @@ private:
     int PriCheckToolSocket(ErrRec* rec);
     int PriSetSocketStatus(int position, double pitch, ErrRec* rec);
     int PriCheckHeadPermission(int permission, const char* name, ErrRec* rec);
+    // Pick and place pressure of a pressure-controlled shape against the head's limits.
+    void PriCheckShapePressure(int16_t shape, double lowest, double highest, ErrRec* rec);
+    // A pin-check part placed by some feeder against the cameras; 1.
+    int PriReportPinCheckPart(int partNum, bool onTheFly, ErrRec* rec);
     int PriCheckWarpLimit(bool upper, ErrRec* rec);
     // The code set, reported with the head pair; 1.
     int PriReportHeadPair(uint32_t code, ErrRec* rec);

@@ -83,6 +83,9 @@ const PermissionRow kPermissions[] = {
     {Permission::DipFluxCombi, {4, 5, 8, 10, 16, 17, 19, 25}, 0xAB43},
     {Permission::Push, {4, 6, 8, 16, 17}, 0x54C2},
     {Permission::PinTransfer, {10, 19, 5}, 0xB02C},
+    {Permission::PlaceDeviateReCheck, {4, 8, 11, 17, 18}, 0xAB62},
+    {Permission::PlaceDeviateRecovery, {11, 18}, 0xAB62},
+    {Permission::PartPresence, {10, 19}, 0x54C6},
 };
 
 // A value per head group; auto-tool heads by tool kind (3, 2, any other).

@@ -73,7 +73,17 @@ extern const RevisionRule kRevisionRules[];
 extern const int kRevisionRuleCount;
 
 // Head permission checks: the heads that pass each.
-enum class Permission : uint8_t { DipFlux, Stack, DipFluxCombiFlux121, DipFluxCombi, Push, PinTransfer };
+enum class Permission : uint8_t {
+    DipFlux,
+    Stack,
+    DipFluxCombiFlux121,
+    DipFluxCombi,
+    Push,
+    PinTransfer,
+    PlaceDeviateReCheck,
+    PlaceDeviateRecovery,
+    PartPresence,
+};
 struct PermissionRow {
     Permission check;
     CodeList heads;

@@ -415,6 +415,34 @@ int CUnitCoreModuleData::IsHighAccuracyPlacing(int s, int* out, ErrRec* rec)
     return 1;
 }
 
+int CUnitCoreModuleData::IsAnyPlacePrecisionPriority(int* out, ErrRec* rec)
+{
+    if (!out) return 0;
+    *out = 0;
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
+    auto fail = [](const char* trace) {
+        ChkTrace(trace);
+        return 0;
+    };
+    int16_t count = 0;
+    if (!feeders || !feeders->GetProgFeederCnt(&count, rec)) return fail("!!!!!GetProgFeederCnt");
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t n = -1, s = -1;
+        int32_t priority = 0;
+        if (!feeders->GetProgFdrPrtNumIndex(i, &n, rec)) return fail("!!!!!GetProgFdrPrtNumIndex");
+        if (!parts || !parts->GetProgPartShapeIdx(n, &s, rec)) return fail("!!!!!GetProgPartShapeIdx");
+        if (!shapes || !shapes->GetProgDoPlacePrecisionPriority(s, &priority, rec))
+            return fail("!!!!!GetProgDoPlacePrecisionPriority");
+        if (priority != 0) {
+            *out = 1;
+            return 1;
+        }
+    }
+    return 1;
+}
+
 bool CUnitCoreModuleData::PriCanPlaceHighAccuracy() const
 {
     const ModuleRec* m = Rec();

@@ -291,7 +291,8 @@ int CUnitCoreModuleData::IsNestUsableByHead1Only(int a)
 {
     const ModuleRec* m = Rec();
     if (!m || LineMachineType() == 1 || (a != 0 && a != 1)) return 0;
-    static constexpr CodeList kShared{0, 2, 7, 22, 23, 101, 102, 201};
+    // Head 0 (none) is tested apart: a CodeList ends at its first 0.
+    static constexpr CodeList kShared{2, 7, 22, 23, 101, 102, 201};
     static constexpr CodeList kNoNest{22, 23, 101, 102, 201};
     const int16_t stage = a == 0 ? m->StageType1 : m->StageType2;
     const int16_t head = a == 0 ? m->HeadType1 : m->HeadType2;

@@ -18,6 +18,7 @@
 #include "ChkTrace.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
+#include "PartDataStandIns.h"
 #include "ModuleRevision.h"
 
 using namespace modulechecks;
@@ -281,6 +282,25 @@ int CUnitCoreModuleData::CheckK4PairModuleHeadType(ErrRec* rec)
     if (m->HeadType1 == 101 || m->HeadType1 == 102) {
         ChkTrace("CheckK4PairModuleHeadType Err");
         PriReportCode(0x54E2, {}, rec);
+    }
+    return 1;
+}
+
+int CUnitCoreModuleData::CheckPairKQ(ErrRec* rec)
+{
+    if (!Rec()) return PriNoRecordCheck("CheckPairKQ");
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
+    int16_t count = 0;
+    ErrRec e;
+    if (!parts || !shapes || !parts->GetProgTotalPartShape(&count, &e)) return 1;
+    for (int s = 0; s < count; ++s) {
+        int high = 0;
+        if (!IsHighAccuracyPlacing(s, &high, &e) || high != 1) continue;
+        ChkTrace("!!!!!CheckPairKQ 1");
+        char shape[64] = {};
+        shapes->GetProgShapeName(static_cast<int16_t>(s), shape, &e);
+        PriReportCode(0x5CCA, {shape}, rec);
     }
     return 1;
 }
