@@ -273,8 +273,9 @@ above applied; no group unless the entry is a job in a group), and writes
 Client\Ini\Knccfclt.ini afresh to name it. The checker starts ZepBase, which
 logs on to that server and relays the checker's job-data requests to it; the
 server stops after the run. Files that name the same job are served as one
-job, each block from the first file that holds it, as in host mode. ZEP_TIME_SCALE=N in the environment divides long time-outs
-and the OS layer's tick, in the checker and in ZepBase, by N.
+job, each block from the first file that holds it, as in host mode.
+ZEP_TIME_SCALE=N in the environment divides long time-outs and the OS layer's
+tick, in the checker and in ZepBase, by N.
 
 Set-up:
   --checker PATH           the checker library (default: ZEPChk0480.dll next
