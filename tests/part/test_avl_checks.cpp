@@ -1,6 +1,7 @@
 // The checks of the approved vendor lists against the feeder's own part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "PartCheckFixture.h"
@@ -48,6 +49,28 @@ TEST_F(AVLChecks, ListedPartTallerThanTheNozzleReaches)
     Setup("4", 30.0, 2.0);
     EXPECT_EQ(1, Check(4));
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(AVLChecks, HeightLimitsByHead)
+{
+    struct Case {
+        const char* head;
+        double feederHeight, listedHeight;
+        Params shown;  // nozzle length, chuck depth, L, U; empty: passes
+    };
+    for (const Case& c : {Case{"6", 10.0, 24.0, {" 28.0", "  0.0", " 0.01", "25.40"}},
+                          Case{"6", 10.0, 23.0, {}},
+                          Case{"6", 24.0, 30.0, {" 15.0", "  0.0", "25.41", "31.80"}},
+                          Case{"17", 16.0, 14.0, {" 18.0", "  0.0", "17.41", "25.40"}},
+                          Case{"17", 16.0, 17.0, {}}}) {
+        Setup(c.head, c.listedHeight, 2.0);
+        Shape(0).PTPMNH = c.feederHeight;
+        EXPECT_EQ(1, Check(static_cast<int16_t>(std::atoi(c.head))));
+        ASSERT_EQ(c.shown.empty() ? 0u : 1u, found.size()) << c.head << " " << c.listedHeight;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(c.shown, (Params{found[0].params[2], found[0].params[3], found[0].params[4], found[0].params[5]}));
+        }
+    }
 }
 
 TEST_F(AVLChecks, NozzleAndLCRMismatches)
