@@ -174,6 +174,13 @@ int SubSlotIndexingCheck(int unitIndex, int, ErrRec* rec)
     return unit->CheckSubSlotIndexingSet(rec);
 }
 
+template <int (CUnitCorePartNum::*Op)(ErrRec*)>
+constexpr Check PartNum = &UnitCheck<CUnitCorePartNum, Op>;
+using PN = CUnitCorePartNum;
+template <int (CUnitCorePartPackage::*Op)(ErrRec*)>
+constexpr Check Package = &UnitCheck<CUnitCorePartPackage, Op>;
+using PK = CUnitCorePartPackage;
+
 }  // namespace
 
 // step, operation, answer use, flag, check (null: not landed yet)
@@ -185,12 +192,12 @@ const Row kRows[] = {
     {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
     {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
     {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, ModuleOverParts<&M::CheckPlacePartSizeForHead, Needs::Placements>},
-    {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, nullptr},
+    {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, Package<&PK::IsOkTrayColumnRowQty>},
     {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, nullptr},
     {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartRotation, Needs::PartNumbers>},
     {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartPlaceOrder, Needs::Placements>},
     {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
-    {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, nullptr},
+    {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, PartNum<&PN::IsOkTrayStackPartHeight>},
     {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, Module<&M::CheckStageTypeForModule>},
     {15, "CUnitCoreModuleData::CheckModuleHeadType", Use::Tested, Flag::None, Module<&M::CheckModuleHeadType>},
     {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorTypeHead>},
@@ -219,9 +226,9 @@ const Row kRows[] = {
     {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, nullptr},
     {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, Module<&M::CheckTemperatureForEBHead>},
     {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, nullptr},
-    {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, nullptr},
-    {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, nullptr},
-    {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, nullptr},
+    {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, Package<&PK::CheckDumpTraySize>},
+    {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, Package<&PK::CheckTrayDumpPickupPosXY>},
+    {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, PartNum<&PN::IsOKPartDumpPosition>},
     {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
     {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
@@ -252,9 +259,9 @@ const Row kRows[] = {
     {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTrayUnitStage, Needs::PartNumbers>},
     {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, ModuleOverParts<&M::CheckNghbrTrayThck, Needs::PartNumbers>},
     {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, ModuleOverParts<&M::CheckStageType8, Needs::PartsAndPlacements>},
-    {75, "CUnitCorePartNum::CheckWaferMapForCustomDie", Use::Tested, Flag::None, nullptr},
-    {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, nullptr},
-    {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, nullptr},
+    {75, "CUnitCorePartNum::CheckWaferMapForCustomDie", Use::Tested, Flag::None, PartNum<&PN::CheckWaferMapForCustomDie>},
+    {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, PartNum<&PN::CheckWaferFlipSideShuttle>},
+    {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, PartNum<&PN::CheckWaferPartHeight>},
     {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, ModuleOverParts<&M::CheckDoPlacePriority, Needs::PartNumbers>},
     {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, Module<&M::CheckPanelConvDecel>},
     {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, Module<&M::CheckRejectTraySlots>},
@@ -277,20 +284,20 @@ const Row kRows[] = {
     // position 0 would stop the chain with 0x5401 and no report line.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, nullptr},
-    {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, nullptr},
+    {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},
     {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPlaceDeviateHeadType, Needs::PartNumbers>},
     {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
     {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
     {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
     {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, Feeder<&F::CheckTrayThickness>},
-    {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, nullptr},
+    {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, PartNum<&PN::CheckLTTrayThicknessByUnder1inch>},
     {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
     {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
     {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, nullptr},
     {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckMultiBumpParts, Needs::PartNumbers>},
-    {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, nullptr},
-    {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, nullptr},
-    {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, nullptr},
+    {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsSize>},
+    {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsPackType>},
+    {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, PartNum<&PN::CheckAllLCRMeasurementRange>},
     {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, ModuleOverParts<&M::CheckRejectConveyorNeeded, Needs::PartNumbers>},
     {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
     {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, Feeder<&F::CheckSupplyDirection>},

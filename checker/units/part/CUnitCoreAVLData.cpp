@@ -267,15 +267,3 @@ int CUnitCoreAVLData::GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t*
     *count = r->Count;
     return 1;
 }
-
-int CUnitCoreAVLData::CheckPushSeqAVLData_Head(int, int16_t, int*, ErrRec*)
-{
-    ChkTrace("CUnitCoreAVLData::CheckPushSeqAVLData_Head Skipped");
-    return 1;
-}
-
-int CUnitCoreAVLData::CheckPinTransSeqAVLData(int, int16_t, ErrRec*)
-{
-    ChkTrace("CUnitCoreAVLData::CheckPinTransSeqAVLData Skipped");
-    return 1;
-}

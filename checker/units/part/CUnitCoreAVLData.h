@@ -4,6 +4,8 @@
 // the checks.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "AVLDataRec.h"
 #include "AvlInfoText.h"
@@ -56,14 +58,30 @@ public:
     int GetAVLPartNumDataByIdx(int a, int j, int16_t* out, ErrRec* rec);
     // list: at least the list's count entries.
     int GetPartNumFirstIndexPointer(int a, int16_t* list, int16_t* count, ErrRec* rec);
-    // Not built yet: each traces "<name> Skipped" and passes.
+
+    // ---- Checks: findings reported ----
+    // Every listed part of list a against the feeder's own part; 0 only when
+    // a nozzle specification lookup fails.
+    int IsCheckAVLNozzleData(int16_t headType, int32_t unitPos, int32_t feederId, int32_t subSlot, int a,
+                             ErrRec* rec);
+    // The module's push head check runs once per caller's pass (headTested); 0 when it fails.
     int CheckPushSeqAVLData_Head(int a, int16_t count, int* headTested, ErrRec* rec);
     int CheckPinTransSeqAVLData(int a, int16_t count, ErrRec* rec);
+    // The largest body height among the first count parts; 0.0 for none.
+    int GetAVLMaxPartHeight(int a, int16_t count, double* out, ErrRec* rec);
 
     int16_t GetPartNumTotal() const { return m_partNumTotal; }
     const AVLDataRec* GetRecord(int a) const { return a < GetAVLDataCnt() ? m_records.At(a) : nullptr; }
 
 private:
+    struct AVLEntry {
+        char avl[64] = {};
+        char part[64] = {};
+        char shapeName[64] = {};
+        int16_t partNum = -1, shape = -1;
+    };
+    bool PriEntry(int a, int j, AVLEntry* out, ErrRec* rec);
+    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
     int PriMakeAVLPartNumArea(AVLDataRec& r, int count, ErrRec* rec);
     // The list of a getter after the guard, or null.
     AVLDataRec* PriGuard(const char* getter, int a, const void* out, ErrRec* rec);

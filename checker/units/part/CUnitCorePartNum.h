@@ -4,8 +4,11 @@
 // derives from vision data. Others read it only through the getters.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "ItemRow.h"
+#include "PartNumCheckTables.h"
 #include "PartNumRec.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
@@ -112,6 +115,21 @@ public:
     int GetProgVaPartDataID(int n, int slot, int32_t* out, ErrRec* rec);
     int GetProgVaPartDataID_OnTheFly(int n, int slot, int32_t* out, ErrRec* rec);
 
+    // ---- Checks: findings reported, 1; 0 (0x5801) when a value cannot be read ----
+    int IsOKPartDumpPosition(ErrRec* rec);
+    int CheckWaferMapForCustomDie(ErrRec* rec);
+    int CheckWaferPartHeight(ErrRec* rec);
+    int CheckWaferFlipSideShuttle(ErrRec* rec);
+    int CheckSeparatedRejectBoxType(ErrRec* rec);
+    int CheckLCRPartsPackType(ErrRec* rec);
+    int CheckLTTrayThicknessByUnder1inch(ErrRec* rec);
+    int IsOkTrayStackPartHeight(ErrRec* rec);
+    int CheckLCRPartsSize(ErrRec* rec);
+    int CheckLCRMeasurementRange(int n, ErrRec* rec);
+    int CheckAllLCRMeasurementRange(ErrRec* rec);
+    int CheckSoftPickWithPresSensor(int n, ErrRec* rec);
+    int CheckSoftPlaceWithPlacePressure(int n, ErrRec* rec);
+
     // ---- Inspection ----
     int16_t RecordCount() const { return m_records.Data() ? m_count : 0; }
     const PartNumRec* GetRecord(int n) const { return n < RecordCount() ? m_records.At(n) : nullptr; }
@@ -136,6 +154,15 @@ private:
     PartNumRec* PriGuard(const char* getter, int n, const void* out, ErrRec* rec);
     // The record of a setter: null with 0x5801 for a bad index.
     PartNumRec* PriSetterRecord(int n, ErrRec* rec);
+
+    struct PartView;
+    int PriFail(const char* step, ErrRec* rec);
+    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
+    bool PriView(int n, PartView* v, bool needPackage, ErrRec* rec);
+    int PriCheckLCRPartsSizeNoUnit(ErrRec* rec);
+    int PriCheckLCRPartSize(int n, ErrRec* rec);
+    int PriReportLCRMeasurementRange(int n, const partnumcheck::LCRRange& range, ErrRec* rec);
+    void PriGetPartNumFeederPosName(const char* name, char* out);
 
     PrgRecords<PartNumRec> m_records;
     int16_t m_count = 0;

@@ -287,7 +287,10 @@ int CUnitCorePartPackage::SetPartPackDt(int16_t, int32_t data, int p, ErrRec* re
         ChkTrace("SetPartPackDt PrgNG5");
         return 0;
     }
-    // The tray size and tape pitch checks of the package come with the package checks.
+    if (!PriCheckTraySizeForTrayFeeder(p, rec) || !PriCheckFeederWidthPitchForTapeFeeder(p, rec)) {
+        ChkTrace("SetPartPackDt PrgNG6");
+        return 0;
+    }
     ChkTrace("SetPartPackDt PrgOK");
     return 1;
 }
@@ -453,12 +456,6 @@ ZEP_PACKAGE_VALUE(GetProgDoPairParts, int32_t, r->DoPairComponents)
 ZEP_PACKAGE_VALUE(GetProgAssignFeederIndexingSettings, int32_t, r->AssignFeederIndexingSettings)
 ZEP_PACKAGE_VALUE(GetProgNumberOfSlotsOccupied, int16_t, r->NumberOfSlotsOccupied)
 ZEP_PACKAGE_VALUE(GetProgDoTrayCollisionCheck, int32_t, r->DoTrayCollisionCheck)
-
-int CUnitCorePartPackage::CheckAllTraySizeForTrayUnit(ErrRec*)
-{
-    ChkTrace("CUnitCorePartPackage::CheckAllTraySizeForTrayUnit Skipped");
-    return 1;
-}
 
 int CUnitCorePartPackage::GetProgTrayInfo(int p, TrayInfoMap* out, ErrRec* rec)
 {

@@ -3,6 +3,8 @@
 // a record carries: an item of another type is neither stored nor judged.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "ItemRow.h"
 #include "PackageRec.h"
@@ -41,6 +43,11 @@ struct UsedTrayFeeder {
     int16_t adapterPosition = 5;  // 0 MA .. 4 LB; 5 not used
     int32_t adapterType = 6;      // 0..5; 6 not used
     int32_t positionCode = 0;     // stage x 65536 + (position + 1) x 256 + slot
+};
+
+// The allowed dump area of a tray.
+struct TrayDumpArea {
+    double xMin, xMax, yMin, yMax;
 };
 
 class CUnitCorePartPackage : public UnitCore<CUnitCorePartPackage> {
@@ -94,8 +101,24 @@ public:
     // Adjusted for strip-tape adapters.
     int GetProgTrayColumnQty(int p, int16_t* out, ErrRec* rec);
     int GetProgTrayRowQty(int p, int16_t* out, ErrRec* rec);
-    // The tray sizes of the tray unit: not built yet, traced, passes.
+
+    // ---- Checks: findings reported, 1; 0 when a value cannot be read ----
+    int PriCheckTraySizeForTrayFeeder(int p, ErrRec* rec);
+    int PriCheckFeederWidthPitchForTapeFeeder(int p, ErrRec* rec);
+    int CheckDumpTraySize(ErrRec* rec);
+    // Silent while the range check is off.
+    int IsOkTrayColumnRowQty(ErrRec* rec);
+    // Writes the default dump position into a package that has none.
+    int CheckTrayDumpPickupPosXY(ErrRec* rec);
     int CheckAllTraySizeForTrayUnit(ErrRec* rec);
+    int PriCheckTraySizeForDBQ(int p, ErrRec* rec);
+    // 1 within the limit (or no limit), else 0 with the limit.
+    static int PriCheckTrayThicknessByHead(int16_t stageType, int16_t head, int toolKind, double t, double* limit);
+    int PriCheckDBQRBSetTraySize(int16_t stageType, int32_t unitPos, int16_t feeder, double across, double along);
+    static int PriCheckDumpTrayLengthWidth(double l, double w);
+    // Direction q (0..3; any other gives zeros), parity 1 odd / 2 even FeederID.
+    static TrayDumpArea PriGetTrayDumpArea(int16_t q, int parity, int16_t stageType, double l, double w,
+                                           int headOffset);
 
     // ---- Inspection ----
     int16_t RecordCount() const { return m_records.Data() ? m_count : 0; }
@@ -121,6 +144,14 @@ private:
     // Whether some used feeder of package p sits on a strip-tape adapter;
     // false with *failed when a feeder could not be looked at.
     bool PriOnStripTape(int p, const char* getter, bool* failed, ErrRec* rec);
+
+    int PriReport(uint32_t code, uint32_t sub, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriRangeReport(const char* funcName, uint32_t code, uint32_t sub, std::initializer_list<std::string> params,
+                       ErrRec* rec);
+    int PriTrayPickOffsetZ(int16_t partNum, double* z, ErrRec* rec);
+    int PriIsOkTrayColumnQty(ErrRec* rec);
+    int PriIsOkTrayRowQty(ErrRec* rec);
+    static bool PriIsTrayUnitSlot(int32_t feederId, int32_t unitPos);
 
     PrgRecords<PackageRec> m_records;
     int16_t m_count = 0;

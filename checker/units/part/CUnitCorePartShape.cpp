@@ -710,17 +710,3 @@ int CUnitCorePartShape::CheckPlaceMarkItems(int16_t entry, ErrRec* rec)
         if (!RunPlaceMarkRule(static_cast<int>(i), entry, "", 3, rec)) return 0;
     return 1;
 }
-
-// Not built yet: these trace "<name> Skipped" and pass.
-#define ZEP_SHAPE_SKIPPED(Name)                                  \
-    int CUnitCorePartShape::Name(int16_t, ErrRec*)               \
-    {                                                            \
-        ChkTrace("CUnitCorePartShape::" #Name " Skipped");       \
-        return 1;                                                \
-    }
-ZEP_SHAPE_SKIPPED(CheckPushSeqVisionType)
-ZEP_SHAPE_SKIPPED(CheckPushSeqFunction)
-ZEP_SHAPE_SKIPPED(CheckPairModuleTolerance)
-ZEP_SHAPE_SKIPPED(CheckPinTransSeqPartHeight)
-ZEP_SHAPE_SKIPPED(CheckPinTransSeqFlux)
-#undef ZEP_SHAPE_SKIPPED

@@ -9,6 +9,7 @@
 // shapes 0x5903.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,34 @@ public:
     int CheckPartShapeItems(int16_t index, ErrRec* rec);
     int CheckTvrItems(int16_t index, ErrRec* rec);
     int CheckPlacePressureMotion(int16_t index, ErrRec* rec);
-    // Not built yet: each traces "<name> Skipped" and passes.
+
+    // ---- Checks of one shape: findings reported, 1; 0 when the index fails ----
+    int CheckPlaceDeviateMarkPosition(int16_t index, ErrRec* rec);
+    // 0 also for a kind other than 1, 2, 6, 7 (no code set).
+    int CheckPlaceDeviateMarkRange(int16_t index, double panelX, double panelY, double pusherWidth, double placeX,
+                                   double placeY, int16_t kind, int32_t paired, ErrRec* rec);
+    int CheckPlaceDeviateMarkName(int16_t index, ErrRec* rec);
+    int CheckTop2DSetting(int16_t index, ErrRec* rec);
+    // 0 with {0xB008, 0} set and nothing reported when the two are combined.
+    int CombinedFuncWithTop2DC(int16_t index, ErrRec* rec);
+    int CheckOPMarkRange(int16_t index, ErrRec* rec);
     int CheckPushSeqVisionType(int16_t index, ErrRec* rec);
     int CheckPushSeqFunction(int16_t index, ErrRec* rec);
     int CheckPairModuleTolerance(int16_t index, ErrRec* rec);
     int CheckPinTransSeqPartHeight(int16_t index, ErrRec* rec);
     int CheckPinTransSeqFlux(int16_t index, ErrRec* rec);
+    int PriCheckUsePressCtrlNozzle(int16_t index, ErrRec* rec);
+    // Allowed offsets of the protrusion check; 3.0 and 0 when the shape cannot be read.
+    int GetProtrusionToleranceX(int16_t index, double* out, ErrRec* rec);
+    int GetProtrusionToleranceY(int16_t index, double* out, ErrRec* rec);
+    // An empty nozzle name takes PENNMA; a diameter of 0 a rectangular tip.
+    int CheckNozzleProtrusion(int16_t index, const char* nozzleName, double sizeX, double sizeY, double diameter,
+                              ErrRec* rec);
+    int CheckPressCtrlNozzlePressure(int16_t index, const char* unitId, ErrRec* rec);
+    int CheckVacuumBreakPressCtrl(int16_t index, ErrRec* rec);
+    int ReportVacuumBreakHeadError(int16_t index, int16_t headType, int16_t operationType, int16_t control,
+                                   ErrRec* rec);
+    int ReportVacuumBreakModeError(int16_t control, int16_t mode, ErrRec* rec);
     // The item rule of an item name with (shape, text, pass); 0 also for an
     // unknown name.
     int RunItemRule(const char* item, int16_t index, const char* text, int16_t pass, ErrRec* rec);
@@ -144,6 +167,9 @@ private:
     int PriSetMarkProc(int32_t data, int16_t entry, const char* path, int16_t pass, ErrRec* rec);
     int PriOverrideWord(ErrRec* rec);
     uint32_t ModuleKind() const;
+    const PartShapeRec* PriCheckTarget(const char* funcName, int16_t index, ErrRec* rec);
+    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriProtrusionTolerance(int16_t index, bool alongX, double* out, ErrRec* rec);
 
     PartShapeRec* m_records = nullptr;
     CoplanarityEditorRec* m_copla = nullptr;
