@@ -211,7 +211,7 @@ const Row kRows[] = {
     {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, Nest<&N::CheckNestNozzleAvailable>},
     {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, Nest<&N::IsNozzleMatchForHeadType>},
     {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, nullptr},
-    {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, nullptr},
+    {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, ModuleOverParts<&M::CheckNozzleProtrusion, Needs::PartNumbers>},
     {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckFeederLimit>},
     {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckHexaFeederLimit>},
     {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, &SubSlotIndexingCheck},

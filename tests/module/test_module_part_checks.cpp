@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "CDataCheckEngine.h"
+#include "CUnitControlDataCheck.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreLineConfigData.h"
@@ -1066,7 +1068,9 @@ TEST_F(ModuleHeadPartChecks, PinTransferNeedsItsHeads)
 
     // The feeder check of pin-transfer parts goes through it.
     Build({{"HeadType1", "4"}}, {Part(1, 1)});
-    Fill().DoPinTranscriptionSeq = 1;
+    PartShapeRec& pinShape = Fill();
+    pinShape.DoPinTranscriptionSeq = 1;
+    pinShape.PTPMNH = 0, pinShape.PENFCFD = 1;  // height and flux fit pin transcription
     int used = 0;
     EXPECT_EQ(1, CUnitCoreFeederData::GetInstance(0)->CheckPinTransSeq(&used, &rec));
     EXPECT_EQ(1, used);
@@ -1237,6 +1241,30 @@ TEST_F(ModuleHeadPartChecks, PressureOfTheVendorAlternatives)
     EXPECT_EQ("ALT2", found[0].params[1]);
 }
 
+// The shape's own nozzle size when it names no nozzle; a named nozzle the
+// nozzle data lack ends the check; range checks off pass over everything.
+TEST_F(ModuleHeadPartChecks, NozzleProtrusionOverTheFeedersShapes)
+{
+    Build({{"HeadType1", "26"}}, {Part(1, 1)});
+    PartShapeRec& shape = Fill();
+    shape.PickupNzlProtrusionChk = 1, shape.PENNMA = 1.0, shape.PTPSZBX = 0.6, shape.PTPSZBY = 0.3;
+    EXPECT_EQ(1, unit->CheckNozzleProtrusion(&rec));
+    EXPECT_EQ(Codes{0x5991}, FoundCodes());
+
+    found.clear();
+    IgnoreRangeCheck = 1;
+    EXPECT_EQ(1, unit->CheckNozzleProtrusion(&rec));
+    IgnoreRangeCheck = 0;
+    EXPECT_TRUE(found.empty());
+
+    std::snprintf(shape.PENNZN, sizeof shape.PENNZN, "%s", "NZ-UNKNOWN");
+    EXPECT_EQ(0, unit->CheckNozzleProtrusion(&rec));
+
+    shape.PickupNzlProtrusionChk = 0;
+    EXPECT_EQ(1, unit->CheckNozzleProtrusion(&rec));
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(ModuleHeadPartChecks, PinCheckPartsAgainstTheCameras)
 {
     struct Case {
@@ -1313,6 +1341,7 @@ TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
         {99, 0xAB62, [](PartShapeRec& s) { s.CheckPlacingDeviations = 1; }},
         {115, 0xAB35, [](PartShapeRec& s) { s.LHeadPressureControl = 1, s.PickPressure = 1, s.PENCRPLF = 100; }},
         {51, 0x5447, [](PartShapeRec&) {}},
+        {27, 0x5991, [](PartShapeRec& s) { s.PickupNzlProtrusionChk = 1, s.PENNMA = 1.0, s.PTPSZBX = 0.6, s.PTPSZBY = 0.3; }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.step);

@@ -169,6 +169,7 @@ public:
     int CheckPartPresenceHead(ErrRec* rec);
     int CheckPlaceDeviateHeadType(ErrRec* rec);
     int CheckPressureCtrlLimits(ErrRec* rec);
+    int CheckNozzleProtrusion(ErrRec* rec);
     // *out := 2 for tool "J6", 3 for "J73", else 0; the getter's result.
     int GetProgToolType(int head, int16_t index, int* out, ErrRec* rec);
     // Head tables; an unknown head leaves out untouched.

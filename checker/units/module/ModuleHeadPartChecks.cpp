@@ -6,7 +6,9 @@
 
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
@@ -272,5 +274,34 @@ int CUnitCoreModuleData::CheckPressureCtrlLimits(ErrRec* rec)
         }
         if (feeders.unit->GetProgShpIndex(i, &s, &e)) PriCheckShapePressure(s, row->lowest, row->highest, rec);
     }
+    return 1;
+}
+
+int CUnitCoreModuleData::CheckNozzleProtrusion(ErrRec* rec)
+{
+    if (IgnoreRangeCheck == 1) return 1;
+    const Feeders feeders{CUnitCoreFeederData::GetInstance(m_eOwnJobArea)};
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
+    CUnitCoreNozzleSpecData* nozzles = CUnitCoreNozzleSpecData::GetInstance(m_eOwnJobArea);
+    for (int16_t i = 0; i < feeders.Count(); ++i) {
+        if (feeders.SeqCount(i) <= 0) continue;
+        int16_t s = -1;
+        int32_t check = 0;
+        if (!feeders.unit->GetProgShpIndex(i, &s, rec) || !shapes) return 0;
+        if (!shapes->GetProgNozzleProtrusionCheck(s, &check, rec)) return 0;
+        if (check == 0) continue;
+        char name[kNzlNameSize] = {};
+        if (!shapes->GetProgNzlName(s, name, rec)) {
+            ChkTrace("!GetProgNzlName");
+            return 0;
+        }
+        double diameter = 0, sizeX = 0, sizeY = 0;
+        if (name[0] != '\0' && (!nozzles || !nozzles->GetProgNzlDiameter(name, &diameter, &sizeX, &sizeY, rec))) {
+            ChkTrace("!GetProgNzlDiameter");
+            return 0;
+        }
+        if (!shapes->CheckNozzleProtrusion(s, name, sizeX, sizeY, diameter, rec)) return 0;
+    }
+    ChkTrace("CheckNozzleProtrusion:OK");
     return 1;
 }
