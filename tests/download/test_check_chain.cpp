@@ -37,9 +37,12 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     const std::set<int> built{2,  4,  5,  6,  12, 14, 15, 16, 17, 18, 32, 34,  40,  46,  47,  48,  54,  55, 56,
                               57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130,
                               7,  10, 11, 19, 20, 21, 50, 53, 65, 72, 73, 74, 78, 80, 81, 86, 89, 108, 112, 116, 117, 119, 128, 132};
+    const std::set<int> builtCore{9, 35, 92, 93, 94, 95, 97, 100, 122, 123, 125, 126, 127, 131, 133, 134, 135};
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
-        EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) == 1,
+        EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
+                          builtCore.count(checkchain::kRows[i].step) ==
+                      1,
                   checkchain::kRows[i].check != nullptr)
             << checkchain::kRows[i].step;
 }
