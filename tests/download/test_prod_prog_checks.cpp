@@ -407,4 +407,58 @@ TEST_F(ProdProgChecks, SoftPickAndPlaceUnusedLeavesTheFlags)
     EXPECT_EQ(0, core->SoftPlaceUsed());
 }
 
+TEST_F(ProdProgChecks, VisionPartSizeOfTheModule)
+{
+    Build({{"HeadType1", "1"}});
+    partfill::SetShapes({{.ShapeName = "SV"}});
+    Shape(0).PTPCRPUX = 0.0125, Shape(0).PTPCRPUY = 0.0125;
+    struct Case {
+        int16_t camera;
+        uint32_t x, y;
+        int fits;
+    } cases[] = {
+        {2, 10000, 20000, 1}, {2, 12000, 30000, 0}, {2, 13000, 13000, 0},
+        // each pick offset adds 2 x 12 micrometres
+        {0, 73976, 33000, 1}, {0, 73977, 33000, 0},
+    };
+    for (const Case& c : cases) {
+        R().CAMERATYPE1 = c.camera;
+        EXPECT_EQ(c.fits, core->PriIsVisionPartSize(0, 1, c.x, c.y, &rec)) << c.x << "x" << c.y;
+    }
+    // A module type other than 1 and 2 passes without further reading.
+    R().ModuleType = 3;
+    EXPECT_EQ(1, core->PriIsVisionPartSize(0, 1, 500000, 500000, &rec));
+}
+
+TEST_F(ProdProgChecks, PinCheckModeReports)
+{
+    Build({{"HeadType1", "12"}});
+    partfill::SetShapes({{.ShapeName = "SZ"}});
+    partfill::SetPartNums({{.PartNum = "PZ", .ShapeName = "SZ", .ShapeIndex = 0}});
+    struct Case {
+        int16_t mode;
+        int32_t acquisitions;
+        const char* avl;
+        std::vector<uint32_t> codes;
+        const char* text;
+    } cases[] = {
+        {6, 1, "AVL1", {0x599A}, nullptr},
+        {6, 2, nullptr, {0x599A, 0x599B}, "Bump"},
+        {7, 2, "AVL1", {0x599B}, "Unknown"},
+        {0, 1, nullptr, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        found.clear();
+        Shape(0).PTPVIFPC = c.mode;
+        Part(0).VADirCheckAcq = c.acquisitions;
+        EXPECT_EQ(1, core->PriReportPinCheckMode(0, 0, c.avl, "PZ", "SZ", &rec));
+        EXPECT_EQ(c.codes, Codes()) << c.mode;
+        for (const Finding& f : found) {
+            EXPECT_EQ(c.avl == nullptr, f.nullFirst);
+            EXPECT_EQ("PZ", f.params[1]);
+        }
+        if (c.text) EXPECT_EQ(c.text, found.back().params[3]);
+    }
+}
+
 }  // namespace
