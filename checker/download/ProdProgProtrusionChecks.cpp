@@ -1,6 +1,7 @@
 // Protrusion of placed parts over the panel's side edges and of the
 // machine's protrusion amounts beyond the room beside the panel.
 #include <cmath>
+#include <cstdint>
 
 #include "CCooCoreProdProg.h"
 #include "CDuplicateSeqInfo.h"
@@ -21,6 +22,8 @@ namespace {
 // The widest panel is unknown (a module kind without one): overhangs are
 // recorded but never compared.
 constexpr double kNoWidestPanel = -1.0;
+// The room beside the panel then (a real room may be negative).
+constexpr int32_t kUnknownRoom = INT32_MIN;
 
 struct Overhang {
     int32_t left = 0, right = 0;        // micrometres, rounded
@@ -96,7 +99,7 @@ int CCooCoreProdProg::CalcPanelEdgeMaxProtrusion(int jobArea, double panelX, dou
     ClearDoubleValue(jobArea, &shift);
     if (!PriGetMaxPanelSizeX(&widest, rec)) return Fail("NG1:MaxPanelSizeX");
     if (widest == kNoWidestPanel) {
-        *leftRoom = *rightRoom = -1;
+        *leftRoom = *rightRoom = kUnknownRoom;
         return 1;
     }
     const double margin = (widest - panelX) / 2 + shift;
@@ -162,7 +165,7 @@ struct SeqGeometry {
         if (!core->CalcPanelEdgeMaxProtrusion(jobArea, panelX, o->offset1, o->offset2, &o->leftRoom, &o->rightRoom,
                                               rec))
             return "NG14:PanelEdgeMaxProtrusion";
-        o->rooms = o->leftRoom >= 0;
+        o->rooms = o->leftRoom != kUnknownRoom;
         GetOverhangs(centre, extent, panelX, &o->leftMm, &o->rightMm);
         o->left = static_cast<int32_t>(RoundToDigits(o->leftMm * 1000, 0));
         o->right = static_cast<int32_t>(RoundToDigits(o->rightMm * 1000, 0));
@@ -251,7 +254,7 @@ int CCooCoreProdProg::CheckPlacePartAmountProt(ErrRec* rec)
         if (!GetProgPanelStopPosOffset(0, &offset1, &offset2, rec)) return Fail("Err1:CheckPlacePartAmountProt");
         if (!CalcPanelEdgeMaxProtrusion(jobArea, panelX, offset1, offset2, &leftRoom, &rightRoom, rec))
             return Fail("Err2:CheckPlacePartAmountProt");
-        const bool rooms = leftRoom >= 0;
+        const bool rooms = leftRoom != kUnknownRoom;
         const uint32_t flags = rooms ? (leftRoom < l ? 1u : 0u) + (rightRoom < r ? 2u : 0u) : 0u;
         if (exempt) {
             ChkTrace("END:CheckPlacePartAmountProt");

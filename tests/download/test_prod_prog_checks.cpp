@@ -242,6 +242,14 @@ TEST_F(ProdProgChecks, MachineProtrusionAmountsAgainstTheRoomBesideThePanel)
     R().AmountOfProtrusionL = 27.5;
     EXPECT_EQ(1, core->CheckPlacePartAmountProt(&rec));
     EXPECT_TRUE(found.empty());
+    // A stop offset beyond the margin leaves a negative room.
+    R().AmountOfProtrusionL = 0.1;
+    R().PanelStopPosOffsetForPair = 30.0;
+    EXPECT_EQ(1, core->CheckPlacePartAmountProt(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x54C1u, found[0].code);
+    found.clear();
+    R().PanelStopPosOffsetForPair = 0;
     // Paired production on a type-2 module is exempt.
     R().AmountOfProtrusionL = 30.0;
     R().ModuleType = 2;
