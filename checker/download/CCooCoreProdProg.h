@@ -95,6 +95,48 @@ public:
     int IsVisionSetupOn() const { return m_visionSetup; }
     void SetPinTransSeqUsed(int32_t flag) { m_pinTransSeqUsed = flag; }
     int32_t GetPinTransSeqUsed() const { return m_pinTransSeqUsed; }
+    int32_t SoftPickUsed() const { return m_softPickUsed; }
+    int32_t SoftPlaceUsed() const { return m_softPlaceUsed; }
+
+    // ---- Checks of the check chain on the units of the index ----
+    // Part size against the parts camera (1 fits; 0 too big or a value unread).
+    int PriIsVisionPartSize(int16_t shape, int appendVision, uint32_t sizeX, uint32_t sizeY, ErrRec* rec);
+    int PriIsVisionPartSizeORB(int16_t shape, int appendVision, uint32_t sizeX, uint32_t sizeY, int imageMode,
+                               ErrRec* rec);
+    int PriIsVisionPartSize_HRImgDivUS(uint32_t longSide, uint32_t shortSide, int16_t shape, ErrRec* rec);
+    int PriCheckTooBigParts(int16_t partIndex, int16_t shape, ErrRec* rec);
+    int PriCheckPinCheckPartSize(ErrRec* rec);
+    // Protrusion over the panel's side edges.
+    int CheckPlacePartAmountProt(ErrRec* rec);
+    int CheckDuplicateProtrusion(ErrRec* rec);
+    int PriChangeProtrusionPlaceQ(int16_t seq, int* quadrant, ErrRec* rec);
+    int RotationAddPartLength(int16_t shape, int quadrant, double* extent, ErrRec* rec);
+    int PriGetMaxPanelSizeX(double* out, ErrRec* rec);
+    int GetProgPanelStopPosOffset(int16_t product, double* offset1, double* offset2, ErrRec* rec);
+    int CalcPanelEdgeMaxProtrusion(int jobArea, double panelX, double offset1, double offset2, int32_t* leftRoom,
+                                   int32_t* rightRoom, ErrRec* rec);
+    void PriSetDupProtrusionSeq(int16_t seq, int32_t left, int32_t right);
+    // 2D, pin-check, pair-module and placing checks.
+    int ChkBottom2DData(ErrRec* rec);
+    int ChkBottom2DTrace(ErrRec* rec);
+    int PriCheckTop2DDSetting(ErrRec* rec);
+    int PriCheckOPMarkRange(ErrRec* rec);
+    int PriCheckPlaceDeviateMarkName(ErrRec* rec);
+    int PriCheckPlaceDeviateMarkPosition(ErrRec* rec);
+    int PriCheckPlaceDeviateMarkRange(ErrRec* rec);
+    int PriCheckZ73Setting(ErrRec* rec);
+    int PriReportPinCheckMode(int16_t partIndex, int16_t shape, const char* avlName, const char* partNum,
+                              const char* shapeName, ErrRec* rec);
+    int PriChkPairModuleProduct(ErrRec* rec);
+    int PriChkPairModuleSoftClamp(ErrRec* rec);
+    int PriCheckVacuumBreakPressCtrl(ErrRec* rec);
+    int PriCheckSlowDippingHeight(ErrRec* rec);
+    int PriCheckPinTransSeq(ErrRec* rec);
+    // Parts-camera lighting and soft pick/place.
+    int PriChkPartsCameraLP(int flag, ErrRec* rec);
+    int PriSearchLightingPattern(int32_t value, char* slot, int16_t* partIndex, ErrRec* rec);
+    int PriCompareLightingPattern(int16_t partIndex, int32_t value, char* slot, ErrRec* rec);
+    int PriChkSoftPickPlace(ErrRec* rec);
 
 private:
     template <class, int> friend class DRamInstanceTable;
@@ -122,6 +164,12 @@ private:
     int PriUpdateNozzleShapeInfo(ErrRec* rec);
 
     int32_t m_pinTransSeqUsed = 0;
+    int32_t m_softPickUsed = 0;
+    int32_t m_softPlaceUsed = 0;
+    // Board-1 overhang trackers of the duplicate-sequence entries.
+    int32_t m_dupLargestRight = 0;
+    int32_t m_dupLargestLeft = 0;
+    int32_t m_dupSet = 0;
     CPrgAlloc* m_prgArea = nullptr;
     CCooCoreCreMachineConfig* m_creMachineConfig = nullptr;
     CCooCoreCrePartData* m_crePartData = nullptr;

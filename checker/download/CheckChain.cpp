@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CCooCoreProdProg.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
@@ -180,6 +181,24 @@ using PN = CUnitCorePartNum;
 template <int (CUnitCorePartPackage::*Op)(ErrRec*)>
 constexpr Check Package = &UnitCheck<CUnitCorePartPackage, Op>;
 using PK = CUnitCorePartPackage;
+// A check the production program of the unit index carries itself.
+template <int (CCooCoreProdProg::*Op)(ErrRec*)>
+int CoreCheckOf(int unitIndex, int, ErrRec* rec)
+{
+    CCooCoreProdProg* core = CCooCoreProdProg::Existing(unitIndex);
+    if (!core) core = CCooCoreProdProg::GetInstance(unitIndex);
+    return core ? (core->*Op)(rec) : 0;
+}
+template <int (CCooCoreProdProg::*Op)(ErrRec*)>
+constexpr Check Core = &CoreCheckOf<Op>;
+using P = CCooCoreProdProg;
+
+int PartsCameraLP(int unitIndex, int flag, ErrRec* rec)
+{
+    CCooCoreProdProg* core = CCooCoreProdProg::Existing(unitIndex);
+    if (!core) core = CCooCoreProdProg::GetInstance(unitIndex);
+    return core ? core->PriChkPartsCameraLP(flag, rec) : 0;
+}
 
 }  // namespace
 
@@ -193,7 +212,7 @@ const Row kRows[] = {
     {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
     {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, ModuleOverParts<&M::CheckPlacePartSizeForHead, Needs::Placements>},
     {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, Package<&PK::IsOkTrayColumnRowQty>},
-    {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, nullptr},
+    {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, Core<&P::CheckPlacePartAmountProt>},
     {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartRotation, Needs::PartNumbers>},
     {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTallPartPlaceOrder, Needs::Placements>},
     {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
@@ -219,7 +238,7 @@ const Row kRows[] = {
     {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
     {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},
     {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
-    {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, nullptr},
+    {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, &PartsCameraLP},
     {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Feeder<&F::IsOkGlueDataConsistency>},
     {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
     {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, nullptr},
@@ -276,17 +295,17 @@ const Row kRows[] = {
     {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, ModuleOverParts<&M::CheckVisionEnhancedMode, Needs::PartNumbers>},
     {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, Feeder<&F::CheckBulkCaseType>},
     {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, Feeder<&F::CheckGroupDeviceFeeder>},
-    {92, "ChkBottom2DData", Use::Tested, Flag::None, nullptr},
-    {93, "ChkBottom2DTrace", Use::Tested, Flag::None, nullptr},
-    {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, nullptr},
-    {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, nullptr},
+    {92, "ChkBottom2DData", Use::Tested, Flag::None, Core<&P::ChkBottom2DData>},
+    {93, "ChkBottom2DTrace", Use::Tested, Flag::None, Core<&P::ChkBottom2DTrace>},
+    {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, Core<&P::PriCheckTop2DDSetting>},
+    {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckOPMarkRange>},
     // Built (SetNestSocketInterfereStatus) but held back: a job area without nest data at
     // position 0 would stop the chain with 0x5401 and no report line.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
-    {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, nullptr},
+    {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, Core<&P::PriCheckPinCheckPartSize>},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},
     {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPlaceDeviateHeadType, Needs::PartNumbers>},
-    {100, "PriCheckZ73Setting", Use::Tested, Flag::None, nullptr},
+    {100, "PriCheckZ73Setting", Use::Tested, Flag::None, Core<&P::PriCheckZ73Setting>},
     {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
     {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
     {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, Feeder<&F::CheckTrayThickness>},
@@ -308,20 +327,20 @@ const Row kRows[] = {
     {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckLCRParts, Needs::PartNumbers>},
     {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, Feeder<&F::CheckLCRFeeder>},
     {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},
-    {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, nullptr},
-    {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, nullptr},
+    {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, Core<&P::PriChkPairModuleProduct>},
+    {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, Core<&P::PriChkPairModuleSoftClamp>},
     {124, "CUnitCoreMarkGroupSeq::CheckMarkGroupSeq", Use::Tested, Flag::None, nullptr},
-    {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, nullptr},
-    {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, nullptr},
-    {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, nullptr},
+    {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkName>},
+    {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkRange>},
+    {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkPosition>},
     {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckSRParts, Needs::PartNumbers>},
     {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, Module<&M::ChkRadialFeeder>},
     {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, Module<&M::CheckFixPlacementPitch>},
-    {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, nullptr},
+    {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, Core<&P::PriChkSoftPickPlace>},
     {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTransportSpeedType, Needs::PartNumbers>},
-    {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, nullptr},
-    {134, "PriCheckSlowDippingHeight", Use::Tested, Flag::None, nullptr},
-    {135, "PriCheckPinTransSeq", Use::ChainResult, Flag::None, nullptr},
+    {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, Core<&P::PriCheckVacuumBreakPressCtrl>},
+    {134, "PriCheckSlowDippingHeight", Use::Tested, Flag::None, Core<&P::PriCheckSlowDippingHeight>},
+    {135, "PriCheckPinTransSeq", Use::ChainResult, Flag::None, Core<&P::PriCheckPinTransSeq>},
 };
 const size_t kRowCount = sizeof kRows / sizeof kRows[0];
 

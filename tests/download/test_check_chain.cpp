@@ -2,6 +2,7 @@
 // rule, and the one loop with its stop rule.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,11 +38,13 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     const std::set<int> built{2,  3,  4,  5,  6,  12, 14, 15, 16, 17, 18, 27, 32, 34,  40,  46,  47,  48,  51,  54,  55, 56, 66, 99, 115,
                               57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130,
                               7,  10, 11, 19, 20, 21, 50, 53, 65, 72, 73, 74, 78, 80, 81, 86, 89, 108, 112, 116, 117, 119, 128, 132};
+    const std::set<int> builtCore{9, 35, 92, 93, 94, 95, 97, 100, 122, 123, 125, 126, 127, 131, 133, 134, 135};
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
     const std::set<int> builtPart{8, 13, 42, 43, 44, 75, 76, 77, 98, 104, 109, 110, 111};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
         EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
-                          builtPart.count(checkchain::kRows[i].step) ==
+                          builtPart.count(checkchain::kRows[i].step) +
+                          builtCore.count(checkchain::kRows[i].step) ==
                       1,
                   checkchain::kRows[i].check != nullptr)
             << checkchain::kRows[i].step;
@@ -93,6 +96,86 @@ TEST(CheckChain, LoopFollowsTheRules)
         if (c.flag == 2) {
             EXPECT_EQ((std::vector<int>{0, 2, 0}), g_flags);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole table with every check replaced by a spy that answers what the
+// test says for its step.
+std::vector<int> g_spied;
+std::vector<std::pair<int, int>> g_spyFlags;
+int g_failStep = 0;
+int g_failStep2 = 0;
+int g_current = 0;
+int Spy(int, int flag, ErrRec* rec)
+{
+    g_spied.push_back(g_current);
+    g_spyFlags.push_back({g_current, flag});
+    if (g_current == g_failStep || g_current == g_failStep2) {
+        ErrSet(rec, 0x5302, 0);
+        return 0;
+    }
+    return 1;
+}
+void Current(const Row& r, void*) { g_current = r.step; }
+
+std::vector<Row> SpiedTable()
+{
+    std::vector<Row> rows(checkchain::kRows, checkchain::kRows + checkchain::kRowCount);
+    for (Row& r : rows) r.check = &Spy;
+    return rows;
+}
+
+TEST(CheckChain, WholeChainInOrderWithItsStopRule)
+{
+    const std::vector<Row> rows = SpiedTable();
+    struct Case {
+        int flag, fail, fail2, result;
+        size_t last;  // the last step that ran
+        size_t count;
+    } cases[] = {
+        {0, 0, 0, 1, 135, 135},
+        {0, 34, 0, 1, 135, 135},   // its answer is not used
+        {0, 35, 50, 1, 135, 135},  // nor are these
+        {0, 9, 0, 0, 9, 9},        // a tested step stops the chain
+        {0, 135, 0, 0, 135, 135},  // the last step is the chain's answer
+        {1, 0, 0, 1, 135, 133},    // steps 7 and 32 only with flag 0
+    };
+    for (const Case& c : cases) {
+        g_spied.clear();
+        g_spyFlags.clear();
+        g_failStep = c.fail, g_failStep2 = c.fail2;
+        ErrRec rec{1, 1};
+        EXPECT_EQ(c.result, checkchain::RunCheckChain(rows.data(), rows.size(), 0, c.flag, &rec, &Current, nullptr))
+            << c.fail;
+        ASSERT_EQ(c.count, g_spied.size()) << c.fail;
+        EXPECT_EQ(static_cast<int>(c.last), g_spied.back());
+        EXPECT_EQ(c.result ? 0u : 0x5302u, rec.ErrCode) << c.fail;
+        for (size_t i = 1; i < g_spied.size(); ++i) EXPECT_LT(g_spied[i - 1], g_spied[i]);
+        for (const auto& [step, flag] : g_spyFlags)
+            EXPECT_EQ(step == 35 || step == 51 || step == 65 ? c.flag : 0, flag) << step;
+    }
+    g_failStep = g_failStep2 = 0;
+}
+
+TEST(CheckChain, ProductionProgramStepsAreItsOwn)
+{
+    const std::map<int, const char*> own{
+        {9, "CheckPlacePartAmountProt"},        {35, "CCooCoreProdProg::PriChkPartsCameraLP"},
+        {92, "ChkBottom2DData"},                {93, "ChkBottom2DTrace"},
+        {94, "PriCheckTop2DDSetting"},          {95, "PriCheckOPMarkRange"},
+        {97, "PriCheckPinCheckPartSize"},       {100, "PriCheckZ73Setting"},
+        {122, "PriChkPairModuleProduct"},       {123, "PriChkPairModuleSoftClamp"},
+        {125, "PriCheckPlaceDeviateMarkName"},  {126, "PriCheckPlaceDeviateMarkRange"},
+        {127, "PriCheckPlaceDeviateMarkPosition"}, {131, "CCooCoreProdProg::PriChkSoftPickPlace"},
+        {133, "PriCheckVacuumBreakPressCtrl"},  {134, "PriCheckSlowDippingHeight"},
+        {135, "PriCheckPinTransSeq"}};
+    for (const auto& [step, name] : own) {
+        EXPECT_STREQ(name, checkchain::kRows[step - 1].operation);
+        EXPECT_NE(nullptr, checkchain::kRows[step - 1].check) << step;
     }
 }
 

@@ -551,13 +551,13 @@ TEST_F(DownloadServerTest, JobReadFailures)
          {"E:Error : 8000210E", "L:Local PC processing erro", "L:    SubError : 00006E07"}, allRead},
         {"machine configuration close failed", {{17, Op::Close, 0x09}}, false, 1,
          {"E:Error : 8000210F", "L:Local PC processing error", "L:    SubError : 00006E09"}, allRead},
-        {"board absent", {{8, Op::Read, 0x1C1}}, false, 1,
+        {"board absent", {{8, Op::Read, 0x1C1}}, false, 0,
          {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
-        {"board data absent", {{8, Op::Create, 0xC1}}, false, 1,
+        {"board data absent", {{8, Op::Create, 0xC1}}, false, 0,
          {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
-        {"board read failed", {{8, Op::Read, 0x61 + 0x100}}, false, 1,
+        {"board read failed", {{8, Op::Read, 0x61 + 0x100}}, false, 0,
          {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
-        {"board data failed", {{8, Op::Create, 0x61}}, false, 1,
+        {"board data failed", {{8, Op::Create, 0x61}}, false, 0,
          {"E:Error : 8000210B", "L:Local PC processing error", "L:    SubError : 00006E61"}, allRead},
         {"model list absent", {{15, Op::Read, 0xC1}}, false, 0,
          {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
@@ -579,6 +579,7 @@ TEST_F(DownloadServerTest, JobReadFailures)
         server.store = &store;
         server.blockFaults = c.faults;
         testhost::Clear();
+        const int ng1Before = TraceCount("NG1:ProgPanelSizeX"), lastBefore = TraceCount("PriChkPairModuleSoftClamp.");
         EXPECT_EQ(c.result, ServerDownload(Job("J1", "A", "M1")));
         const Lines all = testhost::Texts();
         if (c.report.empty()) {
@@ -594,6 +595,12 @@ TEST_F(DownloadServerTest, JobReadFailures)
         EXPECT_EQ(0, g_boxes);
         if (c.result == 0) {
             EXPECT_EQ(0x8637u, rec.ErrCode >> 16);
+            // Without a panel record the chain stops at the protrusion check.
+            if (c.faults.size() == 1 && c.faults[0].kind == 8) {
+                EXPECT_EQ(0x86375302u, rec.ErrCode);
+                EXPECT_EQ(ng1Before + 1, TraceCount("NG1:ProgPanelSizeX"));
+                EXPECT_EQ(lastBefore, TraceCount("PriChkPairModuleSoftClamp."));
+            }
         } else {
             EXPECT_EQ(0u, rec.ErrCode);
         }
@@ -608,7 +615,7 @@ TEST_F(DownloadServerTest, FailedJobCloseIsReportedAndTheChecksRun)
     EXPECT_EQ(1, ServerDownload(Job("J1", "A", "M1")));
     EXPECT_EQ((Lines{"E:Error : 80002109", "L:Job server processing error", "L:    SubError : 00006EDE"}),
               ReportOf(0x2109, 3));
-    EXPECT_EQ(1, TraceCount("PriCheckPinTransSeq Skipped"));  // the chain ran to its last step
+    EXPECT_EQ(1, TraceCount("PriChkPairModuleSoftClamp."));  // the chain ran to its last steps
     EXPECT_EQ(0, TraceCount("UpdateNozzleShapeInfo")) << "no nozzle-shape update after a failed close";
     int downloaded = 0;
     prog->GetProgDownloaded(&downloaded, &rec);
@@ -627,7 +634,7 @@ TEST_F(DownloadTest, PassThroughModuleDownloadsWithoutChecks)
     EXPECT_EQ(0, downloaded);
     EXPECT_EQ(1, prog->IsProgLoaded());
     EXPECT_EQ(1, TraceCount("DownloadCurrentProg THROUGH"));
-    EXPECT_EQ(0, TraceCount("PriCheckPinTransSeq Skipped"));
+    EXPECT_EQ(0, TraceCount("PriChkPairModuleSoftClamp."));
 }
 
 // ---- Tables and fixed answers ---------------------------------------------------------------

@@ -16,7 +16,7 @@
 namespace partfill {
 
 struct PartNum {
-    std::string PartNum, ShapeName, PackageName, BarcodeLabel;
+    std::string PartNum{}, ShapeName{}, PackageName{}, BarcodeLabel{};
     int16_t ShapeIndex = -1, PackageIndex = 0;
     int16_t Direction = 0;
     double MaxLength = 0, MaxWidth = 0;
@@ -26,7 +26,7 @@ struct PartNum {
 };
 
 struct Shape {
-    std::string ShapeName, NzlName;
+    std::string ShapeName{}, NzlName{};
     double Length = 0, Width = 0, Height = 0, PinLength = 0;
     double NzlMinDiameter = 0, NzlMaxDiameter = 0;
     int32_t DoFlux = 0, DoPickupFdrChk = 0;
@@ -37,7 +37,7 @@ struct Shape {
 };
 
 struct Package {
-    std::string PackageName, PackType, BulkCaseType;
+    std::string PackageName{}, PackType{}, BulkCaseType{};
     int16_t FeedPitch = 0, TrayColumnQty = 0, TrayRowQty = 0, TrayType = 0, NumberOfSlotsOccupied = 1;
     double TrayWidth = 0, TrayLength = 0, TrayColumnPitch = 0, TrayRowPitch = 0, TrayThickness = 0;
     double Tray1stPickupPosX = 0, Tray1stPickupPosY = 0;
@@ -46,7 +46,7 @@ struct Package {
 };
 
 struct AVL {
-    std::string AVLName;
+    std::string AVLName{};
     std::vector<std::string> PartNums;
 };
 

@@ -45,6 +45,24 @@ public:
     }
     int GetProgSeqSkip(int i, int32_t* out, ErrRec* rec) { return Get("GetProgSeqSkip", i, out, &SeqStandInRec::SeqSkip, rec); }
     int GetProgPlacePosZ(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosZ", i, out, &SeqStandInRec::PlacePosZ, rec); }
+    int GetProgPlacePosX(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosX", i, out, &SeqStandInRec::PlacePosX, rec); }
+    int GetProgPlacePosY(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosY", i, out, &SeqStandInRec::PlacePosY, rec); }
+    // The placing position of sequence i on a board (the stand-in keeps one).
+    int GetProgPlacePosXY(int i, int16_t, double* x, double* y, ErrRec* rec)
+    {
+        if (!Guard("GetProgPlacePosXY", i, x && y ? x : nullptr, rec)) return 0;
+        *x = At(i).PlacePosX, *y = At(i).PlacePosY;
+        return 1;
+    }
+    int GetProgPlaceOffsetX(int i, double* out, ErrRec* rec)
+    {
+        return Get("GetProgPlaceOffsetX", i, out, &SeqStandInRec::PlaceOffsetX, rec);
+    }
+    int GetProgPlaceOffsetY(int i, double* out, ErrRec* rec)
+    {
+        return Get("GetProgPlaceOffsetY", i, out, &SeqStandInRec::PlaceOffsetY, rec);
+    }
+    int GetProgPlacePosQ(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosQ", i, out, &SeqStandInRec::PlacePosQ, rec); }
     int GetFdrIdx(int i, int16_t* out, ErrRec* rec) { return Get("GetFdrIdx", i, out, &SeqStandInRec::FdrIdx, rec); }
     int GetProgPartNumIdx(int i, int16_t* out, ErrRec* rec)
     {

@@ -1,0 +1,339 @@
+// 2D, pin-check, pair-module and placing checks of the production program.
+#include <cstring>
+#include <string>
+
+#include "CCooCoreProdProg.h"
+#include "CUnitCoreFeederData.h"
+#include "CUnitCoreModuleData.h"
+#include "CUnitCorePlaceSeq.h"
+#include "CodeText.h"
+#include "ModuleRevision.h"
+#include "PartDataStandIns.h"
+#include "ProdProgCheckCommon.h"
+#include "ProdProgStandIns.h"
+
+using namespace prodprog;
+
+namespace {
+
+int16_t PartCount(CUnitCorePartNum* parts)
+{
+    int16_t total = 0;
+    ErrRec e;
+    return parts && parts->GetProgTotalPartNum(&total, &e) ? total : 0;
+}
+
+bool IsBottom2DHead(int16_t h) { return h == 4 || h == 8 || h == 16 || h == 17; }
+
+const char* PinCheckModeText(int mode)
+{
+    switch (mode) {
+    case 0: return "No Check";
+    case 1: return "Mark";
+    case 2: return "Cut [Area]";
+    case 3: return "Mark 1st";
+    case 4: return "Mark 180";
+    case 5: return "Bottom Mark";
+    case 6: return "Bump";
+    case 8: return "Polarity";
+    default: return "Unknown";
+    }
+}
+
+}  // namespace
+
+int CCooCoreProdProg::ChkBottom2DData(ErrRec* rec)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module) return 0;
+    const int16_t total = PartCount(parts);
+    for (int16_t i = 0; i < total; ++i) {
+        ErrRec e;
+        int16_t shape = -1, head = 0;
+        int32_t check = 0;
+        if (!parts->GetProgPartShapeIdx(i, &shape, &e) || !shapes || !shapes->GetProgDoBottom2DCheck(shape, &check, &e) ||
+            check == 0)
+            continue;
+        char name[64] = {}, shapeName[64] = {}, code[257] = {};
+        parts->GetProgPartNum(i, name, &e);
+        parts->GetProgShapName(i, shapeName, &e);
+        if (parts->GetProgBottom2DCode(i, code, &e) && code[0] == '\0') {
+            ChkTrace("ChkBottom2DData PrgNG1");
+            ReportFinding(0x5815, 0, {name}, rec);
+        }
+        if (!module->GetProgHeadType1(&head, rec)) return Fail("GetProgHeadType1 Err");
+        if (head == 10 || head == 19) continue;
+        if (!IsBottom2DHead(head)) {
+            char model[64] = {};
+            GetHeadModelText(head, model);
+            ChkTrace("ChkBottom2DData PrgNG2");
+            ReportFinding(0x5488, 0, {name, shapeName, model}, rec);
+        }
+        if (!PriCheckTooBigParts(i, shape, rec)) return Fail("ChkBottom2DData PrgNG3");
+    }
+    return 1;
+}
+
+int CCooCoreProdProg::ChkBottom2DTrace(ErrRec* rec)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module) return 0;
+    const int16_t total = PartCount(parts);
+    for (int16_t i = 0; i < total; ++i) {
+        ErrRec e;
+        int16_t shape = -1, head = 0;
+        int32_t trace = 0;
+        if (!parts->GetProgPartShapeIdx(i, &shape, &e) || !shapes || !shapes->GetProgDoBottom2DTrace(shape, &trace, &e) ||
+            trace == 0)
+            continue;
+        if (!module->GetProgHeadType1(&head, rec)) return Fail("GetProgHeadType1 Err");
+        if (!IsBottom2DHead(head)) {
+            char name[64] = {}, shapeName[64] = {}, model[64] = {};
+            parts->GetProgPartNum(i, name, &e);
+            parts->GetProgShapName(i, shapeName, &e);
+            GetHeadModelText(head, model);
+            ChkTrace("ChkBottom2DTrace PrgNG1");
+            ReportFinding(0xAB76, 0, {name, shapeName, model}, rec);
+        }
+        if (!PriCheckTooBigParts(i, shape, rec)) return Fail("ChkBottom2DTrace PrgNG2");
+    }
+    int16_t shapeCount = 0;
+    ErrRec e;
+    if (parts) parts->GetProgTotalPartShape(&shapeCount, &e);
+    int traced = 0;
+    for (int16_t s = 0; s < shapeCount; ++s) {
+        int32_t trace = 0;
+        if (shapes && shapes->GetProgDoBottom2DTrace(s, &trace, &e) && trace != 0) ++traced;
+    }
+    if (traced > 10) {
+        const std::string n = Fmt("%d", traced);
+        ReportFinding(0x59AB, 0, {n.c_str()}, rec);
+    }
+    return 1;
+}
+
+int CCooCoreProdProg::PriCheckTop2DDSetting(ErrRec* rec)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    const int16_t total = PartCount(parts);
+    for (int16_t i = 0; i < total; ++i) {
+        ErrRec e;
+        int16_t shape = -1;
+        char name[64] = {}, shapeName[64] = {};
+        parts->GetProgPartNum(i, name, &e);
+        parts->GetProgShapName(i, shapeName, &e);
+        if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
+        if (!CheckTop2DSetting(shape)) return Fail("PriCheckTop2DDSetting NG");
+        if (!CombinedFuncWithTop2DC(shape)) ReportFinding(rec ? rec->ErrCode : 0xB008, 0, {name, shapeName}, rec);
+    }
+    return 1;
+}
+
+namespace {
+// Each part number's shape through one shape check; the first 0 ends it.
+template <class Check>
+int EachPartShape(int unitIndex, Check check, const char* trace)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(unitIndex);
+    const int16_t total = PartCount(parts);
+    for (int16_t i = 0; i < total; ++i) {
+        ErrRec e;
+        int16_t shape = -1;
+        if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
+        if (!check(shape)) return Fail(trace);
+    }
+    return 1;
+}
+}  // namespace
+
+int CCooCoreProdProg::PriCheckOPMarkRange(ErrRec*)
+{
+    return EachPartShape(m_index, &prodprog::CheckOPMarkRange, "PriCheckOPMarkRange NG");
+}
+
+int CCooCoreProdProg::PriCheckPlaceDeviateMarkName(ErrRec*)
+{
+    return EachPartShape(m_index, &prodprog::CheckPlaceDeviateMarkName, "PriCheckPlaceDeviateMarkName NG");
+}
+
+int CCooCoreProdProg::PriCheckPlaceDeviateMarkPosition(ErrRec*)
+{
+    return EachPartShape(m_index, &prodprog::CheckPlaceDeviateMarkPosition, "PriCheckPlaceDeviateMarkPosition NG");
+}
+
+int CCooCoreProdProg::PriCheckPlaceDeviateMarkRange(ErrRec* rec)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    CUnitCorePlaceSeq* place = CUnitCorePlaceSeq::GetInstance(m_index);
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module || !place) return 0;
+    ErrRec e;
+    uint32_t kind = 0;
+    int16_t type = 0;
+    module->GetProgModuleKind(&kind, &e);
+    if (kind == 1 || kind == 2) {
+        module->GetProgModuleType(&type, &e);
+        if (type != 1 && type != 2) {
+            ChkTrace("GetProgModuleType Err");
+            return 1;
+        }
+    }
+    const int16_t total = PartCount(parts);
+    int16_t seqs = 0;
+    place->GetProgTotalPlaceSeq(&seqs, &e);
+    for (int16_t i = 0; i < total; ++i) {
+        int16_t shape = -1;
+        if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
+        for (int16_t s = 0; s < seqs; ++s) {
+            int16_t seqShape = -1;
+            double x = 0, y = 0;
+            if (!place->GetProgShpIndex(s, &seqShape, &e) || seqShape != shape) continue;
+            if (!place->GetProgPlacePosX(s, &x, rec) || !place->GetProgPlacePosY(s, &y, rec)) return 0;
+            if (!prodprog::CheckPlaceDeviateMarkRange(shape)) return Fail("PriCheckPlaceDeviateMarkRange NG2");
+        }
+    }
+    return 1;
+}
+
+int CCooCoreProdProg::PriReportPinCheckMode(int16_t partIndex, int16_t shape, const char* avlName,
+                                            const char* partNum, const char* shapeName, ErrRec* rec)
+{
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    ErrRec e;
+    int16_t mode = 0;
+    if (shapes && shapes->GetProgPinCheckMode(shape, &mode, &e) && mode == 6)
+        ReportFinding(0x599A, 0, {avlName, partNum, shapeName}, rec);
+    int32_t times = 0;
+    if (parts && parts->GetProgVADirCheckAcqTimes(partIndex, &times, &e) && times == 2)
+        ReportFinding(0x599B, 0, {avlName, partNum, shapeName, PinCheckModeText(mode)}, rec);
+    return 1;
+}
+
+int CCooCoreProdProg::PriCheckZ73Setting(ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_index);
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    CUnitCoreAVLData* avl = CUnitCoreAVLData::GetInstance(m_index);
+    int16_t head = 0;
+    if (!module || !module->GetProgHeadType1(&head, rec)) return Fail("GetProgHeadType1 Err");
+    if (head != 12 && head != 21) return 1;
+    if (!feeders || !parts) return 0;
+    ErrRec e;
+    int16_t count = 0;
+    feeders->GetProgFeederCnt(&count, &e);
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t seqs = 0;
+        if (!feeders->GetProgFdrSeqNum(i, &seqs, &e) || seqs == 0) continue;
+        int32_t fid = 0, upid = 0, sub = 0;
+        if (!feeders->GetProgFeederID(i, &fid, rec)) return Fail("PriCheckZ73Setting NG0");
+        if (!feeders->GetProgUnitPosID(i, &upid, rec)) return Fail("PriCheckZ73Setting NG1");
+        if (!feeders->GetProgFeederSubSlotID(i, &sub, rec)) return Fail("PriCheckZ73Setting NG7");
+        int16_t members = 0;
+        if (feeders->GetPartNumDataCnt(upid, fid, sub, &members, &e) && members > 0) {
+            int16_t a = -1;
+            char avlName[64] = {};
+            if (!feeders->GetProgFdrAVLDataIndexByFdrID(upid, fid, sub, &a, rec) || !avl ||
+                !avl->GetProgAVLName(a, avlName, rec))
+                return Fail("PriCheckZ73Setting NG6");
+            for (int16_t j = 0; j < members; ++j) {
+                char partNum[64] = {}, shapeName[64] = {};
+                int16_t partIndex = -1, shape = -1;
+                const char* ng = nullptr;
+                if (!avl->GetPartNumData(a, j, partNum, rec)) ng = "!!!!!GetPartNumData";
+                else if (!avl->GetAVLPartNumData(a, partNum, &partIndex, rec)) ng = "!!!!!GetPartNumIndex";
+                else if (!parts->GetProgShapName(partIndex, shapeName, rec)) ng = "!!!!!GetProgShapName";
+                else if (!parts->GetProgPartShapeIdx(partIndex, &shape, rec)) ng = "!!!!!GetProgPartShapeIdx";
+                if (ng) {
+                    ChkTrace(ng);
+                    return Fail("!!!!!PriCheckZ73Setting");
+                }
+                PriReportPinCheckMode(partIndex, shape, avlName, partNum, shapeName, rec);
+            }
+            continue;
+        }
+        char partNum[64] = {}, shapeName[64] = {};
+        int16_t partIndex = -1, shape = -1;
+        if (!feeders->GetProgPartNum(upid, fid, sub, partNum, rec)) return Fail("PriCheckZ73Setting NG2");
+        if (!feeders->GetProgShapName(upid, fid, sub, shapeName, rec)) return Fail("PriCheckZ73Setting NG3");
+        if (!feeders->GetProgFdrPrtNumIndexByFdrID(upid, fid, sub, &partIndex, rec))
+            return Fail("PriCheckZ73Setting NG4");
+        if (!parts->GetProgPartShapeIdx(partIndex, &shape, rec)) return Fail("PriCheckZ73Setting NG5");
+        PriReportPinCheckMode(partIndex, shape, nullptr, partNum, shapeName, rec);
+    }
+    return 1;
+}
+
+int CCooCoreProdProg::PriChkPairModuleProduct(ErrRec* rec)
+{
+    ChkTrace("PriChkPairModuleProduct.");
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_index);
+    if (!module || !feeders) return 0;
+    uint32_t kind = 0;
+    int32_t paired = 0;
+    int16_t revision = 0;
+    if (!module->GetProgModuleKind(&kind, rec) || !module->GetProgPairedModuleProduction(&paired, rec) ||
+        !module->GetProgModuleRevision(&revision, rec))
+        return 0;
+    if (kind == 1 && paired == 1 && revision != 4 && revision != 6) {
+        if (!module->CheckK4PairModuleHeadType(rec)) return 0;
+        if (!feeders->CheckPairModulePartData(rec)) return 0;
+        if (!CheckPairModuleLabelPlace()) return 0;
+    }
+    if (paired != 0 && !CheckPairKQ()) return 0;
+    return 1;
+}
+
+int CCooCoreProdProg::PriChkPairModuleSoftClamp(ErrRec* rec)
+{
+    ChkTrace("PriChkPairModuleSoftClamp.");
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module) return 0;
+    ErrRec e;
+    int16_t revision = 0, torque = 0;
+    int32_t paired = 0;
+    module->GetProgModuleRevision(&revision, &e);
+    module->GetProgPairedModuleProduction(&paired, &e);
+    module->GetProgPanelClampTorque(&torque, &e);
+    if (IsModuleRev5to8or49(revision) && paired == 1 && torque == 1) ReportFinding(0xAB10, 0, {"Soft"}, rec);
+    return 1;
+}
+
+int CCooCoreProdProg::PriCheckVacuumBreakPressCtrl(ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module || !module->CheckHead15OperationType2(rec)) return 0;
+    int16_t shapes = 0;
+    ErrRec e;
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    if (parts) parts->GetProgTotalPartShape(&shapes, &e);
+    for (int16_t s = 0; s < shapes; ++s)
+        if (!CheckVacuumBreakPressCtrl(s)) return 0;
+    return 1;
+}
+
+int CCooCoreProdProg::PriCheckSlowDippingHeight(ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    if (!module) return 0;
+    const int16_t total = PartCount(CUnitCorePartNum::GetInstance(m_index));
+    for (int16_t i = 0; i < total; ++i)
+        if (!module->CheckSlowDippingHeightHead(i, rec)) return 0;
+    return 1;
+}
+
+int CCooCoreProdProg::PriCheckPinTransSeq(ErrRec* rec)
+{
+    SetPinTransSeqUsed(0);
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_index);
+    int used = 0;
+    if (!feeders || !feeders->CheckPinTransSeq(&used, rec)) return 0;
+    SetPinTransSeqUsed(used);
+    return 1;
+}
