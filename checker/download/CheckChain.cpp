@@ -51,6 +51,15 @@ template <int (CUnitCoreNestData::*Op)(ErrRec*)>
 constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
 using N = CUnitCoreNestData;
 
+// Checks of the placement sequences.
+int ChkDipStack(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCorePlaceSeq* unit = CUnitCorePlaceSeq::GetInstance(unitIndex);
+    return unit ? unit->ChkDipStack(unit->GetTraceHandle(), rec) : 0;
+}
+constexpr Check CheckTallPartNozzleOrder =
+    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTallPartNozzleOrder>;
+
 // The stick feeder checks: auto-tool heads take the tool kind of each
 // feeder's placements, which the placement unit does not hold yet; for them
 // the step traces "<operation> Skipped" rather than report every stick feeder.
@@ -72,7 +81,7 @@ template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
 // Checks over placements and part data: when the feeders name more
-// placements than the placement unit (still a stand-in) holds, or more part
+// placements than the placement unit holds (not all were read), or more part
 // numbers than the job's part data holds, such a step traces "<operation>
 // Skipped" instead of stopping the chain on a failed getter or reporting from
 // empty values.
@@ -219,14 +228,14 @@ const Row kRows[] = {
     {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, nullptr},
     {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, nullptr},
     {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, nullptr},
-    {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
+    {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, ChkDipStack},
     {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, Nest<&N::CheckLoadCheckNozzleSize>},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
     {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, nullptr},
-    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
+    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, CheckTallPartNozzleOrder},
     {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckCoplaParts, Needs::PlacementsIfCopla>},
     {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
     {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},

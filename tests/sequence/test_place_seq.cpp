@@ -441,3 +441,87 @@ TEST_F(PlaceSeqTest, LabelTable)
 }
 
 }  // namespace
+
+namespace {
+
+SeqStandInRec Part(const char* ref, double height = 1.0, double sizeMm = 1.0)
+{
+    SeqStandInRec s;
+    s.BoardNum = 1;
+    std::snprintf(s.Ref, sizeof s.Ref, "%s", ref);
+    s.HolderNum = 101;
+    s.Height = height;
+    s.VASizeX = s.VASizeY = static_cast<uint32_t>(sizeMm * 1000);
+    return s;
+}
+
+// ---- Checks ---------------------------------------------------------------------------
+
+TEST_F(PlaceSeqTest, TallPartBeforeShortPartsOnATypeThreeHead)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}}, "3")));
+    seq->SetRecordsForTest({Part("A", 5.0), Part("B", 10.0), Part("C", 9.5)});
+    found.clear();
+    EXPECT_EQ(1, seq->CheckTallPartNozzleOrder(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5C66u, found[0].code);
+    EXPECT_EQ((Params{"2", "1", "B", "3", "1", "C"}), found[0].params);
+}
+
+TEST_F(PlaceSeqTest, PartCornersInThePusherBand)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    struct Case {
+        double sizeMm, boardY;  // the board lies at Y 10
+        size_t reports;
+    };
+    // Corners at panel Y +-5 mm: 105.0 touches the band that ends at 100000 um.
+    const Case cases[] = {{10, 95.0, 1}, {10, 95.1, 0}, {0, 90.0, 1}, {0, 90.1, 0}};
+    for (const Case& c : cases) {
+        SeqStandInRec p = Part("A", 1.0, c.sizeMm);
+        p.PlacePosY = c.boardY;
+        SeqStandInRec skipped = p;
+        skipped.SeqSkip = 1;
+        seq->SetRecordsForTest({p, skipped});
+        found.clear();
+        EXPECT_EQ(1, seq->ChkPlaceSeqInterfere(100000, 300000, 5.0, &rec));
+        ASSERT_EQ(c.reports, found.size()) << c.sizeMm << " " << c.boardY;
+        if (c.reports) EXPECT_EQ(0x5C9Cu, found[0].code);
+    }
+}
+
+TEST_F(PlaceSeqTest, DipAndStackOrder)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    SeqStandInRec stacked = Part("TOP"), base = Part("BASE"), before = Part("LATE");
+    stacked.StackTarget = "base";
+    before.PlaceBefore = "top";
+    seq->SetRecordsForTest({stacked, base, before});
+    found.clear();
+    EXPECT_EQ(1, seq->ChkDipStack(0, &rec));
+    ASSERT_EQ(2u, found.size());
+    EXPECT_EQ(0x5C61u, found[0].code);
+    EXPECT_EQ((Params{"1", "TOP", "base"}), found[0].params);
+    EXPECT_EQ(0x5C62u, found[1].code);
+    int32_t stack = 0, dip = 1;
+    seq->GetStackEnable(&stack);
+    seq->GetDipEnable(&dip);
+    EXPECT_EQ(1, stack);
+    EXPECT_EQ(0, dip);
+}
+
+TEST_F(PlaceSeqTest, LabelPlacementOnAPairedModule)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    SeqStandInRec label = Part("L1");
+    label.IsLabel = 1;
+    label.FeederID = 11001;
+    seq->SetRecordsForTest({Part("A"), label});
+    found.clear();
+    EXPECT_EQ(1, seq->CheckPairModuleLabelPlace(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5CA7u, found[0].code);
+    EXPECT_EQ("L1", found[0].params[1]);
+}
+
+}  // namespace

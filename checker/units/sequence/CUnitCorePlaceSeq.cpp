@@ -465,6 +465,9 @@ void CUnitCorePlaceSeq::SetRecordsForTest(const std::vector<SeqStandInRec>& reco
         r.PlacePosZ = s.PlacePosZ;
         r.SeqSkip = s.SeqSkip;
         r.FeederID = s.FeederID, r.UnitPosID = s.UnitPosID, r.SubSlot = s.FeederSubSlot;
+        r.PlacePosX = s.PlacePosX, r.PlacePosY = s.PlacePosY, r.PlaceQ = s.PlaceQ;
+        CopyItemText(r.StackTarget, sizeof r.StackTarget, s.StackTarget.c_str());
+        CopyItemText(r.PlaceBefore, sizeof r.PlaceBefore, s.PlaceBefore.c_str());
         SetLabelPlaceSeq(static_cast<int>(k), s.IsLabel);
     }
     m_testParts = records;
@@ -475,12 +478,6 @@ void CUnitCorePlaceSeq::SetRecordsForTest(const std::vector<SeqStandInRec>& reco
 int CUnitCorePlaceSeq::CheckPlaceSeqLimit(ErrRec*, int)
 {
     ChkTrace("CUnitCorePlaceSeq::CheckPlaceSeqLimit Skipped");
-    return 1;
-}
-
-int CUnitCorePlaceSeq::ChkPlaceSeqInterfere(int32_t, int32_t, double)
-{
-    ChkTrace("CUnitCorePlaceSeq::ChkPlaceSeqInterfere Skipped");
     return 1;
 }
 

@@ -133,9 +133,14 @@ public:
     int IsCheckPartSizeHeadType20(int i, double longSide, double shortSide, uint32_t diagonal) const;
     int IsCheckPartSizeWithPickOffset(int i, uint32_t diagonal);
 
-    // ---- Checks not built yet: traced "Skipped", pass ----
+    // ---- Checks: 1 go on (findings reported), 0 stop ----
+    int ChkDipStack(int16_t traceId, ErrRec* rec);
+    int CheckTallPartNozzleOrder(ErrRec* rec);
+    // Part corners against the pusher bands (micrometres; the width only shown).
+    int ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherWidth, ErrRec* rec = nullptr);
+    int CheckPairModuleLabelPlace(ErrRec* rec);
+    // Not built yet: traced "Skipped", passes.
     int CheckPlaceSeqLimit(ErrRec*, int);
-    int ChkPlaceSeqInterfere(int32_t, int32_t, double);
 
     // ---- Inspection and tests ----
     int16_t Count() const { return static_cast<int16_t>(m_records.Count()); }

@@ -37,6 +37,9 @@ struct SeqStandInRec {
     int16_t Direction = 0, DumpPosition = 0, StackPartQty = 1;
     CoplanarityEditorRec CoplaEditor;
     int32_t FeederID = 0, UnitPosID = 0, FeederSubSlot = 0;  // the keys of that feeder
+    // Placement items (the placement unit's test records).
+    double PlacePosX = 0, PlacePosY = 0, PlaceQ = 0;
+    std::string StackTarget, PlaceBefore;
 };
 
 // The guard codes of a unit: null out (detail of the system error), no
