@@ -38,7 +38,7 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
                               57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130,
                               7,  10, 11, 19, 20, 21, 50, 53, 65, 72, 73, 74, 78, 80, 81, 86, 89, 108, 112, 116, 117, 119, 128, 132};
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
-    const std::set<int> builtPlacement{45, 52};
+    const std::set<int> builtPlacement{45, 52, 63, 118};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
         EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
                           builtPlacement.count(checkchain::kRows[i].step) ==

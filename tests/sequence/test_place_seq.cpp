@@ -486,7 +486,9 @@ TEST_F(PlaceSeqTest, PartCornersInThePusherBand)
         found.clear();
         EXPECT_EQ(1, seq->ChkPlaceSeqInterfere(100000, 300000, 5.0, &rec));
         ASSERT_EQ(c.reports, found.size()) << c.sizeMm << " " << c.boardY;
-        if (c.reports) EXPECT_EQ(0x5C9Cu, found[0].code);
+        if (c.reports) {
+            EXPECT_EQ(0x5C9Cu, found[0].code);
+        }
     }
 }
 

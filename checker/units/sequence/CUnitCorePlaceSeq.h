@@ -139,6 +139,9 @@ public:
     // Part corners against the pusher bands (micrometres; the width only shown).
     int ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherWidth, ErrRec* rec = nullptr);
     int CheckPairModuleLabelPlace(ErrRec* rec);
+    int CheckTVRParts(ErrRec* rec);
+    int GetModuleStroke(int32_t* x, int32_t* y, ErrRec* rec);
+    int SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec);
     // Not built yet: traced "Skipped", passes.
     int CheckPlaceSeqLimit(ErrRec*, int);
 

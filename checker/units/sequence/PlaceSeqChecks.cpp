@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "CGroupDeviceCount.h"
+#include "CUnitControlDataCheck.h"
 #include "CUnitCoreBoardData.h"
+#include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePartShape.h"
@@ -283,6 +286,126 @@ int S::CheckPairModuleLabelPlace(ErrRec* rec)
                     static_cast<int16_t>(r.FeederID % 100 - 1), static_cast<int16_t>(r.UnitPosID),
                     static_cast<int16_t>(r.SubSlot), pos, 1);
         Report(*this, 0x5CA7, {Num(r.BoardNum), r.Ref, pos}, rec);
+    }
+    return 1;
+}
+
+// The module's TVR stroke (micrometres) by kind and revision; 1 with or
+// without values, 0 for another kind.
+int S::GetModuleStroke(int32_t* x, int32_t* y, ErrRec* rec)
+{
+    *x = 0, *y = 0;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    uint32_t kind = 0;
+    int16_t revision = 0, type = 0, advance = 0;
+    ErrRec e;
+    if (!module || !module->GetProgModuleKind(&kind, &e) || !module->GetProgModuleRevision(&revision, &e))
+        return ChkTrace("GetModuleStroke NGRevision"), 1;
+    if (kind == 1 || kind == 2) {
+        if (!module->GetProgModuleType(&type, &e) || (type != 1 && type != 2)) return ChkTrace("GetModuleStroke NGType"), 1;
+        kind = static_cast<uint32_t>(type);
+    }
+    switch (kind) {
+    case 1:
+        if (revision >= 0 && revision <= 2) *y = -303000;
+        else if (revision >= 4 && revision <= 8) *y = -302000;
+        else ChkTrace("GetModuleStroke NGRevision");
+        if (module->GetProgVAdvance(&advance, &e) && advance == 1) *y = -212000;
+        return 1;
+    case 2:
+        if (revision >= 0 && revision <= 3) *y = -303000;
+        else if (revision >= 4 && revision <= 7) *y = -302000;
+        return 1;
+    case 3:
+        if (revision == 1) *y = -302000;
+        return 1;
+    default:
+        ErrSet(rec, 0x5401, 0);
+        return 0;
+    }
+}
+
+int S::CheckTVRParts(ErrRec* rec)
+{
+    if (IgnoreRangeCheck) return 1;
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t feederCount = 0;
+    ErrRec e;
+    if (!feeders || !module || m_records.Count() == 0 || !feeders->GetProgFeederCnt(&feederCount, &e) ||
+        feederCount == 0) {
+        ChkTrace("[TVR]!NoSeq or NoFeeder");
+        return 1;
+    }
+    int32_t sx = 0, sy = 0;
+    if (!GetModuleStroke(&sx, &sy, rec)) return ChkTrace("[TVR]!GetModuleStroke"), 0;
+    const double strokeX = std::abs(sx) / 1000.0, strokeY = std::abs(sy) / 1000.0;
+    int16_t stageType = 0;
+    module->GetProgStageType1(&stageType, &e);
+    // One visit per head, stage and slot.
+    bool seen[2][2][67] = {};
+    for (int i = 0; i < m_records.Count(); ++i) {
+        const PlaceSeqRec& r = *m_records.At(i);
+        const int head = r.HolderNum / 100 - 1;
+        if (head < 0 || head > 1) continue;
+        int32_t fid = 0, upid = -1, sub = 0;
+        GetFdrKeys(i, &fid, &upid, &sub);
+        int16_t stage = -1, slot = -1;
+        DecodePosCode(stageType, static_cast<int16_t>(upid), fid, static_cast<int16_t>(sub), &stage, &slot);
+        if (stage < 0 || stage > 1 || slot < 0 || slot > 66) continue;
+        if (seen[head][stage][slot]) continue;
+        seen[head][stage][slot] = true;
+        if (!feeders->CheckTrayTVRStrokeRange(upid, fid, sub, strokeX, strokeY, rec)) {
+            ChkTrace("[TVR]!CheckTrayPickupPosition");
+            rec->SubErrCode = static_cast<uint32_t>(i);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int S::SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    CUnitCoreGroupDeviceData* devices = CUnitCoreGroupDeviceData::GetInstance(m_eOwnJobArea);
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
+    CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
+    ErrRec e;
+    int16_t revision = 0;
+    if (module) module->GetProgModuleRevision(&revision, &e);
+    const int bothSides = revision >= 2 && revision <= 4 ? 1 : 0;
+    int mode = 0;
+    if (!devices || !devices->GetGroupDeviceMode(&mode, &e) || (mode != 1 && mode != 3)) return 1;
+    ChkTrace("SetSumUpGrpDevPlaceSeqBoard");
+    const int area = m_eOwnJobArea / 2;
+    int16_t boardCount = 0;
+    if (boards) boards->GetProgBoardCnt(&boardCount, &e);
+    for (int b = 0; b <= boardCount && b < CGroupDeviceCount::kBoards; ++b)
+        if (CGroupDeviceCount* t = CGroupDeviceCount::GetInstance(area, b)) *t = CGroupDeviceCount();
+    for (int i = 0; feeders && i < m_records.Count(); ++i) {
+        const PlaceSeqRec& r = *m_records.At(i);
+        if (r.BoardNum == 0) continue;
+        int16_t fdr = -1;
+        char name[64] = {};
+        if (!GetFdrIdx(i, &fdr, &e) || !feeders->GetProgFdrGroupDeviceName(fdr, name, &e) || !name[0]) continue;
+        const std::string board = Num(r.BoardNum);
+        int16_t relation = 0;
+        feeders->GetProgFdrGroupRelation(fdr, &relation, &e);
+        if (relation == 0) {
+            SetUnitError(0x5C86, 0, rec);
+            const char* args[] = {board.c_str(), r.Ref};
+            ReportError(2, args, rec);
+        }
+        int16_t stage = 0, slot = 0;
+        ErrRec countRec;
+        CGroupDeviceCount* t = CGroupDeviceCount::GetInstance(area, r.BoardNum);
+        if (!GetProgFeederIDFactor(i, &stage, &slot, &e) || !t ||
+            !t->SetGroupDeviceCount(r.ProductIndex, slot, bothSides, &countRec))
+            Report(*this, mode == 3 ? 0x5C96 : 0x5C97, {board, r.Ref}, rec);
     }
     return 1;
 }
