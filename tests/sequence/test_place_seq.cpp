@@ -527,3 +527,45 @@ TEST_F(PlaceSeqTest, LabelPlacementOnAPairedModule)
 }
 
 }  // namespace
+
+namespace {
+
+// The id search answers only over a table in id order.
+TEST_F(PlaceSeqTest, SearchNeedsTheIdOrder)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"7", {{"HOLDERNUMBER", "101"}}, Coord("7", "A")},
+                                               {"3", {{"HOLDERNUMBER", "101"}}, Coord("3", "B")}})));
+    ASSERT_EQ(1, table->CreatePlaceOrderTable(0, &rec));
+    EXPECT_EQ(CUnitCorePlaceOrderTable::Order::Feeder, table->CurrentOrder());
+    int16_t index = -1;
+    EXPECT_EQ(0, table->SrchSeqIDIdx(3, &index));
+    EXPECT_EQ(1, table->SortBySeqId(0));
+    EXPECT_EQ(1, table->SrchSeqIDIdx(3, &index));
+}
+
+TEST_F(PlaceSeqTest, ModuleStrokeOfTheSampleModule)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    int32_t x = 1, y = 1;
+    ASSERT_EQ(1, seq->GetModuleStroke(&x, &y, &rec));
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(-302000, y);  // type 1, revision 4
+    EXPECT_EQ(1, seq->CheckTVRParts(&rec));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaceSeqTest, PlacePositionOnADuplicatedBoard)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    double x = 0, y = 0;
+    ASSERT_EQ(1, seq->GetProgPlacePosXY(0, 1, &x, &y, &rec));  // the highest board
+    EXPECT_DOUBLE_EQ(20.0, x);  // 10 on a board at (10, 10)
+    EXPECT_DOUBLE_EQ(30.0, y);
+    EXPECT_EQ(0, seq->GetProgPlacePosXY(0, 2, &x, &y, &rec));
+    EXPECT_EQ(0x5C11u, rec.ErrCode);
+}
+
+}  // namespace
