@@ -123,8 +123,9 @@ public:
 
     // ---- Tool kind ----
     int GetToolKind(int i, int32_t* out, ErrRec* rec);
-    int GetToolKindByFdrIdx(int16_t feederIndex, int* out);
-    int GetToolKindByPartNumIdx(int16_t partNumIndex, int* out);
+    // The tool kind of the first placement of the feeder or part number; 0 when none.
+    int GetToolKindByFdrIdx(int16_t feederIndex, int* out) const;
+    int GetToolKindByPartNumIdx(int16_t partNumIndex, int* out) const;
 
     // ---- Size predicates of the part-size checks (millimetres unless said) ----
     static int IsCheckPartSize(double a, double b);

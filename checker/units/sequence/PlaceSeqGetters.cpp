@@ -546,16 +546,18 @@ int S::GetToolKind(int i, int32_t* out, ErrRec* rec)
     return 0;
 }
 
-int S::GetToolKindByFdrIdx(int16_t feederIndex, int* out)
+int S::GetToolKindByFdrIdx(int16_t feederIndex, int* out) const
 {
+    // The getters it walks only read; they are not const for their error traces.
+    S& self = const_cast<S&>(*this);
     if (!out) return 0;
     *out = 0;
     ErrRec e;
     for (int i = 0; i < Count(); ++i) {
         int16_t fdr = -1;
-        if (GetFdrIdx(i, &fdr, &e) && fdr == feederIndex) {
+        if (self.GetFdrIdx(i, &fdr, &e) && fdr == feederIndex) {
             int32_t kind = 0;
-            GetToolKind(i, &kind, &e);
+            self.GetToolKind(i, &kind, &e);
             *out = kind;
             break;
         }
@@ -563,16 +565,17 @@ int S::GetToolKindByFdrIdx(int16_t feederIndex, int* out)
     return 1;
 }
 
-int S::GetToolKindByPartNumIdx(int16_t partNumIndex, int* out)
+int S::GetToolKindByPartNumIdx(int16_t partNumIndex, int* out) const
 {
+    S& self = const_cast<S&>(*this);
     if (!out) return 0;
     *out = 0;
     ErrRec e;
     for (int i = 0; i < Count(); ++i) {
         int16_t part = -1;
-        if (GetProgPartNumIdx(i, &part, &e) && part == partNumIndex) {
+        if (self.GetProgPartNumIdx(i, &part, &e) && part == partNumIndex) {
             int32_t kind = 0;
-            GetToolKind(i, &kind, &e);
+            self.GetToolKind(i, &kind, &e);
             *out = kind;
             break;
         }
