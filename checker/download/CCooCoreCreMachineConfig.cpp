@@ -69,7 +69,7 @@ const C::Step C::kSteps[5] = {
     {"PriMakeBoardData", &C::PriMakeBoardData, "CreateMachineConfig ERR1"},
     {"PriMakeGroupDeviceData", &C::PriMakeGroupDeviceData, "CreateMachineConfig ERR0_2"},
     {"PriMakeMachineData", &C::PriMakeMachineData, "CreateMachineConfig ERR2"},
-    {"CreatePlaceOrderTable", nullptr, "CreateMachineConfig ERR3"},
+    {"CreatePlaceOrderTable", &C::PriMakePlaceOrderTable, "CreateMachineConfig ERR3"},
 };
 
 const C::Step C::kMachineSteps[10] = {
@@ -257,6 +257,12 @@ StepAnswer CCooCoreCreMachineConfig::PriMakeMachineData2(const MachineBuild& b, 
 StepAnswer CCooCoreCreMachineConfig::PriMakeFeederData(const MachineBuild& b, ErrRec* rec)
 {
     return m_feeder && m_feeder->CreateFeederData(m_traceHandle, b.data, rec) ? StepAnswer::Done : StepAnswer::Failed;
+}
+
+StepAnswer CCooCoreCreMachineConfig::PriMakePlaceOrderTable(const MachineBuild&, ErrRec* rec)
+{
+    CUnitCorePlaceOrderTable* table = UnitOf<CUnitCorePlaceOrderTable>(m_index);
+    return table && table->CreatePlaceOrderTable(m_traceHandle, rec) ? StepAnswer::Done : StepAnswer::Failed;
 }
 
 StepAnswer CCooCoreCreMachineConfig::PriCheckTotalPlaceSeqCount(const MachineBuild&, ErrRec* rec)

@@ -80,6 +80,7 @@ private:
     StepAnswer PriCheckMaxBoardNum(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriMakeFeederData(const MachineBuild& b, ErrRec* rec);
     StepAnswer PriCheckTotalPlaceSeqCount(const MachineBuild& b, ErrRec* rec);
+    StepAnswer PriMakePlaceOrderTable(const MachineBuild& b, ErrRec* rec);
     int PriGetNestName(ErrRec* rec);
     StepAnswer PriMakeNestData(const MachineBuild& b, ErrRec* rec);
     int PriGetToolStationName(ErrRec* rec);

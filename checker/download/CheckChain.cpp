@@ -53,6 +53,17 @@ constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
 using N = CUnitCoreNestData;
 
 bool PlacementsStandIn(int unitIndex);
+// Checks of the placement sequences.
+int ChkDipStack(int unitIndex, int, ErrRec* rec)
+{
+    CUnitCorePlaceSeq* unit = CUnitCorePlaceSeq::GetInstance(unitIndex);
+    return unit ? unit->ChkDipStack(unit->GetTraceHandle(), rec) : 0;
+}
+constexpr Check CheckTallPartNozzleOrder =
+    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTallPartNozzleOrder>;
+constexpr Check SetSumUpGrpDevPlaceSeqBoard =
+    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard>;
+constexpr Check CheckTVRParts = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTVRParts>;
 
 // The stick feeder checks: auto-tool heads take the tool kind of each
 // feeder's placements; while the placement unit holds fewer placements than
@@ -76,7 +87,7 @@ template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
 constexpr Check StickFeederCheck = &StickFeederCheckOf<Op>;
 
 // Checks over placements and part data: when the feeders name more
-// placements than the placement unit (still a stand-in) holds, or more part
+// placements than the placement unit holds (not all were read), or more part
 // numbers than the job's part data holds, such a step traces "<operation>
 // Skipped" instead of stopping the chain on a failed getter or reporting from
 // empty values.
@@ -248,14 +259,14 @@ const Row kRows[] = {
     {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, Package<&PK::CheckDumpTraySize>},
     {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, Package<&PK::CheckTrayDumpPickupPosXY>},
     {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, PartNum<&PN::IsOKPartDumpPosition>},
-    {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, nullptr},
+    {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, ChkDipStack},
     {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
     {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
     {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
     {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, Nest<&N::CheckLoadCheckNozzleSize>},
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
     {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckPinCheckPartsCamera, Needs::PartNumbers>},
-    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, nullptr},
+    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, CheckTallPartNozzleOrder},
     {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckCoplaParts, Needs::PlacementsIfCopla>},
     {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
     {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
@@ -266,7 +277,7 @@ const Row kRows[] = {
     {60, "CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge", Use::Tested, Flag::None, nullptr},
     {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, nullptr},
     {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, nullptr},
-    {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, nullptr},
+    {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, SetSumUpGrpDevPlaceSeqBoard},
     {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, Feeder<&F::CheckSameGroupSingleSide>},
     {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckOqtParts, Needs::PartNumbers>},
     {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPartPresenceHead, Needs::PartNumbers>},
@@ -323,7 +334,7 @@ const Row kRows[] = {
     {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPressureCtrlLimits, Needs::PartNumbers>},
     {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, Module<&M::CheckTVRStand>},
     {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckTVRParts, Needs::PartNumbers>},
-    {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, nullptr},
+    {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, CheckTVRParts},
     {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckLCRParts, Needs::PartNumbers>},
     {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, Feeder<&F::CheckLCRFeeder>},
     {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},

@@ -25,6 +25,8 @@
 #include "CUnitCorePartPackage.h"
 #include "CUnitCorePaintDiameterData.h"
 #include "CUnitCorePartShape.h"
+#include "CUnitCorePlaceOrderTable.h"
+#include "CUnitCorePlaceSeq.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -78,6 +80,8 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePartNum>(UnitClear::Build),
     Built<CUnitCorePartPackage>(UnitClear::Build),
     Built<CUnitCorePartShape>(UnitClear::Build),
+    Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
+    Built<CUnitCorePlaceSeq>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

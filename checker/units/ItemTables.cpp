@@ -10,6 +10,7 @@
 #include "CUnitCorePaintDiameterData.h"
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
+#include "CUnitCorePlaceSeq.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PartNumRec, CUnitCorePartNum, &CUnitCorePartNum::InformationItems>("CUnitCorePartNum"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
+        Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
     };
     return tables;
 }

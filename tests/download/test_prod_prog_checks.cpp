@@ -220,7 +220,7 @@ SeqStandInRec Placed(const char* part, double x, double q = 0, int16_t board = 1
     SeqStandInRec s;
     s.PartNum = part;
     s.PlacePosX = x;
-    s.PlacePosQ = q;
+    s.PlaceQ = q;
     s.BoardNum = board;
     std::snprintf(s.Ref, sizeof s.Ref, "R%d", board);
     return s;

@@ -136,14 +136,17 @@ TEST_F(RegistrationTest, InitBindsEveryRegisteredUnitAndCreator)
 }
 
 // Clearing a program empties the machine-configuration units in the list's
-// order; each unit not built yet traces its skipped clear.
+// order; each unit not built yet (machine configuration, then sequences) traces
+// its skipped clear.
 TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
 {
     Lines expected;
     for (const DataUnitRow& unit : kDataUnits)
         if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
-    expected.push_back("ClearSeqData");
+    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
+                             "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
+        expected.push_back(std::string(unit) + "::ClearInsideData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);
     ErrRec rec;
@@ -182,8 +185,7 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
             last = at;
         }
     }
-    // The creator's own list: the machine configuration's steps, then the
-    // placement order table; the vision steps follow the creators.
-    EXPECT_LT(indexOf("CreNozzleSpecData"), indexOf("CreatePlaceOrderTable"));
-    EXPECT_LT(indexOf("CreatePlaceOrderTable"), indexOf("PriVaSetMarkData"));
+    // The placement order table is built: its step runs and traces no skip.
+    EXPECT_EQ(-1, indexOf("CreatePlaceOrderTable"));
+    EXPECT_LT(indexOf("PriMarkSeq"), indexOf("PriVaSetMarkData"));
 }

@@ -231,18 +231,20 @@ namespace {
 // its board, 3 by its part number in the feeder set-up.
 testjob::JobBuilder PlacementJob()
 {
+    using B = testjob::JobBuilder;
     testjob::JobBuilder b("J1", "A", "MODEL-A");
     b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}})
         .CleanMachine(17, "MODEL-A")
         .Section(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP",
                  {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"FeederName", "F8MM"}, {"PartNumber", "p3"},
                    {"Skip", "1"}, {"RefList", ""}}})
-        .Section(9, "Coordinate", "COORDINATE.TOP.MODEL-A.PLACEMENT", {{{"Id", "1"}}, {{"Id", "2"}}, {{"Id", "3"}}})
+        .Section(9, "Coordinate", "COORDINATE.TOP.MODEL-A.PLACEMENT",
+                 {B::CleanInsertOrder("1", "1"), B::CleanInsertOrder("2", "2"), B::CleanInsertOrder("3", "3")})
         .Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT",
-                 {{{"Id", "1"}, {"GSQBN", "1"}, {"PartNumber", "P1"}, {"GSQSS", "0"}},
-                  {{"Id", "2"}, {"GSQBN", "2"}, {"PartNumber", "P2"}, {"GSQSS", "1"}},
-                  {{"Id", "3"}, {"GSQBN", "1"}, {"PartNumber", "P3"}, {"GSQSS", "0"}},
-                  {{"Id", "9"}, {"GSQBN", "1"}, {"PartNumber", "P9"}, {"GSQSS", "1"}}})
+                 {B::CleanPlacement("1", {{"PartNumber", "P1"}}),
+                  B::CleanPlacement("2", {{"GSQBN", "2"}, {"PartNumber", "P2"}, {"GSQSS", "1"}}),
+                  B::CleanPlacement("3", {{"PartNumber", "P3"}}),
+                  B::CleanPlacement("9", {{"PartNumber", "P9"}, {"GSQSS", "1"}})})
         .PartNumbers({"p3"})
         .CleanBoard()
         .DualLaneBoard()

@@ -167,6 +167,24 @@ public:
         return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
     }
 
+    // A placement line that reads clean: its id and board, reference "R<id>",
+    // marks FM1 and FM2, at (20, 30) on its board, angle 0; more items over it.
+    static Record CleanPlacement(const std::string& id, Record more = {})
+    {
+        Record r{{"Id", id},          {"GSQBN", "1"},   {"GSQSS", "0"},  {"GSQSC", "R" + id},
+                 {"GSQMMSTR", "FM1"}, {"GSQSMSTR", "FM2"}, {"GSQX", "20.0"}, {"GSQY", "30.0"},
+                 {"GSQZ", "0.0"},     {"GSQQ", "0"},    {"GSQCM", "0"}};
+        for (const auto& [k, v] : more) r[k] = v;
+        return r;
+    }
+    // The insert-order line of a placement: its order and holder 101.
+    static Record CleanInsertOrder(const std::string& id, const std::string& order, Record more = {})
+    {
+        Record r{{"Id", id}, {"InsertOrder1", order}, {"HOLDERNUMBER", "101"}};
+        for (const auto& [k, v] : more) r[k] = v;
+        return r;
+    }
+
     // A panel narrow enough for two lanes side by side (150 mm wide each).
     JobBuilder& DualLaneBoard()
     {

@@ -1,155 +1,131 @@
-// The placement sequences of one job area and side: a stand-in (see
-// SequenceStandIn.h) holding the operations the module checks call.
+// The placement sequences of one job area and side: one record per sequence
+// in insert order, the order data copied from the placement order table and
+// the items of the module's placement lines read through their rows; the
+// getters hand out the records and follow a sequence to its feeder, part
+// number, shape and package.
 #pragma once
-#include "SequenceStandIn.h"
+#include <cstdint>
+#include <vector>
 
-class CUnitCorePlaceSeq : public SequenceStandIn<CUnitCorePlaceSeq> {
+#include "CoplaEditText.h"
+#include "ItemRow.h"
+#include "PlaceSeqRec.h"
+#include "PrgRecords.h"
+#include "SequenceStandIn.h"
+#include "UnitCore.h"
+
+constexpr uint32_t PLACESEQ_ERR_PARAM = 0x5C01;
+constexpr uint32_t PLACESEQ_ERR_NO_DATA = 0x5C02;
+constexpr uint32_t PLACESEQ_ERR_INDEX = 0x5C03;
+constexpr uint32_t PLACESEQ_ERR_ALLOC = 0x5C04;
+constexpr uint32_t PLACESEQ_ERR_NO_SECTION = 0x5C06;
+constexpr uint32_t PLACESEQ_ERR_NO_LINE = 0x5C07;
+constexpr uint32_t PLACESEQ_ERR_MARK = 0x5C08;
+constexpr uint32_t PLACESEQ_ERR_FEW_LINES = 0x5C09;
+constexpr uint32_t PLACESEQ_ERR_NO_ID_ITEM = 0x5C0B;
+constexpr uint32_t PLACESEQ_ERR_BOARD_NUM = 0x5C11;
+constexpr uint32_t PLACESEQ_ERR_UNKNOWN_ID = 0x5C12;
+constexpr uint32_t PLACESEQ_ERR_SKIPPED = 0x5C29;
+constexpr uint32_t PLACESEQ_ERR_TOOL_KIND = 0x5B10;
+
+class CUnitCorePlaceOrderTable;
+
+class CUnitCorePlaceSeq : public UnitCore<CUnitCorePlaceSeq> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCorePlaceSeq", 0x5C05, 174};
-    static constexpr SeqGuardCodes kGuard{0x5C01, 0x5C02, 0x5C03};
+    using Row = ItemRow<PlaceSeqRec, CUnitCorePlaceSeq>;
+    static constexpr int kLabelBits = 6501;
 
-    explicit CUnitCorePlaceSeq(int unitIndex) : SequenceStandIn(unitIndex) {}
+    explicit CUnitCorePlaceSeq(int unitIndex) : UnitCore(unitIndex) {}
 
-    int GetProgTotalPlaceSeq(int16_t* out, ErrRec* = nullptr)
-    {
-        if (!out) return 0;
-        *out = Count();
-        return 1;
-    }
-    int GetProgSeqID(int i, int32_t* out, ErrRec* rec) { return Get("GetProgSeqID", i, out, &SeqStandInRec::SeqID, rec); }
-    int GetProgInsertOrder(int i, uint16_t* out, ErrRec* rec)
-    {
-        return Get("GetProgInsertOrder", i, out, &SeqStandInRec::InsertOrder, rec);
-    }
-    int GetProgHolderNum(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgHolderNum", i, out, &SeqStandInRec::HolderNum, rec);
-    }
-    int GetProgToolNum(int i, int32_t* out, ErrRec* rec) { return Get("GetProgToolNum", i, out, &SeqStandInRec::ToolNum, rec); }
-    int GetToolKind(int i, int32_t* out, ErrRec* rec) { return Get("GetToolKind", i, out, &SeqStandInRec::ToolKind, rec); }
-    int GetProgFeederID(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgFeederID", i, out, &SeqStandInRec::FeederID, rec);
-    }
-    int GetProgUnitPosID(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgUnitPosID", i, out, &SeqStandInRec::UnitPosID, rec);
-    }
-    int GetProgFeederSubSlot(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgFeederSubSlot", i, out, &SeqStandInRec::FeederSubSlot, rec);
-    }
-    int GetProgProductIndex(int i, int16_t* out, ErrRec* rec)
-    {
-        return Get("GetProgProductIndex", i, out, &SeqStandInRec::ProductIndex, rec);
-    }
-    int GetProgSeqSkip(int i, int32_t* out, ErrRec* rec) { return Get("GetProgSeqSkip", i, out, &SeqStandInRec::SeqSkip, rec); }
-    int GetProgPlacePosZ(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosZ", i, out, &SeqStandInRec::PlacePosZ, rec); }
-    int GetProgPlacePosX(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosX", i, out, &SeqStandInRec::PlacePosX, rec); }
-    int GetProgPlacePosY(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosY", i, out, &SeqStandInRec::PlacePosY, rec); }
-    // The placing position of sequence i on a board (the stand-in keeps one).
-    int GetProgPlacePosXY(int i, int16_t, double* x, double* y, ErrRec* rec)
-    {
-        if (!Guard("GetProgPlacePosXY", i, x && y ? x : nullptr, rec)) return 0;
-        *x = At(i).PlacePosX, *y = At(i).PlacePosY;
-        return 1;
-    }
-    int GetProgPlaceOffsetX(int i, double* out, ErrRec* rec)
-    {
-        return Get("GetProgPlaceOffsetX", i, out, &SeqStandInRec::PlaceOffsetX, rec);
-    }
-    int GetProgPlaceOffsetY(int i, double* out, ErrRec* rec)
-    {
-        return Get("GetProgPlaceOffsetY", i, out, &SeqStandInRec::PlaceOffsetY, rec);
-    }
-    int GetProgPlacePosQ(int i, double* out, ErrRec* rec) { return Get("GetProgPlacePosQ", i, out, &SeqStandInRec::PlacePosQ, rec); }
-    int GetFdrIdx(int i, int16_t* out, ErrRec* rec) { return Get("GetFdrIdx", i, out, &SeqStandInRec::FdrIdx, rec); }
-    int GetProgPartNumIdx(int i, int16_t* out, ErrRec* rec)
-    {
-        return Get("GetProgPartNumIdx", i, out, &SeqStandInRec::PartNumIdx, rec);
-    }
-    int GetProgShpIndex(int i, int16_t* out, ErrRec* rec) { return Get("GetProgShpIndex", i, out, &SeqStandInRec::ShpIdx, rec); }
-    int GetProgPartNum(int i, char* out, ErrRec* rec) { return Text("GetProgPartNum", i, out, &SeqStandInRec::PartNum, rec); }
-    int GetProgShapeName(int i, char* out, ErrRec* rec)
-    {
-        return Text("GetProgShapeName", i, out, &SeqStandInRec::ShapeName, rec);
-    }
-    int GetProgPackageName(int i, char* out, ErrRec* rec)
-    {
-        return Text("GetProgPackageName", i, out, &SeqStandInRec::PackageName, rec);
-    }
-    int GetProgHeight(int i, double* out, ErrRec* rec) { return Get("GetProgHeight", i, out, &SeqStandInRec::Height, rec); }
-    int GetProgPinLength(int i, double* out, ErrRec* rec) { return Get("GetProgPinLength", i, out, &SeqStandInRec::PinLength, rec); }
-    int GetProgMaxLength(int i, double* out, ErrRec* rec) { return Get("GetProgMaxLength", i, out, &SeqStandInRec::MaxLength, rec); }
-    int GetProgMaxWidth(int i, double* out, ErrRec* rec) { return Get("GetProgMaxWidth", i, out, &SeqStandInRec::MaxWidth, rec); }
-    int GetProgPickOffsetX(int i, double* out, ErrRec* rec)
-    {
-        return Get("GetProgPickOffsetX", i, out, &SeqStandInRec::PickOffsetX, rec);
-    }
-    int GetProgPickOffsetY(int i, double* out, ErrRec* rec)
-    {
-        return Get("GetProgPickOffsetY", i, out, &SeqStandInRec::PickOffsetY, rec);
-    }
-    int GetProgVAPartSizeXY(int i, uint32_t* x, uint32_t* y, ErrRec* rec)
-    {
-        if (!Guard("GetProgVAPartSizeXY", i, x && y ? x : nullptr, rec)) return 0;
-        *x = At(i).VASizeX, *y = At(i).VASizeY;
-        return 1;
-    }
-    int GetProgVAPartDiagonal(int i, uint32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgVAPartDiagonal", i, out, &SeqStandInRec::VADiagonal, rec);
-    }
-    int GetProgVAMultiImageFlag(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgVAMultiImageFlag", i, out, &SeqStandInRec::MultiImageFlag, rec);
-    }
-    int GetProgImageDivisionFlag(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgImageDivisionFlag", i, out, &SeqStandInRec::ImageDivisionFlag, rec);
-    }
-    int GetProgDirection(int i, int16_t* out, ErrRec* rec) { return Get("GetProgDirection", i, out, &SeqStandInRec::Direction, rec); }
-    int GetProgVisionType(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgVisionType", i, out, &SeqStandInRec::VisionType, rec);
-    }
-    int GetProgCopla(int i, int32_t* out, ErrRec* rec) { return Get("GetProgCopla", i, out, &SeqStandInRec::Copla, rec); }
-    int GetProgDoFlux(int i, int32_t* out, ErrRec* rec) { return Get("GetProgDoFlux", i, out, &SeqStandInRec::DoFlux, rec); }
-    int GetProgCoplanarityEditor(int i, const CoplanarityEditorRec** out, ErrRec* rec)
-    {
-        if (!out) {
-            ErrSet(rec, 0x5901, 0);
-            return 0;
-        }
-        if (!Guard("GetProgCoplanarityEditor", i, out, rec)) return 0;
-        *out = &At(i).CoplaEditor;
-        return 1;
-    }
-    int GetProgDumpPosition(int i, int16_t* out, ErrRec* rec)
-    {
-        return Get("GetProgDumpPosition", i, out, &SeqStandInRec::DumpPosition, rec);
-    }
-    int GetProgStackPartQty(int i, int16_t* out, ErrRec* rec)
-    {
-        return Get("GetProgStackPartQty", i, out, &SeqStandInRec::StackPartQty, rec);
-    }
-    int GetProgDoPairParts(int i, int32_t* out, ErrRec* rec)
-    {
-        return Get("GetProgDoPairParts", i, out, &SeqStandInRec::DoPairParts, rec);
-    }
-    int IsLabelPlaceSeq(int i) const { return i >= 0 && i < Count() && At(i).IsLabel ? 1 : 0; }
-    // The tool kind of the first placement of the part number; 0 when none.
-    int GetToolKindByPartNumIdx(int16_t partNumIndex, int* out) const
-    {
-        if (!out) return 0;
-        *out = 0;
-        for (int i = 0; i < Count(); ++i)
-            if (At(i).PartNumIdx == partNumIndex) {
-                *out = At(i).ToolKind;
-                break;
-            }
-        return 1;
-    }
+    int Init() override;
+    int ClearInsideData(int16_t traceHandle = 0);
+
+    // ---- Reading (the sequence-data creator) ----
+    int CreatePlaceSeq(int16_t traceId, int n, ErrRec* rec);
+    int GetDtFromOdrTbl(int16_t traceId, ErrRec* rec);
+    int AddPlaceSeqDt(int16_t traceId, int32_t data, ErrRec* rec);
+    int SetTerminateNum(ErrRec* rec);
+    int SumUpPlaceSeqPerBoard();
+    int AreThereAnySeqSkip(ErrRec* rec);
+    int DuplicateSeq(int16_t glue, int16_t inspection, int16_t solder, ErrRec* rec);
+    int SetLabelPlaceSeq(int n, int flag);
+    int IsLabelPlaceSeq(int n) const;
+    static const ItemTable<PlaceSeqRec, CUnitCorePlaceSeq>& Items();
+
+    // ---- Dynamic entries (a hook nothing fills: DynSeqNo stays 0) ----
+    int IsSeqSkip(int i) const;
+    int GetFdrIdx(int i, int16_t* out, ErrRec* rec = nullptr);
+    int GetFdrKeys(int i, int32_t* feederId, int32_t* unitPosId, int32_t* subSlot) const;
+
+    // ---- Record getters (guard: 0x5C02 no records, 0x5C03 index) ----
+    int GetProgTotalPlaceSeq(int16_t* out, ErrRec* rec = nullptr);
+    int GetProgBoardNum(int i, int16_t* out, ErrRec* rec);
+    int GetProgRef(int i, char* out, ErrRec* rec);  // 32 bytes
+    int GetProgPlacePosZ(int i, double* out, ErrRec* rec);
+    int GetProgHolderNum(int i, int32_t* out, ErrRec* rec);
+    int GetProgProductIndex(int i, int16_t* out, ErrRec* rec);
+    int GetProgSeqID(int i, int32_t* out, ErrRec* rec);
+    int GetProgInsertOrder(int i, uint16_t* out, ErrRec* rec);
+    int GetProgToolNum(int i, int32_t* out, ErrRec* rec);
+    int GetProgSeqSkip(int i, int32_t* out, ErrRec* rec);
+    int GetProgFeederID(int i, int32_t* out, ErrRec* rec);
+    int GetProgUnitPosID(int i, int32_t* out, ErrRec* rec);
+    int GetProgFeederSubSlot(int i, int32_t* out, ErrRec* rec);
+    int GetProgRefMarkBoardNum(int i, char* main, char* sub, char* sub1, char* sub2, int16_t* board, ErrRec* rec);
+    int GetProgRefMarkIndex(int i, int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
+    int GetDipEnable(int32_t* out) const { return out ? (*out = m_dip, 1) : 0; }
+    int GetStackEnable(int32_t* out) const { return out ? (*out = m_stack, 1) : 0; }
+    int SrchSeqIDIdx(int32_t seqId, int16_t* out) const;
+
+    // ---- Computed getters ----
+    int GetProgPlacePosX(int i, double* out, ErrRec* rec);
+    int GetProgPlacePosY(int i, double* out, ErrRec* rec);
+    int GetProgPlacePosXY(int i, int16_t board, double* x, double* y, ErrRec* rec);
+    int GetProgPlacePosQ(int i, double* out, ErrRec* rec);
+    int GetProgFeederIDFactor(int i, int16_t* stage, int16_t* slot, ErrRec* rec);
+    int Get2DCenter(int i, double* x, double* y, ErrRec* rec);
+    // The panel coordinates of board coordinates (x, y) of a board at (bx, by):
+    // side 0 top, 1 bottom; rotation 0..3. 0 with the code for other values.
+    int PanelTransform(double x, double y, double bx, double by, int16_t rotation, const char* name, double* px,
+                       double* py, ErrRec* rec);
+
+    // ---- Part data of the sequence (feeder, part number, shape, package) ----
+    int GetProgPartNumIdx(int i, int16_t* out, ErrRec* rec);
+    int GetProgShpIndex(int i, int16_t* out, ErrRec* rec);
+    int GetProgDirection(int i, int16_t* out, ErrRec* rec);
+    int GetProgMaxLength(int i, double* out, ErrRec* rec);
+    int GetProgMaxWidth(int i, double* out, ErrRec* rec);
+    int GetProgVAPartSizeXY(int i, uint32_t* x, uint32_t* y, ErrRec* rec);
+    int GetProgVAPartDiagonal(int i, uint32_t* out, ErrRec* rec);
+    int GetProgVAMultiImageFlag(int i, int32_t* out, ErrRec* rec);
+    int GetProgImageDivisionFlag(int i, int32_t* out, ErrRec* rec);
+    int GetProgPartNum(int i, char* out, ErrRec* rec);
+    int GetProgShapeName(int i, char* out, ErrRec* rec);
+    int GetProgLength(int i, double* out, ErrRec* rec);
+    int GetProgWidth(int i, double* out, ErrRec* rec);
+    int GetProgHeight(int i, double* out, ErrRec* rec);
+    int GetProgPinLength(int i, double* out, ErrRec* rec);
+    int GetProgPickOffsetX(int i, double* out, ErrRec* rec);
+    int GetProgPickOffsetY(int i, double* out, ErrRec* rec);
+    int GetProgPlaceOffsetX(int i, double* out, ErrRec* rec);
+    int GetProgPlaceOffsetY(int i, double* out, ErrRec* rec);
+    int GetProgPlaceOffsetZ(int i, double* out, ErrRec* rec);
+    int GetProgDumpPosition(int i, int16_t* out, ErrRec* rec);
+    int GetProgVisionType(int i, int32_t* out, ErrRec* rec);
+    int GetProgCopla(int i, int32_t* out, ErrRec* rec);
+    int GetProgDoFlux(int i, int32_t* out, ErrRec* rec);
+    int GetProgDoTop2DCheck(int i, int32_t* out, ErrRec* rec);
+    int GetProgCoplanarityEditor(int i, const CoplanarityEditorRec** out, ErrRec* rec);
+    int GetProgPackageName(int i, char* out, ErrRec* rec);
+    int GetProgStackPartQty(int i, int16_t* out, ErrRec* rec);
+    int GetProgDoPairParts(int i, int32_t* out, ErrRec* rec);
+
+    // ---- Tool kind ----
+    int GetToolKind(int i, int32_t* out, ErrRec* rec);
+    // The tool kind of the first placement of the feeder or part number; 0 when none.
+    int GetToolKindByFdrIdx(int16_t feederIndex, int* out) const;
+    int GetToolKindByPartNumIdx(int16_t partNumIndex, int* out) const;
 
     // ---- Size predicates of the part-size checks (millimetres unless said) ----
     static int IsCheckPartSize(double a, double b);
@@ -158,41 +134,48 @@ public:
     int IsCheckPartSizeHeadType20(int i, double longSide, double shortSide, uint32_t diagonal) const;
     int IsCheckPartSizeWithPickOffset(int i, uint32_t diagonal);
 
-    // The tool kind of the first placement supplied by the feeder; 0 when none.
-    int GetToolKindByFdrIdx(int16_t feederIndex, int* out) const
-    {
-        if (!out) return 0;
-        *out = 0;
-        for (int i = 0; i < Count(); ++i)
-            if (At(i).FdrIdx == feederIndex) {
-                *out = At(i).ToolKind;
-                break;
-            }
-        return 1;
-    }
-    // Flags that earlier steps of the check chain set: flux dipping, stacked placing.
-    int GetDipEnable(int32_t* out) const { return out ? (*out = m_dip, 1) : 0; }
-    int GetStackEnable(int32_t* out) const { return out ? (*out = m_stack, 1) : 0; }
+    // ---- Checks: 1 go on (findings reported), 0 stop ----
+    int ChkDipStack(int16_t traceId, ErrRec* rec);
+    int CheckTallPartNozzleOrder(ErrRec* rec);
+    // Part corners against the pusher bands (micrometres; the width only shown).
+    int ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherWidth, ErrRec* rec = nullptr);
+    int CheckPairModuleLabelPlace(ErrRec* rec);
+    int CheckTVRParts(ErrRec* rec);
+    int GetModuleStroke(int32_t* x, int32_t* y, ErrRec* rec);
+    int SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec);
+    // Not built yet: traced "Skipped", passes.
+    int CheckPlaceSeqLimit(ErrRec*, int);
+
+    // ---- Inspection and tests ----
+    int16_t Count() const { return static_cast<int16_t>(m_records.Count()); }
+    const PlaceSeqRec* Record(int i) const { return m_records.At(i); }
+    // Test seam: records from short descriptions; the part-side values of
+    // the descriptions answer the part-data getters (no part units needed).
+    void SetRecordsForTest(const std::vector<SeqStandInRec>& records);
     void SetFlagsForTest(int32_t dip, int32_t stack) { m_dip = dip, m_stack = stack; }
 
-    int CheckPlaceSeqLimit(ErrRec*, int) { return Skipped("CUnitCorePlaceSeq::CheckPlaceSeqLimit"); }
-    int ChkPlaceSeqInterfere(int32_t, int32_t, double) { return Skipped("CUnitCorePlaceSeq::ChkPlaceSeqInterfere"); }
+    // Item setters with logic (rows).
+    int PriSetBoardNum(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMark(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetAdjoining(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriReportItem(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
 
 private:
-    template <class T, class F>
-    int Get(const char* getter, int i, T* out, F SeqStandInRec::*field, ErrRec* rec)
+    const PlaceSeqRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;
+    int PriSet1Rcd(int32_t data, int32_t section, ErrRec* rec);
+    int PriRecordIndex(const PlaceSeqRec& r) const;
+    // Part chain: part-number, shape and package index of sequence i (traced, 0x5C01 on failure).
+    int PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec);
+    int PriShapeIdx(int i, const char* name, int16_t* out, ErrRec* rec);
+    int PriPackageIdx(int i, const char* name, int16_t* out, ErrRec* rec);
+    const SeqStandInRec* TestPart(int i) const
     {
-        if (!Guard(getter, i, out, rec)) return 0;
-        *out = static_cast<T>(At(i).*field);
-        return 1;
+        return i >= 0 && static_cast<size_t>(i) < m_testParts.size() ? &m_testParts[static_cast<size_t>(i)] : nullptr;
     }
-    template <class F>
-    int Text(const char* getter, int i, char* out, F SeqStandInRec::*field, ErrRec* rec)
-    {
-        if (!Guard(getter, i, out, rec)) return 0;
-        CopyItemText(out, 64, (At(i).*field).c_str());
-        return 1;
-    }
+
+    PrgRecords<PlaceSeqRec> m_records;
     int32_t m_dip = 0;
     int32_t m_stack = 0;
+    uint8_t m_label[(kLabelBits + 7) / 8] = {};
+    std::vector<SeqStandInRec> m_testParts;
 };

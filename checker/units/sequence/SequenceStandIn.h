@@ -31,13 +31,15 @@ struct SeqStandInRec {
     int16_t PartNumIdx = -1, ShpIdx = -1;
     double Height = 0, PinLength = 0, MaxLength = 0, MaxWidth = 0;
     double PickOffsetX = 0, PickOffsetY = 0, PlacePosZ = 0;
-    double PlacePosX = 0, PlacePosY = 0, PlaceOffsetX = 0, PlaceOffsetY = 0, PlacePosQ = 0;
     uint32_t VASizeX = 0, VASizeY = 0, VADiagonal = 0;  // micrometres
     int32_t MultiImageFlag = 0, ImageDivisionFlag = 0, VisionType = 0;
     int32_t Copla = 0, DoFlux = 0, DoPairParts = 0, SeqSkip = 0, IsLabel = 0;
     int16_t Direction = 0, DumpPosition = 0, StackPartQty = 1;
     CoplanarityEditorRec CoplaEditor;
     int32_t FeederID = 0, UnitPosID = 0, FeederSubSlot = 0;  // the keys of that feeder
+    // Placement items (the placement unit's test records).
+    double PlacePosX = 0, PlacePosY = 0, PlaceQ = 0;
+    std::string StackTarget, PlaceBefore;
 };
 
 // The guard codes of a unit: null out (detail of the system error), no

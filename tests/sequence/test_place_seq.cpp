@@ -1,0 +1,571 @@
+// Placement order table and placement sequences: the table from the feeders,
+// the insert order and the placement lines read through the sequence-data
+// creator, the item rules, the getters and the panel transform.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../device/DeviceFixture.h"
+#include "CCooCoreCreMachineConfig.h"
+#include "CCooCoreCreSeqData.h"
+#include "CDataCheckEngine.h"
+#include "CUnitCoreBoardData.h"
+#include "CUnitCoreFeederData.h"
+#include "CUnitCoreModuleData.h"
+#include "CUnitCorePlaceOrderTable.h"
+#include "CUnitCorePlaceSeq.h"
+#include "DataUnits.h"
+
+namespace {
+
+using testjob::Record;
+using Params = std::vector<std::string>;
+
+struct Finding {
+    uint32_t code;
+    uint32_t sub;
+    Params params;
+};
+
+// One placement: its id, its insert-order items and its coordinate items.
+struct Place {
+    std::string id;
+    Record order;
+    Record coord;
+};
+
+Record Coord(const std::string& id, const std::string& ref, Record more = {})
+{
+    Record r{{"Id", id},          {"GSQBN", "1"}, {"GSQSC", ref}, {"GSQMMSTR", "FM1"}, {"GSQSMSTR", "FM2"},
+             {"GSQX", "10.0"},    {"GSQY", "20.0"}, {"GSQZ", ""}, {"GSQQ", "0"},       {"GSQSS", "0"},
+             {"GSQCM", "0"}};
+    for (const auto& [k, v] : more) r[k] = v;
+    return r;
+}
+
+class PlaceSeqTest : public DeviceUnitTest {
+protected:
+    void SetUp() override
+    {
+        DeviceUnitTest::SetUp();
+        for (const DataUnitRow& u : kDataUnits)
+            if (u.built) u.bind(0);
+        config = CCooCoreCreMachineConfig::GetInstance(0);
+        creator = CCooCoreCreSeqData::GetInstance(0);
+        ASSERT_NE(nullptr, config);
+        ASSERT_NE(nullptr, creator);
+        config->Init();
+        creator->Init();
+        table = CUnitCorePlaceOrderTable::GetInstance(0);
+        seq = CUnitCorePlaceSeq::GetInstance(0);
+        RunModule(1);
+        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
+            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
+            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
+            found.push_back(f);
+        });
+    }
+    void TearDown() override
+    {
+        CDataCheckEngine::SetReportObserver({});
+        creator->ClearSeqData();
+        IgnoreZEP7316SeqDataCheck = 0;
+        DeviceUnitTest::TearDown();
+    }
+
+    void RunModule(int module)
+    {
+        CheckJobInfoEx ex{};
+        ex.ModuleCount = 1;
+        ex.Modules[0].ModuleNumber = module;
+        ErrRec e;
+        engine->RunModuleList(&ex, &e);
+        testhost::Clear();
+    }
+
+    // A line of one module (head type 1 = head) whose feeder 11001 supplies the placements.
+    testjob::JobBuilder Job(const std::vector<Place>& places, const std::string& head = "5",
+                            const std::string& rotation = "0")
+    {
+        testjob::JobBuilder b;
+        b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
+                  {{{"PanelFlow", "0"}, {"ModuleCount", "1"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
+                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", rotation},
+                    {"PassMode", "0"}, {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
+                  {{{"ModuleType", "501"}, {"HeadType1", head}, {"StageType1", "1"}, {"Nest1", "N1"}}});
+        b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
+                  {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
+        b.NozzleAndNests(17, "ZX");
+        std::string refs;
+        std::vector<Record> order, coord;
+        for (const Place& p : places) {
+            refs += (refs.empty() ? "" : "\t") + p.id;
+            Record o = p.order;
+            o["ID"] = p.id;
+            order.push_back(o);
+            coord.push_back(p.coord);
+        }
+        b.Section(17, "ZX", "MACHINECONFIG.FEEDERSETUP",
+                  {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"PartNumber", "P1"}, {"FeederName", "F8MM"},
+                    {"Skip", "0"}, {"RefList", refs}}});
+        b.Section(17, "ZX", "MACHINECONFIG.FEEDERAVAIL", {{{"FeederName", "F8MM"}}});
+        b.CleanBoard();
+        b.Section(9, "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT", order);
+        b.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", coord);
+        return b;
+    }
+
+    // Machine configuration (with the order table), then the sequence data.
+    StepAnswer Download(const testjob::JobBuilder& job)
+    {
+        std::string error;
+        EXPECT_TRUE(job.LoadInto(store, &error)) << error;
+        creator->ClearSeqData();
+        config->ClearMachineConfig();
+        ErrRec e;
+        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
+        found.clear();
+        rec = {};
+        return creator->CreateSeqData(0, -1, 0, "ZX", &rec);
+    }
+
+    std::vector<Finding> Of(uint32_t code) const
+    {
+        std::vector<Finding> out;
+        for (const Finding& f : found)
+            if (f.code == code) out.push_back(f);
+        return out;
+    }
+    const PlaceSeqRec& R(int i) const { return *seq->Record(i); }
+
+    CCooCoreCreMachineConfig* config = nullptr;
+    CCooCoreCreSeqData* creator = nullptr;
+    CUnitCorePlaceOrderTable* table = nullptr;
+    CUnitCorePlaceSeq* seq = nullptr;
+    std::vector<Finding> found;
+    ErrRec rec;
+};
+
+TEST_F(PlaceSeqTest, OrderAndPlacementsAreReadInInsertOrder)
+{
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"7", {{"InsertOrder1", "2"}, {"HOLDERNUMBER", "101"}}, Coord("7", "R7")},
+                            {"3", {{"InsertOrder1", "1"}, {"HOLDERNUMBER", "102"}, {"GSQINDEX", "2"}},
+                             Coord("3", "R3", {{"GSQX", "-5.5"}})}})));
+    ASSERT_EQ(2, seq->Count());
+    EXPECT_EQ(3, R(0).SeqId);
+    EXPECT_STREQ("R3", R(0).Ref);
+    EXPECT_DOUBLE_EQ(-5.5, R(0).PlacePosX);
+    EXPECT_EQ(102, R(0).HolderNum);
+    EXPECT_EQ(2, R(0).ProductIndex);
+    EXPECT_EQ(7, R(1).SeqId);
+    EXPECT_EQ(11001, R(1).FeederID);
+    EXPECT_EQ(0, R(1).FdrIdx);
+    // The table is left in id order for the search.
+    EXPECT_EQ(CUnitCorePlaceOrderTable::Order::SeqId, table->CurrentOrder());
+    int16_t index = -1;
+    EXPECT_EQ(1, seq->SrchSeqIDIdx(7, &index));
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(0, seq->SrchSeqIDIdx(8, &index));
+    EXPECT_TRUE(found.empty()) << std::hex << found[0].code;
+}
+
+// Order items: what each value stores (table of cases).
+TEST_F(PlaceSeqTest, OrderItemRules)
+{
+    struct Case {
+        const char* item;
+        const char* value;
+        int16_t PlaceOrderRec::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"AutoTool", "3-2", &PlaceOrderRec::ToolNum, 32},
+        {"AutoTool", "none", &PlaceOrderRec::ToolNum, 0},
+        {"AutoTool", "", &PlaceOrderRec::ToolNum, 0},
+        {"GSQINDEX", "3", &PlaceOrderRec::ProductIndex, 1},
+        {"GSQINDEX", "2", &PlaceOrderRec::ProductIndex, 2},
+        {"WaitTimer", "15", &PlaceOrderRec::WaitTimer, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + "=" + c.value);
+        ASSERT_EQ(StepAnswer::Done,
+                  Download(Job({{"1", {{"InsertOrder1", "1"}, {"HOLDERNUMBER", "101"}, {c.item, c.value}},
+                                 Coord("1", "R1")}})));
+        EXPECT_EQ(c.expected, table->Record(0)->*c.field);
+    }
+    // Out-of-range bytes keep their defaults.
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1",
+                             {{"HOLDERNUMBER", "101"}, {"XsPosPick", "5"}, {"TERMFLAG", "2"}, {"ShuttleNumber", "5"}},
+                             Coord("1", "R1")}})));
+    EXPECT_EQ(0, table->Record(0)->XsPosPick);
+    EXPECT_EQ(0, table->Record(0)->TerminateSeq);
+    EXPECT_EQ(0, table->Record(0)->ShuttleNumber);
+}
+
+TEST_F(PlaceSeqTest, MalformedAutoToolEndsTheDownloadWithoutACode)
+{
+    EXPECT_EQ(StepAnswer::Failed,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}, {"AutoTool", "5"}}, Coord("1", "R1")}})));
+    EXPECT_EQ(1, Traced("!!!PriSetToolNum NG2"));
+}
+
+TEST_F(PlaceSeqTest, HolderNumbersOutsideTheHead)
+{
+    // Head type 5 has 4 holders.
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"11", {{"InsertOrder1", "5"}, {"HOLDERNUMBER", "105"}}, Coord("11", "A")},
+                                               {"12", {{"InsertOrder1", "6"}, {"HOLDERNUMBER", "0"}}, Coord("12", "B")},
+                                               {"13", {{"InsertOrder1", "7"}, {"HOLDERNUMBER", "300"}}, Coord("13", "C")}})));
+    const auto f = Of(0x5B0A);
+    ASSERT_EQ(3u, f.size());
+    EXPECT_EQ(11u, f[0].sub);
+    EXPECT_EQ((Params{"5", "5", "4"}), f[0].params);
+    EXPECT_EQ((Params{"6", "0"}), f[1].params);
+    EXPECT_EQ((Params{"7", "300"}), f[2].params);
+    EXPECT_EQ(1, table->HeadACount());
+}
+
+// Placement items: a value, the code it gives and its parameters (table of cases).
+TEST_F(PlaceSeqTest, PlacementItemRules)
+{
+    struct Case {
+        const char* item;
+        const char* value;
+        uint32_t code;  // 0: passes
+        Params params;
+    };
+    const Case cases[] = {
+        {"GSQX", "2000.0", 0, {}},
+        {"GSQX", "2000.1", 0x5C0C, {"1", "R1", "2000.1"}},
+        {"GSQQ", "360", 0x5C0E, {"1", "R1", "360"}},
+        {"GSQBN", "-1", 0x5C11, {"-1"}},
+        {"GSQBN", "7500", 0, {}},
+        {"GSQSMSTR", "fm1", 0x5C15, {"1", "R1", "fm1"}},
+        {"GSQSMSTR", "", 0, {}},
+        {"GSQSC", "", 0x5C0A, {"1", ""}},
+        {"GSQZ", "2.5", 0x5CAC, {"1", "R1", "2.5"}},
+        {"NEIGHBOROFFSET", "30", 0, {}},  // the flag is 0: not judged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + "=" + c.value);
+        ASSERT_EQ(StepAnswer::Done,
+                  Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{c.item, c.value}})}})));
+        if (c.code == 0) {
+            EXPECT_TRUE(found.empty()) << std::hex << found[0].code;
+            continue;
+        }
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(c.code, found[0].code);
+        EXPECT_EQ(c.params, found[0].params);
+    }
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQX", "2000.1"}})}})));
+    EXPECT_DOUBLE_EQ(0.0, R(0).PlacePosX);
+    IgnoreZEP7316SeqDataCheck = 1;
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQBN", "-1"}})}})));
+    ASSERT_EQ(1u, Of(0x5C8F).size());
+    // Both marks empty: the sub mark is reported too.
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQMMSTR", ""}, {"GSQSMSTR", ""}})}})));
+    EXPECT_EQ(1u, Of(0x5C14).size());
+    EXPECT_EQ(1u, Of(0x5C15).size());
+}
+
+TEST_F(PlaceSeqTest, EmptyEssentialItemCarriesTheRecordIndex)
+{
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"InsertOrder1", "1"}, {"HOLDERNUMBER", "101"}}, Coord("1", "R1")},
+                            {"2", {{"InsertOrder1", "2"}, {"HOLDERNUMBER", "101"}}, Coord("2", "R2", {{"GSQX", ""}})}})));
+    const auto f = Of(0x5C0C);
+    ASSERT_EQ(1u, f.size());
+    EXPECT_EQ(1u, f[0].sub);
+}
+
+TEST_F(PlaceSeqTest, FewerLinesThanRecordsReportedOnce)
+{
+    testjob::JobBuilder job = Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "A")},
+                                   {"2", {{"HOLDERNUMBER", "101"}}, Coord("2", "B")},
+                                   {"3", {{"HOLDERNUMBER", "101"}}, Coord("3", "C")},
+                                   {"4", {{"HOLDERNUMBER", "101"}}, Coord("4", "D")}});
+    job.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", {Coord("1", "A"), Coord("2", "B"), Coord("3", "C")});
+    ASSERT_EQ(StepAnswer::Done, Download(job));
+    EXPECT_EQ(1u, Of(0x5C09).size());
+    EXPECT_STREQ("C", R(2).Ref);
+    EXPECT_STREQ("", R(3).Ref);
+}
+
+TEST_F(PlaceSeqTest, InsertOrderCountMismatchIsReportedAndReadAnyway)
+{
+    std::vector<Place> places;
+    for (int i = 1; i <= 118; ++i)
+        places.push_back({std::to_string(i), {{"InsertOrder1", std::to_string(i)}, {"HOLDERNUMBER", "101"}},
+                          Coord(std::to_string(i), "R" + std::to_string(i))});
+    testjob::JobBuilder job = Job(places);
+    std::vector<Record> order;
+    for (int i = 1; i <= 120; ++i)
+        order.push_back({{"ID", std::to_string(i > 118 ? i - 118 : i)}, {"InsertOrder1", std::to_string(i)},
+                         {"HOLDERNUMBER", "101"}});
+    job.Section(9, "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT", order);
+    ASSERT_EQ(StepAnswer::Done, Download(job));
+    EXPECT_EQ(1u, Of(0x2136).size());
+    EXPECT_EQ(118, seq->Count());
+}
+
+TEST_F(PlaceSeqTest, UnknownIdIsReportedAndSkipped)
+{
+    testjob::JobBuilder job = Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}});
+    job.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", {Coord("9", "R9"), Coord("1", "R1")});
+    ASSERT_EQ(StepAnswer::Done, Download(job));
+    // The host passes only the order table's ids, so the line never arrives.
+    EXPECT_STREQ("R1", R(0).Ref);
+}
+
+TEST_F(PlaceSeqTest, SkippedSequenceIsReportedWithBoardAndRef)
+{
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQSS", "1"}})}})));
+    const auto f = Of(0x5C29);
+    ASSERT_EQ(1u, f.size());
+    EXPECT_EQ((Params{"1", "R1"}), f[0].params);
+}
+
+// The reference list of module 3: FeederIDs 31001 to 32999 of the model's feeders.
+int32_t g_count = 0;
+std::vector<std::string> g_args;
+TEST_F(PlaceSeqTest, ReferenceListOfModuleThree)
+{
+    KncJobApi api;
+    api.CountRefListId = [](int32_t, int32_t kind1, const char* block1, const char* path1, const char* item1,
+                            const char* value1, int32_t op1, const char*, const char* value2, int32_t op2,
+                            int32_t combination, int32_t kind2, const char* block2, const char* path2, int32_t* count,
+                            int32_t* filter, ErrRec*) {
+        g_args = {std::to_string(kind1), block1, path1, item1, value1, std::to_string(op1), value2,
+                  std::to_string(op2), std::to_string(combination), std::to_string(kind2), block2, path2};
+        *count = g_count;
+        *filter = 77;
+        return 1;
+    };
+    SetKncJobApi(api);
+    SetJobSource(0, JOB_SOURCE_SERVER);
+    g_count = 5;
+    int32_t filter = 0, count = 0;
+    ErrRec e;
+    ASSERT_EQ(1, creator->PriCountRefList(9, 0, "ZX", CCooCoreCreSeqData::RefSection::Order, 3, &filter, &count, &e));
+    EXPECT_EQ(5, count);
+    EXPECT_EQ(77, filter);
+    EXPECT_EQ((std::vector<std::string>{"17", "ZX", "MACHINECONFIG.FEEDERSETUP", "FeederID", "31001", "5", "32999", "4",
+                                        "1", "9", "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT"}),
+              g_args);
+    ASSERT_EQ(1, creator->PriCountRefList(9, 1, "ZX", CCooCoreCreSeqData::RefSection::Sequence, 3, &filter, &count, &e));
+    EXPECT_EQ("18", g_args[0]);
+    EXPECT_EQ("COORDINATE.BOTTOM.PLACEMENT", g_args[11]);
+}
+
+// ---- Getters ------------------------------------------------------------------------------
+
+TEST_F(PlaceSeqTest, GuardsAndPlaceQ)
+{
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQQ", "350"}})}}, "5", "1")));
+    double q = 0;
+    ASSERT_EQ(1, seq->GetProgPlacePosQ(0, &q, &rec));
+    EXPECT_DOUBLE_EQ(440.0, q);
+    int16_t board = 0;
+    EXPECT_EQ(0, seq->GetProgBoardNum(1, &board, &rec));
+    EXPECT_EQ(0x5C03u, rec.ErrCode);
+    double z = 0;
+    EXPECT_EQ(0, seq->GetProgPlacePosZ(1, &z, &rec));
+    EXPECT_EQ(0x5C03u, rec.ErrCode);
+    creator->ClearSeqData();
+    EXPECT_EQ(0, seq->GetProgBoardNum(0, &board, &rec));
+    EXPECT_EQ(0x5C02u, rec.ErrCode);
+}
+
+TEST_F(PlaceSeqTest, PartDataChainBrokenWithoutAPartNumber)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    double h = 0;
+    EXPECT_EQ(0, seq->GetProgHeight(0, &h, &rec));
+    EXPECT_EQ(0x5C01u, rec.ErrCode);
+    EXPECT_EQ(1, Traced("Can't get PartShape Index") + Traced("Can't get PartNum Index"));
+}
+
+// The eight rows of the panel transform: x 10, y 20, board at (5, 7), panel 250 x 200.
+TEST_F(PlaceSeqTest, PanelTransformRows)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    struct Case {
+        int side, rotation;
+        double x, y;
+    };
+    const Case cases[] = {
+        {0, 0, 15, 27}, {0, 1, 173, 15},  {0, 2, 235, 173}, {0, 3, 27, 235},
+        {1, 0, 235, 27}, {1, 1, 173, 235}, {1, 2, 15, 173},  {1, 3, 27, 15},
+    };
+    for (const Case& c : cases) {
+        CUnitCorePlaceSeq* unit = CUnitCorePlaceSeq::GetInstance(c.side);
+        CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(c.side);
+        if (c.side == 1) {
+            ErrRec e;
+            ASSERT_EQ(1, CPrgAlloc::GetInstance(1)->CreatePool(&e));
+            board->Init();
+            board->ClearInsideData();
+            ASSERT_EQ(1, board->CreateBoardData(0, Data(8, "BOARD", "BOARD"), &e));
+        }
+        double px = 0, py = 0;
+        ASSERT_EQ(1, unit->PanelTransform(10, 20, 5, 7, static_cast<int16_t>(c.rotation), "T", &px, &py, &rec));
+        EXPECT_DOUBLE_EQ(c.x, px) << c.side << c.rotation;
+        EXPECT_DOUBLE_EQ(c.y, py) << c.side << c.rotation;
+    }
+    double px = 0, py = 0;
+    EXPECT_EQ(0, seq->PanelTransform(0, 0, 0, 0, 4, "T", &px, &py, &rec));
+    EXPECT_EQ(0x5C01u, rec.ErrCode);
+}
+
+TEST_F(PlaceSeqTest, LabelTable)
+{
+    EXPECT_EQ(1, seq->SetLabelPlaceSeq(6499, 1));
+    EXPECT_EQ(1, seq->IsLabelPlaceSeq(6499));
+    EXPECT_EQ(1, seq->SetLabelPlaceSeq(6500, 1));
+    EXPECT_EQ(0, seq->IsLabelPlaceSeq(6500));
+    EXPECT_EQ(1, seq->SetLabelPlaceSeq(6501, 1));  // ignored
+    EXPECT_EQ(1, seq->SetLabelPlaceSeq(6499, 0));
+    EXPECT_EQ(0, seq->IsLabelPlaceSeq(6499));
+}
+
+}  // namespace
+
+namespace {
+
+SeqStandInRec Part(const char* ref, double height = 1.0, double sizeMm = 1.0)
+{
+    SeqStandInRec s;
+    s.BoardNum = 1;
+    std::snprintf(s.Ref, sizeof s.Ref, "%s", ref);
+    s.HolderNum = 101;
+    s.Height = height;
+    s.VASizeX = s.VASizeY = static_cast<uint32_t>(sizeMm * 1000);
+    return s;
+}
+
+// ---- Checks ---------------------------------------------------------------------------
+
+TEST_F(PlaceSeqTest, TallPartBeforeShortPartsOnATypeThreeHead)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}}, "3")));
+    seq->SetRecordsForTest({Part("A", 5.0), Part("B", 10.0), Part("C", 9.5)});
+    found.clear();
+    EXPECT_EQ(1, seq->CheckTallPartNozzleOrder(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5C66u, found[0].code);
+    EXPECT_EQ((Params{"2", "1", "B", "3", "1", "C"}), found[0].params);
+}
+
+TEST_F(PlaceSeqTest, PartCornersInThePusherBand)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    struct Case {
+        double sizeMm, boardY;  // the board lies at Y 10
+        size_t reports;
+    };
+    // Corners at panel Y +-5 mm: 105.0 touches the band that ends at 100000 um.
+    const Case cases[] = {{10, 95.0, 1}, {10, 95.1, 0}, {0, 90.0, 1}, {0, 90.1, 0}};
+    for (const Case& c : cases) {
+        SeqStandInRec p = Part("A", 1.0, c.sizeMm);
+        p.PlacePosY = c.boardY;
+        SeqStandInRec skipped = p;
+        skipped.SeqSkip = 1;
+        seq->SetRecordsForTest({p, skipped});
+        found.clear();
+        EXPECT_EQ(1, seq->ChkPlaceSeqInterfere(100000, 300000, 5.0, &rec));
+        ASSERT_EQ(c.reports, found.size()) << c.sizeMm << " " << c.boardY;
+        if (c.reports) {
+            EXPECT_EQ(0x5C9Cu, found[0].code);
+        }
+    }
+}
+
+TEST_F(PlaceSeqTest, DipAndStackOrder)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    SeqStandInRec stacked = Part("TOP"), base = Part("BASE"), before = Part("LATE");
+    stacked.StackTarget = "base";
+    before.PlaceBefore = "top";
+    seq->SetRecordsForTest({stacked, base, before});
+    found.clear();
+    EXPECT_EQ(1, seq->ChkDipStack(0, &rec));
+    ASSERT_EQ(2u, found.size());
+    EXPECT_EQ(0x5C61u, found[0].code);
+    EXPECT_EQ((Params{"1", "TOP", "base"}), found[0].params);
+    EXPECT_EQ(0x5C62u, found[1].code);
+    int32_t stack = 0, dip = 1;
+    seq->GetStackEnable(&stack);
+    seq->GetDipEnable(&dip);
+    EXPECT_EQ(1, stack);
+    EXPECT_EQ(0, dip);
+}
+
+TEST_F(PlaceSeqTest, LabelPlacementOnAPairedModule)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    SeqStandInRec label = Part("L1");
+    label.IsLabel = 1;
+    label.FeederID = 11001;
+    seq->SetRecordsForTest({Part("A"), label});
+    found.clear();
+    EXPECT_EQ(1, seq->CheckPairModuleLabelPlace(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5CA7u, found[0].code);
+    EXPECT_EQ("L1", found[0].params[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The id search answers only over a table in id order.
+TEST_F(PlaceSeqTest, SearchNeedsTheIdOrder)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"7", {{"HOLDERNUMBER", "101"}}, Coord("7", "A")},
+                                               {"3", {{"HOLDERNUMBER", "101"}}, Coord("3", "B")}})));
+    ASSERT_EQ(1, table->CreatePlaceOrderTable(0, &rec));
+    EXPECT_EQ(CUnitCorePlaceOrderTable::Order::Feeder, table->CurrentOrder());
+    int16_t index = -1;
+    EXPECT_EQ(0, table->SrchSeqIDIdx(3, &index));
+    EXPECT_EQ(1, table->SortBySeqId(0));
+    EXPECT_EQ(1, table->SrchSeqIDIdx(3, &index));
+}
+
+TEST_F(PlaceSeqTest, ModuleStrokeOfTheSampleModule)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    int32_t x = 1, y = 1;
+    ASSERT_EQ(1, seq->GetModuleStroke(&x, &y, &rec));
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(-302000, y);  // type 1, revision 4
+    EXPECT_EQ(1, seq->CheckTVRParts(&rec));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaceSeqTest, PlacePositionOnADuplicatedBoard)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    double x = 0, y = 0;
+    ASSERT_EQ(1, seq->GetProgPlacePosXY(0, 1, &x, &y, &rec));  // the highest board
+    EXPECT_DOUBLE_EQ(20.0, x);  // 10 on a board at (10, 10)
+    EXPECT_DOUBLE_EQ(30.0, y);
+    EXPECT_EQ(0, seq->GetProgPlacePosXY(0, 2, &x, &y, &rec));
+    EXPECT_EQ(0x5C11u, rec.ErrCode);
+}
+
+}  // namespace
