@@ -405,8 +405,8 @@ TEST_F(NestTest, SocketInterferenceByHeadPitch)
     }
 }
 
-// Without a readable nest 1, or with nest 3 named but not configured, the
-// check stops with 0x5401 and reports nothing.
+// Without a readable nest 1 (none, or one without sockets), or with nest 3
+// named but not configured, the check stops with 0x5401 and reports nothing.
 TEST_F(NestTest, SocketInterferenceFailsWithoutNestData)
 {
     struct Case {
@@ -418,13 +418,16 @@ TEST_F(NestTest, SocketInterferenceFailsWithoutNestData)
         {"no nest 1, all-1 head", {"", "NS-A1", ""}, 10},
         {"no nest 1, other head", {"", "", ""}, 2},
         {"nest 3 not configured", {"NS-A1", "", "NS-ZZ"}, 1},
+        {"nest 1 without sockets", {"NS-S0", "", ""}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unit->Init();
         ErrRec rec;
-        ASSERT_EQ(1, Create(R"("MACHINECONFIG.NESTCONFIG": [{"NECNICK": "NS-A1", "NECNAME": "SPEC-A"}], )" +
-                                Spec("SPEC-A", kHeader4, Sockets(4)),
+        ASSERT_EQ(1, Create(R"("MACHINECONFIG.NESTCONFIG": [{"NECNICK": "NS-A1", "NECNAME": "SPEC-A"},
+                                                             {"NECNICK": "NS-S0", "NECNAME": "SPEC-0"}], )" +
+                                Spec("SPEC-A", kHeader4, Sockets(4)) + ", " +
+                                Spec("SPEC-0", R"({"NESTSN": "0", "NESUNITID": "S0"})", ""),
                             {c.names[0], c.names[1], c.names[2]}, &rec));
         CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
         module->Init();
