@@ -312,7 +312,7 @@ const Row kRows[] = {
     {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckOPMarkRange>},
     // Built (SetNestSocketInterfereStatus) but held back: a job area without nest data at
     // position 0 would stop the chain with 0x5401 and no report line.
-    {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, nullptr},
+    {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, Module<&M::SetNestSocketInterfereStatus>},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, Core<&P::PriCheckPinCheckPartSize>},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},
     {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, ModuleOverParts<&M::CheckPlaceDeviateHeadType, Needs::PartNumbers>},

@@ -1,7 +1,8 @@
 # cmake -DZEPGEN=... -DZEPCHK=... -DSOURCE=host -DVARIANT=clean|faults -DWORK=dir -P RunGenerated.cmake
 # Generates a small job (2 modules, 50 placements), checks it with zepchk and
 # compares the report's header lines with what the job holds (the missing nest
-# of the faults variant also misfits its head: 5421).
+# of the faults variant also misfits its head: 5421, and stops that last
+# module's check chain at the nest step).
 set(job ${WORK}/generated-${SOURCE}-${VARIANT}.json)
 set(args --modules 2 --placements 50 --boards 2 -o ${job})
 set(expected "")

@@ -36,7 +36,7 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     EXPECT_STREQ("PriCheckPinTransSeq", checkchain::kRows[134].operation);
     // The built rows, and only they, have a check.
     const std::set<int> built{2,  3,  4,  5,  6,  12, 14, 15, 16, 17, 18, 27, 32, 34,  40,  46,  47,  48,  51,  54,  55, 56, 66, 99, 115,
-                              57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 105, 106, 113, 129, 130,
+                              57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 96, 105, 106, 113, 129, 130,
                               7,  10, 11, 19, 20, 21, 50, 53, 65, 72, 73, 74, 78, 80, 81, 86, 89, 108, 112, 116, 117, 119, 128, 132};
     const std::set<int> builtCore{9, 35, 92, 93, 94, 95, 97, 100, 122, 123, 125, 126, 127, 131, 133, 134, 135};
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};

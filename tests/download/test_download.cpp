@@ -85,6 +85,7 @@ protected:
     void SetUp() override
     {
         CheckerTest::SetUp();
+        engine->SetPairStateForTest(1, 0, 0, 0);  // a direct download reads module 1, as a run leaves it
         SetChkTraceMode(CHKTRACE_MODE_ON, 1);
         g_boxes = 0;
         win::SetTraceSink(&CountBox);

@@ -339,34 +339,106 @@ TEST_F(ToolStationTest, NameMissingFromConfigIsReportedForEitherStation)
     EXPECT_EQ(0x554Fu, seen[0].code);
 }
 
-// Head 1 (pitch 56): a socket more than a pitch below another lies in its way.
+// Sockets with the given Y values, X 1.
+std::string SocketsAtY(std::initializer_list<const char*> ys)
+{
+    std::string out;
+    int n = 0;
+    for (const char* y : ys) {
+        out += (n ? ", " : "") + std::string(R"({"NESN": ")") + std::to_string(n + 1) + R"(", "NESX": "1", "NESY": ")" +
+               y + R"(", "NESH": "0", "NESQ": "0", "NESST": "Standard"})";
+        ++n;
+    }
+    return out;
+}
+
+// A socket lies in the head's way (2) when another socket is more than the
+// head's pitch below it; 4 marks the socket after such a one; socket 0 is 1.
+// Pitches: 56 for heads 1, 7, 9, 12, 26, 70 for 15, 50.5 for 21. Heads 5, 10
+// and 19 set every socket of nest 1 to 1, the others to 0. Nest 3 (position
+// 2) follows the pitch rule when it exists.
 TEST_F(NestTest, SocketInterferenceByHeadPitch)
 {
     ErrRec rec;
-    std::string sockets;
-    const char* ys[] = {"0", "-60", "10"};
-    for (int i = 0; i < 3; ++i)
-        sockets += (i ? ", " : "") + std::string(R"({"NESN": ")") + std::to_string(i + 1) +
-                   R"(", "NESX": "1", "NESY": ")" + ys[i] + R"(", "NESH": "0", "NESQ": "0", "NESST": "Standard"})";
-    ASSERT_EQ(1, Create(std::string(kConfig) + ", " + Spec("SPEC-A", kHeader4, sockets), {"NS-A1"}, &rec));
+    const char* header2 = R"({"NESTSN": "2", "NESUNITID": "VQ98B", "NESUSEHEAD": "wc59", "NESUSEMODULE": "K4",
+                              "NESUSESTAGE": "Tray"})";
+    ASSERT_EQ(1, Create(R"("MACHINECONFIG.NESTCONFIG": [{"NECNICK": "NS-A1", "NECNAME": "SPEC-A"},
+                                                         {"NECNICK": "NS-B3", "NECNAME": "SPEC-B"}], )" +
+                            Spec("SPEC-A", kHeader4, SocketsAtY({"0", "-60", "-5", "10"})) + ", " +
+                            Spec("SPEC-B", header2, SocketsAtY({"-60", "0"})),
+                        {"NS-A1", "", "NS-B3"}, &rec));
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
     module->Init();
     ASSERT_EQ(1, module->PriAllocateMono(&rec));
-    module->RecordForTest()->HeadType1 = 1;
-    EXPECT_EQ(1, module->SetNestSocketInterfereStatus(&rec));
-    std::vector<int16_t> statuses;
-    for (int k = 0; k < 3; ++k) {
-        int16_t s = -1;
-        EXPECT_EQ(1, unit->GetProgSocketInterfereStatus(0, k, &s, &rec));
-        statuses.push_back(s);
+    using S = std::vector<int16_t>;
+    struct Case {
+        int16_t head;
+        S nest1, nest3;  // -1: left untouched
+    } const cases[] = {
+        {1, {1, 0, 0, 2}, {1, 2}},   {7, {1, 0, 0, 2}, {1, 2}},    {9, {1, 0, 0, 2}, {1, 2}},
+        {12, {1, 0, 0, 2}, {1, 2}},  {26, {1, 0, 0, 2}, {1, 2}},   {15, {1, 0, 0, 0}, {1, 0}},
+        {21, {1, 0, 2, 6}, {1, 2}},  {5, {1, 1, 1, 1}, {-1, -1}},  {10, {1, 1, 1, 1}, {-1, -1}},
+        {19, {1, 1, 1, 1}, {-1, -1}}, {0, {0, 0, 0, 0}, {-1, -1}}, {2, {0, 0, 0, 0}, {-1, -1}},
+        {13, {0, 0, 0, 0}, {-1, -1}}, {101, {0, 0, 0, 0}, {-1, -1}},
+    };
+    auto statuses = [&](int position, int n) {
+        S out;
+        for (int k = 0; k < n; ++k) {
+            int16_t v = -9;
+            EXPECT_EQ(1, unit->GetProgSocketInterfereStatus(position, k, &v, &rec));
+            out.push_back(v);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("head " + std::to_string(c.head));
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(1, unit->SetProgSocketInterfereStatus(0, k, -1, &rec));
+        for (int k = 0; k < 2; ++k) ASSERT_EQ(1, unit->SetProgSocketInterfereStatus(2, k, -1, &rec));
+        module->RecordForTest()->HeadType1 = c.head;
+        seen.clear();
+        ErrRec r;
+        EXPECT_EQ(1, module->SetNestSocketInterfereStatus(&r));
+        EXPECT_EQ(0u, r.ErrCode);
+        EXPECT_EQ(c.nest1, statuses(0, 4));
+        EXPECT_EQ(c.nest3, statuses(2, 2));
+        EXPECT_EQ(Findings{}, seen);
     }
-    EXPECT_EQ((std::vector<int16_t>{1, 0, 2}), statuses);
+}
 
-    module->RecordForTest()->HeadType1 = 10;  // every socket 1
-    EXPECT_EQ(1, module->SetNestSocketInterfereStatus(&rec));
-    int16_t s = 0;
-    EXPECT_EQ(1, unit->GetProgSocketInterfereStatus(0, 1, &s, &rec));
-    EXPECT_EQ(1, s);
+// Without a readable nest 1 (none, or one without sockets), or with nest 3
+// named but not configured, the check stops with 0x5401 and reports nothing.
+TEST_F(NestTest, SocketInterferenceFailsWithoutNestData)
+{
+    struct Case {
+        const char* what;
+        const char* names[3];
+        int16_t head;
+    } const cases[] = {
+        {"no nest 1", {"", "", ""}, 1},
+        {"no nest 1, all-1 head", {"", "NS-A1", ""}, 10},
+        {"no nest 1, other head", {"", "", ""}, 2},
+        {"nest 3 not configured", {"NS-A1", "", "NS-ZZ"}, 1},
+        {"nest 1 without sockets", {"NS-S0", "", ""}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit->Init();
+        ErrRec rec;
+        ASSERT_EQ(1, Create(R"("MACHINECONFIG.NESTCONFIG": [{"NECNICK": "NS-A1", "NECNAME": "SPEC-A"},
+                                                             {"NECNICK": "NS-S0", "NECNAME": "SPEC-0"}], )" +
+                                Spec("SPEC-A", kHeader4, Sockets(4)) + ", " +
+                                Spec("SPEC-0", R"({"NESTSN": "0", "NESUNITID": "S0"})", ""),
+                            {c.names[0], c.names[1], c.names[2]}, &rec));
+        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
+        module->Init();
+        ASSERT_EQ(1, module->PriAllocateMono(&rec));
+        module->RecordForTest()->HeadType1 = c.head;
+        seen.clear();
+        ErrRec r;
+        EXPECT_EQ(0, module->SetNestSocketInterfereStatus(&r));
+        EXPECT_EQ(0x5401u, r.ErrCode);
+        EXPECT_EQ(Findings{}, seen);
+    }
 }
 
 // Which heads may use a nest: head 1 alone on the shared stages, or when the

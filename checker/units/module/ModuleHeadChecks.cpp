@@ -122,7 +122,6 @@ int CUnitCoreModuleData::PriSetSocketStatus(int position, double pitch, ErrRec* 
         return 0;
     };
     if (!nest || !nest->GetProgSocketTotal(position, &n, &e)) return fail();
-    if (n <= 0) return 1;
     if (!nest->SetProgSocketInterfereStatus(position, 0, 1, &e)) return fail();
     int16_t previous = 1;
     for (int k = 1; k < n; ++k) {
