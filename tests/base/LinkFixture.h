@@ -4,6 +4,7 @@
 #include "BaseFixture.h"
 #include "BaseProcess.h"
 #include "LinkClient.h"
+#include "Recorders.h"
 
 #include <atomic>
 #include <mutex>
@@ -31,16 +32,7 @@ inline std::string Console()
     return g_console;
 }
 
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
+using basetest::Eventually;
 
 }  // namespace linktest
 

@@ -192,6 +192,9 @@ inline Bytes ReadFrame(Client& c, uint32_t* kind, int ms = kMs)
 
 // A ZepBase test body (base_child in mode) with a PC listen port and a connect
 // port in its [COMP] section, its syslog on.
+// A message's data behind its 60-byte header.
+inline Bytes Data(const Bytes& m) { return m.size() > 60 ? Bytes(m.begin() + 60, m.end()) : Bytes{}; }
+
 class PcBaseTest : public ::testing::Test {
 protected:
     void Start(const char* scale = nullptr, const char* mode = "syslog")
@@ -244,6 +247,18 @@ protected:
         EXPECT_GE(m.size(), 60u);
         if (whole) *whole = m;
         return m.size() >= 60 ? Decoded(m) : ComapiHeader{};
+    }
+
+    // Module 1 on link 0, its registration message answered.
+    void RegisterModule(Client& module)
+    {
+        ASSERT_TRUE(module.Connect(p.port0_));
+        uint32_t kind = 0;
+        Bytes m = ReadFrame(module, &kind);
+        ASSERT_EQ(532u, m.size());
+        Bytes a(60);
+        EncodeComapiHeader(ComapiResponseTo(Decoded(m), 0x7025, 0, 0), a.data());
+        ASSERT_TRUE(module.Send(Frame(a)));
     }
 
     BaseProcess p{BaseProcess::kAll};

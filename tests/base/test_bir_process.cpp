@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 using basetest::BaseProcess;
+using basetest::Data;
 using basetest::Command;
 using basetest::Decoded;
 using basetest::Frame;
@@ -23,7 +24,6 @@ using linktest::Words;
 
 namespace {
 
-Bytes Data(const Bytes& m) { return m.size() > 60 ? Bytes(m.begin() + 60, m.end()) : Bytes{}; }
 Bytes Text(const std::string& t) { return Bytes(t.begin(), t.end()); }
 
 // One 0x30 item: host (little-endian word), type, slot codes, attributes.
@@ -49,14 +49,18 @@ protected:
     // Module 1 on link 0, its registration message answered, announced with width.
     void Module(Client& module, uint32_t width = 1)
     {
-        ASSERT_TRUE(module.Connect(p.port0_));
-        uint32_t kind = 0;
-        Bytes m = ReadFrame(module, &kind);
-        ASSERT_EQ(532u, m.size());
-        Bytes a(60);
-        EncodeComapiHeader(ComapiResponseTo(Decoded(m), 0x7025, 0, 0), a.data());
-        ASSERT_TRUE(module.Send(Frame(a)));
+        ASSERT_NO_FATAL_FAILURE(RegisterModule(module));
         ASSERT_TRUE(module.Send(Words({8, 0, 2, 1, 15, 1, width, 0xFFFFFFFFu})));
+    }
+    // Started, module 1 announced, a PC greeted, no ids before the line table
+    // it then registers.
+    void StartWithLine(Client& module, Pc& pc)
+    {
+        Start();
+        Module(module);
+        Open(pc);
+        EXPECT_EQ(0x80006100u, Ask(pc, Command(0x0000002E, 1)).result);
+        ASSERT_EQ(0u, Ask(pc, Command(0x00000022, 2, Line())).result);
     }
     // The next command module 1 receives (keep-alives and others passed over).
     ComapiHeader Receive(Client& module, uint32_t code, Bytes* data, int ms = kMs)
@@ -182,13 +186,9 @@ TEST_F(BirProcessTest, RegistrationGivesIdsAndKeepsTheLowerPeer)
 
 TEST_F(BirProcessTest, RefusedRegistrations)
 {
-    Start();
     Client module;
-    Module(module);
     Pc pc;
-    Open(pc);
-    EXPECT_EQ(0x80006100u, Ask(pc, Command(0x0000002E, 1)).result);
-    ASSERT_EQ(0u, Ask(pc, Command(0x00000022, 2, Line())).result);
+    ASSERT_NO_FATAL_FAILURE(StartWithLine(module, pc));
     Bytes data;
     ASSERT_EQ(BIR_LOGIC_ID_COMMAND, Receive(module, BIR_LOGIC_ID_COMMAND, &data).commandCode);
     const struct {
@@ -284,13 +284,9 @@ TEST_F(BirProcessTest, FileServiceOverTheWire)
 
 TEST_F(BirProcessTest, MaintenanceReportAndTraceDump)
 {
-    Start();
     Client module;
-    Module(module);
     Pc pc;
-    Open(pc);
-    EXPECT_EQ(0x80006100u, Ask(pc, Command(0x0000002E, 1)).result);
-    ASSERT_EQ(0u, Ask(pc, Command(0x00000022, 2, Line())).result);
+    ASSERT_NO_FATAL_FAILURE(StartWithLine(module, pc));
     Bytes whole;
     ComapiHeader h = Ask(pc, Command(0x10000001, 3), &whole);
     EXPECT_EQ(0u, h.result);

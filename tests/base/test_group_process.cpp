@@ -9,6 +9,7 @@
 #include "Monitor.h"
 
 using basetest::BaseProcess;
+using basetest::Data;
 using basetest::Command;
 using basetest::Decoded;
 using basetest::Frame;
@@ -31,21 +32,8 @@ Bytes Hex(const std::string& text)
     return b;
 }
 
-Bytes Data(const Bytes& m) { return m.size() > 60 ? Bytes(m.begin() + 60, m.end()) : Bytes{}; }
-
 class GroupProcessTest : public basetest::PcBaseTest {
 protected:
-    // Module 1 on link 0, its registration message answered.
-    void Module(Client& module)
-    {
-        ASSERT_TRUE(module.Connect(p.port0_));
-        uint32_t kind = 0;
-        Bytes m = ReadFrame(module, &kind);
-        ASSERT_EQ(532u, m.size());
-        Bytes a(60);
-        EncodeComapiHeader(ComapiResponseTo(Decoded(m), 0x7025, 0, 0), a.data());
-        ASSERT_TRUE(module.Send(Frame(a)));
-    }
     // The next command module 1 receives: its header, data in *data.
     ComapiHeader Receive(Client& module, Bytes* data, int ms = kMs)
     {
@@ -86,7 +74,7 @@ TEST_F(GroupProcessTest, GroupCommandsOfPcAndModule)
     EXPECT_EQ(std::string(record.begin(), record.end()), file.substr(3040, 516));
 
     Client module;
-    Module(module);
+    RegisterModule(module);
     Pc pc;
     Open(pc);
     const Bytes take = Hex("40 01 04 00 41 00 01 01");
@@ -137,7 +125,7 @@ TEST_F(GroupProcessTest, MoiCopiesGoToSubscribers)
 {
     Start();
     Client module;
-    Module(module);
+    RegisterModule(module);
     Pc pc;
     Open(pc);
     ASSERT_EQ(0u, Ask(pc, Command(0x02000061, 1)).result);

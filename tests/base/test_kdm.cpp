@@ -2,10 +2,9 @@
 // PC-side connections and the user-server client are recorders, and ticks
 // come from TIM_RunTick.
 #include "BaseFixture.h"
+#include "Recorders.h"
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "Bmcc.h"
 #include "Kdm.h"
@@ -17,37 +16,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using basetest::Bytes;
+using basetest::Eventually;
+using basetest::Recorder;
+using basetest::Sent;
+using basetest::Tick;
 
-struct Sent {
-    Bytes ctl;   // control area (PC side, user-server client)
-    Bytes data;  // from the data start
-    uint32_t module = 0, kind = 0;
-    uint16_t msgKind = 0;
-};
-
+Recorder g_toModule, g_toPc, g_toKum;
 std::mutex g_mu;
-std::vector<Sent> g_toModule, g_toPc, g_toKum;
 std::vector<uint32_t> g_acked;
 bool g_linkRefuses = false;
-
-Bytes Flatten(const MsgBlock* m)
-{
-    Bytes b;
-    for (; m; m = m->pst_next) b.insert(b.end(), m->pst_data, m->pst_data + m->us_size);
-    return b;
-}
-
-Sent Take(MsgBlock* m)
-{
-    Sent s;
-    s.ctl.assign(m->Data(), m->Data() + 32);
-    s.data = Flatten(m);
-    s.msgKind = m->us_msg_kind;
-    ErrRec e;
-    CMM_RelMem(m, &e);
-    return s;
-}
 
 int RecModule(int16_t, MsgBlock* m, uint32_t length, uint32_t module, uint32_t kind, int, ErrRec* err)
 {
@@ -56,11 +34,10 @@ int RecModule(int16_t, MsgBlock* m, uint32_t length, uint32_t module, uint32_t k
         return 0;
     }
     EXPECT_EQ(length, pcmsg::ChainSize(m));
-    Sent s = Take(m);
+    Sent s = basetest::Take(m);
     s.module = module;
-    s.kind = kind;
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_toModule.push_back(s);
+    s.route = kind;
+    g_toModule.Add(std::move(s));
     return 1;
 }
 int RecAck(int16_t, uint32_t kind, uint32_t module, uint32_t* bits, ErrRec*)
@@ -70,37 +47,6 @@ int RecAck(int16_t, uint32_t kind, uint32_t module, uint32_t* bits, ErrRec*)
     std::lock_guard<std::mutex> lk(g_mu);
     g_acked.push_back(module);
     return 1;
-}
-int RecPc(int16_t, MsgBlock* m, ErrRec*)
-{
-    Sent s = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_toPc.push_back(s);
-    return 1;
-}
-int RecKum(int16_t, MsgBlock* m, ErrRec*)
-{
-    Sent s = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_toKum.push_back(s);
-    return 1;
-}
-
-size_t Count(const std::vector<Sent>& v)
-{
-    std::lock_guard<std::mutex> lk(g_mu);
-    return v.size();
-}
-
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
 }
 
 constexpr uint32_t kLogon = 0x44332211;
@@ -125,11 +71,11 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
+        g_toModule.Clear();
+        g_toPc.Clear();
+        g_toKum.Clear();
         {
             std::lock_guard<std::mutex> lk(g_mu);
-            g_toModule.clear();
-            g_toPc.clear();
-            g_toKum.clear();
             g_acked.clear();
         }
         g_linkRefuses = false;
@@ -138,7 +84,7 @@ protected:
         TRS_SwitchFiles(11);
         ASSERT_EQ(1, CMM_Init_Mem(&err));
         ASSERT_EQ(1, TIM_InitialTimer(&err));
-        static const KdmNeighbours rec = {RecModule, RecAck, RecPc, RecKum};
+        static const KdmNeighbours rec = {RecModule, RecAck, basetest::RecordTo<g_toPc>, basetest::RecordTo<g_toKum>};
         KDM_SetNeighboursForTest(&rec);
         ASSERT_EQ(1, KDM_Init());
         uint16_t id = 0;
@@ -151,22 +97,14 @@ protected:
         KDM_SetNeighboursForTest(nullptr);
         BaseTest::TearDown();
     }
-    static void Tick(int n)
-    {
-        ErrRec e;
-        for (int i = 0; i < n; ++i) ASSERT_EQ(1, TIM_RunTick(&e));
-    }
     // Both channels ask for their log-on; channel 0 (and 1 when both) gets it.
     void LogOn(bool both = true)
     {
         Tick(21);  // a timer of n ticks runs out on tick n + 1
-        ASSERT_TRUE(Eventually([] { return Count(g_toKum) == 2; }));
+        ASSERT_TRUE(Eventually([] { return g_toKum.Count() == 2; }));
         for (int ch = 0; ch < (both ? 2 : 1); ++ch) {
-            MsgBlock* m = Small();
-            m->Data()[0] = ch ? 0x84 : 0x82;
+            MsgBlock* m = basetest::PcBlock(1, ch ? 0x84 : 0x82, 19, 1);
             pcmsg::SetCtlWord(m, 1, kLogon + ch);
-            m->us_msg_kind = 19;
-            m->us_msg_type = 1;
             ErrRec e;
             ASSERT_EQ(1, KDM_RecvUserServer(4, m, &e));
         }
@@ -175,14 +113,6 @@ protected:
             KDM_GetStatus(w, &n);
             return w[0] == 2;
         }));
-    }
-    static MsgBlock* Small()
-    {
-        MsgBlock* m = nullptr;
-        ErrRec e;
-        EXPECT_EQ(1, CMM_GetMem(0, 1, 1, &m, &e));
-        pcmsg::ClearCtl(m);
-        return m;
     }
     // A request of module 1 as the link hands it on.
     static void Request(uint8_t command, const Bytes& items, uint16_t channel = 0, uint32_t stamp = 0x01020304,
@@ -256,11 +186,11 @@ TEST_F(KdmTest, OpenIsForwardedAndItsReplyReturnsBehindTheFront)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     const Sent ask = g_toKum[0];
-    EXPECT_EQ(19, ask.msgKind);
+    EXPECT_EQ(19, ask.kind);
     EXPECT_EQ(0x82, ask.ctl[0]);
     EXPECT_EQ(0u, zep::GetLe32(ask.ctl.data() + 4));
     Request(17, OpenItems());
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 1; }));
     const Sent f = g_toPc[0];
     EXPECT_EQ(0x82, f.ctl[0]);
     EXPECT_EQ(kLogon, zep::GetLe32(f.ctl.data() + 4));
@@ -269,14 +199,14 @@ TEST_F(KdmTest, OpenIsForwardedAndItsReplyReturnsBehindTheFront)
     const Bytes items = OpenItems();
     expected.insert(expected.end(), items.begin(), items.end());
     EXPECT_EQ(expected, f.data);
-    EXPECT_EQ(4, f.msgKind);
+    EXPECT_EQ(4, f.kind);
 
     const Bytes id = DataId(0x0000BEEF);
     Reply(1, 17, 0, id);
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 1; }));
     const Sent r = g_toModule[0];
     EXPECT_EQ(1u, r.module);
-    EXPECT_EQ(4u, r.kind);
+    EXPECT_EQ(4u, r.route);
     const Bytes front = {0x82, 0, 0x0B, 0x0A, 1, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                          0,    0, 0,    0,    0, 0, 0, 0};
     ASSERT_EQ(32u + 16 + 9 + id.size(), r.data.size());
@@ -294,7 +224,7 @@ TEST_F(KdmTest, TheTwoHundredFiftySixthPendingRequestIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     for (int i = 0; i < 256; ++i) Request(42, {0x81, 1, 0, 0, 0, 3}, 0, static_cast<uint32_t>(i));
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 255 && Count(g_toModule) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 255 && g_toModule.Count() == 1; }));
     const Sent r = g_toModule[0];
     ASSERT_EQ(32u, r.data.size());
     EXPECT_EQ(0, zep::GetLe16(r.data.data()));   // channel id
@@ -310,7 +240,7 @@ TEST_F(KdmTest, SequenceNumbersWrapToOne)
     ASSERT_NO_FATAL_FAILURE(LogOn());
     KDM_SetSequenceForTest(0, 65533);
     for (int i = 0; i < 4; ++i) Request(42, {0x81, 1, 0, 0, 0, 3});
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 4; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 4; }));
     const uint16_t expected[] = {65534, 65535, 1, 2};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(expected[i], zep::GetLe16(g_toPc[i].data.data() + 8));
 }
@@ -320,13 +250,13 @@ TEST_F(KdmTest, AJobCloseFreesEveryOpenSlotOfItsModule)
     ASSERT_NO_FATAL_FAILURE(LogOn());
     Request(17, OpenItems());
     Request(17, OpenItems());
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 2; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 2; }));
     Reply(1, 17, 0, DataId(1));
     Reply(2, 17, 0, DataId(2));
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 2; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 2; }));
     EXPECT_EQ(2, KDM_OpenSlotsForTest(0));
     Request(18, {0x81, 1, 0, 0, 0, 3});
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 3; }));
     EXPECT_EQ(0, KDM_OpenSlotsForTest(0));
 }
 
@@ -334,7 +264,7 @@ TEST_F(KdmTest, LinkFailureBeforeTheOpenAnswerClosesTheJob)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     Request(17, OpenItems());
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 1; }));
     ErrRec e;
     ASSERT_EQ(1, KDM_NotifyLinkDown(2, 1, &e));
     ASSERT_TRUE(Eventually([] {
@@ -348,11 +278,11 @@ TEST_F(KdmTest, LinkFailureBeforeTheOpenAnswerClosesTheJob)
         return g_acked.size() == 2;
     }));
     Reply(1, 17, 0, DataId(0xA1B2C3D4));
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 2; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 2; }));
     const Bytes close = {0x82, 0x41, 0, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 1, 0, 0x18, 0, 0, 0, 0x12, 0, 0, 0, 0,
                          0x0F, 0,    0, 0, 0x81, 1,    0,    0,    0, 3, 0x98, 4, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1};
     EXPECT_EQ(close, g_toPc[1].data);
-    EXPECT_EQ(0u, Count(g_toModule));
+    EXPECT_EQ(0u, g_toModule.Count());
     EXPECT_EQ(0, KDM_OpenSlotsForTest(0));
     EXPECT_EQ(0, KDM_NotifyLinkDown(2, 9, &e));
     EXPECT_EQ(KDM_E_BAD_MODULE, e.ErrCode);
@@ -362,14 +292,11 @@ TEST_F(KdmTest, LostLogonAnswersEveryPendingRequest)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     for (int i = 0; i < 3; ++i) Request(42, {0x81, 1, 0, 0, 0, 3}, 0, 100 + i);
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 3; }));
-    MsgBlock* m = Small();
-    m->Data()[0] = 0x82;
-    m->us_msg_kind = 20;
-    m->us_msg_type = 2;
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 3; }));
+    MsgBlock* m = basetest::PcBlock(1, 0x82, 20, 2);
     ErrRec e;
     ASSERT_EQ(1, KDM_RecvUserServer(4, m, &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 3; }));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(0x6184u, Code(g_toModule[i]));
         EXPECT_EQ(100u + i, zep::GetLe32(g_toModule[i].data.data() + 12));
@@ -378,35 +305,35 @@ TEST_F(KdmTest, LostLogonAnswersEveryPendingRequest)
     // A late reply is dropped; a request now gets 0x6186; 20 s later the log-on is asked again.
     Reply(1, 42, 0, {});
     Request(42, {0x81, 1, 0, 0, 0, 3});
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 4; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 4; }));
     EXPECT_EQ(0x6186u, Code(g_toModule[3]));
     Tick(201);
-    ASSERT_TRUE(Eventually([] { return Count(g_toKum) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_toKum.Count() == 3; }));
 }
 
 TEST_F(KdmTest, UnansweredRequestTimesOut)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     Request(42, {0x81, 1, 0, 0, 0, 3});
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 1 && TIM_ActiveCount() == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 1 && TIM_ActiveCount() == 1; }));
     Tick(500);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(0u, Count(g_toModule));
+    EXPECT_EQ(0u, g_toModule.Count());
     Tick(1);
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 1; }));
     EXPECT_EQ(0x6185u, Code(g_toModule[0]));
     Reply(1, 42, 0, {});  // after its time-out: dropped
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(1u, Count(g_toModule));
+    EXPECT_EQ(1u, g_toModule.Count());
 }
 
 TEST_F(KdmTest, NinthOpenJobIsClosedAgainAndRefused)
 {
     ASSERT_NO_FATAL_FAILURE(LogOn());
     for (int i = 0; i < 9; ++i) Request(17, OpenItems());
-    ASSERT_TRUE(Eventually([] { return Count(g_toPc) == 9; }));
+    ASSERT_TRUE(Eventually([] { return g_toPc.Count() == 9; }));
     for (uint16_t i = 1; i <= 9; ++i) Reply(i, 17, 0, DataId(i));
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 9 && Count(g_toPc) == 10; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 9 && g_toPc.Count() == 10; }));
     EXPECT_EQ(0x6187u, Code(g_toModule[8]));
     EXPECT_EQ(32u, g_toModule[8].data.size());
     EXPECT_EQ(0x12, g_toPc[9].data[16]);   // a job close
@@ -432,10 +359,10 @@ TEST_F(KdmTest, ShortRequestsAndUnknownChannelsOfTheWay)
     EXPECT_EQ(KDM_E_NULL, e.ErrCode);
     // Channel 1 is not logged on.
     Request(42, {0x81, 1, 0, 0, 0, 3}, 1);
-    ASSERT_TRUE(Eventually([] { return Count(g_toModule) == 1; }));
+    ASSERT_TRUE(Eventually([] { return g_toModule.Count() == 1; }));
     EXPECT_EQ(0x6186u, Code(g_toModule[0]));
     EXPECT_EQ(1, zep::GetLe16(g_toModule[0].data.data()));
-    EXPECT_EQ(0u, Count(g_toPc));
+    EXPECT_EQ(0u, g_toPc.Count());
     EXPECT_NE(std::string::npos, SysLog().find("[KDM] Request shorter than its head released"));
     CmmPoolState s{};
     CMM_GetPoolState(1, &s);

@@ -3,11 +3,9 @@
 // TIM_RunTick.
 #include "BaseFixture.h"
 #include "BaseProcess.h"
+#include "Recorders.h"
 
-#include <chrono>
-#include <mutex>
 #include <poll.h>
-#include <thread>
 
 #include "Kncpc.h"
 #include "PcMsg.h"
@@ -17,62 +15,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using basetest::Bytes;
+using basetest::Eventually;
+using basetest::Tick;
 
-struct Got {
-    uint16_t kind = 0, type = 0;
-    uint8_t code = 0;
-    uint32_t logon = 0, error = 0;
-    Bytes payload;
-};
-
-std::mutex g_mu;
-std::vector<Got> g_kum, g_kdm;
-
-Got Take(MsgBlock* m)
-{
-    Got g;
-    g.kind = m->us_msg_kind;
-    g.type = m->us_msg_type;
-    g.code = m->Data()[0];
-    g.logon = pcmsg::CtlWord(m, 1);
-    g.error = pcmsg::CtlWord(m, 2);
-    if (pcmsg::HasPayload(m))
-        for (MsgBlock* b = m; b; b = b->pst_next) g.payload.insert(g.payload.end(), b->pst_data, b->pst_data + b->us_size);
-    ErrRec e;
-    EXPECT_EQ(1, CMM_RelMem(m, &e));
-    return g;
-}
-int RecKum(int16_t, MsgBlock* m, ErrRec*)
-{
-    Got g = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_kum.push_back(std::move(g));
-    return 1;
-}
-int RecKdm(int16_t, MsgBlock* m, ErrRec*)
-{
-    Got g = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_kdm.push_back(std::move(g));
-    return 1;
-}
-size_t Count(const std::vector<Got>& v)
-{
-    std::lock_guard<std::mutex> lk(g_mu);
-    return v.size();
-}
-
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
+basetest::Recorder g_kum, g_kdm;
 
 Bytes Header(uint8_t type, uint8_t flags, uint32_t logon, uint32_t length)
 {
@@ -159,15 +106,12 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
-        {
-            std::lock_guard<std::mutex> lk(g_mu);
-            g_kum.clear();
-            g_kdm.clear();
-        }
+        g_kum.Clear();
+        g_kdm.Clear();
         ErrRec err;
         ASSERT_EQ(1, CMM_Init_Mem(&err));
         ASSERT_EQ(1, TIM_InitialTimer(&err));
-        static const KncpcNeighbours rec = {RecKum, RecKdm};
+        static const KncpcNeighbours rec = {basetest::RecordTo<g_kum>, basetest::RecordTo<g_kdm>};
         KNCPC_SetNeighboursForTest(&rec);
         ASSERT_EQ(1, KNCPC_Init(&err));
         uint16_t id = 0;
@@ -179,24 +123,13 @@ protected:
         KNCPC_SetNeighboursForTest(nullptr);
         BaseTest::TearDown();
     }
-    static void Tick(int n)
-    {
-        ErrRec e;
-        for (int i = 0; i < n; ++i) ASSERT_EQ(1, TIM_RunTick(&e));
-    }
     static MsgBlock* Block(uint8_t code, uint16_t kind, const Bytes& payload, uint16_t port = 0)
     {
-        MsgBlock* m = nullptr;
-        ErrRec e;
-        EXPECT_EQ(1, CMM_GetMem(0, 2, 1, &m, &e));
-        pcmsg::ClearCtl(m);
-        m->Data()[0] = code;
+        MsgBlock* m = basetest::PcBlock(2, code, kind, 0);
         pcmsg::SetCtlWord(m, 4, 0x7F000001);
         zep::PutLe16(m->Data() + 20, port);
         std::memcpy(m->pst_data, payload.data(), payload.size());
         m->us_size = static_cast<uint16_t>(payload.size());
-        m->us_msg_kind = kind;
-        m->us_msg_type = 0;
         return m;
     }
     // Connects channel 0 to the server and answers its log-on with kLogon.
@@ -209,12 +142,12 @@ protected:
         // Connect in progress: the socket is polled after timer 1 (10 ticks).
         for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
         ASSERT_TRUE(s.Send(Header(0x82, 0x03, kLogon, 0)));
-        ASSERT_TRUE(Eventually([] { return Count(g_kum) == 1; }));
-        const Got r = g_kum[0];
+        ASSERT_TRUE(Eventually([] { return g_kum.Count() == 1; }));
+        const basetest::Sent r = g_kum[0];
         EXPECT_EQ(1, r.kind);
         EXPECT_EQ(1, r.type);
-        EXPECT_EQ(0u, r.error);
-        EXPECT_EQ(kLogon, r.logon);
+        EXPECT_EQ(0u, r.Error());
+        EXPECT_EQ(kLogon, r.Logon());
         EXPECT_EQ(Header(0x82, 0x03, kLogon, 0), r.payload);
         uint32_t st[30];
         KNCPC_GetStatus(st);
@@ -274,13 +207,13 @@ TEST_F(KncpcTest, LogonDataAndKeepAlive)
     Bytes big = Header(0x82, 0x43, kLogon, 0x300000);
     big.resize(16 + 0x300000, 0x5A);
     ASSERT_TRUE(s.Send(big));
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }, 20000));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }, 20000));
     EXPECT_EQ(4, g_kdm[0].kind);
     EXPECT_EQ(1, g_kdm[0].type);
     EXPECT_EQ(big, g_kdm[0].payload);
     // Message class 0 comes with type 2.
     ASSERT_TRUE(s.Send(Header(0x82, 0x40, kLogon, 0)));
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 2; }));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 2; }));
     EXPECT_EQ(2, g_kdm[1].type);
     // A send goes out as it stands.
     ErrRec e;
@@ -298,14 +231,14 @@ TEST_F(KncpcTest, LogonDataAndKeepAlive)
     EXPECT_EQ(ka, got);
     // A second connect is refused; the connection stays.
     ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x82, 1, Header(0x82, 1, 0, 0), s.Port()), &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 2; }));
-    EXPECT_EQ(0x615Eu, g_kum[1].error);
+    ASSERT_TRUE(Eventually([] { return g_kum.Count() == 2; }));
+    EXPECT_EQ(0x615Eu, g_kum[1].Error());
     // The server closes: 0x6165.
     s.ClosePeer();
-    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_kum.Count() == 3; }));
     EXPECT_EQ(3, g_kum[2].kind);
     EXPECT_EQ(2, g_kum[2].type);
-    EXPECT_EQ(0x6165u, g_kum[2].error);
+    EXPECT_EQ(0x6165u, g_kum[2].Error());
     CmmPoolState p{};
     CMM_GetPoolState(2, &p);
     EXPECT_EQ(p.blocks, p.freeCount);
@@ -314,16 +247,13 @@ TEST_F(KncpcTest, LogonDataAndKeepAlive)
 TEST_F(KncpcTest, OverlongBodyOrOtherTypeResetsTheConnection)
 {
     for (const Bytes& bad : {Header(0x82, 0x43, kLogon, 0x300001), Header(0x84, 0x43, kLogon, 0)}) {
-        {
-            std::lock_guard<std::mutex> lk(g_mu);
-            g_kum.clear();
-        }
+        g_kum.Clear();
         Server s;
         ASSERT_NO_FATAL_FAILURE(Establish(s));
         ASSERT_TRUE(s.Send(bad));
-        ASSERT_TRUE(Eventually([] { return Count(g_kum) == 2; }));
+        ASSERT_TRUE(Eventually([] { return g_kum.Count() == 2; }));
         EXPECT_EQ(3, g_kum[1].kind);
-        EXPECT_EQ(0x615Fu, g_kum[1].error);
+        EXPECT_EQ(0x615Fu, g_kum[1].Error());
         EXPECT_TRUE(s.ClosedByPeer());
     }
 }
@@ -338,8 +268,8 @@ TEST_F(KncpcTest, RefusedLogonAndCloseWhileConnecting)
     Bytes refusal = Header(0x80, 0x02, 0, 6);
     refusal.insert(refusal.end(), {0x60, 4, 0x34, 0x12, 0, 0});
     ASSERT_TRUE(s.Send(refusal));
-    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 1; }));
-    EXPECT_EQ(0x615Du, g_kum[0].error);
+    ASSERT_TRUE(Eventually([] { return g_kum.Count() == 1; }));
+    EXPECT_EQ(0x615Du, g_kum[0].Error());
     EXPECT_EQ(refusal, g_kum[0].payload);
     EXPECT_TRUE(s.ClosedByPeer());
     // A send on a connection that is not up is dropped without an answer.
@@ -348,10 +278,10 @@ TEST_F(KncpcTest, RefusedLogonAndCloseWhileConnecting)
     Server s2;
     ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x84, 1, Header(0x84, 1, 0, 0), s2.Port()), &e));
     ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x84, 2, Header(0x84, 0x81, 0, 0)), &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_kum) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_kum.Count() == 3; }));
     EXPECT_EQ(1, g_kum[1].kind);
-    EXPECT_EQ(0x6164u, g_kum[1].error);
+    EXPECT_EQ(0x6164u, g_kum[1].Error());
     EXPECT_EQ(2, g_kum[2].kind);
-    EXPECT_EQ(0u, g_kum[2].error);
-    EXPECT_EQ(0u, Count(g_kdm));
+    EXPECT_EQ(0u, g_kum[2].Error());
+    EXPECT_EQ(0u, g_kdm.Count());
 }

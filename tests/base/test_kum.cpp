@@ -2,10 +2,7 @@
 // and the job-data manager are recorders, answers are played into its queue,
 // ticks come from TIM_RunTick.
 #include "BaseFixture.h"
-
-#include <chrono>
-#include <mutex>
-#include <thread>
+#include "Recorders.h"
 
 #include "Kum.h"
 #include "PcMsg.h"
@@ -15,63 +12,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using basetest::Bytes;
+using basetest::Eventually;
+using basetest::Tick;
+using basetest::Sent;
 
-struct Out {
-    uint16_t kind = 0, type = 0;
-    Bytes ctl, payload;
-    uint32_t Word(int i) const { return zep::GetLe32(ctl.data() + 4 * i); }
-};
-
-std::mutex g_mu;
-std::vector<Out> g_pc, g_kdm;
-
-Out Take(MsgBlock* m)
-{
-    Out o;
-    o.kind = m->us_msg_kind;
-    o.type = m->us_msg_type;
-    o.ctl.assign(m->Data(), m->Data() + 32);
-    if (pcmsg::HasPayload(m)) o.payload.assign(m->pst_data, m->pst_data + m->us_size);
-    ErrRec e;
-    CMM_RelMem(m, &e);
-    return o;
-}
-int RecPc(int16_t, MsgBlock* m, ErrRec*)
-{
-    Out o = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_pc.push_back(std::move(o));
-    return 1;
-}
-int RecKdm(int16_t, MsgBlock* m, ErrRec*)
-{
-    Out o = Take(m);
-    std::lock_guard<std::mutex> lk(g_mu);
-    g_kdm.push_back(std::move(o));
-    return 1;
-}
-size_t Count(const std::vector<Out>& v)
-{
-    std::lock_guard<std::mutex> lk(g_mu);
-    return v.size();
-}
-Out At(const std::vector<Out>& v, size_t i)
-{
-    std::lock_guard<std::mutex> lk(g_mu);
-    return v.at(i);
-}
-
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
+basetest::Recorder g_pc, g_kdm;
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 Bytes Cat(Bytes a, const Bytes& b)
@@ -89,23 +35,20 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
-        {
-            std::lock_guard<std::mutex> lk(g_mu);
-            g_pc.clear();
-            g_kdm.clear();
-        }
+        g_pc.Clear();
+        g_kdm.Clear();
         Write(OnC("Windows/kelonc.ini"), "[SETUP]\nInstall=C:\\KeloMarvo\n");
         Config("127.0.0.1", kPort);
         setenv("WINDIR", "C:\\Windows", 1);
         ErrRec err;
         ASSERT_EQ(1, CMM_Init_Mem(&err));
         ASSERT_EQ(1, TIM_InitialTimer(&err));
-        static const KumNeighbours rec = {RecPc, RecKdm};
+        static const KumNeighbours rec = {basetest::RecordTo<g_pc>, basetest::RecordTo<g_kdm>};
         KUM_SetNeighboursForTest(&rec);
         ASSERT_EQ(1, KUM_Init(&err));
         uint16_t id = 0;
         ASSERT_EQ(1, OSCreateTask(1, KUM_Task, 0, 98, 8192, &id, &err, 0));
-        ASSERT_TRUE(Eventually([] { return Count(g_pc) == 1; }));  // its own log-on
+        ASSERT_TRUE(Eventually([] { return g_pc.Count() == 1; }));  // its own log-on
         ASSERT_TRUE(Eventually([] { return TIM_ActiveCount() == 1; }));  // and its timer
     }
     void TearDown() override
@@ -120,21 +63,9 @@ protected:
         Write(OnC("KeloMarvo/Client/Ini/Knccfclt.ini"),
               "[KNCCFCLT]\nUserHostName=" + host + "\nUserPortNumber=" + std::to_string(port) + "\n");
     }
-    static void Tick(int n)
-    {
-        ErrRec e;
-        for (int i = 0; i < n; ++i) ASSERT_EQ(1, TIM_RunTick(&e));
-    }
     static MsgBlock* Block(uint8_t code, uint16_t kind, uint16_t type)
     {
-        MsgBlock* m = nullptr;
-        ErrRec e;
-        EXPECT_EQ(1, CMM_GetMem(0, 2, 1, &m, &e));
-        pcmsg::ClearCtl(m);
-        m->Data()[0] = code;
-        m->us_msg_kind = kind;
-        m->us_msg_type = type;
-        return m;
+        return basetest::PcBlock(2, code, kind, type);
     }
     // The answer of the connections to a connect: error, then the server's message.
     static void Answer(uint8_t code, uint8_t flags, uint32_t logon, const Bytes& items, uint32_t error = 0)
@@ -187,7 +118,7 @@ TEST(KumTables, MainAndChannelMatrices)
 
 TEST_F(KumTest, LogonChannelOpenAndAccessItems)
 {
-    const Out logon = At(g_pc, 0);
+    const Sent logon = g_pc[0];
     EXPECT_EQ(1, logon.kind);
     EXPECT_EQ(0x80, logon.ctl[0]);
     EXPECT_EQ(0x7F000001u, logon.Word(4));
@@ -203,8 +134,8 @@ TEST_F(KumTest, LogonChannelOpenAndAccessItems)
     EXPECT_EQ(0u, Status()[4]);
 
     AskChannel(0x82);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 2; }));
-    const Out ch = At(g_pc, 1);
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 2; }));
+    const Sent ch = g_pc[1];
     EXPECT_EQ(0x82, ch.ctl[0]);
     EXPECT_EQ(0x7F000001u, ch.Word(4));
     EXPECT_EQ(kPort, ch.Word(5));
@@ -215,13 +146,13 @@ TEST_F(KumTest, LogonChannelOpenAndAccessItems)
 
     // A second channel request while the first is pending: busy.
     AskChannel(0x84);
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }));
-    EXPECT_EQ(0x84, At(g_kdm, 0).ctl[0]);
-    EXPECT_EQ(KUM_E_BUSY, At(g_kdm, 0).Word(2));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }));
+    EXPECT_EQ(0x84, g_kdm[0].ctl[0]);
+    EXPECT_EQ(KUM_E_BUSY, g_kdm[0].Word(2));
 
     Answer(0x82, 0x03, 0x99, {});
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 2; }));
-    const Out opened = At(g_kdm, 1);
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 2; }));
+    const Sent opened = g_kdm[1];
     EXPECT_EQ(19, opened.kind);
     EXPECT_EQ(1, opened.type);
     EXPECT_EQ(0x82, opened.ctl[0]);
@@ -233,9 +164,9 @@ TEST_F(KumTest, LogonChannelOpenAndAccessItems)
               st);
     // An open channel asked again is answered at once.
     AskChannel(0x82);
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 3; }));
-    EXPECT_EQ(0u, At(g_kdm, 2).Word(2));
-    EXPECT_EQ(2u, Count(g_pc));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 3; }));
+    EXPECT_EQ(0u, g_kdm[2].Word(2));
+    EXPECT_EQ(2u, g_pc.Count());
 
     // The channel's connection is lost: a kind 20 notice.
     MsgBlock* lost = Block(0x82, 3, 2);
@@ -243,9 +174,9 @@ TEST_F(KumTest, LogonChannelOpenAndAccessItems)
     pcmsg::SetCtlWord(lost, 2, 0x6165);
     ErrRec e;
     ASSERT_EQ(1, KUM_SendMsg(5, lost, &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 4; }));
-    EXPECT_EQ(20, At(g_kdm, 3).kind);
-    EXPECT_EQ(0x6165u, At(g_kdm, 3).Word(2));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 4; }));
+    EXPECT_EQ(20, g_kdm[3].kind);
+    EXPECT_EQ(0x6165u, g_kdm[3].Word(2));
 }
 
 TEST_F(KumTest, AnswerWithoutChannelAddressesAndRequestsWithoutAddress)
@@ -255,9 +186,9 @@ TEST_F(KumTest, AnswerWithoutChannelAddressesAndRequestsWithoutAddress)
     EXPECT_EQ(KUM_E_FORMAT, Status()[4]);
     // No channel address was read: the request is answered without a connect.
     AskChannel(0x82);
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }));
-    EXPECT_EQ(KUM_E_FORMAT, At(g_kdm, 0).Word(2));
-    EXPECT_EQ(1u, Count(g_pc));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }));
+    EXPECT_EQ(KUM_E_FORMAT, g_kdm[0].Word(2));
+    EXPECT_EQ(1u, g_pc.Count());
 }
 
 TEST_F(KumTest, RefusedLogonGivesTheServersErrorWord)
@@ -266,47 +197,47 @@ TEST_F(KumTest, RefusedLogonGivesTheServersErrorWord)
     Answer(0x80, 0x02, 0, Item(0x60, {0x34, 0x12, 0, 0}), 0x615D);
     ASSERT_TRUE(Eventually([] { return Status()[2] == 0 && Status()[4] == 0; }));
     AskChannel(0x82);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 2; }));
-    EXPECT_EQ(0x80, At(g_pc, 1).ctl[0]);  // a log-on first
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 2; }));
+    EXPECT_EQ(0x80, g_pc[1].ctl[0]);  // a log-on first
     Answer(0x80, 0x02, 0, Item(0x60, {0x34, 0x12, 0, 0}), 0x615D);
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }));
-    EXPECT_EQ(KUM_E_REFUSED, At(g_kdm, 0).Word(2));
-    EXPECT_EQ(0x1234u, At(g_kdm, 0).Word(3));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }));
+    EXPECT_EQ(KUM_E_REFUSED, g_kdm[0].Word(2));
+    EXPECT_EQ(0x1234u, g_kdm[0].Word(3));
     // A failure of the connections themselves: 24936 with their code.
     AskChannel(0x84);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 3; }));
     MsgBlock* m = Block(0x80, 1, 1);
     pcmsg::SetCtlWord(m, 2, 0x6161);
     ErrRec e;
     ASSERT_EQ(1, KUM_SendMsg(5, m, &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 2; }));
-    EXPECT_EQ(KUM_E_LOWER, At(g_kdm, 1).Word(2));
-    EXPECT_EQ(0x6161u, At(g_kdm, 1).Word(3));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 2; }));
+    EXPECT_EQ(KUM_E_LOWER, g_kdm[1].Word(2));
+    EXPECT_EQ(0x6161u, g_kdm[1].Word(3));
     // A bad header of the answer comes without the answer: 24936, nothing read.
     AskChannel(0x84);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 4; }));
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 4; }));
     m = Block(0x80, 1, 1);
     pcmsg::SetCtlWord(m, 2, 0x615F);
     ASSERT_EQ(1, KUM_SendMsg(5, m, &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 3; }));
-    EXPECT_EQ(KUM_E_LOWER, At(g_kdm, 2).Word(2));
-    EXPECT_EQ(0x615Fu, At(g_kdm, 2).Word(3));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 3; }));
+    EXPECT_EQ(KUM_E_LOWER, g_kdm[2].Word(2));
+    EXPECT_EQ(0x615Fu, g_kdm[2].Word(3));
 }
 
 TEST_F(KumTest, UnansweredLogonTimesOutWithAClose)
 {
     Tick(1801);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 2; }));
-    EXPECT_EQ(2, At(g_pc, 1).kind);  // the user-server close
-    EXPECT_EQ(Bytes({0x80, 0x81, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), At(g_pc, 1).payload);
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 2; }));
+    EXPECT_EQ(2, g_pc[1].kind);  // the user-server close
+    EXPECT_EQ(Bytes({0x80, 0x81, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), g_pc[1].payload);
     ASSERT_TRUE(Eventually([] { return Status()[2] == 0; }));
     AskChannel(0x82);
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 3; }));
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 3; }));
     ASSERT_TRUE(Eventually([] { return TIM_ActiveCount() == 2; }));  // the close's and the log-on's
     Tick(1801);
-    ASSERT_TRUE(Eventually([] { return Count(g_kdm) == 1; }));
-    EXPECT_EQ(KUM_E_TIMEOUT, At(g_kdm, 0).Word(2));
-    EXPECT_EQ(4u, Count(g_pc));
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }));
+    EXPECT_EQ(KUM_E_TIMEOUT, g_kdm[0].Word(2));
+    EXPECT_EQ(4u, g_pc.Count());
 }
 
 TEST_F(KumTest, ChangeOfUserServer)
@@ -316,15 +247,15 @@ TEST_F(KumTest, ChangeOfUserServer)
     ErrRec e;
     ASSERT_EQ(1, KUM_ChangeUserServer(9, 0x7F000001, kPort, &e));  // unchanged: nothing
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(1u, Count(g_pc));
+    EXPECT_EQ(1u, g_pc.Count());
     ASSERT_EQ(1, KUM_ChangeUserServer(9, 0x7F000001, kPort + 1, &e));
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 2; }));
-    EXPECT_EQ(2, At(g_pc, 1).kind);  // log-off first
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 2; }));
+    EXPECT_EQ(2, g_pc[1].kind);  // log-off first
     MsgBlock* done = Block(0x80, 2, 1);
     pcmsg::SetCtlWord(done, 1, 0x77);
     ASSERT_EQ(1, KUM_SendMsg(5, done, &e));
     // Then a new log-on with the configuration as it stands.
-    ASSERT_TRUE(Eventually([] { return Count(g_pc) == 3; }));
-    EXPECT_EQ(1, At(g_pc, 2).kind);
-    EXPECT_EQ(0x80, At(g_pc, 2).ctl[0]);
+    ASSERT_TRUE(Eventually([] { return g_pc.Count() == 3; }));
+    EXPECT_EQ(1, g_pc[2].kind);
+    EXPECT_EQ(0x80, g_pc[2].ctl[0]);
 }

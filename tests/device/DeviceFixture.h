@@ -46,16 +46,6 @@ protected:
         std::string error;
         ASSERT_TRUE(testjob::LoadBlocks(store, blocks, &error)) << error;
     }
-    // Local data of a block, as the creators make it.
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0;
-        int32_t data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
     // Job-server mode on the fake; the local data handle to pass.
     static int32_t UseServer()
     {

@@ -43,12 +43,7 @@ protected:
         unit = CUnitCoreBoardData::GetInstance(0);
         ASSERT_NE(nullptr, unit);
         unit->Init();
-        // The module under check is module 1, as a run leaves it.
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
+        CheckModuleOne();
         testhost::Clear();
         CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) { Record_(rec, params, &found); });
     }

@@ -22,12 +22,7 @@ protected:
     void SetUp() override
     {
         DeviceUnitTest::SetUp();
-        // The module under check is module 1, as a run leaves it.
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
+        CheckModuleOne();
         testhost::Clear();
     }
     // Module 1 of job area 0: module type code as written (revision x 100 +
@@ -52,13 +47,8 @@ protected:
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreModuleData* module = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadLineAndModule(&module));
         CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(0);
         board->Init();
         board->ClearInsideData();

@@ -36,11 +36,7 @@ protected:
     void SetUp() override
     {
         UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
+        CheckModuleOne();
     }
     void TearDown() override
     {
@@ -67,13 +63,8 @@ protected:
         std::string error;
         EXPECT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        EXPECT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreModuleData* module = nullptr;
+        ReadLineAndModule(&module);
         CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
         feeders->Init();
         feeders->ClearInsideData();
@@ -83,14 +74,6 @@ protected:
         for (int16_t i = 0; i < count; ++i) feeders->SetPrgdFdrPrtNumIndex(i, 0, &e);
         SetSideOfFronts(0, 0);
         return BindFrontLane(0);
-    }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
     }
 };
 

@@ -94,6 +94,15 @@ protected:
         partfill::SetShapes({shape});
         partfill::SetPackages({package});
     }
+    // The part on a tray 25 thick.
+    static void ThickTrayPart()
+    {
+        partfill::Package thick;
+        thick.PackageName = "PKT";
+        thick.PackType = "Tray";
+        thick.TrayThickness = 25.0;
+        Part(partfill::Shape{}, thick);
+    }
     std::vector<uint32_t> Codes() const { return FoundCodes(); }
 
     CUnitCoreModuleData* module = nullptr;
@@ -162,12 +171,7 @@ TEST_F(FeederChecks, FeederSlotsOutsideTheRangeOfTheHead)
 
 TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
 {
-    partfill::Shape shape;
-    partfill::Package thick;
-    thick.PackageName = "PKT";
-    thick.PackType = "Tray";
-    thick.TrayThickness = 25.0;
-    Part(shape, thick);
+    ThickTrayPart();
     // Level 1 of side A: no levels below at all.
     Build({{"StageType1", "6"}}, {Tray(11901)});
     R().StageType1 = 6;
@@ -192,12 +196,7 @@ TEST_F(FeederChecks, StackedTrayNeedsFreeLevelsBelow)
 // beyond the 2 x 24 the check keeps are passed over, never written.
 TEST_F(FeederChecks, StackedTrayLevelsBeyondTheTableArePassedOver)
 {
-    partfill::Shape shape;
-    partfill::Package thick;
-    thick.PackageName = "PKT";
-    thick.PackType = "Tray";
-    thick.TrayThickness = 25.0;
-    Part(shape, thick);
+    ThickTrayPart();
     Build({{"StageType1", "5"}}, {Tray(11901)});
     R().StageType1 = 5;
     EXPECT_EQ(1, unit->CheckTrayThickness(&rec));

@@ -118,14 +118,6 @@ protected:
         ASSERT_TRUE(b.LoadInto(store, &error)) << error << "\n" << b.Text();
     }
 
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
 
     // The line's machine type from the model list, then the module; the
     // reports and trace of the module build only.

@@ -56,15 +56,8 @@ protected:
         seen.clear();
         traceFrom = dramtest::TraceBodies().size();
     }
-    static int32_t Data()
-    {
-        int32_t b = 0;
-        int32_t data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, 17, "ZX", "MACHINECONFIG", &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
+    using UnitReadTest::Data;
+    static int32_t Data() { return Data(17, "ZX", "MACHINECONFIG"); }
     // The next download empties the program area.
     static void NextDownload()
     {

@@ -84,13 +84,8 @@ protected:
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreModuleData* module = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadLineAndModule(&module));
         CUnitCoreNozzleSpecData* spec0 = CUnitCoreNozzleSpecData::GetInstance(0);
         spec0->Init();
         spec0->ClearInsideData();
@@ -110,14 +105,6 @@ protected:
         char names[6][36] = {"N1"};
         ASSERT_EQ(1, unit->CreateNestData(0, names, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
         seen.clear();
-    }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
     }
     static void Part(double height, double pin = 0)
     {
@@ -254,13 +241,8 @@ protected:
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        CUnitCoreModuleData* module = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadLineAndModule(&module));
         CUnitCoreNozzleSpecData* spec = CUnitCoreNozzleSpecData::GetInstance(0);
         spec->Init();
         spec->ClearInsideData();

@@ -1,6 +1,6 @@
 // The fixture of the part unit tests: the nozzle fixture's findings and
-// traces, a job built by the job builder, local data of a named block read in
-// host mode or through the job-server fake.
+// traces, a job built by the job builder, read in host mode or through the
+// job-server fake.
 #pragma once
 #include <string>
 
@@ -23,16 +23,6 @@ protected:
         fakejob::S().store = &store;
         SetKncJobApi(fakejob::Api());
         SetJobSource(0, JOB_SOURCE_SERVER);
-    }
-    // Local data of the block kind/name read by sub.
-    static int32_t DataOf(int kind, const char* name, const char* sub)
-    {
-        int32_t block = 0;
-        int32_t data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, name, sub, &block, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(block, &data, &e));
-        return data;
     }
     // The codes seen, in order.
     std::vector<uint32_t> Codes() const

@@ -220,7 +220,7 @@ TEST_F(AVLDataTest, ReadFromTheBlockAndMissingSection)
     Load(job);
     UseJobServer();
     Lists({10, 10});
-    ASSERT_EQ(1, unit->SetAVLData(0, 0, DataOf(11, "L0", "AVL"), &rec));
+    ASSERT_EQ(1, unit->SetAVLData(0, 0, Data(11, "L0", "AVL"), &rec));
     EXPECT_EQ((std::vector<std::string>{"P1", "P2"}), Names(0));
     EXPECT_EQ(Findings{}, seen);
     int32_t block = 0, data = 0;

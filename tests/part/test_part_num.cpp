@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(1, unit->AllocPartNumMono(0, 1, &e));
         EXPECT_EQ(1, unit->SetPartNumName(0, "PN1", &index, &e));
         seen.clear();
-        return unit->SetPartNumData(0, 0, DataOf(4, "PN1", "PARTNO"), &rec);
+        return unit->SetPartNumData(0, 0, Data(4, "PN1", "PARTNO"), &rec);
     }
     const PartNumRec& R() const { return *unit->GetRecord(0); }
 
@@ -273,7 +273,7 @@ TEST_F(PartNumTest, MissingSectionsThroughTheJobServer)
     int16_t index = -1;
     ASSERT_EQ(1, unit->AllocPartNumMono(0, 1, &e));
     ASSERT_EQ(1, unit->SetPartNumName(0, "PN1", &index, &e));
-    ASSERT_EQ(1, unit->SetPartNumData(0, 0, DataOf(4, "PN1", "PARTNO"), &rec));
+    ASSERT_EQ(1, unit->SetPartNumData(0, 0, Data(4, "PN1", "PARTNO"), &rec));
     EXPECT_EQ((Findings{{0x5806, 0, {"PN1"}}}), seen);
     EXPECT_STREQ("", R().ShapeName);
     EXPECT_EQ(1, R().Polarized);  // the information is still read
@@ -284,7 +284,7 @@ TEST_F(PartNumTest, MissingSectionsThroughTheJobServer)
     Load(property);
     ASSERT_EQ(1, unit->AllocPartNumMono(0, 1, &e));
     ASSERT_EQ(1, unit->SetPartNumName(0, "PN1", &index, &e));
-    ASSERT_EQ(1, unit->SetPartNumData(0, 0, DataOf(4, "PN1", "PARTNO"), &rec));
+    ASSERT_EQ(1, unit->SetPartNumData(0, 0, Data(4, "PN1", "PARTNO"), &rec));
     EXPECT_EQ((Findings{{0x5807, 0, {"PN1"}}}), seen);
     EXPECT_STREQ("S1", R().ShapeName);
 }

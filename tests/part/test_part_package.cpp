@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(1, unit->AllocatePartPackage(0, 1, &e));
         EXPECT_EQ(1, unit->SetPartPackName(0, "PK", &index, &e));
         seen.clear();
-        return unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec);
+        return unit->SetPartPackDt(0, Data(6, "PK", "PACKAGE"), 0, &rec);
     }
     const PackageRec& R() const { return *unit->GetRecord(0); }
 
@@ -181,7 +181,7 @@ TEST_F(PackageTest, DumpPositionZFollowsTheTrayTypeHeld)
     EXPECT_EQ((Findings{{0x5A18, 0, {"PK", "20"}}}), seen);
     // Read again (a block update): tray type 4 is held now.
     seen.clear();
-    ASSERT_EQ(1, unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec));
+    ASSERT_EQ(1, unit->SetPartPackDt(0, Data(6, "PK", "PACKAGE"), 0, &rec));
     EXPECT_EQ(Findings{}, seen);
 }
 
@@ -227,7 +227,7 @@ TEST_F(PackageTest, MissingSectionsThroughTheJobServer)
     int16_t index = -1;
     ASSERT_EQ(1, unit->AllocatePartPackage(0, 1, &e));
     ASSERT_EQ(1, unit->SetPartPackName(0, "PK", &index, &e));
-    ASSERT_EQ(1, unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec));
+    ASSERT_EQ(1, unit->SetPartPackDt(0, Data(6, "PK", "PACKAGE"), 0, &rec));
     EXPECT_EQ((Findings{{0x5A06, 0, {"PK"}}}), seen);
     EXPECT_EQ(3, R().FeederOption);
 
@@ -236,7 +236,7 @@ TEST_F(PackageTest, MissingSectionsThroughTheJobServer)
     Load(information);
     ASSERT_EQ(1, unit->AllocatePartPackage(0, 1, &e));
     ASSERT_EQ(1, unit->SetPartPackName(0, "PK", &index, &e));
-    ASSERT_EQ(1, unit->SetPartPackDt(0, DataOf(6, "PK", "PACKAGE"), 0, &rec));
+    ASSERT_EQ(1, unit->SetPartPackDt(0, Data(6, "PK", "PACKAGE"), 0, &rec));
     EXPECT_EQ((Findings{{0x5A07, 0, {"PK"}}}), seen);
     EXPECT_STREQ("8mm", R().TapeWidth);
 }

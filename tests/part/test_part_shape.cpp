@@ -68,11 +68,7 @@ protected:
     void SetUp() override
     {
         UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
+        CheckModuleOne();
         CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
             Finding f{r.ErrCode & 0xFFFF, {}};
             for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "(null)");
@@ -115,13 +111,7 @@ protected:
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        module = CUnitCoreModuleData::GetInstance(0);
-        module->Init();
-        module->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, module->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        ASSERT_NO_FATAL_FAILURE(ReadLineAndModule(&module));
         CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
         feeders->Init();
         feeders->ClearInsideData();
@@ -129,14 +119,6 @@ protected:
             ASSERT_EQ(1, feeders->CreateFeederData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
         }
         found.clear();
-    }
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
     }
     void Shapes(std::vector<std::string> names)
     {

@@ -34,11 +34,7 @@ protected:
     void SetUp() override
     {
         UnitReadTest::SetUp();
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
+        CheckModuleOne();
         CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
             Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}, params.count > 0 && params.p[0] == nullptr};
             for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : m_nullText);
@@ -78,24 +74,9 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
-        ErrRec e;
-        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
-        line->ClearInsideData();
-        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
-        unit = CUnitCoreModuleData::GetInstance(0);
-        unit->Init();
-        unit->ClearInsideData();
-        ASSERT_EQ(StepAnswer::Done, unit->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
+        ASSERT_NO_FATAL_FAILURE(ReadLineAndModule(&unit));
     }
 
-    static int32_t Data(int kind, const char* block, const char* subName)
-    {
-        int32_t b = 0, data = 0;
-        ErrRec e;
-        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
-        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
-        return data;
-    }
     ModuleRec& R() { return *unit->RecordForTest(); }
     std::vector<uint32_t> FoundCodes() const
     {

@@ -4,6 +4,8 @@
 #pragma once
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
+#include "CUnitCoreLineConfigData.h"
+#include "CUnitCoreModuleData.h"
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
@@ -32,6 +34,39 @@ protected:
         JobAccessReset();
         IgnoreRangeCheck = 0;
         CheckerTest::TearDown();
+    }
+
+    // Local data of a block, as the creators make it.
+    static int32_t Data(int kind, const char* block, const char* subName)
+    {
+        int32_t b = 0;
+        int32_t data = 0;
+        ErrRec e;
+        EXPECT_EQ(1, JobIfReadBlock(-1, kind, block, subName, &b, &e));
+        EXPECT_EQ(1, JobIfLocalCreateData(b, &data, &e));
+        return data;
+    }
+    // The module under check is module 1, as a run leaves it.
+    void CheckModuleOne()
+    {
+        CheckJobInfoEx ex{};
+        ex.ModuleCount = 1;
+        ex.Modules[0].ModuleNumber = 1;
+        ErrRec e;
+        engine->RunModuleList(&ex, &e);
+    }
+    // Line "ZX" of the loaded job read into the line-configuration unit and
+    // its module 1 into the module unit (*module).
+    static void ReadLineAndModule(CUnitCoreModuleData** module)
+    {
+        ErrRec e;
+        CUnitCoreLineConfigData* line = CUnitCoreLineConfigData::GetInstance(0);
+        line->ClearInsideData();
+        line->CreateLineConfigData(0, Data(15, "MODEL_LIST", "MODEL_LIST"), "ZX", &e);
+        *module = CUnitCoreModuleData::GetInstance(0);
+        (*module)->Init();
+        (*module)->ClearInsideData();
+        ASSERT_EQ(StepAnswer::Done, (*module)->CreateModuleData(0, Data(17, "ZX", "MACHINECONFIG"), &e));
     }
 
     zep::host::JobStore store;
