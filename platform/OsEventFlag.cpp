@@ -279,7 +279,11 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
     default: f.value = value; break;
     }
 
-    // Oldest waiter first; each one released is unlinked and woken.
+    // Oldest waiter first; each one released is unlinked and woken once the
+    // table is free again, so it need not wait for semaphore 1 after waking.
+    constexpr int kDeferred = 16;
+    std::shared_ptr<AutoEvent> wakes[kDeferred];
+    int deferred = 0;
     Waiter* prev = nullptr;
     for (Waiter* w = g_head; w;) {
         Waiter* next = w->next;
@@ -300,7 +304,12 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
             for (uint32_t i = 0; i < w->count; ++i)
                 if (g_flags[w->list[i]].mode == 2) g_pendingClear[w->list[i]] = true;
         }
-        w->wake->Set();  // after this the record may leave the waiter's stack
+        // After the release the record may leave the waiter's stack: keep
+        // only its wake event.
+        if (deferred < kDeferred)
+            wakes[deferred++] = w->wake;
+        else
+            w->wake->Set();
         w = next;
     }
     for (int i = 0; i < OS_EVENT_FLAGS; ++i)
@@ -308,6 +317,8 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
             ClearFlag(g_flags[i]);
             g_pendingClear[i] = false;
         }
+    lock.Release();
+    for (int i = 0; i < deferred; ++i) wakes[i]->Set();
     return OSSetResult(0, err, report);
 }
 

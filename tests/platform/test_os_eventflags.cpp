@@ -28,7 +28,7 @@ struct WaitJob {
     WaitOutcome out;
 };
 
-WaitJob g_jobs[4];
+WaitJob g_jobs[20];
 
 void WaitTask(uint32_t arg)
 {
@@ -245,6 +245,28 @@ TEST_F(EventFlagTest, ModeTwoReleasesAllItCompletesAndEndsClear)
     const int16_t list[] = {51};
     ASSERT_EQ(1, OSWaitAnyEvent(0, 1, list, 0, nullptr, nullptr, nullptr, 1));
     EXPECT_EQ(OS_FLAG_CLEAR, State(51));
+}
+
+// More waiters than one set wakes after freeing the table: every one is released.
+TEST_F(EventFlagTest, ModeTwoSetReleasesTwentyWaiters)
+{
+    ASSERT_EQ(1, OSCreateEventFlag(53, 53, 2, nullptr, 1));
+    for (uint32_t i = 0; i < 20; ++i) {
+        g_jobs[i].ids = {53};
+        StartWaiter(i, static_cast<int>(i) + 1);
+    }
+    ASSERT_EQ(1, OSSetEventFlag(0, 53, 0x5, OS_FLAG_OR, nullptr, 1));
+    ASSERT_TRUE(Eventually([] {
+        for (const WaitJob& j : g_jobs)
+            if (j.out.done != 1) return false;
+        return true;
+    }));
+    for (const WaitJob& j : g_jobs) {
+        EXPECT_EQ(1, j.out.result.load());
+        EXPECT_EQ(0x5u, j.out.value.load());
+    }
+    EXPECT_EQ(0, OSEventFlagWaiters());
+    EXPECT_EQ(OS_FLAG_CLEAR, State(53));
 }
 
 TEST_F(EventFlagTest, OtherModesReleaseAllAndStaySet)

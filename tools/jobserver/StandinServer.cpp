@@ -86,6 +86,7 @@ struct StandinServer::Impl {
     std::vector<Play> plays;
     std::deque<Received> received;
     size_t recordedTotal = 0;
+    bool recordedInPass = false;  // loop thread only: watchers not yet told
     std::atomic<size_t> open{0};
 
     void Loop();
@@ -209,6 +210,10 @@ void StandinServer::Impl::Loop()
             if (rev & (POLLIN | POLLHUP | POLLERR)) ReadFrom(c);
             if (!c.dead) Flush(c, Clock::now());
         }
+        if (recordedInPass) {
+            recordedInPass = false;
+            cv.notify_all();
+        }
         for (auto it = conns.begin(); it != conns.end();) {
             if (it->second->dead) {
                 net::Close(it->second->fd);
@@ -317,7 +322,8 @@ void StandinServer::Impl::Record(const Connection& c, bool refused)
         if (received.size() > kMaxRecorded) received.pop_front();
         ++recordedTotal;
     }
-    cv.notify_all();
+    // Watchers are told after the pass has sent its answers.
+    recordedInPass = true;
 }
 
 std::optional<Play> StandinServer::Impl::TakePlay(PlayOn on, uint8_t channel, int command)
