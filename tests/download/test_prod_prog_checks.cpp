@@ -167,7 +167,8 @@ protected:
             b.Section(17, "ZX", "MACHINECONFIG.FEEDERAVAIL", avail);
         }
         b.Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", panelX}, {"GPBCOY", "200"}, {"GPBCOTH", "1.6"}}});
-        b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "1"}, {"Y", "1"}, {"Q", "0"}}});
+        // Board 1 at the panel origin: placements keep their programmed X and Y.
+        b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "0"}, {"Y", "0"}, {"Q", "0"}}});
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
@@ -219,6 +220,8 @@ SeqStandInRec Placed(const char* part, double x, double q = 0, int16_t board = 1
 {
     SeqStandInRec s;
     s.PartNum = part;
+    // The one part number and shape of these tests resolve to index 0.
+    s.PartNumIdx = s.ShpIdx = std::string(part) == "NONE" ? -1 : 0;
     s.PlacePosX = x;
     s.PlaceQ = q;
     s.BoardNum = board;
