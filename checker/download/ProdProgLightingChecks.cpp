@@ -6,7 +6,6 @@
 #include "CodeText.h"
 #include "PartDataStandIns.h"
 #include "ProdProgCheckCommon.h"
-#include "ProdProgStandIns.h"
 
 using namespace prodprog;
 
@@ -97,7 +96,7 @@ int CCooCoreProdProg::PriChkSoftPickPlace(ErrRec* rec)
         module->CheckSoftPickModeHead(i, rec);
         if (!module->CheckSoftPlaceModeHead(i, rec)) return 0;
         if (module->IsSoftModeHead(i, rec) == 1 &&
-            (!CheckSoftPickWithPresSensor(i) || !CheckSoftPlaceWithPlacePressure(i)))
+            (!parts->CheckSoftPickWithPresSensor(i, rec) || !parts->CheckSoftPlaceWithPlacePressure(i, rec)))
             return 0;
     }
     m_softPickUsed = pick;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CCooCoreProdProg.h"
+#include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
@@ -10,7 +11,6 @@
 #include "ModuleRevision.h"
 #include "PartDataStandIns.h"
 #include "ProdProgCheckCommon.h"
-#include "ProdProgStandIns.h"
 
 using namespace prodprog;
 
@@ -127,42 +127,45 @@ int CCooCoreProdProg::PriCheckTop2DDSetting(ErrRec* rec)
         parts->GetProgPartNum(i, name, &e);
         parts->GetProgShapName(i, shapeName, &e);
         if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
-        if (!CheckTop2DSetting(shape)) return Fail("PriCheckTop2DDSetting NG");
-        if (!CombinedFuncWithTop2DC(shape)) ReportFinding(rec ? rec->ErrCode : 0xB008, 0, {name, shapeName}, rec);
+        CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+        if (!shapes || !shapes->CheckTop2DSetting(shape, rec)) return Fail("PriCheckTop2DDSetting NG");
+        if (!shapes->CombinedFuncWithTop2DC(shape, rec))
+            ReportFinding(rec ? rec->ErrCode : 0xB008, 0, {name, shapeName}, rec);
     }
     return 1;
 }
 
 namespace {
 // Each part number's shape through one shape check; the first 0 ends it.
-template <class Check>
-int EachPartShape(int unitIndex, Check check, const char* trace)
+int EachPartShape(int unitIndex, int (CUnitCorePartShape::*check)(int16_t, ErrRec*), const char* trace, ErrRec* rec)
 {
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(unitIndex);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(unitIndex);
     const int16_t total = PartCount(parts);
     for (int16_t i = 0; i < total; ++i) {
         ErrRec e;
         int16_t shape = -1;
         if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
-        if (!check(shape)) return Fail(trace);
+        if (!shapes || !(shapes->*check)(shape, rec)) return Fail(trace);
     }
     return 1;
 }
 }  // namespace
 
-int CCooCoreProdProg::PriCheckOPMarkRange(ErrRec*)
+int CCooCoreProdProg::PriCheckOPMarkRange(ErrRec* rec)
 {
-    return EachPartShape(m_index, &prodprog::CheckOPMarkRange, "PriCheckOPMarkRange NG");
+    return EachPartShape(m_index, &CUnitCorePartShape::CheckOPMarkRange, "PriCheckOPMarkRange NG", rec);
 }
 
-int CCooCoreProdProg::PriCheckPlaceDeviateMarkName(ErrRec*)
+int CCooCoreProdProg::PriCheckPlaceDeviateMarkName(ErrRec* rec)
 {
-    return EachPartShape(m_index, &prodprog::CheckPlaceDeviateMarkName, "PriCheckPlaceDeviateMarkName NG");
+    return EachPartShape(m_index, &CUnitCorePartShape::CheckPlaceDeviateMarkName, "PriCheckPlaceDeviateMarkName NG", rec);
 }
 
-int CCooCoreProdProg::PriCheckPlaceDeviateMarkPosition(ErrRec*)
+int CCooCoreProdProg::PriCheckPlaceDeviateMarkPosition(ErrRec* rec)
 {
-    return EachPartShape(m_index, &prodprog::CheckPlaceDeviateMarkPosition, "PriCheckPlaceDeviateMarkPosition NG");
+    return EachPartShape(m_index, &CUnitCorePartShape::CheckPlaceDeviateMarkPosition,
+                         "PriCheckPlaceDeviateMarkPosition NG", rec);
 }
 
 int CCooCoreProdProg::PriCheckPlaceDeviateMarkRange(ErrRec* rec)
@@ -182,6 +185,14 @@ int CCooCoreProdProg::PriCheckPlaceDeviateMarkRange(ErrRec* rec)
             return 1;
         }
     }
+    const int16_t passedKind = kind == 1 || kind == 2 ? type : static_cast<int16_t>(kind);
+    int32_t paired = 0;
+    double panelX = 0, panelY = 0, pusher = 0;
+    CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(m_index);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+    module->GetProgPairedModuleProduction(&paired, &e);
+    if (!board || !board->GetProgPanelSizeX(&panelX, rec) || !board->GetProgPanelSizeY(&panelY, rec)) return 0;
+    module->GetProgPanelPusherWidth(&pusher, &e);
     const int16_t total = PartCount(parts);
     int16_t seqs = 0;
     place->GetProgTotalPlaceSeq(&seqs, &e);
@@ -193,7 +204,8 @@ int CCooCoreProdProg::PriCheckPlaceDeviateMarkRange(ErrRec* rec)
             double x = 0, y = 0;
             if (!place->GetProgShpIndex(s, &seqShape, &e) || seqShape != shape) continue;
             if (!place->GetProgPlacePosX(s, &x, rec) || !place->GetProgPlacePosY(s, &y, rec)) return 0;
-            if (!prodprog::CheckPlaceDeviateMarkRange(shape)) return Fail("PriCheckPlaceDeviateMarkRange NG2");
+            if (!shapes || !shapes->CheckPlaceDeviateMarkRange(shape, panelX, panelY, pusher, x, y, passedKind, paired, rec))
+                return Fail("PriCheckPlaceDeviateMarkRange NG2");
         }
     }
     return 1;
@@ -284,9 +296,10 @@ int CCooCoreProdProg::PriChkPairModuleProduct(ErrRec* rec)
     if (kind == 1 && paired == 1 && revision != 4 && revision != 6) {
         if (!module->CheckK4PairModuleHeadType(rec)) return 0;
         if (!feeders->CheckPairModulePartData(rec)) return 0;
-        if (!CheckPairModuleLabelPlace()) return 0;
+        CUnitCorePlaceSeq* placements = CUnitCorePlaceSeq::GetInstance(m_index);
+        if (!placements || !placements->CheckPairModuleLabelPlace(rec)) return 0;
     }
-    if (paired != 0 && !CheckPairKQ()) return 0;
+    if (paired != 0 && !module->CheckPairKQ(rec)) return 0;
     return 1;
 }
 
@@ -314,7 +327,7 @@ int CCooCoreProdProg::PriCheckVacuumBreakPressCtrl(ErrRec* rec)
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
     if (parts) parts->GetProgTotalPartShape(&shapes, &e);
     for (int16_t s = 0; s < shapes; ++s)
-        if (!CheckVacuumBreakPressCtrl(s)) return 0;
+        if (!CUnitCorePartShape::GetInstance(m_index)->CheckVacuumBreakPressCtrl(s, rec)) return 0;
     return 1;
 }
 

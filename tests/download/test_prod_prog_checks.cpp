@@ -475,3 +475,24 @@ TEST_F(ProdProgChecks, PinCheckModeReports)
 }
 
 }  // namespace
+
+namespace {
+
+// The shape steps reach the part-shape unit's own checks and report through them.
+TEST_F(ProdProgChecks, ShapeStepsRunThePartShapeChecks)
+{
+    Build({});
+    partfill::SetShapes({{.ShapeName = "S1", .Length = 2.0, .Width = 1.0}});
+    partfill::SetPartNums({{.PartNum = "P1", .ShapeName = "S1", .ShapeIndex = 0}});
+    Shape(0).CheckPlacingDeviations = 1, Shape(0).PlaceDeviateMarkCnt = 0;
+    EXPECT_EQ(1, core->PriCheckPlaceDeviateMarkName(&rec));
+    EXPECT_EQ(std::vector<uint32_t>{0x59F3}, Codes());
+
+    found.clear();
+    Shape(0).DoCheck2D = 1, Shape(0).Side = 0, Shape(0).CheckType = 0;
+    EXPECT_EQ(1, core->PriCheckTop2DDSetting(&rec));
+    ASSERT_EQ((std::vector<uint32_t>{0x59AA, 0xB008}), Codes());  // the shape's own finding, then the combination
+    EXPECT_EQ((Params{"P1", "S1"}), found.back().params);
+}
+
+}  // namespace
