@@ -17,17 +17,14 @@
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartShape.h"
 #include "ChkTrace.h"
+#include "PartCheckText.h"
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
 
 namespace {
 
-std::string Fmt(const char* format, double v)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using partcheck::Fmt;
+using partcheck::FmtInt;
 
 // The values the nozzle check compares of one part.
 struct PartNozzle {

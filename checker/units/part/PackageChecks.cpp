@@ -15,6 +15,7 @@
 #include "CUnitCorePartShape.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "PartCheckText.h"
 #include "NumericHelpers.h"
 #include "PackageCheckTables.h"
 #include "PosName.h"
@@ -23,12 +24,9 @@ using namespace packagecheck;
 
 namespace {
 
-std::string Fmt(const char* format, double v)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
+using partcheck::Fmt;
+using partcheck::FmtInt;
+
 std::string FmtInt(const char* format, long v)
 {
     char buf[48];

@@ -17,6 +17,7 @@
 #include "CUnitCorePartShape.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "ChkTrace.h"
+#include "PartCheckText.h"
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
 #include "PartNumCheckTables.h"
@@ -25,18 +26,9 @@ using namespace partnumcheck;
 
 namespace {
 
-std::string Fmt(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
-std::string FmtInt(long v)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%ld", v);
-    return buf;
-}
+using partcheck::Fmt;
+using partcheck::FmtInt;
+
 bool IsTray(const char* type) { return strcasecmp(type, "Tray") == 0; }
 bool IsWafer(const char* type) { return std::strcmp(type, "Wafer") == 0; }
 

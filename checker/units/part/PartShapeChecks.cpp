@@ -16,6 +16,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePartShape.h"
 #include "ChkTrace.h"
+#include "PartCheckText.h"
 #include "CodeText.h"
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
@@ -23,18 +24,8 @@
 
 namespace {
 
-std::string Fmt(const char* format, double v)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
-std::string FmtInt(long v)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%ld", v);
-    return buf;
-}
+using partcheck::Fmt;
+using partcheck::FmtInt;
 
 // Within [min, max] through the range gate (passes while the range check is off).
 bool InRange(double v, double min, double max)

@@ -2,6 +2,7 @@
 // panel coordinates, and the part data reached through feeder, part number,
 // shape and package.
 #include <cstdio>
+#include <string>
 
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
@@ -268,40 +269,37 @@ int S::PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec)
     return 1;
 }
 
+namespace {
+// An index the part number of placement i leads to (its shape or package);
+// a failing lookup traces the chain that led there.
+int PartNumLink(int area, int16_t part, int (CUnitCorePartNum::*get)(int, int16_t*, ErrRec*),
+                const char* what, int i, const char* name, int16_t* out, ErrRec* rec)
+{
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(area);
+    ErrRec e;
+    if (parts && (parts->*get)(part, out, &e) && *out >= 0) return 1;
+    ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+    ChkTrace((std::string("Can't get ") + what + " Index").c_str());
+    ChkTrace("   from PartNum");
+    TraceF("SeqIdx   :[%u]", i);
+    TraceF("PrtNumIdx:[%d]", part);
+    ChkTrace(name);
+    return 0;
+}
+}  // namespace
+
 int S::PriShapeIdx(int i, const char* name, int16_t* out, ErrRec* rec)
 {
     int16_t part = -1;
-    if (!PriPartNumIdx(i, name, &part, rec)) return 0;
-    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
-    ErrRec e;
-    if (!parts || !parts->GetProgPartShapeIdx(part, out, &e) || *out < 0) {
-        ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
-        ChkTrace("Can't get PartShape Index");
-        ChkTrace("   from PartNum");
-        TraceF("SeqIdx   :[%u]", i);
-        TraceF("PrtNumIdx:[%d]", part);
-        ChkTrace(name);
-        return 0;
-    }
-    return 1;
+    return PriPartNumIdx(i, name, &part, rec) &&
+           PartNumLink(m_eOwnJobArea, part, &CUnitCorePartNum::GetProgPartShapeIdx, "PartShape", i, name, out, rec);
 }
 
 int S::PriPackageIdx(int i, const char* name, int16_t* out, ErrRec* rec)
 {
     int16_t part = -1;
-    if (!PriPartNumIdx(i, name, &part, rec)) return 0;
-    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
-    ErrRec e;
-    if (!parts || !parts->GetProgPartPackageIdx(part, out, &e) || *out < 0) {
-        ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
-        ChkTrace("Can't get PartPack Index");
-        ChkTrace("   from PartNum");
-        TraceF("SeqIdx   :[%u]", i);
-        TraceF("PrtNumIdx:[%d]", part);
-        ChkTrace(name);
-        return 0;
-    }
-    return 1;
+    return PriPartNumIdx(i, name, &part, rec) &&
+           PartNumLink(m_eOwnJobArea, part, &CUnitCorePartNum::GetProgPartPackageIdx, "PartPack", i, name, out, rec);
 }
 
 namespace {
