@@ -1325,6 +1325,19 @@ TEST_F(ModuleHeadPartChecks, TraysOfTheAutoToolHead)
     Fill("Tray");
     EXPECT_EQ(1, unit->CheckAutoToolHeadTray(&rec));
     EXPECT_TRUE(found.empty());
+
+    // One part number placed with two tool kinds: the first later placement
+    // with another kind is reported once, against the first placement.
+    SeqStandInRec a = tool2, b = tool3, c = tool3;
+    std::snprintf(a.Ref, sizeof a.Ref, "R1"), std::snprintf(b.Ref, sizeof b.Ref, "R2"), std::snprintf(c.Ref, sizeof c.Ref, "R3");
+    a.BoardNum = 1, b.BoardNum = 2, c.BoardNum = 3;
+    Build({{"HeadType1", "25"}}, {a, b, c});
+    Fill("Paper");
+    EXPECT_EQ(1, unit->CheckAutoToolHeadTray(&rec));
+    ASSERT_EQ(Codes{0x5B0F}, FoundCodes());
+    char two[64] = {}, three[64] = {};
+    GetHeadOptionText(2, two), GetHeadOptionText(3, three);
+    EXPECT_EQ((Params{"1", "R1", two, "2", "R2", three, "PN1"}), found[0].params);
 }
 
 // The rows run on the part data the job holds and trace Skipped while the

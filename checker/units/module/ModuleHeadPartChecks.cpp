@@ -82,9 +82,7 @@ int CUnitCoreModuleData::CheckAutoToolHeadTray(ErrRec* rec)
             PriReportCode(0x5A3E, {name}, rec);
         }
     }
-    // The tool kind per part number is a check of the placement unit, which still stands in.
-    ChkTrace("CUnitCorePlaceSeq::CheckToolKindPerPartNum Skipped");
-    return 1;
+    return place && place->CheckToolKindPerPartNum(rec) ? 1 : 0;
 }
 
 // ---- Pin-check parts and the cameras -----------------------------------------------

@@ -137,6 +137,7 @@ public:
     // ---- Checks: 1 go on (findings reported), 0 stop ----
     int ChkDipStack(int16_t traceId, ErrRec* rec);
     int CheckTallPartNozzleOrder(ErrRec* rec);
+    int CheckToolKindPerPartNum(ErrRec* rec);
     // Part corners against the pusher bands (micrometres; the width only shown).
     int ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherWidth, ErrRec* rec = nullptr);
     int CheckPairModuleLabelPlace(ErrRec* rec);

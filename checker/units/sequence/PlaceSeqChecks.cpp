@@ -12,6 +12,7 @@
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCorePartNum.h"
 #include "CUnitCorePartShape.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
@@ -406,6 +407,48 @@ int S::SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec)
         if (!GetProgFeederIDFactor(i, &stage, &slot, &e) || !t ||
             !t->SetGroupDeviceCount(r.ProductIndex, slot, bothSides, &countRec))
             Report(*this, mode == 3 ? 0x5C96 : 0x5C97, {board, r.Ref}, rec);
+    }
+    return 1;
+}
+
+// For every part number the first placement supplied with it fixes the tool
+// kind; the first later placement of it with another kind is reported.
+int S::CheckToolKindPerPartNum(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
+    int16_t partCount = 0;
+    ErrRec e;
+    if (!parts || !parts->GetProgTotalPartNum(&partCount, &e)) return 1;
+    const int n = m_records.Count();
+    auto option = [](int32_t kind) {
+        char t[64] = {};
+        GetHeadOptionText(kind, t);
+        return std::string(t);
+    };
+    for (int16_t p = 0; p < partCount; ++p) {
+        int first = -1;
+        int32_t firstKind = 0;
+        for (int i = 0; i < n; ++i) {
+            int16_t part = -1;
+            if (!GetProgPartNumIdx(i, &part, &e) || part != p) continue;
+            int32_t kind = 0;
+            if (!GetToolKind(i, &kind, rec)) return 0;
+            if (first < 0) {
+                first = i, firstKind = kind;
+                continue;
+            }
+            if (kind == firstKind) continue;
+            const PlaceSeqRec& f = *m_records.At(first);
+            const PlaceSeqRec& r = *m_records.At(i);
+            char name[64] = {};
+            parts->GetProgPartNum(p, name, &e);
+            ErrSet(rec, 0x5B0F, 0);
+            Report(*this, 0x5B0F,
+                   {Num(f.BoardNum), f.Ref, option(firstKind), Num(r.BoardNum), r.Ref, option(kind), name}, rec);
+            break;
+        }
     }
     return 1;
 }
