@@ -61,7 +61,7 @@ public:
 
     // ---- Checks: findings reported ----
     // Every listed part of list a against the feeder's own part; 0 only when
-    // a nozzle specification lookup fails.
+    // a lookup in the nozzle data fails.
     int IsCheckAVLNozzleData(int16_t headType, int32_t unitPos, int32_t feederId, int32_t subSlot, int a,
                              ErrRec* rec);
     // The module's push head check runs once per caller's pass (headTested); 0 when it fails.
