@@ -106,17 +106,21 @@ protected:
         ASSERT_EQ(1, unit->CreateNestData(0, names, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
         seen.clear();
     }
-    static void Part(double height, double pin = 0)
+    // One part number "P1" of shape "S1"; the rest of both as given.
+    static void OnePart(partfill::Shape s, partfill::PartNum p = {})
     {
-        partfill::PartNum p;
         p.PartNum = "P1";
         p.ShapeIndex = 0;
         partfill::SetPartNums({p});
-        partfill::Shape s;
         s.ShapeName = "S1";
+        partfill::SetShapes({s});
+    }
+    static void Part(double height, double pin = 0)
+    {
+        partfill::Shape s;
         s.Height = height;
         s.PinLength = pin;
-        partfill::SetShapes({s});
+        OnePart(s);
     }
     std::vector<uint32_t> Codes() const
     {
@@ -347,17 +351,12 @@ TEST_F(NestChecks, PartWithPlacingCheckNeedsASideCheckNozzle)
     for (const char* tip : {"0", "1"}) {
         Build("3", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", tip}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
         CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
-        partfill::PartNum p;
-        p.PartNum = "P1";
-        p.ShapeIndex = 0;
-        partfill::SetPartNums({p});
         partfill::Shape s;
-        s.ShapeName = "S1";
         s.Height = 1.0;
         s.NzlMinDiameter = 0.5;
         s.NzlMaxDiameter = 2.0;
         s.PlaceCheck = 1;
-        partfill::SetShapes({s});
+        OnePart(s);
         EXPECT_EQ(1, unit->IsExistNeedNozzle(3, 0, 0, &rec));
         if (std::string(tip) == "0") {
             EXPECT_EQ(Findings{}, seen);
@@ -403,19 +402,14 @@ TEST_F(NestChecks, NestNozzlesAgainstHeadToolAndSocketType)
 TEST_F(NestChecks, LoadCheckPartWithATinyStandardNozzle)
 {
     Build("8", {Nozzle("NZ-1", {{"NSPHTYPE", "WR57"}})}, {}, {"NZ-1", ""});
-    partfill::PartNum p;
-    p.PartNum = "P1";
-    p.ShapeIndex = 0;
-    partfill::SetPartNums({p});
     partfill::Shape s;
-    s.ShapeName = "S1";
     s.NzlMinDiameter = 0.5;
     s.NzlMaxDiameter = 1.0;
     s.LoadCheck = 1;
-    partfill::SetShapes({s});
+    OnePart(s);
     EXPECT_EQ(0, unit->PriCheckLoadCheckNozzleSize(0));
     s.LoadCheck = 0;
-    partfill::SetShapes({s});
+    OnePart(s);
     EXPECT_EQ(1, unit->PriCheckLoadCheckNozzleSize(0));
 }
 
@@ -424,17 +418,13 @@ TEST_F(NestChecks, SkewCheckedPartHeightPartGivesTheModuleCode)
     Build("13", {Nozzle("NZ-1", {{"NSPNLENG", "15.5"}, {"NSPTIPPOS", "1"}, {"NSPHTYPE", "WN56"}})}, {}, {"NZ-1", ""});
     CUnitCoreModuleData::GetInstance(0)->RecordForTest()->PartSensor1 = 1;
     partfill::PartNum p;
-    p.PartNum = "P1";
-    p.ShapeIndex = 0;
     p.SkewCheck = 1;
-    partfill::SetPartNums({p});
     partfill::Shape s;
-    s.ShapeName = "S1";
     s.Height = 1.0;
     s.NzlMinDiameter = 0.5;
     s.NzlMaxDiameter = 2.0;
     s.PartHeightCheck = 1;
-    partfill::SetShapes({s});
+    OnePart(s, p);
     EXPECT_EQ(1, unit->IsExistNeedNozzle(13, 0, 0, &rec));
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(0xAB72u, seen[0].code & 0xFFFF);
