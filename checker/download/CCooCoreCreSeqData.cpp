@@ -5,6 +5,7 @@
 
 #include "CDuplicateSeqInfo.h"
 #include "CJobAreaManager.h"
+#include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
@@ -69,8 +70,10 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
-                             "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
+    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq"})
+        TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
+    if (CUnitCoreBackupPinSeq* pins = CUnitCoreBackupPinSeq::Existing(m_index)) pins->ClearInsideData(m_traceHandle);
+    for (const char* unit : {"CUnitCoreGlueSeq", "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
     ChkTrace("ClearSeqData E");
 }
@@ -103,6 +106,10 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
     // Marks, label placements and mark groups come with the mark unit.
     TraceSkippedStep("PriMarkSeq");
+    // The backup pins of the mark step run already; without sequences and
+    // paired production the mark step reads none.
+    const bool anySeq = p != 0 || g != 0 || i != 0 || s != 0;
+    if ((anySeq || paired != 0) && !PriMarkSeqBackupPins(job, side, model, rec)) return fail("PriMarkSeq ERR");
     TraceSkippedStep("PriSetLabelPlaceFlg");
     TraceSkippedStep("PriMarkGroupSeq");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");

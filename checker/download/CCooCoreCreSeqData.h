@@ -2,6 +2,8 @@
 // placement sequences, marks, mark groups and backup pins of a job.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "CooCreObjects.h"
 #include "StepAnswer.h"
@@ -19,6 +21,8 @@ public:
     enum class RefSection : int { Order = 0, Sequence = 1, PairModule = 2 };
     // One filter read of the creator: the codes and trace numbers of its faults.
     struct FilterRead;
+    // One Coordinate section read into the backup-pin unit.
+    struct CoordRead;
 
     int Init() override;
     StepAnswer CreateSeqData(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
@@ -38,6 +42,15 @@ private:
     int PriReadFilter(int32_t job, int32_t filter, const FilterRead& row, int (*read)(CCooCoreCreSeqData&, int32_t, ErrRec*),
                       ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
+
+    // Backup pins: read with automatic backup pins, else only checked.
+    int PriMarkSeqBackupPins(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriBackupPinSeq(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriCreateBackupPinSeq(int32_t job, int16_t side, ErrRec* rec);
+    int PriCheckBackupPinSeq(int32_t job, int16_t side, ErrRec* rec);
+    int PriAddBackupPinOrderData(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriReadCoordSection(int32_t job, const std::string& section, const CoordRead& row,
+                            const std::function<int(int32_t data, ErrRec*)>& read, ErrRec* rec);
 
     CUnitCorePlaceOrderTable* m_order = nullptr;
     CUnitCorePlaceSeq* m_place = nullptr;

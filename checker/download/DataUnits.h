@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
@@ -82,6 +83,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
     Built<CUnitCorePlaceSeq>(UnitClear::Build),
+    Built<CUnitCoreBackupPinSeq>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

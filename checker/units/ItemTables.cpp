@@ -11,6 +11,7 @@
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CUnitCoreBackupPinSeq.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
         Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
+        Entry<BackupPinSeqRec, CUnitCoreBackupPinSeq, &CUnitCoreBackupPinSeq::Items>("CUnitCoreBackupPinSeq"),
     };
     return tables;
 }

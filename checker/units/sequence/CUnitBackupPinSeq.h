@@ -1,12 +1,12 @@
-// Front of the backup-pin sequence units of a job area: forwards to the unit
-// of the job area's current side.
+// Front of the backup-pin units of a job area: forwards to the unit of the
+// job area's current side.
 #pragma once
 #include "CUnitCoreBackupPinSeq.h"
 #include "UnitFront.h"
 
 class CUnitBackupPinSeq : public UnitFront<CUnitBackupPinSeq, CUnitCoreBackupPinSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitBackupPinSeq", 0x5C18, 181};
+    static constexpr UnitClassInfo kInfo{"CUnitBackupPinSeq", 0x5C1C, 174};
 
     explicit CUnitBackupPinSeq(int unitIndex) : UnitFront(unitIndex) {}
 

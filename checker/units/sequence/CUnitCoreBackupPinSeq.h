@@ -1,23 +1,116 @@
-// The backup-pin sequences of one job area and side: a stand-in (see
-// SequenceStandIn.h) holding the operations the lane comparisons call.
+// The backup pins of one job area and side: the pins of the BACKUPPIN lines
+// that this module sets under the panel, taken by class, reference list and
+// paired ownership, in machine coordinates, checked against the pin ranges,
+// the prohibited Y bands and each other, then put into insert order.
 #pragma once
-#include "SequenceStandIn.h"
+#include <cstdint>
+#include <vector>
 
-class CUnitCoreBackupPinSeq : public SequenceStandIn<CUnitCoreBackupPinSeq> {
+#include "BackupPinGeometry.h"
+#include "BackupPinSeqRec.h"
+#include "ItemRow.h"
+#include "PrgRecords.h"
+#include "UnitCore.h"
+
+constexpr uint32_t BPIN_ERR_PARAM = 0x5C18;
+constexpr uint32_t BPIN_ERR_ALLOC = 0x5C1B;
+constexpr uint32_t BPIN_ERR_REF = 0x5C1D;
+constexpr uint32_t BPIN_ERR_ID = 0x5C1E;
+constexpr uint32_t BPIN_ERR_POS_X = 0x5C1F;
+constexpr uint32_t BPIN_ERR_POS_Y = 0x5C20;
+constexpr uint32_t BPIN_ERR_CLASS = 0x5C21;
+constexpr uint32_t BPIN_ERR_NO_ORDER_SECTION = 0x5C22;
+constexpr uint32_t BPIN_ERR_NO_ORDER_LINE = 0x5C23;
+constexpr uint32_t BPIN_ERR_ORDER_ID = 0x5C25;
+constexpr uint32_t BPIN_ERR_INSERT_ORDER = 0x5C26;
+constexpr uint32_t BPIN_ERR_REFLIST = 0x5C27;
+constexpr uint32_t BPIN_ERR_NO_CLASS = 0x5C28;
+constexpr uint32_t BPIN_ERR_CAPACITY = 0x5C2C;
+constexpr uint32_t BPIN_ERR_DISTANCE = 0x5C2D;
+constexpr uint32_t BPIN_ERR_AUTO_OFF = 0x5C95;
+constexpr uint32_t BPIN_ERR_PANEL_EDGE = 0x5C9B;
+constexpr uint32_t BPIN_ERR_NO_FREE_BAND = 0x5CC6;
+
+class CUnitCoreBackupPinSeq : public UnitCore<CUnitCoreBackupPinSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreBackupPinSeq", 0x5C18, 181};
-    static constexpr SeqGuardCodes kGuard{0x5C18, 0x5C14, 0x5C15};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreBackupPinSeq", 0x5C1C, 174};
+    using Row = ItemRow<BackupPinSeqRec, CUnitCoreBackupPinSeq>;
+    static constexpr uint32_t kRefListSize = 1409;  // up to 1408 characters
 
-    explicit CUnitCoreBackupPinSeq(int unitIndex) : SequenceStandIn(unitIndex) {}
+    explicit CUnitCoreBackupPinSeq(int unitIndex) : UnitCore(unitIndex) {}
 
-    int GetProgBackupPinSeqCnt(int16_t* out, ErrRec* = nullptr)
-    {
-        if (!out) {
-            ReportSystemError(0xEB0001, kGuard.nullOut, m_className, "GetProgBackupPinSeqCnt", SYSERR_EXCEPTION,
-                              __LINE__);
-            return 0;
-        }
-        *out = Count();
-        return 1;
-    }
+    int Init() override;
+    int ClearInsideData(int16_t traceHandle = 0);
+
+    // ---- Reading (the sequence-data creator): 1 done, 0 failed ----
+    int CreateBackupPinSeq(int16_t traceId, int32_t data, ErrRec* rec);
+    int AddInsertOrder(int16_t traceId, int32_t data, ErrRec* rec);
+    // With automatic pins off: a warning when the job holds pins.
+    int CheckBackupPinSeq(int16_t traceId, int32_t data, ErrRec* rec);
+    static const ItemTable<BackupPinSeqRec, CUnitCoreBackupPinSeq>& Items();
+
+    int GetProgBackupPinSeqCnt(int16_t* out, ErrRec* rec = nullptr);
+    // Pins inside the panel-edge detection field (a step of the check chain); 1.
+    int CheckBackupPinPanelEdge(ErrRec* rec);
+
+    // ---- Inspection and tests ----
+    int16_t Count() const { return m_records.Data() ? m_count : 0; }
+    int16_t LocalCount() const { return m_records.Data() ? m_localCount : 0; }
+    int16_t Capacity() const { return m_records.Data() ? m_capacity : 0; }
+    int32_t PinKind() const { return m_pinKind; }
+    const BackupPinSeqRec* Record(int i) const { return i < Count() ? m_records.At(i) : nullptr; }
+    void SetRecordsForTest(const std::vector<BackupPinSeqRec>& pins);
+
+    // Item setters with logic (rows).
+    int PriSetPinPos(BackupPinSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriReportItem(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+
+private:
+    // The module values the pins of one reading share.
+    struct Setting {
+        const PinKindProfile* profile = nullptr;
+        int32_t paired = 0;  // paired production as the ownership reads it
+        int side = 0;        // pairing side
+        int16_t onlyGlobal = 0;
+        bool started = false;
+    };
+    // Working values of the position checks of the current pin.
+    struct CheckContext {
+        int32_t pin = 0;
+        double x = 0, y = 0;
+        PinMachinePos m{};
+        double W = 0, H = 0;
+        double pairOffset = 0;
+        int16_t rotation = 0;
+        int32_t paired = 0;
+        int side = 0;
+        int16_t headType1 = 0;
+        double xDeviation = 0, yDeviation = 0;
+    };
+
+    int PriPreCreateBackupPinSeq(ErrRec* rec);
+    int PriCreateBackupPinSeq(int32_t data, ErrRec* rec);
+    int PriCreateBackupPinSeq2(int32_t data, int32_t section, ErrRec* rec);
+    int PriStartSelection(ErrRec* rec);
+    int PriWhichClass(int32_t data, int32_t section, int32_t* cls, ErrRec* rec);
+    int PriIsRefListEmpty(int32_t data, int32_t section);
+    int PriSetRefList(int32_t data, int32_t section, int* taken, ErrRec* rec);
+    int PriIsMyModulePos(int32_t data, int32_t section, int* mine, ErrRec* rec);
+    int Pri1SeqRecordSet(int32_t data, int32_t section, BackupPinSeqRec& r, ErrRec* rec);
+    int PriFillPinCheckRef(int n, ErrRec* rec);
+    int PriCheckPinPos(ErrRec* rec);
+    int PriPinYRangeChk(ErrRec* rec);
+    int PriReportPinDeviation(const char* name, bool yBand, double deviation, const char* fourth, ErrRec* rec);
+    int PriCheckPinInterval(ErrRec* rec);
+    int PriAddInsertOrder2(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetInsertOrder(BackupPinSeqRec& r, const char* value, ErrRec* rec);
+    void PriPostAddInsertOrder(ErrRec* rec);
+
+    PrgRecords<BackupPinSeqRec> m_records;
+    int16_t m_capacity = 0;
+    int16_t m_count = 0;
+    int16_t m_localCount = 0;
+    int32_t m_pinKind = 0;
+    Setting m_setting;
+    CheckContext m_check;
 };
