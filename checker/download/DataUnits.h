@@ -28,6 +28,8 @@
 #include "CUnitCorePartShape.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -83,6 +85,9 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
     Built<CUnitCorePlaceSeq>(UnitClear::Build),
+    Built<CUnitCoreGlueSeq>(UnitClear::Build),
+    Built<CUnitCoreInspectionSeq>(UnitClear::Build),
+    Built<CUnitCoreSolderInspectionSeq>(UnitClear::Build),
     Built<CUnitCoreBackupPinSeq>(UnitClear::Build),
 };
 

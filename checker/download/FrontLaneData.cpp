@@ -329,8 +329,7 @@ public:
     int SqueegeeHeightRange(double* highest, double* lowest) override
     {
         ErrRec own;
-        CUnitCoreFeederData* unit = FeederUnit();
-        return unit ? unit->GetSqueegeeHeightRange(highest, lowest, &own) : 0;
+        return m_feeder->GetSqueegeeHeightRange(highest, lowest, &own);
     }
 
     int TotalPartNum(int32_t* out, ErrRec* rec) override

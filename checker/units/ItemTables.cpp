@@ -12,6 +12,8 @@
 #include "CUnitCorePartPackage.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CUnitCoreBackupPinSeq.h"
+#include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreInspectionSeq.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ ItemTableInfo Entry(const char* unit)
 using Module = CUnitCoreModuleData;
 using Nest = CUnitCoreNestData;
 using Station = CUnitCoreToolStationSpecData;
+using Glue = CUnitCoreGlueSeq;
+using Isp = CUnitCoreInspectionSeq;
+using Sld = CUnitCoreSolderInspectionSeq;
 
 }  // namespace
 
@@ -58,6 +63,19 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
         Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
         Entry<BackupPinSeqRec, CUnitCoreBackupPinSeq, &CUnitCoreBackupPinSeq::Items>("CUnitCoreBackupPinSeq"),
+        Entry<GlueSeqRec, Glue, &Glue::OrderItems>("CUnitCoreGlueSeq"),
+        Entry<GlueSeqRec, Glue, &Glue::HeadItems>("CUnitCoreGlueSeq"),
+        Entry<GlueSeqRec, Glue, &Glue::SkipItems>("CUnitCoreGlueSeq"),
+        Entry<GlueSeqRec, Glue, &Glue::RestItems>("CUnitCoreGlueSeq"),
+        Entry<GlueMarkRec, Glue, &Glue::MarkItems>("CUnitCoreGlueSeq"),
+        Entry<InspectionSeqRec, Isp, &Isp::OrderItems>("CUnitCoreInspectionSeq"),
+        Entry<InspectionSeqRec, Isp, &Isp::HeadItems>("CUnitCoreInspectionSeq"),
+        Entry<InspectionSeqRec, Isp, &Isp::SkipItems>("CUnitCoreInspectionSeq"),
+        Entry<InspectionSeqRec, Isp, &Isp::RestItems>("CUnitCoreInspectionSeq"),
+        Entry<SldIspSeqRec, Sld, &Sld::OrderItems>("CUnitCoreSolderInspectionSeq"),
+        Entry<SldIspSeqRec, Sld, &Sld::HeadItems>("CUnitCoreSolderInspectionSeq"),
+        Entry<SldIspSeqRec, Sld, &Sld::SkipItems>("CUnitCoreSolderInspectionSeq"),
+        Entry<SldIspSeqRec, Sld, &Sld::RestItems>("CUnitCoreSolderInspectionSeq"),
     };
     return tables;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "PcMsg.h"
 #include "zep/ByteOrder.h"
 #include "zep/CmmMsgBlock.h"
@@ -18,16 +19,7 @@
 
 namespace basetest {
 
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
+using zeptest::Eventually;
 
 // n timer ticks (a timer of n ticks runs out on tick n + 1).
 inline void Tick(int n)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Eventually.h"
 #include "InstallTree.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
@@ -54,16 +55,7 @@ std::vector<uint32_t> States(int link)
     return g_states[link];
 }
 
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
+using zeptest::Eventually;
 
 int Listen(uint16_t port)
 {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Eventually.h"
+
 namespace linkpeer {
 
 using Bytes = std::vector<uint8_t>;
@@ -122,15 +124,6 @@ inline bool ClosedByPeer(int s, int ms = 10000)
     }
 }
 
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return cond();
-}
+using zeptest::Eventually;
 
 }  // namespace linkpeer

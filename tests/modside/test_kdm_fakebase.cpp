@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "Eventually.h"
 #include "BmccModule.h"
 #include "CVzbZepModule.h"
 #include "FakeBase.h"
@@ -26,16 +27,7 @@
 
 namespace {
 
-template <class Cond>
-bool Eventually(Cond cond, int ms = 10000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return cond();
-}
+using zeptest::Eventually;
 
 uint32_t RouteBits(uint32_t kind)
 {

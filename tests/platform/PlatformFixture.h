@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../support/Eventually.h"
 #include "OsFixture.h"
 #include "zep/CmmKernel.h"
 #include "zep/Platform.h"
@@ -45,12 +46,7 @@ inline void ClearConsole()
 template <class Cond>
 bool Eventually(Cond cond, int ms = 3000)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
+    return zeptest::Eventually(cond, ms);
 }
 
 inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

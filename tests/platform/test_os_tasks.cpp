@@ -1,3 +1,4 @@
+#include "../support/Eventually.h"
 #include "OsFixture.h"
 
 #include <chrono>
@@ -9,11 +10,7 @@ namespace {
 template <class Cond>
 bool Eventually(Cond cond)
 {
-    for (int i = 0; i < 2000; ++i) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
+    return zeptest::Eventually(cond, 2000);
 }
 
 std::atomic<int> g_ran{0};

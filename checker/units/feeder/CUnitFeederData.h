@@ -34,6 +34,7 @@ public:
     ZEP_FRONT_FORWARD(GetProgBarcodeLabel)
     ZEP_FRONT_FORWARD(GetProgIsPinTransSeq)
     ZEP_FRONT_FORWARD(GetProgPackType)
+    ZEP_FRONT_FORWARD(GetSqueegeeHeightRange)
 };
 
 // Gives the job-access layer the pair module's sequence table of the

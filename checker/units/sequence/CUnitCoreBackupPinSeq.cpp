@@ -9,6 +9,8 @@
 
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitSpecialSpecInfo.h"
@@ -51,6 +53,26 @@ const RefKind kRefKinds[] = {
      [](int u, int32_t id) {
          const CUnitCorePlaceOrderTable* t = CUnitCorePlaceOrderTable::Existing(u);
          return t && t->SrchSeqIDIdx(id, nullptr) == 1;
+     }},
+    {"glue",
+     [](int u) -> int16_t {
+         int16_t n = 0;
+         const CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::Existing(u);
+         return glue && glue->GetProgTotalGlueSeq(&n) ? n : 0;
+     },
+     [](int u, int32_t id) {
+         const CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::Existing(u);
+         return glue && glue->SrchSeqIDIdx(id, nullptr) == 1;
+     }},
+    {"inspection",
+     [](int u) -> int16_t {
+         int16_t n = 0;
+         const CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::Existing(u);
+         return isp && isp->GetProgTotalInspectionSeq(&n) ? n : 0;
+     },
+     [](int u, int32_t id) {
+         const CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::Existing(u);
+         return isp && isp->SrchSeqIDIdx(id, nullptr, nullptr) == 1;
      }},
 };
 
@@ -144,12 +166,14 @@ int CUnitCoreBackupPinSeq::GetProgBackupPinSeqCnt(int16_t* out, ErrRec*)
 
 int CUnitCoreBackupPinSeq::CreateBackupPinSeq(int16_t traceId, int32_t data, ErrRec* rec)
 {
-    if (!PriPreCreateBackupPinSeq(rec)) {
-        ChkTraceReturn(m_traceHandle, traceId, "CreateBackupPinSeq PrgNG1");
-        return 0;
-    }
-    if (!PriCreateBackupPinSeq(data, rec)) {
-        ChkTraceReturn(m_traceHandle, traceId, "CreateBackupPinSeq PrgNG2");
+    const int prepared = PriPreCreateBackupPinSeq(rec);
+    const int taken = prepared && PriCreateBackupPinSeq(data, rec);
+    // The glue and inspection records go back into insert order.
+    if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::Existing(m_eOwnJobArea)) glue->SortByInsertOrder(m_traceHandle);
+    if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::Existing(m_eOwnJobArea))
+        isp->SortByInsertOrder(m_traceHandle);
+    if (!taken) {
+        ChkTraceReturn(m_traceHandle, traceId, prepared ? "CreateBackupPinSeq PrgNG2" : "CreateBackupPinSeq PrgNG1");
         return 0;
     }
     ChkTraceReturn(m_traceHandle, traceId, "CreateBackupPinSeq PrgOK");
@@ -163,6 +187,9 @@ int CUnitCoreBackupPinSeq::PriPreCreateBackupPinSeq(ErrRec* rec)
     ClearInsideData();
     if (CUnitCorePlaceOrderTable* table = CUnitCorePlaceOrderTable::GetInstance(m_eOwnJobArea))
         table->SortBySeqId(m_traceHandle);
+    if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_eOwnJobArea)) glue->SortBySeqId(m_traceHandle);
+    if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(m_eOwnJobArea))
+        isp->SortBySeqId(m_traceHandle);
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     uint32_t kind = 0;
     int16_t type = 0, revision = 0;
