@@ -13,6 +13,7 @@
 #include "CDataCheckEngine.h"
 #include "CUnitBackupPinSeq.h"
 #include "CUnitCoreBackupPinSeq.h"
+#include "CUnitCoreGlueSeq.h"
 #include "DataUnits.h"
 
 namespace {
@@ -170,6 +171,8 @@ struct Line {
     std::vector<Pin> pins;
     std::vector<Record> order;  // pin insert-order lines; none: the section is left out
     bool orderFromPins = true;  // order lines InsertOrder1 = 1, 2, ... when order is empty
+    std::string head = "5";
+    std::vector<std::string> glueIds;  // glue sequences of module 1
 };
 
 class BackupPinTest : public DeviceUnitTest {
@@ -216,7 +219,7 @@ protected:
                     {"UseAutoBackupPin", l.autoPin}, {"BackupPinProhibitedAreaY1", l.y1},
                     {"BackupPinProhibitedAreaY2", l.y2}}});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
-                  {{{"ModuleType", l.moduleType}, {"HeadType1", "5"}, {"StageType1", "1"}, {"Nest1", "N1"}}});
+                  {{{"ModuleType", l.moduleType}, {"HeadType1", l.head}, {"StageType1", "1"}, {"Nest1", "N1"}}});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
                   {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
         b.NozzleAndNests(17, "ZX");
@@ -230,6 +233,18 @@ protected:
         b.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT",
                   {{{"Id", "1"}, {"GSQBN", "1"}, {"GSQSC", "C1"}, {"GSQMMSTR", "FM1"}, {"GSQSMSTR", "FM2"},
                     {"GSQX", "10.0"}, {"GSQY", "20.0"}, {"GSQQ", "0"}, {"GSQSS", "0"}, {"GSQCM", "0"}}});
+        std::vector<Record> glueOrder, glueLines;
+        for (const std::string& id : l.glueIds) {
+            glueOrder.push_back({{"ID", id}, {"InsertOrder1", id}, {"ModuleNumber", "1"}});
+            glueLines.push_back({{"Id", id}, {"GSQBN", "0"}, {"GSQSC", "G" + id}, {"GSQSS", "0"}, {"Type", "D"},
+                                 {"GSQX", "10.0"}, {"GSQY", "50.0"}, {"GSQZ", ""}, {"GSQQ", "0"}, {"GlueTime", "10"},
+                                 {"ApplyCheck", "0"}, {"GSQMMSTR", "FM1"}, {"GSQSMSTR", "FM2"}, {"GSQCM", "0"},
+                                 {"HeightOffset", "0.5"}, {"OffsetZ", ""}});
+        }
+        if (!glueOrder.empty()) {
+            b.Section(9, "Coordinate", "COORDINATE.TOP.ZX.GLUE", glueOrder);
+            b.Section(9, "Coordinate", "COORDINATE.TOP.GLUE", glueLines);
+        }
         std::vector<Record> pinLines, orderLines = l.order;
         int k = 0;
         for (const Pin& p : l.pins) {
@@ -386,6 +401,28 @@ TEST_F(BackupPinTest, LocalPinsByReferenceList)
     EXPECT_STREQ("L1", pins->Record(0)->Ref);
     ASSERT_EQ(1u, Of(0x5C27).size()) << Codes();
     EXPECT_EQ(Params{"12345678901"}, Of(0x5C27)[0].params);
+}
+
+// With glue in the job area a pin is taken when any lookup finds one of its
+// ids, not only the last; the glue records go back into insert order.
+TEST_F(BackupPinTest, LocalPinsFoundByAnyLookup)
+{
+    Line l;
+    l.moduleType = "501";
+    l.head = "101";
+    l.glueIds = {"22", "21"};
+    l.pins = {{"1", "L1", "125.0", "50.0", "1", "1"}, {"2", "L2", "125.0", "100.0", "1", "21"},
+              {"3", "L3", "125.0", "150.0", "1", "99"}};
+    ASSERT_EQ(StepAnswer::Done, Download(l));
+    CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(0);
+    int16_t g = 0;
+    ASSERT_EQ(1, glue->GetProgTotalGlueSeq(&g));
+    ASSERT_EQ(2, g);
+    EXPECT_EQ(SeqRecOrder::Insert, glue->CurrentOrder());
+    ASSERT_EQ(2, pins->Count()) << Codes();
+    EXPECT_EQ(2, pins->LocalCount());
+    EXPECT_STREQ("L1", pins->Record(0)->Ref);
+    EXPECT_STREQ("L2", pins->Record(1)->Ref);
 }
 
 TEST_F(BackupPinTest, InsertOrderFaults)
