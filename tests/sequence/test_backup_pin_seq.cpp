@@ -173,6 +173,7 @@ struct Line {
     bool orderFromPins = true;  // order lines InsertOrder1 = 1, 2, ... when order is empty
     std::string head = "5";
     std::vector<std::string> glueIds;  // glue sequences of module 1
+    Record process;                    // further items of the line's process section
 };
 
 class BackupPinTest : public DeviceUnitTest {
@@ -218,6 +219,7 @@ protected:
                     {"PassMode", "0"}, {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"},
                     {"UseAutoBackupPin", l.autoPin}, {"BackupPinProhibitedAreaY1", l.y1},
                     {"BackupPinProhibitedAreaY2", l.y2}}});
+        for (const auto& [k, v] : l.process) b.Set(17, "ZX", "MACHINECONFIG.PROCESS", 0, k, v);
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
                   {{{"ModuleType", l.moduleType}, {"HeadType1", l.head}, {"StageType1", "1"}, {"Nest1", "N1"}}});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS",
@@ -454,6 +456,40 @@ TEST_F(BackupPinTest, AutomaticPinsOffOnlyWarns)
     l.pins.clear();
     ASSERT_EQ(StepAnswer::Done, Download(l));
     EXPECT_TRUE(found.empty()) << Codes();
+}
+
+TEST(BackupPinGeometry, PanelEdgeFieldInTenThousandths)
+{
+    // Mark at (100, 60), scan area 9 x 9: X 87.2 to 112.8, Y 47.2 to 72.8, bounds included.
+    const PinEdgeField f = BackupPinEdgeField(100, 60, 9, 9);
+    EXPECT_EQ(872000, f.x0);
+    EXPECT_EQ(1128000, f.x1);
+    EXPECT_TRUE(BackupPinInEdgeField(f, 87.2, 47.2));
+    EXPECT_TRUE(BackupPinInEdgeField(f, 112.8, 72.8));
+    EXPECT_FALSE(BackupPinInEdgeField(f, 112.8001, 60));
+    EXPECT_FALSE(BackupPinInEdgeField(f, 100, 47.1999));
+}
+
+TEST_F(BackupPinTest, PinsInThePanelEdgeField)
+{
+    Line l;
+    l.pins = {{"1", "A", "125.0", "50.0"}};
+    l.process = {{"OperationMode", "2"}, {"ReferenceMode", "0"}};
+    ASSERT_EQ(StepAnswer::Done, Download(l));
+    ErrRec e;
+    found.clear();
+    EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 60, false}}, &e));
+    ASSERT_EQ(1u, Of(0x5C9B).size()) << Codes();
+    EXPECT_EQ((Params{"A", "125.000", "50.000", "125.000", "60.000", "9.000", "9.000"}), Of(0x5C9B)[0].params);
+    found.clear();
+    EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 75, false}}, &e));
+    // Two marks without shift production, three marks, or another operation mode: nothing to check.
+    EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 60, false}, {125, 60, false}}, &e));
+    EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 60, false}, {125, 60, false}, {125, 60, false}}, &e));
+    l.process = {{"OperationMode", "1"}, {"ReferenceMode", "0"}};
+    ASSERT_EQ(StepAnswer::Done, Download(l));
+    EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 60, false}}, &e));
+    EXPECT_TRUE(Of(0x5C9B).empty());
 }
 
 TEST_F(BackupPinTest, CountWithoutOutputIsAnException)

@@ -6,6 +6,8 @@
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreModuleData.h"
+#include "CUnitCorePartNum.h"
+#include "CUnitCorePartShape.h"
 #include "ChkTrace.h"
 #include "EngineServices.h"
 
@@ -168,6 +170,72 @@ int CUnitCoreBackupPinSeq::PriCheckPinInterval(ErrRec* rec)
 
 int CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge(ErrRec*)
 {
+    // The panel-edge marks come with the mark unit's positions and product areas.
     ChkTrace("CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge Skipped");
+    return 1;
+}
+
+int CUnitCoreBackupPinSeq::CheckPanelEdgeMarks(const std::vector<EdgeMark>& marks, ErrRec* rec)
+{
+    const size_t k = marks.size();
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    if (k == 0 || k > 2 || !module) return 1;
+    const int shift = module->IsShiftProduction();
+    if (k == 2 && shift != 1) return 1;
+    ErrRec e;
+    double delta = 0;
+    if (shift == 1) {
+        double first = 0, second = 0;
+        if (!module->GetProgPanelStopPosOffsetForPair(&first, &e) ||
+            !module->GetProgPanelStopPosOffsetForPair2(&second, &e))
+            return 1;
+        delta = second - first;
+    }
+    int16_t automatic = 0, operation = 0, reference = 0;
+    if (!module->GetProgUseAutoBackupPin(&automatic, &e) || !module->GetProgOperationMode(&operation, &e) ||
+        !module->GetProgReferenceMode(&reference, &e))
+        return 1;
+    if (automatic != 1 || operation != 2) return 1;
+    if (reference == 1) {
+        bool corrected = false;
+        CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
+        CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
+        int16_t n = 0;
+        if (parts && shapes && parts->GetProgTotalPartShape(&n, &e)) {
+            for (int16_t i = 0; i < n && !corrected; ++i) {
+                int32_t c = 0;
+                corrected = shapes->GetProgPnlStpPosCorrection(i, &c, &e) && c == 1;
+            }
+        }
+        if (!corrected) return 1;
+    } else if (reference != 0) {
+        return 1;
+    }
+    double sx = 0, sy = 0;
+    if (!module->GetProgPanelEdgeScanAreaX(&sx, &e) || !module->GetProgPanelEdgeScanAreaY(&sy, &e)) return 1;
+    uint32_t kind = 0;
+    int32_t paired = 0;
+    int16_t revision = 0;
+    module->GetProgModuleKind(&kind, &e);
+    module->GetProgPairedModuleProduction(&paired, &e);
+    module->GetProgModuleRevision(&revision, &e);
+    const bool secondX = shift == 1 && paired == 1 && (kind == 2 || (kind == 1 && (revision == 4 || revision == 6)));
+    for (int i = 0; i < Count(); ++i) {
+        const BackupPinSeqRec& pin = *m_records.At(i);
+        for (const EdgeMark& m : marks) {
+            const PinEdgeField f = BackupPinEdgeField(m.x, m.y, sx, sy);
+            double x = pin.PosX;
+            if (shift == 1 && !secondX && m.outsideProductArea) x += delta;
+            const bool inside = BackupPinInEdgeField(f, x, pin.PosY) ||
+                                (secondX && BackupPinInEdgeField(f, pin.PosX + delta, pin.PosY));
+            if (!inside) continue;
+            char v[6][32];
+            const double values[6] = {pin.PosX, pin.PosY, m.x, m.y, sx, sy};
+            for (int j = 0; j < 6; ++j) std::snprintf(v[j], sizeof v[j], "%5.3f", values[j]);
+            SetError("CheckBackupPinPanelEdge", __LINE__, BPIN_ERR_PANEL_EDGE, UNITERR_RANGE, rec);
+            const char* args[] = {pin.Ref, v[0], v[1], v[2], v[3], v[4], v[5]};
+            ReportError(7, args, rec);
+        }
+    }
     return 1;
 }

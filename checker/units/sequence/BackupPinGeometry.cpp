@@ -272,3 +272,17 @@ const PinReportAxis* BackupPinReportAxis(int rotation, bool yBand)
     if (rotation < 0 || rotation > 3) return nullptr;
     return &kAxis[rotation][yBand ? 1 : 0];
 }
+
+int64_t BackupPinEdgeUnits(double mm) { return static_cast<int64_t>(mm * 10000.0 + 0.00001); }
+
+PinEdgeField BackupPinEdgeField(double x, double y, double sx, double sy)
+{
+    return {BackupPinEdgeUnits(x - sx / 2 - kPinEdgeFieldMargin), BackupPinEdgeUnits(x + sx / 2 + kPinEdgeFieldMargin),
+            BackupPinEdgeUnits(y - sy / 2 - kPinEdgeFieldMargin), BackupPinEdgeUnits(y + sy / 2 + kPinEdgeFieldMargin)};
+}
+
+bool BackupPinInEdgeField(const PinEdgeField& f, double x, double y)
+{
+    const int64_t px = BackupPinEdgeUnits(x), py = BackupPinEdgeUnits(y);
+    return f.x0 <= px && px <= f.x1 && f.y0 <= py && py <= f.y1;
+}

@@ -102,3 +102,15 @@ struct PinReportAxis {
 };
 // Axis of an X-range (yBand false) or Y-band finding; null outside 0..3.
 const PinReportAxis* BackupPinReportAxis(int rotation, bool yBand);
+
+// ---- Panel-edge detection field ---------------------------------------------------
+
+constexpr double kPinEdgeFieldMargin = 8.3;
+// A position in 0.0001 mm, cut to a whole number after adding 0.00001.
+int64_t BackupPinEdgeUnits(double mm);
+struct PinEdgeField {
+    int64_t x0, x1, y0, y1;  // bounds included
+};
+// The field of a panel-edge mark at (x, y) with scan area sx, sy.
+PinEdgeField BackupPinEdgeField(double x, double y, double sx, double sy);
+bool BackupPinInEdgeField(const PinEdgeField& f, double x, double y);

@@ -52,6 +52,13 @@ public:
     int GetProgBackupPinSeqCnt(int16_t* out, ErrRec* rec = nullptr);
     // Pins inside the panel-edge detection field (a step of the check chain); 1.
     int CheckBackupPinPanelEdge(ErrRec* rec);
+    // A panel-edge mark: panel position, and whether it lies outside the module's product area.
+    struct EdgeMark {
+        double x, y;
+        bool outsideProductArea;
+    };
+    // The check over the job's panel-edge marks; 1.
+    int CheckPanelEdgeMarks(const std::vector<EdgeMark>& marks, ErrRec* rec);
 
     // ---- Inspection and tests ----
     int16_t Count() const { return m_records.Data() ? m_count : 0; }
