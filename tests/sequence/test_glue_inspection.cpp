@@ -325,7 +325,7 @@ TEST_F(GlueInspectionTest, GlueCountLimitReadsNothing)
     EXPECT_EQ(1, glue->CheckMaxGlueSequence(2001, &e));
 }
 
-TEST_F(GlueInspectionTest, GlueOrderWithoutAllCoordinateLines)
+TEST_F(GlueInspectionTest, GlueOrderWithoutAllCoordinateLinesKeepsNoSequences)
 {
     ASSERT_EQ(StepAnswer::Done,
               Download(Job("GLUE",
@@ -334,7 +334,8 @@ TEST_F(GlueInspectionTest, GlueOrderWithoutAllCoordinateLines)
                             {"23", {{"InsertOrder1", "2"}}, GlueLine("23", "G23")},
                             {"24", {{"InsertOrder1", "1"}}, {}}},
                            "101")));
-    EXPECT_EQ(1u, Of(0x2151).size());
+    // The host's join count is the order's count: the lines simply run short.
+    EXPECT_TRUE(Of(0x2151).empty());
     ASSERT_EQ(4, glue->RecordCount());
     EXPECT_EQ(24, glue->Record(0)->Id);  // the insert order is kept
     EXPECT_EQ(0, glue->Record(0)->LineRead);

@@ -135,7 +135,7 @@ const ItemTable<GlueMarkRec, Unit>& CUnitCoreGlueSeq::MarkItems()
         {.id = 1, .name = "MarkColor", .setter = "PriSetMarkColor", .field = &GlueMarkRec::MarkColor,
          .gate = ItemRange(0, 1), .code = 0x5C52},
         {.id = 2, .name = "MarkReadLevel", .setter = "PriSetMarkReadLevel", .gate = ItemRange(0, 255),
-         .code = 0x5C53},
+         .code = 0x5C53, .own = &Unit::PriSetMarkReadLevel},
         {.id = 3, .name = "MarkScanArea", .setter = "PriSetMarkScanArea", .field = &GlueMarkRec::MarkScanArea,
          .gate = ItemRange(0.0, 12.5), .code = 0x5C54},
         {.id = 4, .name = "GMKSIZA", .setter = "PriSetMarkDiameter", .field = &GlueMarkRec::MarkDiameter,
@@ -545,7 +545,15 @@ int CUnitCoreGlueSeq::SrchSeqIDIdx(int32_t id, int16_t* orderIndex) const
     return PriSrchSeqIDIdx(id, nullptr, orderIndex);
 }
 
-// ---- Glue-check mark part data -------------------------------------------------------------
+// ---- Glue-check mark part data -----
+int CUnitCoreGlueSeq::PriSetMarkReadLevel(GlueMarkRec& m, const MarkRow&, const char* value, int, ErrRec*)
+{
+    // Stored unsigned; the range is judged in the final pass.
+    m.MarkReadLevel = static_cast<uint16_t>(ItemTextToInt(value));
+    return ITEM_GO_ON;
+}
+
+// ---- Glue-check mark part data, the passes -------------------------------------------------------------
 
 int CUnitCoreGlueSeq::PriSetMarkProc(int32_t data, const char* path, bool reportMissing, int slot, ErrRec* rec)
 {
@@ -622,7 +630,7 @@ int CUnitCoreGlueSeq::SetGMarkData(int16_t traceId, int32_t data, int slot, ErrR
             ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
             continue;
         }
-        if (row.id == 2) mark->MarkReadLevel = static_cast<uint16_t>(ItemTextToInt(given));
+        if (row.own) (this->*row.own)(*mark, row, given, 1, rec);
         else StoreItemText(row, *mark, given);
     }
     std::memset(m_markGiven, 0, sizeof m_markGiven);

@@ -24,7 +24,7 @@ public:
     using Rec = GlueSeqRec;
     using Row = ItemRow<GlueSeqRec, CUnitCoreGlueSeq>;
     using MarkRow = ItemRow<GlueMarkRec, CUnitCoreGlueSeq>;
-    using Records = SeqRecordTable<GlueSeqRec, &GlueSeqRec::Id, &GlueSeqRec::InsertOrder>;
+    using Records = SeqRecordTable<GlueSeqRec, &GlueSeqRec::Id, &GlueSeqRec::InsertOrder, SeqSortPush::SpanMoreThanTen>;
     static constexpr int kMarkSlots = 8;
     static const SeqLineSpec kLines;
 
@@ -116,6 +116,7 @@ public:
     int PriSetMarkName(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMark(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetApplyParameter(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMarkReadLevel(GlueMarkRec& m, const MarkRow& row, const char* value, int found, ErrRec* rec);
     int PriReportOrderItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
     int PriReportLineItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
 

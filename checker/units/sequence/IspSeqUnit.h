@@ -34,7 +34,7 @@ class IspSeqUnit : public UnitCore<Derived> {
 public:
     using Rec = RecT;
     using Row = ItemRow<RecT, Derived>;
-    using Records = SeqRecordTable<RecT, &RecT::SeqId, &RecT::InsertOrder>;
+    using Records = SeqRecordTable<RecT, &RecT::SeqId, &RecT::InsertOrder, SeqSortPush::MoreThanTenRecords>;
 
     int Init() override;
     int ClearInsideData(int16_t traceHandle = 0);

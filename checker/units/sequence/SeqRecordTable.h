@@ -2,11 +2,11 @@
 // they are in. The id search is a binary search, right only while the records
 // are in id order; the table knows its order and the search refuses another.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 
 #include "ChkTrace.h"
 #include "PrgRecords.h"
+#include "SeqSort.h"
 
 enum class SeqRecOrder : uint8_t {
     Insert,  // by insert order (sequences in use first): what every reader expects
@@ -14,8 +14,8 @@ enum class SeqRecOrder : uint8_t {
 };
 
 // IdField: the record's sequence id (int32); InsertField: its insert order
-// (compared as unsigned 16 bits).
-template <class Rec, auto IdField, auto InsertField>
+// (compared as unsigned 16 bits); Push: when the sort keeps a part for later.
+template <class Rec, auto IdField, auto InsertField, SeqSortPush Push>
 class SeqRecordTable {
 public:
     bool Take(CPrgAlloc* area, int count, Rec* (*init)(Rec*))
@@ -39,12 +39,12 @@ public:
 
     void SortById()
     {
-        Sort([](const Rec& a, const Rec& b) { return IdOf(a) < IdOf(b); });
+        if (Rec* r = m_records.Data()) SeqQuickSort(r, m_records.Count(), &IdOf, Push);
         m_order = SeqRecOrder::SeqId;
     }
     void SortByInsert()
     {
-        Sort([](const Rec& a, const Rec& b) { return InsertOf(a) < InsertOf(b); });
+        if (Rec* r = m_records.Data()) SeqQuickSort(r, m_records.Count(), &InsertOf, Push);
         m_order = SeqRecOrder::Insert;
     }
 
@@ -71,13 +71,6 @@ public:
     }
 
 private:
-    template <class Less>
-    void Sort(Less less)
-    {
-        Rec* r = m_records.Data();
-        if (r) std::stable_sort(r, r + m_records.Count(), less);
-    }
-
     PrgRecords<Rec> m_records;
     SeqRecOrder m_order = SeqRecOrder::Insert;
 };
