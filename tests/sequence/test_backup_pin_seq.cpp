@@ -68,6 +68,21 @@ TEST(BackupPinGeometry, MachineCoordinatesByRotation)
     EXPECT_EQ(0, BackupPinMachinePos(4, 10, 20, 300, 200, &m));
 }
 
+// Paired production: side 1 takes the pins up to the centre plus the stop
+// offset, side 0 those beyond it (micrometres, halves away from zero).
+TEST(BackupPinGeometry, PairedOwnership)
+{
+    EXPECT_EQ(1, BackupPinPairSide(*BackupPinProfile(0), 3));
+    EXPECT_EQ(0, BackupPinPairSide(*BackupPinProfile(0), 2));
+    EXPECT_EQ(1, BackupPinPairSide(*BackupPinProfile(1), 5));
+    EXPECT_EQ(0, BackupPinPairSide(*BackupPinProfile(1), 3));
+    EXPECT_TRUE(BackupPinIsMine(1, 130.0, 250, 5.0));
+    EXPECT_FALSE(BackupPinIsMine(0, 130.0, 250, 5.0));
+    EXPECT_TRUE(BackupPinIsMine(1, 130.0004, 250, 5.0));  // the same micrometre
+    EXPECT_FALSE(BackupPinIsMine(1, 130.0006, 250, 5.0));
+    EXPECT_TRUE(BackupPinIsMine(0, 130.0006, 250, 5.0));
+}
+
 TEST(BackupPinGeometry, XRangeFindings)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "BackupPinGeometry.h"
 
+#include "NumericHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -145,6 +147,13 @@ double BackupPinNearStep(double D)
     for (const StepRow& r : kSteps)
         if (D <= r.upTo) return r.step;
     return kLastStep;
+}
+
+bool BackupPinIsMine(int side, double along, double L, double pairOffset)
+{
+    const int boundary = RoundToInt1000(L / 2 + pairOffset);
+    const int pos = RoundToInt1000(along);
+    return side == 1 ? pos <= boundary : pos > boundary;
 }
 
 int BackupPinMachinePos(int rotation, double x, double y, double W, double H, PinMachinePos* out)

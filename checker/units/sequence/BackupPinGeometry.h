@@ -46,6 +46,11 @@ int BackupPinPairSide(const PinKindProfile& p, int shiftCode);
 // Y limit of the near-conveyor zone for a panel width D.
 double BackupPinNearStep(double D);
 
+// Whether a global pin at position `along` on a panel of length L along the
+// conveyor belongs to this module of a pair (side 1 takes the half up to the
+// centre plus the stop offset), compared in micrometres.
+bool BackupPinIsMine(int side, double along, double L, double pairOffset);
+
 // ---- Machine coordinates by panel rotation -------------------------------------
 
 struct PinMachinePos {

@@ -427,9 +427,7 @@ int CUnitCoreBackupPinSeq::PriIsMyModulePos(int32_t data, int32_t section, int* 
         SetErrorText("PriIsValidXPosForGlobalPair", __LINE__, BPIN_ERR_PARAM, "impossible value", rec);
         return 0;
     }
-    const int boundary = RoundToInt1000(m.L / 2 + offset);
-    const int pos = RoundToInt1000(m.mx);
-    *mine = m_setting.side == 1 ? pos <= boundary : pos > boundary;
+    *mine = BackupPinIsMine(m_setting.side, m.mx, m.L, offset) ? 1 : 0;
     return 1;
 }
 
