@@ -17,6 +17,7 @@
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CDuplicateSeqInfo.h"
+#include "CUnitControlDataCheck.h"
 #include "DataUnits.h"
 #include "PartDataFill.h"
 
@@ -750,6 +751,59 @@ TEST_F(PlaceSeqTest, ProductTwoPlacementIsRemembered)
     ASSERT_EQ(StepAnswer::Done,
               Download(Job({{"1", {{"HOLDERNUMBER", "101"}, {"GSQINDEX", "2"}}, Coord("1", "R1")}})));
     EXPECT_EQ(1, CUnitCoreModuleData::GetInstance(0)->IsProduct2SeqUsed());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Nozzles and heights -----------------------------------------------------------------
+
+TEST_F(PlaceSeqTest, PartHeightAgainstTheHeadLimit)
+{
+    // Head 5 takes parts up to 6.5 mm; the panel lies on no palette.
+    struct Case {
+        double height;
+        std::vector<uint32_t> codes;
+    };
+    const Case cases[] = {{6.5, {}}, {6.50005, {}}, {7.0, {0x5CAD, 0x5CC7}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(StepAnswer::Done, Download(Job({{"4", {{"HOLDERNUMBER", "101"}}, Coord("4", "R1")}})));
+        partfill::Shape shape;
+        shape.Height = c.height;
+        WithPart(shape);
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceHeightForHead(&rec));
+        std::vector<uint32_t> codes;
+        for (const Finding& f : found) codes.push_back(f.code);
+        EXPECT_EQ(c.codes, codes) << c.height;
+        if (!c.codes.empty()) {
+            ASSERT_EQ(4u, found[0].params.size());
+            EXPECT_EQ("4", found[0].params[2]);
+            EXPECT_EQ(9u, found[1].params.size());
+        }
+    }
+}
+
+TEST_F(PlaceSeqTest, NeededNozzleTestedOncePerSupplyPosition)
+{
+    // Two placements from one feeder whose shape names a nozzle no nest holds.
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")},
+                                               {"2", {{"HOLDERNUMBER", "101"}}, Coord("2", "R2")}})));
+    partfill::Shape shape;
+    shape.NzlName = "NOSUCH";
+    WithPart(shape);
+    found.clear();
+    EXPECT_EQ(1, seq->CheckUseNozzle(&rec));
+    ASSERT_EQ(1u, found.size());
+    const size_t once = found.size();
+    // Range checks off: nothing is tested.
+    IgnoreRangeCheck = 1;
+    found.clear();
+    EXPECT_EQ(1, seq->CheckUseNozzle(&rec));
+    IgnoreRangeCheck = 0;
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(1u, once);
 }
 
 }  // namespace
