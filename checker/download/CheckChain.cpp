@@ -68,6 +68,9 @@ constexpr Check CheckTallPartNozzleOrder =
 constexpr Check SetSumUpGrpDevPlaceSeqBoard =
     &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard>;
 constexpr Check CheckTVRParts = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTVRParts>;
+constexpr Check CheckUseNozzle = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckUseNozzle>;
+constexpr Check CheckPlaceHeightForHead =
+    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckPlaceHeightForHead>;
 
 // The stick feeder checks: auto-tool heads take the tool kind of each
 // feeder's placements; while the placement unit holds fewer placements than
@@ -244,14 +247,14 @@ const Row kRows[] = {
     {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, Nest<&N::CheckToolSetupNozzleInNest>},
     {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, Nest<&N::CheckNestNozzleAvailable>},
     {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, Nest<&N::IsNozzleMatchForHeadType>},
-    {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, nullptr},
+    {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, CheckUseNozzle},
     {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, ModuleOverParts<&M::CheckNozzleProtrusion, Needs::PartNumbers>},
     {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckFeederLimit>},
     {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckHexaFeederLimit>},
     {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, &SubSlotIndexingCheck},
     {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, Feeder<&F::CheckFeedPitch>},
     {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
-    {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, nullptr},
+    {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, CheckPlaceHeightForHead},
     {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
     {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, &PartsCameraLP},
     {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Feeder<&F::IsOkGlueDataConsistency>},

@@ -19,6 +19,8 @@ public:
     int16_t GetSeqIndex(int entry) const;
     void SetReportedCode(int entry, uint32_t code);
     int GetSkipFlag() const { return m_flag; }
+    // Set while the checks re-run on the copied boards.
+    void SetSkipFlag(int flag) { m_flag = flag; }
     int IsAlreadyReported(int mode, int16_t boardNum, const ErrRec* rec) const;
 
 private:

@@ -1,14 +1,19 @@
 # cmake -DZEPGEN=... -DZEPCHK=... -DSOURCE=host -DVARIANT=clean|faults -DWORK=dir -P RunGenerated.cmake
 # Generates a small job (2 modules, 50 placements), checks it with zepchk and
 # compares the report's header lines with what the job holds (the missing nest
-# of the faults variant also misfits its head: 5421, and stops that last
+# of the faults variant leaves each of that last module's 25 feeders without
+# a nozzle for its part: 5531, misfits its head: 5421, and stops that
 # module's check chain at the nest step).
 set(job ${WORK}/generated-${SOURCE}-${VARIANT}.json)
 set(args --modules 2 --placements 50 --boards 2 -o ${job})
 set(expected "")
 if(VARIANT STREQUAL "faults")
   list(APPEND args --faults)
-  set(expected "Error : 8000540E;Error : 80005419;Error : 80005421")
+  set(expected "Error : 8000540E;Error : 80005419")
+  foreach(i RANGE 1 25)
+    list(APPEND expected "Error : 80005531")
+  endforeach()
+  list(APPEND expected "Error : 80005421")
 endif()
 execute_process(COMMAND ${ZEPGEN} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

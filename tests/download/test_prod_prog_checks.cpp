@@ -2,6 +2,7 @@
 // parts camera as rows.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "PartSizeRules.h"
@@ -134,7 +135,7 @@ protected:
     }
 
     // A module with the general items and process items, a panel of the
-    // given width, and feeders "<id> <part number> <sequences>".
+    // given width, and feeders "<id> <part number> <sequences> [<vendor list>]".
     void Build(const Items& general, const Items& process = {}, const std::string& panelX = "250",
                const std::vector<std::string>& feeders = {})
     {
@@ -153,13 +154,16 @@ protected:
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.PROCESS", {{p.begin(), p.end()}});
         std::vector<testjob::Record> setup, avail;
         for (const std::string& f : feeders) {
-            const size_t a = f.find(' '), z = f.rfind(' ');
-            const std::string id = f.substr(0, a), part = f.substr(a + 1, z - a - 1);
+            std::istringstream in(f);
+            std::string id, part, avl;
+            int seqs = 0;
+            in >> id >> part >> seqs >> avl;
             std::string list;
-            for (int i = 0; i < std::stoi(f.substr(z + 1)); ++i)
-                list += (i ? "\t" : "") + std::to_string(std::stoi(id) * 10 + i);
-            setup.push_back({{"FeederId", id}, {"PartNumber", part}, {"FeederName", "F8MM"},
-                             {"SlotAvailable", "1"}, {"Skip", "0"}, {"RefList", list}});
+            for (int i = 0; i < seqs; ++i) list += (i ? "\t" : "") + std::to_string(std::stoi(id) * 10 + i);
+            testjob::Record r{{"FeederId", id}, {"PartNumber", part}, {"FeederName", "F8MM"},
+                              {"SlotAvailable", "1"}, {"Skip", "0"}, {"RefList", list}};
+            if (!avl.empty()) r["AVLName"] = avl;
+            setup.push_back(r);
         }
         if (!setup.empty()) {
             avail.push_back({{"FeederName", "F8MM"}});
@@ -477,6 +481,34 @@ TEST_F(ProdProgChecks, PinCheckModeReports)
 }  // namespace
 
 namespace {
+
+// Head 12: each member of a feeder's approved vendor list is reported with
+// the list's name, a plain feeder's part with a null first text.
+TEST_F(ProdProgChecks, PinCheckModeOfEveryListMemberOnAHeadTwelve)
+{
+    Build({{"HeadType1", "12"}}, {}, "250", {"11001 PA 1 AVL1", "11002 PC 1"});
+    partfill::SetShapes({{.ShapeName = "SA"}, {.ShapeName = "SB"}, {.ShapeName = "SC"}});
+    partfill::SetPartNums({{.PartNum = "PA", .ShapeName = "SA", .ShapeIndex = 0},
+                           {.PartNum = "PB", .ShapeName = "SB", .ShapeIndex = 1},
+                           {.PartNum = "PC", .ShapeName = "SC", .ShapeIndex = 2}});
+    partfill::SetAVLs({{.AVLName = "AVL1", .PartNums = {"PA", "PB"}}});
+    for (int16_t i = 0; i < 3; ++i) Shape(i).PTPVIFPC = 6;
+    ErrRec e;
+    // The members' part-number indexes, as the part-data reader links them.
+    CUnitCoreAVLData* lists = CUnitCoreAVLData::GetInstance(0);
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 0}, 0, &e));
+    ASSERT_EQ(1, lists->SetAVLPartNumIdxAtCursor({0, 1}, 1, &e));
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
+    ASSERT_EQ(1, feeders->SetPrgdFdrAVLDataIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(1, 2, &e));
+    EXPECT_EQ(1, core->PriCheckZ73Setting(&rec));
+    ASSERT_EQ((std::vector<uint32_t>{0x599A, 0x599A, 0x599A}), Codes());
+    EXPECT_EQ((Params{"AVL1", "PA", "SA"}), found[0].params);
+    EXPECT_EQ((Params{"AVL1", "PB", "SB"}), found[1].params);
+    EXPECT_TRUE(found[2].nullFirst);
+    EXPECT_EQ("PC", found[2].params[1]);
+}
 
 // The shape steps reach the part-shape unit's own checks and report through them.
 TEST_F(ProdProgChecks, ShapeStepsRunThePartShapeChecks)

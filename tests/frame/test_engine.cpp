@@ -235,6 +235,8 @@ testjob::JobBuilder PlacementJob()
     testjob::JobBuilder b("J1", "A", "MODEL-A");
     b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "MODEL-A"}, {"TYPE", "ZEP"}}})
         .CleanMachine(17, "MODEL-A")
+        // The nozzle the placed part needs, in the first nest.
+        .Section(17, "MODEL-A", "MACHINECONFIG.NESTSETUP", {{{"NestId", "11001"}, {"NCFNAME", "NZ-1"}}})
         .Section(17, "MODEL-A", "MACHINECONFIG.FEEDERSETUP",
                  {{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"FeederName", "F8MM"}, {"PartNumber", "p3"},
                    {"Skip", "1"}, {"RefList", ""}}})

@@ -16,7 +16,10 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CDuplicateSeqInfo.h"
+#include "CUnitControlDataCheck.h"
 #include "DataUnits.h"
+#include "PartDataFill.h"
 
 namespace {
 
@@ -72,6 +75,8 @@ protected:
         CDataCheckEngine::SetReportObserver({});
         creator->ClearSeqData();
         IgnoreZEP7316SeqDataCheck = 0;
+        partfill::ClearPartData();
+        CDuplicateSeqInfo::GetInstance()->Reset();
         DeviceUnitTest::TearDown();
     }
 
@@ -142,6 +147,21 @@ protected:
         return out;
     }
     const PlaceSeqRec& R(int i) const { return *seq->Record(i); }
+
+    // The feeders' part number P1 with its shape (index 0) in the part units.
+    void WithPart(partfill::Shape shape = {}, int32_t visionX = 0, int32_t visionY = 0)
+    {
+        partfill::PartNum p;
+        p.PartNum = "P1", p.ShapeName = shape.ShapeName = "S1", p.ShapeIndex = 0;
+        partfill::SetPartNums({p});
+        partfill::SetShapes({shape});
+        ErrRec e;
+        ASSERT_EQ(1, CUnitCorePartNum::GetInstance(0)->SetProgVAPartSize(0, visionX, visionY, 0, &e));
+        CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
+        int16_t count = 0;
+        feeders->GetProgFeederCnt(&count, &e);
+        for (int16_t i = 0; i < count; ++i) feeders->SetPrgdFdrPrtNumIndex(i, 0, &e);
+    }
 
     CCooCoreCreMachineConfig* config = nullptr;
     CCooCoreCreSeqData* creator = nullptr;
@@ -566,6 +586,224 @@ TEST_F(PlaceSeqTest, PlacePositionOnADuplicatedBoard)
     EXPECT_DOUBLE_EQ(30.0, y);
     EXPECT_EQ(0, seq->GetProgPlacePosXY(0, 2, &x, &y, &rec));
     EXPECT_EQ(0x5C11u, rec.ErrCode);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Position limits ---------------------------------------------------------------------
+
+// Module type and revision of the module read, over the job's code.
+void SetModuleType(int16_t type, int16_t revision)
+{
+    ModuleRec* m = CUnitCoreModuleData::GetInstance(0)->RecordForTest();
+    ASSERT_NE(nullptr, m);
+    m->ModuleType = type, m->ModuleRevision = revision;
+}
+
+TEST_F(PlaceSeqTest, PartOnThePanelEdgePassesAndBeyondIsReported)
+{
+    struct Case {
+        const char* x;
+        size_t reports;
+    };
+    // The board lies at X 10 on a panel 250 mm wide.
+    for (const Case& c : {Case{"240.0", 0}, Case{"240.0004", 0}, Case{"240.001", 1}, Case{"-10.001", 1}}) {
+        ASSERT_EQ(StepAnswer::Done,
+                  Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQX", c.x}})}})));
+        WithPart();
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+        ASSERT_EQ(c.reports, found.size()) << c.x;
+        if (c.reports) {
+            EXPECT_EQ(0x5C57u, found[0].code);
+            ASSERT_EQ(7u, found[0].params.size());
+            EXPECT_EQ("30.000", found[0].params[4]);
+            EXPECT_EQ("250.000", found[0].params[5]);
+        }
+    }
+}
+
+TEST_F(PlaceSeqTest, PickOffsetTurnsWithThePlacement)
+{
+    // 90 degrees: a pick offset of (1, 0) moves the tested position by (0, 1).
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}},
+                                                Coord("1", "R1", {{"GSQY", "189.5"}, {"GSQQ", "90"}})}})));
+    WithPart();
+    CUnitCorePartShape::GetInstance(0)->MutableRecord(0)->PTPCRPUX = 1.0;
+    found.clear();
+    EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x5C57u, found[0].code);
+    EXPECT_EQ("200.500", found[0].params[4]);
+}
+
+TEST_F(PlaceSeqTest, MovementRangeOfATypeTwoModule)
+{
+    // Type 2, revision 3, not paired, offset 0, panel 1000 mm: the head reaches
+    // panel X 233.000 to 753.000.
+    for (const char* x : {"743.0", "743.001"}) {
+        testjob::JobBuilder job = Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQX", x}})}});
+        job.Set(8, "BOARD", "BOARD.PANEL", 0, "GPBCOX", "1000.0");
+        ASSERT_EQ(StepAnswer::Done, Download(job));
+        SetModuleType(2, 3);
+        WithPart();
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+        if (std::string(x) == "743.0") {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(0x5C58u, found[0].code);
+        EXPECT_EQ((Params{"1", "R1", "1", "753.001", "233.000", "753.000"}), found[0].params);
+    }
+}
+
+TEST_F(PlaceSeqTest, OuterHolderCannotReachTheEdgeZone)
+{
+    // Type 1, head 5 (four holders), panel 400 mm: X 85 lies in the first
+    // 18 mm of the head's range, where only holders 2 and 3 place.
+    struct Case {
+        const char* holder;
+        size_t reports;
+    };
+    for (const Case& c : {Case{"101", 1}, Case{"102", 0}, Case{"104", 1}, Case{"103", 0}}) {
+        testjob::JobBuilder job =
+            Job({{"1", {{"HOLDERNUMBER", c.holder}}, Coord("1", "R1", {{"GSQX", "75.0"}})}});
+        job.Set(8, "BOARD", "BOARD.PANEL", 0, "GPBCOX", "400.0");
+        ASSERT_EQ(StepAnswer::Done, Download(job));
+        WithPart();
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+        ASSERT_EQ(c.reports, found.size()) << c.holder;
+        if (c.reports) {
+            EXPECT_EQ(0x5C59u, found[0].code);
+            EXPECT_EQ((Params{"1", "R1", "1"}), found[0].params);
+        }
+    }
+}
+
+TEST_F(PlaceSeqTest, HolderYReachReportsAllEightTexts)
+{
+    // Head 8 on revision 4: beyond panel Y - 7 mm only holder 1 places, and
+    // only parts up to 120 mm of vision size.
+    struct Case {
+        const char* holder;
+        int32_t visionX;
+        uint32_t code;
+    };
+    for (const Case& c : {Case{"102", 10000, 0x5C6F}, Case{"101", 121000, 0x5C70}, Case{"101", 10000, 0}}) {
+        ASSERT_EQ(StepAnswer::Done, Download(Job({{"7", {{"HOLDERNUMBER", c.holder}},
+                                                   Coord("7", "R1", {{"GSQX", "100.0"}, {"GSQY", "185.0"}})}},
+                                                 "8")));
+        WithPart({}, c.visionX, 20000);
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+        if (c.code == 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, found.size()) << c.holder;
+        EXPECT_EQ(c.code, found[0].code);
+        EXPECT_EQ(7u, found[0].sub);  // the SeqId
+        const std::string sizeX = c.visionX == 10000 ? "10.000" : "121.000";
+        EXPECT_EQ((Params{"1", "R1", "7", "110.000", "195.000", "S1", sizeX, "20.000"}), found[0].params);
+    }
+}
+
+TEST_F(PlaceSeqTest, CopiedBoardsReportEachBoardOnce)
+{
+    // Board 1 at X 10 carries the placements; board 2 at X 200 is a copy.
+    testjob::JobBuilder job = Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1", {{"GSQX", "60.0"}})},
+                                   {"2", {{"HOLDERNUMBER", "101"}}, Coord("2", "R2", {{"GSQX", "5.0"}})}},
+                                  "1");
+    job.Section(8, "BOARD", "BOARD.BOARD",
+                {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}},
+                 {{"NO", "2"}, {"X", "200.0"}, {"Y", "10.0"}, {"Q", "0"}}});
+    ASSERT_EQ(StepAnswer::Done, Download(job));
+    WithPart();
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(1);
+    CDuplicateSeqInfo* dup = CDuplicateSeqInfo::GetInstance();
+    dup->SetBoardNums(2, 1, 2, 2);
+    found.clear();
+    EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+    // R1 lands on board 2 at X 260, past the panel: one report for board 2.
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(0x531Eu, found[0].code);
+    EXPECT_EQ((Params{"2", "200.000", "10.000"}), found[0].params);
+    EXPECT_EQ(0, dup->GetSkipFlag());
+    EXPECT_EQ(0, dup->GetSeqIndex(0));  // largest X
+    EXPECT_EQ(1, dup->GetSeqIndex(1));  // smallest X
+
+    // Without the duplicate-sequence mode nothing is re-checked.
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(0);
+    found.clear();
+    EXPECT_EQ(1, seq->CheckPlaceSeqLimit(&rec));
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PlaceSeqTest, ProductTwoPlacementIsRemembered)
+{
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
+    EXPECT_EQ(0, CUnitCoreModuleData::GetInstance(0)->IsProduct2SeqUsed());
+    ASSERT_EQ(StepAnswer::Done,
+              Download(Job({{"1", {{"HOLDERNUMBER", "101"}, {"GSQINDEX", "2"}}, Coord("1", "R1")}})));
+    EXPECT_EQ(1, CUnitCoreModuleData::GetInstance(0)->IsProduct2SeqUsed());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Nozzles and heights -----------------------------------------------------------------
+
+TEST_F(PlaceSeqTest, PartHeightAgainstTheHeadLimit)
+{
+    // Head 5 takes parts up to 6.5 mm; the panel lies on no palette.
+    struct Case {
+        double height;
+        std::vector<uint32_t> codes;
+    };
+    const Case cases[] = {{6.5, {}}, {6.50005, {}}, {7.0, {0x5CAD, 0x5CC7}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(StepAnswer::Done, Download(Job({{"4", {{"HOLDERNUMBER", "101"}}, Coord("4", "R1")}})));
+        partfill::Shape shape;
+        shape.Height = c.height;
+        WithPart(shape);
+        found.clear();
+        EXPECT_EQ(1, seq->CheckPlaceHeightForHead(&rec));
+        std::vector<uint32_t> codes;
+        for (const Finding& f : found) codes.push_back(f.code);
+        EXPECT_EQ(c.codes, codes) << c.height;
+        if (!c.codes.empty()) {
+            ASSERT_EQ(4u, found[0].params.size());
+            EXPECT_EQ("4", found[0].params[2]);
+            EXPECT_EQ(9u, found[1].params.size());
+        }
+    }
+}
+
+TEST_F(PlaceSeqTest, NeededNozzleTestedOncePerSupplyPosition)
+{
+    // Two placements from one feeder whose shape names a nozzle no nest holds.
+    ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")},
+                                               {"2", {{"HOLDERNUMBER", "101"}}, Coord("2", "R2")}})));
+    partfill::Shape shape;
+    shape.NzlName = "NOSUCH";
+    WithPart(shape);
+    found.clear();
+    EXPECT_EQ(1, seq->CheckUseNozzle(&rec));
+    ASSERT_EQ(1u, found.size());
+    const size_t once = found.size();
+    // Range checks off: nothing is tested.
+    IgnoreRangeCheck = 1;
+    found.clear();
+    EXPECT_EQ(1, seq->CheckUseNozzle(&rec));
+    IgnoreRangeCheck = 0;
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(1u, once);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ public:
         Section(5, shape, g + "PROCESS.BODY", {{{"PTPSZAPL", "0"}}});
         Section(5, shape, g + "PROCESS.PROCESS",
                 {{{"PTPCRAPO", "0"}, {"PENCRPLZ", "0"}, {"PTPCRRPT", "0"}, {"PTPCRRCV", "1"}, {"PTPCRDCT", "0"},
-                  {"PENNMI", "0.7"}, {"PENNMA", "0.9"}}});
+                  {"PENNMI", "0.7"}, {"PENNMA", "1.0"}}});
         return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
     }
 

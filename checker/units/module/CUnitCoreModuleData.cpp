@@ -74,6 +74,8 @@ int CUnitCoreModuleData::ClearInsideData(int16_t)
 {
     m_record = nullptr;
     m_dupSeqMode = 0;
+    m_product2SeqUsed = 0;
+    m_largePartReported = 0;
     return 1;
 }
 

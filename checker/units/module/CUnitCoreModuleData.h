@@ -130,6 +130,12 @@ public:
     int IsPairModule() const;
     void SetDupSeqMode(int32_t mode) { m_dupSeqMode = mode; }
     int32_t GetDupSeqMode() const { return m_dupSeqMode; }
+    // Flags the placement unit sets: a placement of product 2 was read; a
+    // part over its head's size limit was reported.
+    void SetProduct2SeqUsed(int32_t flag) { m_product2SeqUsed = flag; }
+    int32_t IsProduct2SeqUsed() const { return m_product2SeqUsed; }
+    void SetLargePartReported(int32_t flag) { m_largePartReported = flag; }
+    int32_t IsLargePartReported() const { return m_largePartReported; }
     // Keeps the largest amount per side since the last 0.
     void SetPnlEdgeProtrusion(int32_t left, int32_t right);
     int32_t GetPnlEdgeProtrusionL() const { return m_pnlEdgeProtrusionL; }
@@ -386,6 +392,8 @@ private:
     CPrgAlloc* m_prgArea = nullptr;
     int32_t m_moduleKind = MODULE_KIND_NONE;
     int32_t m_dupSeqMode = 0;
+    int32_t m_product2SeqUsed = 0;
+    int32_t m_largePartReported = 0;
     int32_t m_pnlEdgeProtrusionL = 0;
     int32_t m_pnlEdgeProtrusionR = 0;
     int32_t m_partSizeCheckNG = 0;

@@ -211,6 +211,9 @@ int CUnitCorePlaceSeq::GetDtFromOdrTbl(int16_t traceId, ErrRec* rec)
         r->TerminateSeq = o.TerminateSeq;
         r->ShuttleNumber = o.ShuttleNumber;
         r->Priority = o.Priority;
+        if (o.ProductIndex == 2)
+            if (CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea))
+                module->SetProduct2SeqUsed(1);
     }
     ChkTraceReturn(m_traceHandle, traceId, "GetDtFromOdrTbl PrgOK");
     return 1;
@@ -471,14 +474,6 @@ void CUnitCorePlaceSeq::SetRecordsForTest(const std::vector<SeqStandInRec>& reco
         SetLabelPlaceSeq(static_cast<int>(k), s.IsLabel);
     }
     m_testParts = records;
-}
-
-// ---- Checks not built yet ----------------------------------------------------------------
-
-int CUnitCorePlaceSeq::CheckPlaceSeqLimit(ErrRec*, int)
-{
-    ChkTrace("CUnitCorePlaceSeq::CheckPlaceSeqLimit Skipped");
-    return 1;
 }
 
 // ---- Size predicates --------------------------------------------------------------------

@@ -136,6 +136,11 @@ public:
 
     // ---- Checks: 1 go on (findings reported), 0 stop ----
     int ChkDipStack(int16_t traceId, ErrRec* rec);
+    int CheckUseNozzle(ErrRec* rec);
+    int CheckPlaceHeightForHead(ErrRec* rec);
+    // Steps of the height check: 1 pass, 0 fail (the stroke step reports 0x5CC7).
+    int PriCheckNozzleForHeight(int i, int16_t head, double height, ErrRec* rec);
+    int PriCheckPlaceStroke(int i, int16_t head, int32_t toolKind, double height, double limit, ErrRec* rec);
     int CheckTallPartNozzleOrder(ErrRec* rec);
     int CheckToolKindPerPartNum(ErrRec* rec);
     // Part corners against the pusher bands (micrometres; the width only shown).
@@ -144,8 +149,28 @@ public:
     int CheckTVRParts(ErrRec* rec);
     int GetModuleStroke(int32_t* x, int32_t* y, ErrRec* rec);
     int SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec);
-    // Not built yet: traced "Skipped", passes.
-    int CheckPlaceSeqLimit(ErrRec*, int);
+    // Every placement against the panel, the head's reach and the holder's
+    // reach and size, then the extreme placements of board 1 on the copied
+    // boards. 0 only for a large-part code left in the record.
+    int CheckPlaceSeqLimit(ErrRec* rec, int flag = 0);
+
+    // The position record of the limit steps (millimetres).
+    struct LimitPos {
+        double PX = 0, PY = 0;
+        int16_t board = 0;  // the board the placement is checked on
+        double X = 0, Y = 0, shift = 0, max = 0, min = 0, X2D = 0, Y2D = 0;
+        char shape[64] = {};
+    };
+    // The steps: 1 pass, 0 fail (the code in the record).
+    int PriCheckPartsPlacingBoard(int kind, int i, LimitPos& p, ErrRec* rec);
+    int PriCheckMovementPossibleRange(int kind, int i, LimitPos& p, ErrRec* rec);
+    int PriCheckMovementPossibleRange2(int kind, int i, LimitPos& p, ErrRec* rec);
+    int GetHolderPlacingEnable(int kind, int i, LimitPos& p, ErrRec* rec);
+    int PriCheckHolderPlacingEnable(int kind, int i, LimitPos& p, ErrRec* rec);
+    int PriCheckHolderYRange(int kind, int i, LimitPos& p, ErrRec* rec);
+    int PriCheckHolderPartSize(int kind, int i, LimitPos& p, ErrRec* rec);
+    // The nozzle a 4-holder head needs on a series nest; reports 0x5C5A, 1.
+    int IsExistNeedNozzleInVQ98Series(int i, int holder, ErrRec* rec);
 
     // ---- Inspection and tests ----
     int16_t Count() const { return static_cast<int16_t>(m_records.Count()); }
