@@ -143,6 +143,11 @@ public:
     int PriSetTVRDirPartDataID(const VaShapeRef* ref, const VaPartResult* r, ErrRec* rec);
 
     int IsBlockUpdateBusy() const { return m_blockUpdateBusy; }
+    // The module kind of the index for the vision steps; 0 when unread.
+    int PriModuleKind(uint32_t* kind, ErrRec* rec);
+    // The module kind the vision steps take in place of the module unit's
+    // (0: the unit's); tests reach the kinds no job gives.
+    void SetVisionModuleKindForTest(uint32_t kind) { m_visionKindForTest = kind; }
     int16_t GetUpdatedPartNumIndex() const { return m_updatedPartNumIndex; }
 
     // ---- Checks of the check chain on the units of the index ----
@@ -212,8 +217,6 @@ private:
     {
         return (this->*Op)(job, rec) ? StepAnswer::Done : StepAnswer::Failed;
     }
-    // The module kind of the index; 0 when it cannot be read.
-    int PriModuleKind(uint32_t* kind, ErrRec* rec);
     // The part-number index, shape index and shape name of a part number's
     // vision update.
     int PriVaSetPartDataOf(VaCamera camera, int32_t job, int16_t partIndex, ErrRec* rec);
@@ -246,4 +249,5 @@ private:
     int32_t m_maxResult = 0;
     int32_t m_blockUpdateBusy = 0;
     int16_t m_updatedPartNumIndex = -1;
+    uint32_t m_visionKindForTest = 0;
 };

@@ -180,13 +180,12 @@ int TvrShapeAndKey(CCooCoreProdProg& prog, int unitIndex, int16_t shape, VaShape
                    ErrRec* rec)
 {
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(unitIndex);
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(unitIndex);
     if (!shapes || !shapes->GetProgShapeName(shape, ref->shapeName, rec)) {
         ChkTrace("!!!GetShapeName");
         return 0;
     }
     uint32_t kind = 0;
-    if (!module || !module->GetProgModuleKind(&kind, rec)) {
+    if (!prog.PriModuleKind(&kind, rec)) {
         ChkTrace("!!!GetModuleKind");
         return 0;
     }
@@ -196,7 +195,6 @@ int TvrShapeAndKey(CCooCoreProdProg& prog, int unitIndex, int16_t shape, VaShape
         ErrSet(rec, kNoMachineLine, 0);
         return 0;
     }
-    (void)prog;
     return 1;
 }
 
