@@ -135,6 +135,8 @@ public:
 
     // ---- Die and TVR vision data (download/vision/ProdProgDieTvrVision.cpp) ----
     int PriSetDieUpperVison(int32_t job, ErrRec* rec);
+    // The shapes with the top 2D-code check, the first ten registered.
+    int PriSetPartsTop2DInfo(int32_t job, ErrRec* rec);
     int PriSetTVRPickUpData(int32_t job, ErrRec* rec);
     int PriSetTVRCheckDirData(int32_t job, ErrRec* rec);
     int PriVaSetPartData_TVR(int16_t shape, VaShapeRef* ref, VaPartResult* r, ErrRec* rec);

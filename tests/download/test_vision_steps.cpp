@@ -475,3 +475,37 @@ TEST_F(VisionStepsTest, RelinkingReadsTakeTheOverrideOfTheLine)
     EXPECT_EQ(reads.end(), std::find(reads.begin(), reads.end(), "5 S0 PARTSHAPE.OVERRIDE_ZEP"));
     JobIfClose(handle, &e);
 }
+
+// The top 2D-code check: the first ten shapes are registered (2D index 0 to
+// 9); an eleventh is only counted and reported as 0x59AB with the count.
+TEST_F(VisionStepsTest, TopTwoDCodeShapesBeyondTenAreReported)
+{
+    for (int shapesWithCheck : {10, 11}) {
+        SCOPED_TRACE(shapesWithCheck);
+        std::vector<std::string> list;
+        for (int i = 0; i < 12; ++i) list.push_back("P" + std::to_string(i) + ":S" + std::to_string(i));
+        ASSERT_EQ(1, Download(PartsJob(list)));
+        for (int16_t i = 0; i < 12; ++i) {
+            PartShapeRec* r = CUnitCorePartShape::GetInstance(0)->MutableRecord(i);
+            r->Side = 0;
+            r->DoCheck2D = i < shapesWithCheck ? 1 : 0;
+        }
+        std::vector<int> indices;
+        SetVaRecorder([&](const VaRegistration& r) {
+            if (std::string(r.setter) == "VaSetTop2DInfoWrapper") indices.push_back(r.index2D);
+            return 1;
+        });
+        seen.clear();
+        rec = {};
+        ASSERT_EQ(1, core->PriSetPartsTop2DInfo(-1, &rec));
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), indices);
+        EXPECT_EQ(0u, rec.ErrCode);
+        if (shapesWithCheck == 10) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(0x59ABu, seen[0].code);
+        EXPECT_EQ(std::vector<std::string>{"11"}, seen[0].params);
+    }
+}

@@ -24,6 +24,8 @@ struct VaRegistration {
     const VaPartResult* result = nullptr;
     const void* object = nullptr;  // the vision object
     int16_t lightingColor = 0, lightingPattern = 0;
+    int index2D = -1, type2D = 0;  // top 2D-code registrations
+    double shutterSpeed = 0;
 };
 // Sees every registration; 0 refuses it. None: every registration is accepted.
 using VaRecorder = std::function<int(const VaRegistration&)>;
@@ -40,5 +42,9 @@ int VaSetDiePickupToVPWrapper(int jobArea, int shapeIndex, const CVaDieInfo* die
 int SetPartShape_TVRWrapper(const CVaTVRInfo* tvr, const VaShapeRef* shape, VaPartResult* result, ErrRec* rec);
 int SetPartShape_TVRDirChkWrapper(const CVaTVRDirInfo* dir, const VaShapeRef* shape, VaPartResult* result,
                                   ErrRec* rec);
+// The top 2D-code check of a part shape: its 2D index (0 to 9), shape index,
+// job area, 2D type, lighting and mark-camera shutter speed.
+int VaSetTop2DInfoWrapper(int index2D, int shapeIndex, int jobArea, int16_t type2D, int16_t lightingColor,
+                          int16_t lightingPattern, double shutterSpeed, ErrRec* rec);
 // Works out the job area of the unit index and does nothing with it; 1.
 int NozzleShapeUpdateStub(int32_t machineNo, const void* record, int unitIndex, ErrRec* rec = nullptr);
