@@ -414,4 +414,21 @@ TEST_F(GlueInspectionTest, GlueCheckTimesDiffer)
     EXPECT_TRUE(Of(0x5C5C).empty());
 }
 
+TEST_F(GlueInspectionTest, NinthGlueCheckMarkNameFindsNoSlot)
+{
+    std::vector<Seq> seqs;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string id = std::to_string(30 + i);
+        seqs.push_back({id, {{"InsertOrder1", std::to_string(i)}},
+                        GlueLine(id, "G" + id, {{"Type", "G"}, {"MarkName", "M" + std::to_string(i)}})});
+    }
+    ASSERT_EQ(StepAnswer::Done, Download(Job("GLUE", seqs, "101")));
+    int16_t marks = 0;
+    glue->GetProgDiffGMarkName(&marks);
+    EXPECT_EQ(8, marks);
+    EXPECT_EQ(1u, Of(0x5C50).size());
+    EXPECT_EQ(7, glue->Record(7)->GMarkIdx);
+    EXPECT_EQ(-1, glue->Record(8)->GMarkIdx);
+}
+
 }  // namespace
