@@ -7,6 +7,8 @@
 #include "CJobAreaManager.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreMarkGroupSeq.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
@@ -39,6 +41,8 @@ struct CountRow {
 };
 const CountRow kOrderCount{"PriOdrTblAddDt", 0x2134, 0x211C, 0x211D, 1145, 1157, 1224};
 const CountRow kSeqCount{"PriGetSeqDt", 0x2135, 0x2121, 0x2122, 2142, 2154, 2204};
+const CountRow kPairCount{"PriSetUseFlagByPair", 0x2135, 0x2121, 0x2122, 4573, 4573, 4615};
+const C::FilterRead kPairRead{"PriSetUseFlagByPair2", 0x2135, 0x2123, 0x2124, 0x2125, 4683, 4694, 4720, 4731, 4784};
 
 // The job area's side as its creator front keeps it.
 int16_t FrontSide(int jobArea)
@@ -55,6 +59,8 @@ int CCooCoreCreSeqData::Init()
     m_place = CUnitCorePlaceSeq::GetInstance(m_index);
     if (m_order) m_order->Init();
     if (m_place) m_place->Init();
+    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index)) marks->Init();
+    if (CUnitCoreMarkGroupSeq* groups = CUnitCoreMarkGroupSeq::GetInstance(m_index)) groups->Init();
     // The host's placement filter asks the order table of the job area's side.
     GetJobAccessHooks().placeOrderHasId = [](int jobArea, int32_t id) {
         const CUnitCorePlaceOrderTable* table =
@@ -69,7 +75,8 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
+    if (CUnitCoreMarkGroupSeq* groups = CUnitCoreMarkGroupSeq::Existing(m_index)) groups->ClearInsideData(m_traceHandle);
+    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
                              "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
     ChkTrace("ClearSeqData E");
@@ -101,10 +108,10 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!module || !module->GetProgModuleKind(&kind, rec)) return fail("CreateSeqData PrgNG14");
     if (!module->GetProgPairedModuleProduction(&paired, rec)) return fail("CreateSeqData PrgNG15");
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
-    // Marks, label placements and mark groups come with the mark unit.
-    TraceSkippedStep("PriMarkSeq");
+    const int anySeq = p != 0 || g != 0 || i != 0 || s != 0 ? 1 : 0;
+    if (!PriMarkSeq(job, side, model, anySeq, paired, rec)) return fail("PriMarkSeq ERR");
     TraceSkippedStep("PriSetLabelPlaceFlg");
-    TraceSkippedStep("PriMarkGroupSeq");
+    if (!PriMarkGroupSeq(job, side, model, rec)) return fail("PriMarkGroupSeq ERR");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
     return StepAnswer::Done;
 }
@@ -234,6 +241,47 @@ int CCooCoreCreSeqData::PriGetSeqDt(int32_t job, int16_t side, const char* model
     ErrRec freeRec;
     if (!JobIfFreeFilterId(job, filter, &freeRec, 7))
         HandleFreeFilterIdError(kSeqCount.step, kSeqCount.freeLine, kSeqCount.freeFailed, rec, &freeRec);
+    return read;
+}
+
+int CCooCoreCreSeqData::PriSetUseFlagByPair(int32_t job, int16_t side, const char* model, ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+    if (!module || !marks || !module->IsPairModule()) {
+        ChkTrace("PriSetUseFlagByPair NotPair");
+        return 1;
+    }
+    if (marks->IsAllUseFlagSet()) {
+        ChkTrace("All UseFlags have already set.");
+        ChkTrace("PriSetUseFlagByPair End");
+        return 1;
+    }
+    int partner = 0;
+    if (!module->GetProgFellowsLogical(&partner, rec) || partner <= 0) {
+        ReportErrorNGNoArg("PriSetUseFlagByPair", rec);
+        return 1;
+    }
+    ChkTrace("PriSetUseFlagByPair Start");
+    char line[40];
+    std::snprintf(line, sizeof line, "Pair ModuleNum=%d", partner);
+    ChkTrace(line);
+    int32_t filter = 0, count = 0;
+    if (!PriCountRefList(job, side, model, RefSection::PairModule, partner, &filter, &count, rec)) {
+        if (IsAbsentBlock(rec)) {
+            ErrClear(rec);
+            return 1;
+        }
+        return HandleAccessError(false, "KncJobCountRefListId", 1, kPairCount.step, kPairCount.failedLine,
+                                 kPairCount.absent, kPairCount.failed, 0, nullptr, rec);
+    }
+    const int read = PriReadFilter(job, filter, kPairRead, [](C& c, int32_t data, ErrRec* r) {
+        CUnitCoreMarkSeq* m = CUnitCoreMarkSeq::GetInstance(c.m_index);
+        return m ? m->SetUseFlagByPair(data, r) : 0;
+    }, rec);
+    ErrRec freeRec;
+    if (!JobIfFreeFilterId(job, filter, &freeRec, 8))
+        HandleFreeFilterIdError(kPairCount.step, kPairCount.freeLine, kPairCount.freeFailed, rec, &freeRec);
     return read;
 }
 

@@ -17,6 +17,7 @@
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
+#include "CUnitCoreMarkGroupSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
@@ -82,6 +83,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
     Built<CUnitCorePlaceSeq>(UnitClear::Build),
+    Built<CUnitCoreMarkGroupSeq>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

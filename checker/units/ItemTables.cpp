@@ -3,6 +3,7 @@
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreMarkGroupSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreToolStationSpecData.h"
@@ -56,6 +57,8 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
         Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
+        Entry<MarkGroupRec, CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::OrderItems>("CUnitCoreMarkGroupSeq"),
+        Entry<MarkGroupRec, CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::SeqItems>("CUnitCoreMarkGroupSeq"),
     };
     return tables;
 }

@@ -41,6 +41,7 @@ int CUnitCoreMarkSeq::ClearInsideData()
     m_opMarks = 0;
     std::memset(m_boardSets, 0, sizeof m_boardSets);
     m_boardSetCnt = 0;
+    m_gfSets[0] = m_gfSets[1] = GFRefSet{};
     return 1;
 }
 

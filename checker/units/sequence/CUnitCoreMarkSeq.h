@@ -12,6 +12,7 @@
 #include "ItemRow.h"
 #include "MarkSeqRec.h"
 #include "PrgRecords.h"
+#include "ProductArea.h"
 #include "UnitCore.h"
 
 constexpr uint32_t MARK_ERR_NULL = 0x5E01;        // null out, null data object
@@ -173,9 +174,26 @@ public:
                         int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
     int SetLFUseFlagByMark();
     int IsAllUseFlagSet() const;
-    int CheckMarkSeqLimit();
-    int CheckBoardHeightMarkRange();
-    int ChkMarkSeqInterfere(int32_t band1Max, int32_t band2Min, double pusherWidth);
+    // Driver checks: each reports its findings and answers 1 (0 when it cannot go on).
+    int CheckMarkSeqLimit(ErrRec* rec = nullptr);
+    int CheckBoardHeightMarkRange(ErrRec* rec = nullptr);
+    int ChkMarkSeqInterfere(int32_t band1Max, int32_t band2Min, double pusherWidth, ErrRec* rec = nullptr);
+    int IsCheckReadMarkJobJudge(ErrRec* rec);
+    int IsCheckReadMarkLongConveyor(ErrRec* rec);
+    int IsCheckEdgeMarkLongConveyor(ErrRec* rec);
+    int IsCheckGFMarkArrangeLConveyor(ErrRec* rec);
+    int IsCheck2DCodeLMark(ErrRec* rec);
+    int CheckRefMarkProductArea(int i, int product, ErrRec* rec);
+    // 1 when every board fiducial belongs to a mark group, else 0 (each reported).
+    int CheckFMarkGroupIndex(ErrRec* rec);
+    // Whether mark i lies in the product area of product index 1 or 2: 1
+    // inside, 0 outside; *min, *max the area (mm).
+    int IsRangeXProductArea(int i, int product, double* min, double* max, ErrRec* rec);
+    int IsRangeXProductArea_K7PairShift(int i, int product, double* min, double* max, ErrRec* rec);
+    int IsRangeXProductArea_K4GPairShift(int i, int product, double* min, double* max, ErrRec* rec);
+    // The used height marks of a board (panel level: board 0), at most as many as the board count allows.
+    int GetAllPanelHeightMarkIndex(int board, int16_t* list, int16_t* count);
+    int IsLMarkReadByMyModule(int m, int* readable, ErrRec* rec);
 
 private:
     // ---- Reading steps ----
@@ -239,16 +257,44 @@ private:
     int PriRecordIndex(const MarkSeqRec& r) const;
 
     // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
+    // What the driver checks read of the module and the panel.
+    struct MarkCheckInputs {
+        double P = 0, PY = 0, offset1 = 0, offset2 = 0;
+        uint32_t kind = 0;
+        int16_t type = 0, revision = 0, head1 = 0;
+        int32_t paired = 0;
+        int pairCode = 0;
+        int32_t dupMode = 0;
+        bool longConveyor = false, shift = false;
+    };
+    // The extreme copies of duplicated boards.
+    struct DupExtremes {
+        bool seen = false;
+        double maxX = 0, minX = 0, maxY = 0, minY = 0;
+    };
+    // A reference set of the global fiducials of one area.
+    struct GFRefSet {
+        bool used = false;
+        int16_t refs[4] = {-1, -1, -1, -1};
+    };
+    int PriGetRefMarkIndex(const char* const* names, int start, int16_t board, char kind, int16_t* out,
+                           ErrRec* rec);
+    // Walks a tab-separated list; 0 after a refused entry (reported).
+    int PriWalkRefList(const char* text, const std::function<void(int32_t)>& entry, ErrRec* rec);
+    // Boards of the listed marks into boards (0 ends a shorter list).
     int PriSetRefList(const char* text, int16_t* boards, ErrRec* rec);
     int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
+    int PriSetKindUseFlag(char kind, ErrRec* rec);
     int PriSetBSMarkUseFlag(ErrRec* rec);
     int PriSetLMarkUseFlag(ErrRec* rec);
     int PriSetEMarkUseFlag(ErrRec* rec);
     int PriSetHMarkUseFlag(ErrRec* rec);
+    int PriUseByNames(const char names[4][32], int16_t board, int candidates, bool byMark, int* allUsed);
     int PriSetUseFlgByPlc(const char names[4][32], int16_t board, int* allUsed);
     int PriGetRefMrkBrdNum(int32_t data, int32_t section, char names[4][32], int16_t* board, ErrRec* rec);
     int PriSetUseFlgByMrk(const char names[4][32], int16_t board, int n, int* allUsed);
     int PriSetOnlyJudgeGFMark();
+    int PriPackWalk(bool (*dropped)(const MarkSeqRec&), bool countDuplicates);
     int PriPackUsedMarks();
     int PriDropSkippedBSMarks();
     int PriBSMarkSkipCheck(ErrRec* rec);
@@ -256,6 +302,30 @@ private:
     int PriChkDuplicationMark(ErrRec* rec);
     // The item checks of one used record, in their order; board is the report's board text.
     int PriChkMarkItems(MarkSeqRec& r, const char* board, ErrRec* rec);
+    int PriReadCheckInputs(MarkCheckInputs* in, ErrRec* rec);
+    int PriProductArea(ProductAreaKind kind, int i, int product, double* min, double* max, ErrRec* rec);
+    int PriModuleProductArea(int i, int product, double* min, double* max, ErrRec* rec);
+    int PriCheckMovementPossibleRange(int i, const MarkCheckInputs& in, double width, double x, double y,
+                                      double* min, double* max, ErrRec* rec);
+    int PriReportMovement(const MarkSeqRec& r, const MarkCheckInputs& in, double width, double x, double y,
+                          double min, double max, ErrRec* rec);
+    void PriSetSeqExtremes(int i, double x, double y, DupExtremes* d);
+    int PriCheckDupSeqMovementRange(const MarkCheckInputs& in, double width, ErrRec* rec);
+    int IsBoardHeightMarkReadable(int board, double edge, double limit, int side);
+    int PriGetPairReadLimitX(int type, int code, double* limit, double* edge, int* side);
+    static int PriGetPairReadSide(int type, int code);
+    int PriChkRefMarkInPairArea(int m, int code, double bound1, double bound2, int* out);
+    int PriCheckPnlStopPosCorrection(int* out);
+    int PriReadRefXs(const MarkSeqRec& r, double* xs, ErrRec* rec);
+    int PriCheckGFMarkArea(int product, ErrRec* rec);
+    int PriCheckGFMarkBothArea(const MarkCheckInputs& in, ErrRec* rec);
+    int PriChk2DLabelPackType(int m, int p, ErrRec* rec);
+    int PriChk2DLabelTopCheck(int m, int p, ErrRec* rec);
+    int PriChk2DLabelBoardNum(int m, int p, ErrRec* rec);
+    int PriChk2DLabelInsertOrder(int m, int p, ErrRec* rec);
+    int PriChk2DLabelNoPlaceSeq(int m, int32_t paired, ErrRec* rec);
+    int PriCheckLMarkReadModule(int m, ErrRec* rec);
+    int PriCheck2DCodeLMarkArea(int m, int p, ErrRec* rec);
 
     // ---- Members: records, order state and counts ----
     PrgRecords<MarkSeqRec> m_records;
@@ -307,4 +377,5 @@ private:
     uint8_t m_partSeen[3][21] = {};  // per kind (B, L, F) and item id
 
     // ---- Members: references and checks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
+    GFRefSet m_gfSets[2];
 };

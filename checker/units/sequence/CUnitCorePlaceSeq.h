@@ -146,6 +146,12 @@ public:
     int SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec);
     // Not built yet: traced "Skipped", passes.
     int CheckPlaceSeqLimit(ErrRec*, int);
+    // Reference marks (PlaceSeqMarks.cpp): names resolved by the mark unit;
+    // in shift production the marks of a part must lie in its product area.
+    int SetRefMarkIndex(int16_t traceId, ErrRec* rec);
+    int CheckPartReferenceFMarkLCon(ErrRec* rec);
+    int PriCheckPartReferenceFMark(int product, ErrRec* rec);
+    int GetProgPackType(int i, char* out, ErrRec* rec);  // out of 64
 
     // ---- Inspection and tests ----
     int16_t Count() const { return static_cast<int16_t>(m_records.Count()); }
