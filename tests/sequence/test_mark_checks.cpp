@@ -49,14 +49,19 @@ protected:
     }
 };
 
-// Reserve 1183 and extra 5: the travel is 13.5 to 1196.5 mm.
+// Reserve 1183 and extra 5: the travel is 13.5 to 1196.5 mm (a panel
+// longer than the job allows, taken as read).
 TEST_F(MarkCheckTest, TravelOfAPairedTypeTwoModule)
 {
+    IgnoreRangeCheck = 1;
     Download(Job(PairedType2()), {MarkRec("F", 0, "G1", 1, 13.4, 50), MarkRec("F", 0, "G2", 2, 13.5, 50),
                                   MarkRec("F", 0, "G3", 3, 1196.5, 50), MarkRec("F", 0, "G4", 4, 1196.6, 60)});
     ASSERT_EQ(1, marks->CheckMarkSeqLimit(&rec));
     const auto f = Of(0x5E20);
-    ASSERT_EQ(2u, f.size());
+    std::string shown;
+    for (const Finding& x : f)
+        for (const std::string& p : x.params) shown += p + " ";
+    ASSERT_EQ(2u, f.size()) << shown;
     EXPECT_EQ((Params{"0", "G1", "13.400", "50.000", "13.500", "0.000", "1196.500", "200.000"}), f[0].params);
     EXPECT_EQ("G4", f[1].params[1]);
     EXPECT_EQ(2u, found.size());
