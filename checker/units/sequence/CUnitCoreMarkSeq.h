@@ -239,7 +239,7 @@ private:
     int PriRecordIndex(const MarkSeqRec& r) const;
 
     // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
-    int PriSetRefList(const char* text, int16_t* boards, ErrRec* rec);
+    int PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec);
     int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
     int PriSetBSMarkUseFlag(ErrRec* rec);
     int PriSetLMarkUseFlag(ErrRec* rec);
