@@ -70,7 +70,8 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
+    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::Existing(m_index)) marks->ClearInsideData();
+    for (const char* unit : {"CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
                              "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
     ChkTrace("ClearSeqData E");
