@@ -76,14 +76,14 @@ protected:
     }
 
     // A line of one module with `boards` boards; the job's mark sections added by add.
-    void Load(int boards, const std::function<void(testjob::JobBuilder&)>& add = {})
+    void Load(int boards, const std::function<void(testjob::JobBuilder&)>& add = {}, const char* rotation = "0")
     {
         testjob::JobBuilder b;
         b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
         b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
                   {{{"PanelFlow", "0"}, {"ModuleCount", "1"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
         b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
+                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", rotation}, {"PassMode", "0"},
                     {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
                   {{{"ModuleType", "501"}, {"HeadType1", "1"}, {"StageType1", "1"}, {"Nest1", "N"}}});
@@ -91,7 +91,8 @@ protected:
                   {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
         b.Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", "250.0"}, {"GPBCOY", "200.0"}, {"GPBCOTH", "1.6"}}});
         std::vector<Record> list;
-        for (int n = 1; n <= boards; ++n) list.push_back({{"NO", std::to_string(n)}, {"X", "0"}, {"Y", "0"}, {"Q", "0"}});
+        for (int n = 1; n <= boards; ++n)
+            list.push_back({{"NO", std::to_string(n)}, {"X", n == 2 ? "100" : "0"}, {"Y", n == 2 ? "50" : "0"}, {"Q", "0"}});
         b.Section(8, "BOARD", "BOARD.BOARD", list);
         if (add) add(b);
         std::string error;
@@ -427,6 +428,29 @@ TEST_F(MarkSeqTest, GettersRefuseIndexesAtOrBeyondTheCount)
     ASSERT_EQ(1, marks->GetProgMarkPosX(0, &x, &e));
     EXPECT_DOUBLE_EQ(0.0, x);
     EXPECT_EQ(-1, marks->GetJogJudgeMarkIndex());
+}
+
+// Board 2 at (100, 50) on a panel of 250 x 200, mark at (10, 20) on the board.
+TEST_F(MarkSeqTest, PanelCoordinatesFollowTheRotation)
+{
+    struct Case {
+        const char* rotation;
+        double x, y;
+    } const cases[] = {{"0", 110, 70}, {"1", 130, 110}, {"2", 140, 130}, {"3", 70, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        Load(2, {}, c.rotation);
+        MarkSeqRec r = Used("F", 2, "FM", 1);
+        r.PosX = 10;
+        r.PosY = 20;
+        marks->SetRecordsForTest({r});
+        ErrRec e;
+        double x = 0, y = 0;
+        ASSERT_EQ(1, marks->GetProgMarkPosX(0, &x, &e));
+        ASSERT_EQ(1, marks->GetProgMarkPosY(0, &y, &e));
+        EXPECT_DOUBLE_EQ(c.x, x);
+        EXPECT_DOUBLE_EQ(c.y, y);
+    }
 }
 
 }  // namespace
