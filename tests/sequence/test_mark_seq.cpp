@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CDataCheckEngine.h"
@@ -428,6 +429,36 @@ TEST_F(MarkSeqTest, GettersRefuseIndexesAtOrBeyondTheCount)
     ASSERT_EQ(1, marks->GetProgMarkPosX(0, &x, &e));
     EXPECT_DOUBLE_EQ(0.0, x);
     EXPECT_EQ(-1, marks->GetJogJudgeMarkIndex());
+}
+
+// The used board-1 fiducial is copied to every further board, in board order.
+TEST_F(MarkSeqTest, UsedBoardOneFiducialsAreCopiedForDuplicatedBoards)
+{
+    Load(3, [](testjob::JobBuilder& b) {
+        b.Section(9, "Coordinate", kOrder, Order(2));
+        b.Section(9, "Coordinate", kLines, {Line("1", "F", "1", "BF"), Line("2", "F", "0", "GF")});
+    });
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(1);
+    DupSeqMarkWork work;
+    InitDupSeqMarkWork(&work);
+    ErrRec e;
+    const int32_t order = Data(9, "Coordinate", kOrder);
+    ASSERT_EQ(1, marks->DupSeqCntMarkOrderData(order, &work, &e));
+    ASSERT_EQ(1, marks->DupSeqCountMarkSeqData(Data(9, "Coordinate", kLines), &work, &e));
+    EXPECT_EQ(1u, work.words[0]);  // the board-1 fiducial line
+    ASSERT_EQ(1, marks->DuplicateSeqCreateMarkData(order, &work, &e));
+    ASSERT_EQ(1, marks->SetMarkSeqData(Data(9, "Coordinate", kLines), &e));
+    EXPECT_EQ(2, marks->DupMarkCnt());
+    EXPECT_EQ(4, marks->MarkSeqCnt());
+    for (int i = 0; i < 2; ++i) marks->Record(i)->UseFlag = 1;
+    ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
+    EXPECT_EQ(1, marks->DupMarksBuilt());
+    std::vector<std::pair<std::string, int>> seen;
+    for (int i = 0; i < marks->MarkSeqCnt(); ++i)
+        seen.emplace_back(marks->Record(i)->Ref, marks->Record(i)->BoardNum);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"GF", 0}, {"BF", 1}, {"BF", 2}, {"BF", 3}}), seen);
+    EXPECT_EQ(1, marks->Record(3)->DupFlag);
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(0);
 }
 
 // Board 2 at (100, 50) on a panel of 250 x 200, mark at (10, 20) on the board.
