@@ -175,6 +175,13 @@ TEST_F(MarkSeqTest, MarkLinesAreStoredByTheirRulesInIdentifierOrder)
         EXPECT_EQ(-1, r->RefMarkIndex[0]);
         EXPECT_EQ(-1, r->LabelPlaceSeqId);
     }
+    // Processing order: other kinds, the global fiducial, ..., the on-part mark last.
+    for (int i = 0; i < 6; ++i) marks->Record(i)->UseFlag = 1;
+    ErrRec e;
+    ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
+    std::vector<std::string> refs;
+    for (int i = 0; i < 6; ++i) refs.push_back(marks->Record(i)->Ref);
+    EXPECT_EQ((std::vector<std::string>{"X2", "EDGE", "GF1", "BF1", "H1", "N1"}), refs);
 }
 
 TEST_F(MarkSeqTest, MissingAndOversizedItemsAreReportedAndReadingGoesOn)
