@@ -59,8 +59,6 @@ int CCooCoreCreSeqData::Init()
     m_place = CUnitCorePlaceSeq::GetInstance(m_index);
     if (m_order) m_order->Init();
     if (m_place) m_place->Init();
-    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index)) marks->Init();
-    if (CUnitCoreMarkGroupSeq* groups = CUnitCoreMarkGroupSeq::GetInstance(m_index)) groups->Init();
     // The host's placement filter asks the order table of the job area's side.
     GetJobAccessHooks().placeOrderHasId = [](int jobArea, int32_t id) {
         const CUnitCorePlaceOrderTable* table =
@@ -75,8 +73,9 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
+    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::Existing(m_index)) marks->ClearInsideData();
     if (CUnitCoreMarkGroupSeq* groups = CUnitCoreMarkGroupSeq::Existing(m_index)) groups->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
+    for (const char* unit : {"CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
                              "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
     ChkTrace("ClearSeqData E");
@@ -110,7 +109,15 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
     const int anySeq = p != 0 || g != 0 || i != 0 || s != 0 ? 1 : 0;
     if (!PriMarkSeq(job, side, model, anySeq, paired, rec)) return fail("PriMarkSeq ERR");
-    TraceSkippedStep("PriSetLabelPlaceFlg");
+    if (anySeq) {
+        if (!PriSetLabelPlaceFlg(rec)) return fail("PriSetLabelPlaceFlg NG");
+    } else if (!(kind == 2 && paired == 1)) {
+        // Without sequences only the job-judge mark is read, if there is one.
+        CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+        const int16_t judge = marks ? marks->GetJogJudgeMarkIndex() : -1;
+        if (marks) marks->AllSkipExceptMarkIndex(judge);
+        if (judge < 0) return StepAnswer::Done;
+    }
     if (!PriMarkGroupSeq(job, side, model, rec)) return fail("PriMarkGroupSeq ERR");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
     return StepAnswer::Done;
@@ -315,5 +322,26 @@ int CCooCoreCreSeqData::PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_
         if (!m_place->DuplicateSeq(g, i, s, rec)) return 0;
     }
     if (mode == 0) module->SetDupSeqMode(1);
+    return 1;
+}
+
+int CCooCoreCreSeqData::PriSetLabelPlaceFlg(ErrRec* rec)
+{
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+    int16_t count = 0;
+    if (!m_place || !m_place->GetProgTotalPlaceSeq(&count, rec)) {
+        ChkTrace("!!!!! PriLabelPlaceFlg Err1");
+        return 0;
+    }
+    for (int n = 0; n < count; ++n) {
+        int32_t id = 0;
+        if (!m_place->GetProgSeqID(n, &id, rec)) {
+            char line[48];
+            std::snprintf(line, sizeof line, "!!!!! PriLabelPlaceFlg Err2 %d", n);
+            ChkTrace(line);
+            return 0;
+        }
+        m_place->SetLabelPlaceSeq(n, marks && marks->IsLabelPlaceSeq(id) ? 1 : 0);
+    }
     return 1;
 }

@@ -107,6 +107,8 @@ private:
                           int (CUnitCoreMarkSeq::*read)(int16_t, int32_t, int, ErrRec*), unsigned readLine,
                           unsigned dataLine, unsigned closeLine, ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
+    // Label-placement flag of every placement: 1 when a label mark names it.
+    int PriSetLabelPlaceFlg(ErrRec* rec);
 
     CUnitCorePlaceOrderTable* m_order = nullptr;
     CUnitCorePlaceSeq* m_place = nullptr;

@@ -18,6 +18,7 @@
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreMarkGroupSeq.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
@@ -79,6 +80,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
     Built<CUnitCoreAVLData>(UnitClear::Build),
     Built<CUnitCorePartNum>(UnitClear::Build),
+    Built<CUnitCoreMarkSeq>(UnitClear::Build),
     Built<CUnitCorePartPackage>(UnitClear::Build),
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),

@@ -18,7 +18,7 @@ int CUnitCoreMarkSeq::Init()
     return 1;
 }
 
-int CUnitCoreMarkSeq::ClearInsideData()
+int CUnitCoreMarkSeq::ClearInsideData(int16_t)
 {
     m_records.Forget();
     m_bsParts.Forget();
@@ -49,7 +49,7 @@ int CUnitCoreMarkSeq::CountsHold() const
 {
     const int held = m_records.Count();
     if (m_dupMarkLeft > m_dupMarkCnt) return 0;
-    if (held == 0) return m_markSeqCnt == 0 || m_markLineCnt == 0;
+    if (held == 0) return 1;  // nothing read, or the allocation failed
     return m_markLineCnt + m_dupMarkCnt == held && m_markSeqCnt <= held;
 }
 

@@ -65,7 +65,7 @@ public:
     explicit CUnitCoreMarkSeq(int unitIndex) : UnitCore(unitIndex) {}
 
     int Init() override;
-    int ClearInsideData();
+    int ClearInsideData(int16_t traceHandle = 0);
 
     // ---- Reading (the sequence-data creator) ----
     int CreateMarkData(int32_t data, ErrRec* rec);
@@ -281,8 +281,8 @@ private:
                            ErrRec* rec);
     // Walks a tab-separated list; 0 after a refused entry (reported).
     int PriWalkRefList(const char* text, const std::function<void(int32_t)>& entry, ErrRec* rec);
-    // Boards of the listed marks into boards (0 ends a shorter list).
-    int PriSetRefList(const char* text, int16_t* boards, ErrRec* rec);
+    // Boards of the listed marks into boards (*count of them; 0 ends a shorter list).
+    int PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec);
     int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
     int PriSetKindUseFlag(char kind, ErrRec* rec);
     int PriSetBSMarkUseFlag(ErrRec* rec);

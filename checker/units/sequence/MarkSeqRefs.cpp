@@ -157,16 +157,16 @@ int CUnitCoreMarkSeq::PriWalkRefList(const char* text, const std::function<void(
     return 1;
 }
 
-int CUnitCoreMarkSeq::PriSetRefList(const char* text, int16_t* boards, ErrRec* rec)
+int CUnitCoreMarkSeq::PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec)
 {
-    int count = 0;
+    *count = 0;
     PriWalkRefList(text, [&](int32_t id) {
         int16_t index = -1;
         // The board list holds kBoards entries; further entries are passed over.
-        if (count >= kBoards || !PriSrchSeqIDIdx(id, &index)) return;
-        boards[count++] = m_records.At(index)->BoardNum;
+        if (*count >= kBoards || !PriSrchSeqIDIdx(id, &index)) return;
+        boards[(*count)++] = m_records.At(index)->BoardNum;
     }, rec);
-    if (count < kBoards) boards[count] = 0;
+    if (*count < kBoards) boards[*count] = 0;
     return 1;
 }
 
