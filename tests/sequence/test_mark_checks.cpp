@@ -280,3 +280,30 @@ TEST_F(MarkDownloadTest, ThreeReferencesOnALine)
     ASSERT_EQ(1u, f.size());
     EXPECT_EQ(32u, f[0].sub);
 }
+
+// A member 3.0 mm from its group with a 1.0 mm scan area is out of the
+// camera's reach (3500 > 3250 um); at 2.75 mm it is inside.
+TEST_F(MarkDownloadTest, GroupMembersWithinTheCameraReach)
+{
+    struct Case {
+        const char* groupX;
+        size_t findings;
+    };
+    for (const Case& c : {Case{"33.0", 1}, Case{"32.75", 0}}) {
+        SCOPED_TRACE(c.groupX);
+        testjob::JobBuilder job =
+            WithMarks(Job(), {{"1", "F", "0", "G1", "", "5", "5"}, {"2", "F", "1", "L1", "", "20", "20"}}, "L1");
+        job.Section(7, "FMARK", "Mark.GENERIC.PROCESS",
+                    {{{"MarkScanArea", "3.0"}, {"MarkScanAreaX", "1.0"}, {"MarkScanAreaY", "1.0"}}});
+        job.Section(9, "Coordinate", "COORDINATE.TOP.ZX.MARKGROUP", {{{"ID", "1"}, {"InsertOrder1", "1"}}});
+        job.Section(9, "Coordinate", "COORDINATE.TOP.MARKGROUP",
+                    {{{"Id", "1"}, {"GSQX", c.groupX}, {"GSQY", "30.0"}, {"RefList", "2"}}});
+        ASSERT_EQ(StepAnswer::Done, Run(job));
+        ASSERT_EQ(1, groups->UsedCount());
+        found.clear();
+        ASSERT_EQ(1, groups->CheckMarkGroupSeq(&rec));
+        const auto f = Of(0x5E5A);
+        ASSERT_EQ(c.findings, f.size());
+        if (c.findings) EXPECT_EQ((Params{"1", "L1"}), f[0].params);
+    }
+}
