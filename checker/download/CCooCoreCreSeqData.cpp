@@ -8,6 +8,8 @@
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreMarkGroupSeq.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
@@ -42,6 +44,8 @@ struct CountRow {
 };
 const CountRow kOrderCount{"PriOdrTblAddDt", 0x2134, 0x211C, 0x211D, 1145, 1157, 1224};
 const CountRow kSeqCount{"PriGetSeqDt", 0x2135, 0x2121, 0x2122, 2142, 2154, 2204};
+const CountRow kPairCount{"PriSetUseFlagByPair", 0x2135, 0x2121, 0x2122, 4573, 4573, 4615};
+const C::FilterRead kPairRead{"PriSetUseFlagByPair2", 0x2135, 0x2123, 0x2124, 0x2125, 4683, 4694, 4720, 4731, 4784};
 
 // The job area's side as its creator front keeps it.
 int16_t FrontSide(int jobArea)
@@ -103,8 +107,8 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq"})
-        TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
+    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::Existing(m_index)) marks->ClearInsideData();
+    if (CUnitCoreMarkGroupSeq* groups = CUnitCoreMarkGroupSeq::Existing(m_index)) groups->ClearInsideData(m_traceHandle);
     if (CUnitCoreBackupPinSeq* pins = CUnitCoreBackupPinSeq::Existing(m_index)) pins->ClearInsideData(m_traceHandle);
     if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_index)) glue->ClearInsideData(m_traceHandle);
     if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(m_index)) isp->ClearInsideData();
@@ -140,14 +144,18 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!module || !module->GetProgModuleKind(&kind, rec)) return fail("CreateSeqData PrgNG14");
     if (!module->GetProgPairedModuleProduction(&paired, rec)) return fail("CreateSeqData PrgNG15");
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
-    // Marks, label placements and mark groups come with the mark unit.
-    TraceSkippedStep("PriMarkSeq");
-    // The backup pins of the mark step run already; without sequences and
-    // paired production the mark step reads none.
-    const bool anySeq = p != 0 || g != 0 || i != 0 || s != 0;
-    if ((anySeq || paired != 0) && !PriMarkSeqBackupPins(job, side, model, rec)) return fail("PriMarkSeq ERR");
-    TraceSkippedStep("PriSetLabelPlaceFlg");
-    TraceSkippedStep("PriMarkGroupSeq");
+    const int anySeq = p != 0 || g != 0 || i != 0 || s != 0 ? 1 : 0;
+    if (!PriMarkSeq(job, side, model, anySeq, paired, rec)) return fail("PriMarkSeq ERR");
+    if (anySeq) {
+        if (!PriSetLabelPlaceFlg(rec)) return fail("PriSetLabelPlaceFlg NG");
+    } else if (!(kind == 2 && paired == 1)) {
+        // Without sequences only the job-judge mark is read, if there is one.
+        CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+        const int16_t judge = marks ? marks->GetJogJudgeMarkIndex() : -1;
+        if (marks) marks->AllSkipExceptMarkIndex(judge);
+        if (judge < 0) return StepAnswer::Done;
+    }
+    if (!PriMarkGroupSeq(job, side, model, rec)) return fail("PriMarkGroupSeq ERR");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
     return StepAnswer::Done;
 }
@@ -280,6 +288,47 @@ int CCooCoreCreSeqData::PriGetSeqDt(int32_t job, int16_t side, const char* model
     return read;
 }
 
+int CCooCoreCreSeqData::PriSetUseFlagByPair(int32_t job, int16_t side, const char* model, ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+    if (!module || !marks || !module->IsPairModule()) {
+        ChkTrace("PriSetUseFlagByPair NotPair");
+        return 1;
+    }
+    if (marks->IsAllUseFlagSet()) {
+        ChkTrace("All UseFlags have already set.");
+        ChkTrace("PriSetUseFlagByPair End");
+        return 1;
+    }
+    int partner = 0;
+    if (!module->GetProgFellowsLogical(&partner, rec) || partner <= 0) {
+        ReportErrorNGNoArg("PriSetUseFlagByPair", rec);
+        return 1;
+    }
+    ChkTrace("PriSetUseFlagByPair Start");
+    char line[40];
+    std::snprintf(line, sizeof line, "Pair ModuleNum=%d", partner);
+    ChkTrace(line);
+    int32_t filter = 0, count = 0;
+    if (!PriCountRefList(job, side, model, RefSection::PairModule, partner, &filter, &count, rec)) {
+        if (IsAbsentBlock(rec)) {
+            ErrClear(rec);
+            return 1;
+        }
+        return HandleAccessError(false, "KncJobCountRefListId", 1, kPairCount.step, kPairCount.failedLine,
+                                 kPairCount.absent, kPairCount.failed, 0, nullptr, rec);
+    }
+    const int read = PriReadFilter(job, filter, kPairRead, [](C& c, int32_t data, ErrRec* r) {
+        CUnitCoreMarkSeq* m = CUnitCoreMarkSeq::GetInstance(c.m_index);
+        return m ? m->SetUseFlagByPair(data, r) : 0;
+    }, rec);
+    ErrRec freeRec;
+    if (!JobIfFreeFilterId(job, filter, &freeRec, 8))
+        HandleFreeFilterIdError(kPairCount.step, kPairCount.freeLine, kPairCount.freeFailed, rec, &freeRec);
+    return read;
+}
+
 int CCooCoreCreSeqData::PriPlaceSeq(int32_t job, int16_t side, const char* model, ErrRec* rec)
 {
     int16_t p = 0;
@@ -310,5 +359,26 @@ int CCooCoreCreSeqData::PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_
         if (!m_place->DuplicateSeq(g, i, s, rec)) return 0;
     }
     if (mode == 0) module->SetDupSeqMode(1);
+    return 1;
+}
+
+int CCooCoreCreSeqData::PriSetLabelPlaceFlg(ErrRec* rec)
+{
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+    int16_t count = 0;
+    if (!m_place || !m_place->GetProgTotalPlaceSeq(&count, rec)) {
+        ChkTrace("!!!!! PriLabelPlaceFlg Err1");
+        return 0;
+    }
+    for (int n = 0; n < count; ++n) {
+        int32_t id = 0;
+        if (!m_place->GetProgSeqID(n, &id, rec)) {
+            char line[48];
+            std::snprintf(line, sizeof line, "!!!!! PriLabelPlaceFlg Err2 %d", n);
+            ChkTrace(line);
+            return 0;
+        }
+        m_place->SetLabelPlaceSeq(n, marks && marks->IsLabelPlaceSeq(id) ? 1 : 0);
+    }
     return 1;
 }

@@ -10,6 +10,7 @@
 
 class CUnitCorePlaceOrderTable;
 class CUnitCorePlaceSeq;
+class CUnitCoreMarkSeq;
 
 class CCooCoreCreSeqData : public CooCreCore<CCooCoreCreSeqData> {
 public:
@@ -22,7 +23,7 @@ public:
     // One filter read of the creator: the codes and trace numbers of its faults.
     struct FilterRead;
     // One Coordinate section read into the backup-pin unit.
-    struct CoordRead;
+    struct PinCoordRead;
     // The glue, inspection and solder-inspection members (CreatorSeqMembers.cpp).
     struct SeqFault {
         uint32_t code;
@@ -31,6 +32,26 @@ public:
     struct SeqMember;
     static const SeqMember kSeqMembers[3];
     static const SeqMember& SeqMemberAt(int k);
+    // One Coordinate section of the marks read into a unit: its step, the
+    // traces of an absent section and of absent data, whether it is the
+    // model's insert order, its name and the trace numbers of read, data and close.
+    struct CoordRead {
+        const char* step;
+        const char* absentBlockTrace;
+        const char* absentDataTrace;
+        bool insertOrder;
+        const char* name;
+        unsigned readLine, createLine, closeLine;
+    };
+    static const CoordRead kMarkOrderRead;
+    static const CoordRead kDupMarkOrderRead;
+    static const CoordRead kDupMarkSeqRead;
+    static const CoordRead kPriorityRead;
+    static const CoordRead kMarkSeqRead;
+    static const CoordRead kGroupOrderRead;
+    static const CoordRead kGroupSeqRead;
+    // "COORDINATE." + side + (model + ".", insert order) + name + suffix.
+    static std::string CoordSection(int16_t side, const char* model, const CoordRead& row, const char* suffix = "");
 
     int Init() override;
     StepAnswer CreateSeqData(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
@@ -56,7 +77,55 @@ private:
                            ErrRec* rec);
     int PriReadSeqMember(const SeqMember& m, int32_t job, int32_t filter, const char* coordSection, int16_t n,
                          int16_t* count, ErrRec* rec);
+    // Reads a Coordinate section and hands its local data to op. An absent
+    // section or data: 1 with the record clear; a failed access or close:
+    // reported, 1; a failed op: 0.
+    int PriReadCoordSection(int32_t job, int16_t side, const char* model, const CoordRead& row,
+                            const std::function<int(int32_t data, ErrRec* rec)>& op, ErrRec* rec,
+                            const char* suffix = "");
+    int PriMarkGroupSeq(int32_t job, int16_t side, const char* model, ErrRec* rec);
+
+    // ---- Marks (CreatorMarks.cpp) ----
+    // What the mark steps share: the job, side, model, use-flag type and the unit.
+    struct MarkBuild {
+        int32_t job;
+        int16_t side;
+        const char* model;
+        int useFlagType;
+        CUnitCoreMarkSeq* marks;
+    };
+    int PriMarkSeq(int32_t job, int16_t side, const char* model, int anySeq, int32_t paired, ErrRec* rec);
+    // 0 the module has sequences; 1 default; 3 or 2 the first module without
+    // sequences whose label marks lie at panel level only or on a board.
+    int PriGetUseFlagType(int anySeq, int32_t paired);
+    int PriSetMarkSeqOrderData(MarkBuild& b, ErrRec* rec);
+    int PriSetDupMarkSeqOrderData(MarkBuild& b, ErrRec* rec);
+    int PriSetPriorityMarkOrderData(MarkBuild& b, ErrRec* rec);
+    int PriSetMarkSeqData(MarkBuild& b, ErrRec* rec);
+    int GetLMarkSeqNum(MarkBuild& b, ErrRec* rec);
+    int PriSetUseFlag(MarkBuild& b, ErrRec* rec);
+    int PriSetUseFlagByPair(int32_t job, int16_t side, const char* model, ErrRec* rec);
+    int PriRefMrkIndex(MarkBuild& b, ErrRec* rec);
+    // The arrangement of up to four reference marks: *answer 2 or 3 when
+    // unusable; up to fewMax marks pass; forceFew: 1 or 2 marks give 2.
+    int PriArrangeVerdict(CUnitCoreMarkSeq& marks, const int16_t* refs, bool forceFew, int fewMax, int* answer,
+                          int* count, ErrRec* rec);
+    int PriReportArrangement(int answer, int count, ErrRec* rec);
+    int PriAllSeqFMarkArrangeCheck(CUnitCoreMarkSeq& marks, const int16_t* refs, ErrRec* rec);
+    int PriCheckFMarkArrange(MarkBuild& b, ErrRec* rec);
+    int PriCheckMarkKindArrange(MarkBuild& b, const char* kinds, bool forceFew, ErrRec* rec);
+    int PriCheckGFMarkArrange(MarkBuild& b, ErrRec* rec);
+    int PriCheckOPMarkArrage(MarkBuild& b, ErrRec* rec);
+    int PriSetMarkPartData(MarkBuild& b, ErrRec* rec);
+    int PriSetMarkPartRow(MarkBuild& b, const char* step, const char* none,
+                          int (CUnitCoreMarkSeq::*count)(int16_t*, ErrRec*),
+                          int (CUnitCoreMarkSeq::*alloc)(int16_t, ErrRec*),
+                          int (CUnitCoreMarkSeq::*name)(int, char*, ErrRec*),
+                          int (CUnitCoreMarkSeq::*read)(int16_t, int32_t, int, ErrRec*), unsigned readLine,
+                          unsigned dataLine, unsigned closeLine, ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
+    // Label-placement flag of every placement: 1 when a label mark names it.
+    int PriSetLabelPlaceFlg(ErrRec* rec);
 
     // Backup pins: read with automatic backup pins, else only checked.
     int PriMarkSeqBackupPins(int32_t job, int16_t side, const char* model, ErrRec* rec);
@@ -64,8 +133,8 @@ private:
     int PriCreateBackupPinSeq(int32_t job, int16_t side, ErrRec* rec);
     int PriCheckBackupPinSeq(int32_t job, int16_t side, ErrRec* rec);
     int PriAddBackupPinOrderData(int32_t job, int16_t side, const char* model, ErrRec* rec);
-    int PriReadCoordSection(int32_t job, const std::string& section, const CoordRead& row,
-                            const std::function<int(int32_t data, ErrRec*)>& read, ErrRec* rec);
+    int PriReadPinCoordSection(int32_t job, const std::string& section, const PinCoordRead& row,
+                               const std::function<int(int32_t data, ErrRec*)>& read, ErrRec* rec);
 
     CUnitCorePlaceOrderTable* m_order = nullptr;
     CUnitCorePlaceSeq* m_place = nullptr;

@@ -8,6 +8,8 @@
 #include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreInspectionSeq.h"
+#include "CUnitCoreMarkGroupSeq.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCorePlaceSeq.h"
@@ -71,6 +73,14 @@ constexpr Check CheckTVRParts = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq
 constexpr Check CheckUseNozzle = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckUseNozzle>;
 constexpr Check CheckPlaceHeightForHead =
     &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckPlaceHeightForHead>;
+constexpr Check CheckPartReferenceFMarkLCon =
+    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon>;
+
+// Checks of the marks and the mark groups.
+template <int (CUnitCoreMarkSeq::*Op)(ErrRec*)>
+constexpr Check Mark = &UnitCheck<CUnitCoreMarkSeq, Op>;
+using MS = CUnitCoreMarkSeq;
+constexpr Check CheckMarkGroupSeq = &UnitCheck<CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::CheckMarkGroupSeq>;
 
 // The stick feeder checks: auto-tool heads take the tool kind of each
 // feeder's placements; while the placement unit holds fewer placements than
@@ -222,7 +232,7 @@ int PartsCameraLP(int unitIndex, int flag, ErrRec* rec)
 
 // step, operation, answer use, flag, check (null: not landed yet)
 const Row kRows[] = {
-    {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, nullptr},
+    {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, Mark<&MS::ChangeSolderMarkToFMark>},
     {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, Module<&M::CheckAutoToolStation>},
     {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, ModuleOverParts<&M::CheckAutoToolHeadTray, Needs::PartsAndPlacements>},
     {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
@@ -279,11 +289,11 @@ const Row kRows[] = {
     {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
     {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, Module<&M::IsCheckInsertOrderProductIndex>},
     {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, Module<&M::IsCheckBoardFlowStateStopPos>},
-    {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, nullptr},
-    {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, nullptr},
+    {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckReadMarkLongConveyor>},
+    {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckEdgeMarkLongConveyor>},
     {60, "CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge", Use::Tested, Flag::None, nullptr},
-    {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, nullptr},
-    {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, nullptr},
+    {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckGFMarkArrangeLConveyor>},
+    {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, CheckPartReferenceFMarkLCon},
     {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, SetSumUpGrpDevPlaceSeqBoard},
     {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, Feeder<&F::CheckSameGroupSingleSide>},
     {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleOverPartsWithFlag<&M::CheckOqtParts, Needs::PartNumbers>},
@@ -330,7 +340,7 @@ const Row kRows[] = {
     {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, PartNum<&PN::CheckLTTrayThicknessByUnder1inch>},
     {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
     {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
-    {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, nullptr},
+    {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, Mark<&MS::IsCheck2DCodeLMark>},
     {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckMultiBumpParts, Needs::PartNumbers>},
     {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsSize>},
     {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsPackType>},
@@ -344,10 +354,10 @@ const Row kRows[] = {
     {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, CheckTVRParts},
     {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, ModuleOverParts<&M::CheckLCRParts, Needs::PartNumbers>},
     {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, Feeder<&F::CheckLCRFeeder>},
-    {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, nullptr},
+    {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, Mark<&MS::IsCheckReadMarkJobJudge>},
     {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, Core<&P::PriChkPairModuleProduct>},
     {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, Core<&P::PriChkPairModuleSoftClamp>},
-    {124, "CUnitCoreMarkGroupSeq::CheckMarkGroupSeq", Use::Tested, Flag::None, nullptr},
+    {124, "CUnitCoreMarkGroupSeq::CheckMarkGroupSeq", Use::Tested, Flag::None, CheckMarkGroupSeq},
     {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkName>},
     {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkRange>},
     {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkPosition>},

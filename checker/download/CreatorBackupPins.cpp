@@ -11,7 +11,7 @@
 
 // One Coordinate section read into the backup-pin unit: codes and trace
 // numbers of its faults; an absent code of 0 makes an absent section no error.
-struct CCooCoreCreSeqData::CoordRead {
+struct CCooCoreCreSeqData::PinCoordRead {
     const char* step;
     uint32_t readFailed, createFailed, closeFailed, absent;
     unsigned readLine, createLine, closeLine, readAbsentLine, createAbsentLine;
@@ -21,15 +21,15 @@ namespace {
 
 using C = CCooCoreCreSeqData;
 
-const C::CoordRead kPinRead{"PriCreateBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7436, 7519, 7567, 7436, 7519};
-const C::CoordRead kPinCheck{"PriCheckBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7943, 8029, 8071, 7943, 8029};
-const C::CoordRead kPinOrder{"PriAddBackupPinOrderData2", 0x2143, 0x2144, 0x2145, 0x2146, 7698, 7787, 7835, 7686, 7775};
+const C::PinCoordRead kPinRead{"PriCreateBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7436, 7519, 7567, 7436, 7519};
+const C::PinCoordRead kPinCheck{"PriCheckBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7943, 8029, 8071, 7943, 8029};
+const C::PinCoordRead kPinOrder{"PriAddBackupPinOrderData2", 0x2143, 0x2144, 0x2145, 0x2146, 7698, 7787, 7835, 7686, 7775};
 
 std::string SidePart(int16_t side) { return side == 1 ? "BOTTOM." : "TOP."; }
 
 }  // namespace
 
-int CCooCoreCreSeqData::PriReadCoordSection(int32_t job, const std::string& section, const CoordRead& row,
+int CCooCoreCreSeqData::PriReadPinCoordSection(int32_t job, const std::string& section, const PinCoordRead& row,
                                             const std::function<int(int32_t data, ErrRec*)>& read, ErrRec* rec)
 {
     const int essential = row.absent != 0 ? 1 : 0;
@@ -78,7 +78,7 @@ int CCooCoreCreSeqData::PriCreateBackupPinSeq(int32_t job, int16_t side, ErrRec*
 {
     CUnitCoreBackupPinSeq* pins = CUnitCoreBackupPinSeq::GetInstance(m_index);
     if (!pins) return 0;
-    return PriReadCoordSection(job, "COORDINATE." + SidePart(side) + "BACKUPPIN", kPinRead,
+    return PriReadPinCoordSection(job, "COORDINATE." + SidePart(side) + "BACKUPPIN", kPinRead,
                                [&](int32_t data, ErrRec* e) { return pins->CreateBackupPinSeq(m_traceHandle, data, e); },
                                rec);
 }
@@ -87,7 +87,7 @@ int CCooCoreCreSeqData::PriCheckBackupPinSeq(int32_t job, int16_t side, ErrRec* 
 {
     CUnitCoreBackupPinSeq* pins = CUnitCoreBackupPinSeq::GetInstance(m_index);
     if (!pins) return 0;
-    return PriReadCoordSection(job, "COORDINATE." + SidePart(side) + "BACKUPPIN", kPinCheck,
+    return PriReadPinCoordSection(job, "COORDINATE." + SidePart(side) + "BACKUPPIN", kPinCheck,
                                [&](int32_t data, ErrRec* e) { return pins->CheckBackupPinSeq(m_traceHandle, data, e); },
                                rec);
 }
@@ -103,7 +103,7 @@ int CCooCoreCreSeqData::PriAddBackupPinOrderData(int32_t job, int16_t side, cons
         return 1;
     }
     const std::string section = "COORDINATE." + SidePart(side) + (model ? model : "") + ".BACKUPPIN";
-    return PriReadCoordSection(job, section, kPinOrder,
+    return PriReadPinCoordSection(job, section, kPinOrder,
                                [&](int32_t data, ErrRec* e) { return pins->AddInsertOrder(m_traceHandle, data, e); },
                                rec);
 }

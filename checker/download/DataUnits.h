@@ -18,6 +18,8 @@
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
+#include "CUnitCoreMarkGroupSeq.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
@@ -81,6 +83,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
     Built<CUnitCoreAVLData>(UnitClear::Build),
     Built<CUnitCorePartNum>(UnitClear::Build),
+    Built<CUnitCoreMarkSeq>(UnitClear::Build),
     Built<CUnitCorePartPackage>(UnitClear::Build),
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
@@ -89,6 +92,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCoreInspectionSeq>(UnitClear::Build),
     Built<CUnitCoreSolderInspectionSeq>(UnitClear::Build),
     Built<CUnitCoreBackupPinSeq>(UnitClear::Build),
+    Built<CUnitCoreMarkGroupSeq>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

@@ -3,6 +3,7 @@
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreGroupDeviceData.h"
+#include "CUnitCoreMarkGroupSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreToolStationSpecData.h"
@@ -10,6 +11,7 @@
 #include "CUnitCorePaintDiameterData.h"
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreGlueSeq.h"
@@ -61,6 +63,7 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PartNumRec, CUnitCorePartNum, &CUnitCorePartNum::InformationItems>("CUnitCorePartNum"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
+        Entry<MarkSeqRec, CUnitCoreMarkSeq, &CUnitCoreMarkSeq::Items>("CUnitCoreMarkSeq"),
         Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
         Entry<BackupPinSeqRec, CUnitCoreBackupPinSeq, &CUnitCoreBackupPinSeq::Items>("CUnitCoreBackupPinSeq"),
         Entry<GlueSeqRec, Glue, &Glue::OrderItems>("CUnitCoreGlueSeq"),
@@ -76,6 +79,8 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<SldIspSeqRec, Sld, &Sld::HeadItems>("CUnitCoreSolderInspectionSeq"),
         Entry<SldIspSeqRec, Sld, &Sld::SkipItems>("CUnitCoreSolderInspectionSeq"),
         Entry<SldIspSeqRec, Sld, &Sld::RestItems>("CUnitCoreSolderInspectionSeq"),
+        Entry<MarkGroupRec, CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::OrderItems>("CUnitCoreMarkGroupSeq"),
+        Entry<MarkGroupRec, CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::SeqItems>("CUnitCoreMarkGroupSeq"),
     };
     return tables;
 }

@@ -41,13 +41,15 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     const std::set<int> builtCore{9, 35, 92, 93, 94, 95, 97, 100, 122, 123, 125, 126, 127, 131, 133, 134, 135};
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
     const std::set<int> builtPart{8, 13, 42, 43, 44, 75, 76, 77, 98, 104, 109, 110, 111};
-    const std::set<int> builtPlacement{26, 33, 45, 52, 63, 118};
+    const std::set<int> builtPlacement{26, 33, 45, 52, 62, 63, 118};
     const std::set<int> builtGlue{37, 38, 39, 41};
+    const std::set<int> builtMarks{1, 58, 59, 61, 107, 121, 124};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
         EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
                           builtPart.count(checkchain::kRows[i].step) + builtCore.count(checkchain::kRows[i].step) +
                           builtPlacement.count(checkchain::kRows[i].step) +
-                          builtGlue.count(checkchain::kRows[i].step) ==
+                          builtGlue.count(checkchain::kRows[i].step) +
+                          builtMarks.count(checkchain::kRows[i].step) ==
                       1,
                   checkchain::kRows[i].check != nullptr)
             << checkchain::kRows[i].step;

@@ -536,6 +536,11 @@ TEST_F(DownloadServerTest, JobReadFailures)
                                    "L:    No Machine Configuration data section exists."};
     const Lines allRead = {"15 MODEL_LIST MODEL_LIST", "8 BOARD BOARD", "31 GROUPDEVICE GROUPDEVICE.Top",
                            "17 M1 MACHINECONFIG"};
+    // A download that reaches the sequence data reads the mark sections too
+    // (without sequences: the order and mark lines once more for the label marks).
+    Lines withMarks = allRead;
+    for (const char* section : {"M1.MARK", "M1.MARK01", "MARK", "M1.MARK", "MARK"})
+        withMarks.push_back(std::string("9 Coordinate COORDINATE.TOP.") + section);
     struct Case {
         const char* what;
         std::vector<fakejob::BlockFault> faults;
@@ -551,24 +556,24 @@ TEST_F(DownloadServerTest, JobReadFailures)
         {"machine configuration data failed", {{17, Op::Create, 0x07}}, false, 0,
          {"E:Error : 8000210E", "L:Local PC processing erro", "L:    SubError : 00006E07"}, allRead},
         {"machine configuration close failed", {{17, Op::Close, 0x09}}, false, 1,
-         {"E:Error : 8000210F", "L:Local PC processing error", "L:    SubError : 00006E09"}, allRead},
+         {"E:Error : 8000210F", "L:Local PC processing error", "L:    SubError : 00006E09"}, withMarks},
         {"board absent", {{8, Op::Read, 0x1C1}}, false, 0,
-         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
+         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, withMarks},
         {"board data absent", {{8, Op::Create, 0xC1}}, false, 0,
-         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
+         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, withMarks},
         {"board read failed", {{8, Op::Read, 0x61 + 0x100}}, false, 0,
-         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, allRead},
+         {"E:Error : 8000212E", "L:Job structure error", "L:    No Board data section exists."}, withMarks},
         {"board data failed", {{8, Op::Create, 0x61}}, false, 0,
-         {"E:Error : 8000210B", "L:Local PC processing error", "L:    SubError : 00006E61"}, allRead},
+         {"E:Error : 8000210B", "L:Local PC processing error", "L:    SubError : 00006E61"}, withMarks},
         {"model list absent", {{15, Op::Read, 0xC1}}, false, 0,
          {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
         {"model list failed", {{15, Op::Create, 0x05}}, false, 0,
          {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
         {"model list close failed", {{15, Op::Close, 0x05}}, false, 0,
          {"E:Error : 80002148", "L:Unable to specify machine type."}, {"15 MODEL_LIST MODEL_LIST"}},
-        {"group devices absent", {{31, Op::Read, 0xC1}}, false, 1, {}, allRead},
-        {"group devices unknown to the server", {{31, Op::Read, 0x33}}, false, 1, {}, allRead},
-        {"group device data absent", {{31, Op::Create, 0xC1}}, false, 1, {}, allRead},
+        {"group devices absent", {{31, Op::Read, 0xC1}}, false, 1, {}, withMarks},
+        {"group devices unknown to the server", {{31, Op::Read, 0x33}}, false, 1, {}, withMarks},
+        {"group device data absent", {{31, Op::Create, 0xC1}}, false, 1, {}, withMarks},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

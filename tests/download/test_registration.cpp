@@ -145,8 +145,6 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
     for (const DataUnitRow& unit : kDataUnits)
         if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq"})
-        expected.push_back(std::string(unit) + "::ClearInsideData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);
     ErrRec rec;
@@ -187,5 +185,6 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
     }
     // The placement order table is built: its step runs and traces no skip.
     EXPECT_EQ(-1, indexOf("CreatePlaceOrderTable"));
-    EXPECT_LT(indexOf("PriMarkSeq"), indexOf("PriVaSetMarkData"));
+    // The marks are read: their step runs and traces no skip.
+    EXPECT_EQ(-1, indexOf("PriMarkSeq"));
 }

@@ -248,6 +248,7 @@ testjob::JobBuilder PlacementJob()
                   B::CleanPlacement("3", {{"PartNumber", "P3"}}),
                   B::CleanPlacement("9", {{"PartNumber", "P9"}, {"GSQSS", "1"}})})
         .PartNumbers({"p3"})
+        .PanelFiducials("MODEL-A")
         .CleanBoard()
         .DualLaneBoard()
         .Section(8, "BOARD", "BOARD.BOARD",

@@ -247,6 +247,7 @@ protected:
         b.Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", l.sizeX}, {"GPBCOY", l.sizeY}, {"GPBCOTH", "1.6"}}});
         b.Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
         b.Section(9, "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT", {{{"ID", "1"}, {"InsertOrder1", "1"}, {"HOLDERNUMBER", "101"}}});
+        b.PanelFiducials("ZX");  // the marks the sequences name
         b.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT",
                   {{{"Id", "1"}, {"GSQBN", "1"}, {"GSQSC", "C1"}, {"GSQMMSTR", "FM1"}, {"GSQSMSTR", "FM2"},
                     {"GSQX", "10.0"}, {"GSQY", "20.0"}, {"GSQQ", "0"}, {"GSQSS", "0"}, {"GSQCM", "0"}}});

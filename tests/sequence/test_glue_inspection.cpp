@@ -120,6 +120,7 @@ protected:
             if (!s.line.empty()) lines.push_back(s.line);
         }
         b.Section(9, "Coordinate", "COORDINATE.TOP.ZX." + kind, order);
+        b.PanelFiducials("ZX");  // the marks the sequences name
         b.Section(9, "Coordinate", "COORDINATE.TOP." + kind, lines);
         return b;
     }

@@ -122,6 +122,7 @@ protected:
         b.CleanBoard();
         b.Section(9, "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT", order);
         b.Section(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", coord);
+        b.PanelFiducials("ZX");
         return b;
     }
 

@@ -119,6 +119,20 @@ public:
         return Section(8, "BOARD", "BOARD.BOARD", {{{"NO", "1"}, {"X", "10.0"}, {"Y", "10.0"}, {"Q", "0"}}});
     }
 
+    // The panel fiducials FM1 and FM2 of a model's side (top or bottom) with
+    // the part data of their mark name.
+    JobBuilder& PanelFiducials(const std::string& model, const std::string& side = "TOP")
+    {
+        const std::string path = "COORDINATE." + side + ".";
+        Section(9, "Coordinate", path + model + ".MARK",
+                {{{"ID", "901"}, {"InsertOrder1", "1"}}, {{"ID", "902"}, {"InsertOrder1", "2"}}});
+        auto mark = [](const char* id, const char* ref, const char* x) {
+            return Record{{"Id", id},     {"Type", "F"},    {"GSQBN", "0"},    {"GSQSC", ref}, {"MarkName", "FMARK"},
+                          {"GSQX", x},    {"GSQY", "5.0"},  {"Class", "1"},    {"GSQSS", "0"}};
+        };
+        Section(9, "Coordinate", path + "MARK", {mark("901", "FM1", "5.0"), mark("902", "FM2", "95.0")});
+        return Section(7, "FMARK", "Mark.GENERIC.PROCESS", {{{"MarkScanArea", "3.0"}}});
+    }
     // A part number's PARTNO block: its shape (named as the part number, a
     // clean PARTSHAPE block) and its package.
     JobBuilder& PartNumber(const std::string& part, const std::string& package = "T8-EMBOSS")

@@ -171,6 +171,12 @@ public:
     int PriCheckHolderPartSize(int kind, int i, LimitPos& p, ErrRec* rec);
     // The nozzle a 4-holder head needs on a series nest; reports 0x5C5A, 1.
     int IsExistNeedNozzleInVQ98Series(int i, int holder, ErrRec* rec);
+    // Reference marks (PlaceSeqMarks.cpp): names resolved by the mark unit;
+    // in shift production the marks of a part must lie in its product area.
+    int SetRefMarkIndex(int16_t traceId, ErrRec* rec);
+    int CheckPartReferenceFMarkLCon(ErrRec* rec);
+    int PriCheckPartReferenceFMark(int product, ErrRec* rec);
+    int GetProgPackType(int i, char* out, ErrRec* rec);  // out of 64
 
     // ---- Inspection and tests ----
     int16_t Count() const { return static_cast<int16_t>(m_records.Count()); }
