@@ -10,6 +10,8 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CUnitGlueSeq.h"
+#include "CUnitInspectionSeq.h"
 #include "CCooCreSeqData.h"
 #include "ChkTrace.h"
 #include "DownloadSteps.h"
@@ -61,6 +63,37 @@ int CCooCoreCreSeqData::Init()
             CUnitCorePlaceOrderTable::Existing(GetUnitIndex(jobArea, FrontSide(jobArea)));
         return table && table->SrchSeqIDIdx(id, nullptr) == 1;
     };
+    // The host's glue and inspection filters ask the unit named by the job
+    // server's index, or the job area's front.
+    GetJobAccessHooks().seqOrderHasId = [](SeqOrderKind kind, int jobArea, int unitIndex, int32_t id) {
+        int16_t order = 0;
+        switch (kind) {
+        case SeqOrderKind::Glue:
+            if (unitIndex >= 0) {
+                const CUnitCoreGlueSeq* u = CUnitCoreGlueSeq::Existing(unitIndex);
+                return u && u->SrchSeqIDIdx(id, &order) == 1;
+            }
+            if (CUnitGlueSeq* f = CUnitGlueSeq::GetInstance(jobArea)) return f->SrchSeqIDIdx(id, &order) == 1;
+            return false;
+        case SeqOrderKind::Inspection:
+            if (unitIndex >= 0) {
+                const CUnitCoreInspectionSeq* u = CUnitCoreInspectionSeq::Existing(unitIndex);
+                return u && u->SrchSeqIDIdx(id, nullptr, &order) == 1;
+            }
+            if (CUnitInspectionSeq* f = CUnitInspectionSeq::GetInstance(jobArea))
+                return f->SrchSeqIDIdx(id, nullptr, &order) == 1;
+            return false;
+        case SeqOrderKind::SolderInspection:
+            if (unitIndex >= 0) {
+                const CUnitCoreSolderInspectionSeq* u = CUnitCoreSolderInspectionSeq::Existing(unitIndex);
+                return u && u->SrchSeqIDIdx(id, nullptr, &order) == 1;
+            }
+            if (CUnitSolderInspectionSeq* f = CUnitSolderInspectionSeq::GetInstance(jobArea))
+                return f->SrchSeqIDIdx(id, nullptr, &order) == 1;
+            return false;
+        }
+        return false;
+    };
     return 1;
 }
 
@@ -69,9 +102,14 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
-                             "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
+    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
+    if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_index)) glue->ClearInsideData(m_traceHandle);
+    if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(m_index)) isp->ClearInsideData();
+    if (CUnitCoreSolderInspectionSeq* sld = CUnitCoreSolderInspectionSeq::GetInstance(m_index)) {
+        sld->ClearInsideData();
+        ChkTrace("ClearInsideData PrgOK");
+    }
     ChkTrace("ClearSeqData E");
 }
 
@@ -90,11 +128,10 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
         if (!PriOdrTblAddDt(job, side, model, rec)) return fail("CreateSeqData PrgNG2");
         if (!PriPlaceSeq(job, side, model, rec)) return fail("CreateSeqData PrgNG3");
     }
-    // Glue, inspection and solder inspection come with their units: count 0.
-    const int16_t g = 0, i = 0, s = 0;
-    TraceSkippedStep("PriCreateGlueSeqData");
-    TraceSkippedStep("PriCreateInspectionSeqData");
-    TraceSkippedStep("PriCreSldIspSeqDat");
+    int16_t g = 0, i = 0, s = 0;
+    if (!PriCreateSeqMember(SeqMemberAt(0), job, side, model, &g, rec)) return fail("CreateSeqData PrgNG4");
+    if (!PriCreateSeqMember(SeqMemberAt(1), job, side, model, &i, rec)) return fail("CreateSeqData NG(Inspection)");
+    if (!PriCreateSeqMember(SeqMemberAt(2), job, side, model, &s, rec)) return fail("CreateSeqData NG(SldIsp)");
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
     uint32_t kind = 0;
     int32_t paired = 0;

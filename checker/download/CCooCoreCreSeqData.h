@@ -19,6 +19,14 @@ public:
     enum class RefSection : int { Order = 0, Sequence = 1, PairModule = 2 };
     // One filter read of the creator: the codes and trace numbers of its faults.
     struct FilterRead;
+    // The glue, inspection and solder-inspection members (CreatorSeqMembers.cpp).
+    struct SeqFault {
+        uint32_t code;
+        unsigned line;  // trace number
+    };
+    struct SeqMember;
+    static const SeqMember kSeqMembers[3];
+    static const SeqMember& SeqMemberAt(int k);
 
     int Init() override;
     StepAnswer CreateSeqData(int16_t traceId, int32_t job, int16_t side, const char* model, ErrRec* rec);
@@ -37,6 +45,13 @@ private:
     int PriGetSeqDt(int32_t job, int16_t side, const char* model, ErrRec* rec);
     int PriReadFilter(int32_t job, int32_t filter, const FilterRead& row, int (*read)(CCooCoreCreSeqData&, int32_t, ErrRec*),
                       ErrRec* rec);
+    int PriIsSpecifyHead(int16_t type, ErrRec* rec);
+    int PriReportFault(const SeqMember& m, const SeqFault& f, ErrRec* rec, const ErrRec* api);
+    // A member: *count the module's records of its kind; 0 when reading failed.
+    int PriCreateSeqMember(const SeqMember& m, int32_t job, int16_t side, const char* model, int16_t* count,
+                           ErrRec* rec);
+    int PriReadSeqMember(const SeqMember& m, int32_t job, int32_t filter, const char* coordSection, int16_t n,
+                         int16_t* count, ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
 
     CUnitCorePlaceOrderTable* m_order = nullptr;

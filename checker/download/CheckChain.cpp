@@ -5,6 +5,7 @@
 #include "CCooCoreProdProg.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreModuleData.h"
@@ -51,6 +52,9 @@ using F = CUnitCoreFeederData;
 template <int (CUnitCoreNestData::*Op)(ErrRec*)>
 constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
 using N = CUnitCoreNestData;
+template <int (CUnitCoreGlueSeq::*Op)(ErrRec*)>
+constexpr Check Glue = &UnitCheck<CUnitCoreGlueSeq, Op>;
+using G = CUnitCoreGlueSeq;
 
 bool PlacementsStandIn(int unitIndex);
 // Checks of the placement sequences.
@@ -251,11 +255,11 @@ const Row kRows[] = {
     {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
     {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, &PartsCameraLP},
     {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Feeder<&F::IsOkGlueDataConsistency>},
-    {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, nullptr},
-    {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, nullptr},
-    {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, nullptr},
+    {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Glue<&G::IsOkGlueDataConsistency>},
+    {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, Glue<&G::IsOKGlueHeight>},
+    {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, Glue<&G::CheckDispParamGlueMark>},
     {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, Module<&M::CheckTemperatureForEBHead>},
-    {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, nullptr},
+    {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, Glue<&G::CheckGlueApplyHeight>},
     {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, Package<&PK::CheckDumpTraySize>},
     {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, Package<&PK::CheckTrayDumpPickupPosXY>},
     {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, PartNum<&PN::IsOKPartDumpPosition>},

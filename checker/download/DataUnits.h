@@ -27,6 +27,8 @@
 #include "CUnitCorePartShape.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
+#include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreInspectionSeq.h"
 #include "CUnitCoreToolSetUpData.h"
 #include "CUnitCoreToolStationSpecData.h"
 
@@ -82,6 +84,9 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),
     Built<CUnitCorePlaceSeq>(UnitClear::Build),
+    Built<CUnitCoreGlueSeq>(UnitClear::Build),
+    Built<CUnitCoreInspectionSeq>(UnitClear::Build),
+    Built<CUnitCoreSolderInspectionSeq>(UnitClear::Build),
 };
 
 // The first fault of a unit list ("" when it has none): a row without a

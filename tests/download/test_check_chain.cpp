@@ -42,10 +42,12 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
     const std::set<int> builtPart{8, 13, 42, 43, 44, 75, 76, 77, 98, 104, 109, 110, 111};
     const std::set<int> builtPlacement{45, 52, 63, 118};
+    const std::set<int> builtGlue{37, 38, 39, 41};
     for (size_t i = 0; i < checkchain::kRowCount; ++i)
         EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
                           builtPart.count(checkchain::kRows[i].step) + builtCore.count(checkchain::kRows[i].step) +
-                          builtPlacement.count(checkchain::kRows[i].step) ==
+                          builtPlacement.count(checkchain::kRows[i].step) +
+                          builtGlue.count(checkchain::kRows[i].step) ==
                       1,
                   checkchain::kRows[i].check != nullptr)
             << checkchain::kRows[i].step;

@@ -145,8 +145,7 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
     for (const DataUnitRow& unit : kDataUnits)
         if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq", "CUnitCoreGlueSeq",
-                             "CUnitCoreInspectionSeq", "CUnitCoreSolderInspectionSeq"})
+    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
         expected.push_back(std::string(unit) + "::ClearInsideData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);

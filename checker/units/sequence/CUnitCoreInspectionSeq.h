@@ -1,37 +1,53 @@
 // The inspection and solder-inspection sequences of one job area and side:
-// stand-ins (see SequenceStandIn.h) holding the operations the module checks
-// call.
+// points of the panel the module's inspection head looks at, read through
+// the shared sequence-line reader and kept in insert order (sequences in use
+// first). What the two share is IspSeqUnit.h.
 #pragma once
-#include "SequenceStandIn.h"
+#include "IspSeqUnit.h"
 
-class CUnitCoreInspectionSeq : public SequenceStandIn<CUnitCoreInspectionSeq> {
+class CUnitCoreInspectionSeq : public IspSeqUnit<CUnitCoreInspectionSeq, InspectionSeqRec> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCoreInspectionSeq", 0x215C, 174};
-    static constexpr SeqGuardCodes kGuard{0x5C82, 0x215C, 0x215C};
+    static constexpr IspSeqCodes kCodes{0x215C, 0x5C82, 0x5CA2, 0x5C83, 0x5C81, 0x5C79, "CUnitCoreInspectionSeq",
+                                        "Total Inspection Seq:"};
+    static constexpr auto kInit = &InitInspectionSeqRec;
+    static const SeqLineSpec kLines;
 
-    explicit CUnitCoreInspectionSeq(int unitIndex) : SequenceStandIn(unitIndex) {}
+    explicit CUnitCoreInspectionSeq(int unitIndex) : IspSeqUnit(unitIndex) {}
 
-    int GetProgTotalInspectionSeq(int16_t* out, ErrRec* = nullptr)
-    {
-        if (!out) return 0;
-        *out = Count();
-        return 1;
-    }
-    int CheckIspSeqLimit() { return Skipped("CUnitCoreInspectionSeq::CheckIspSeqLimit"); }
+    int CheckMaxInspectionSeq(int n, ErrRec* rec);
+    int AddInspectionSeqData(int32_t data, ErrRec* rec);
+    int GetProgTotalInspectionSeq(int16_t* out, ErrRec* rec = nullptr) const;
+
+    static const ItemTable<InspectionSeqRec, CUnitCoreInspectionSeq>& OrderItems();
+    static const ItemTable<InspectionSeqRec, CUnitCoreInspectionSeq>& HeadItems();
+    static const ItemTable<InspectionSeqRec, CUnitCoreInspectionSeq>& SkipItems();
+    static const ItemTable<InspectionSeqRec, CUnitCoreInspectionSeq>& RestItems();
+
+    // Movement rule of a machine width class: 1 accepted, 0 refused (bounds set).
+    int PriCheckMovementPossible(int index, int widthClass, double pxm, double pym, double x, double y,
+                                 IspBounds* b);
 };
 
-class CUnitCoreSolderInspectionSeq : public SequenceStandIn<CUnitCoreSolderInspectionSeq> {
+class CUnitCoreSolderInspectionSeq : public IspSeqUnit<CUnitCoreSolderInspectionSeq, SldIspSeqRec> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCoreSldIspSeq", 0x2160, 174};
-    static constexpr SeqGuardCodes kGuard{0x2160, 0x2160, 0x2160};
+    static constexpr IspSeqCodes kCodes{0x2160, 0x5C8C, 0x5CBC, 0x5CBD, 0x5CBA, 0x5CB5, "CUnitCoreSolderInspectionSeq",
+                                        "Total SolderInspection Seq:"};
+    static constexpr auto kInit = &InitSldIspSeqRec;
+    static const SeqLineSpec kLines;
 
-    explicit CUnitCoreSolderInspectionSeq(int unitIndex) : SequenceStandIn(unitIndex) {}
+    explicit CUnitCoreSolderInspectionSeq(int unitIndex) : IspSeqUnit(unitIndex) {}
 
-    int GetProgTotalSolderInspectionSeq(int16_t* out, ErrRec* = nullptr)
-    {
-        if (!out) return 0;
-        *out = Count();
-        return 1;
-    }
-    int CheckIspSeqLimit() { return Skipped("CUnitCoreSolderInspectionSeq::CheckIspSeqLimit"); }
+    int CheckMaxSolderInspectionSeq(int n, ErrRec* rec);
+    int AddSldIspSeqData(int32_t data, ErrRec* rec);
+    int GetProgTotalSolderInspectionSeq(int16_t* out, ErrRec* rec = nullptr) const;
+
+    static const ItemTable<SldIspSeqRec, CUnitCoreSolderInspectionSeq>& OrderItems();
+    static const ItemTable<SldIspSeqRec, CUnitCoreSolderInspectionSeq>& HeadItems();
+    static const ItemTable<SldIspSeqRec, CUnitCoreSolderInspectionSeq>& SkipItems();
+    static const ItemTable<SldIspSeqRec, CUnitCoreSolderInspectionSeq>& RestItems();
+
+    int PriCheckMovementPossible(int index, int widthClass, double pxm, double pym, double x, double y,
+                                 IspBounds* b);
 };

@@ -1,0 +1,15 @@
+// Front of the glue-sequence units of a job area: forwards to the unit of the
+// job area's current side.
+#pragma once
+#include "CUnitCoreGlueSeq.h"
+#include "UnitFront.h"
+
+class CUnitGlueSeq : public UnitFront<CUnitGlueSeq, CUnitCoreGlueSeq> {
+public:
+    static constexpr UnitClassInfo kInfo{"CUnitGlueSeq", 0x5C33, 174};
+
+    explicit CUnitGlueSeq(int jobArea) : UnitFront(jobArea) {}
+
+    ZEP_FRONT_FORWARD(SrchSeqIDIdx)
+    ZEP_FRONT_FORWARD(GetProgTotalGlueSeq)
+};

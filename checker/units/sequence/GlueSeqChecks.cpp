@@ -1,0 +1,271 @@
+// The checks over the glue sequences: glue-check times, the pusher bands,
+// dispense parameters against glue-check marks, apply and carrying heights.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CUnitCoreBoardData.h"
+#include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreModuleData.h"
+#include "CUnitCorePaintDiameterData.h"
+#include "ChkTrace.h"
+#include "NumericHelpers.h"
+
+namespace {
+
+std::string Num(long v)
+{
+    char t[24];
+    std::snprintf(t, sizeof t, "%ld", v);
+    return t;
+}
+std::string Fixed(const char* format, double v)
+{
+    char t[48];
+    std::snprintf(t, sizeof t, format, v);
+    return t;
+}
+
+// Reports code with the texts; the record is cleared.
+int Report(CUnitCoreGlueSeq& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec,
+           uint32_t sub = 0)
+{
+    std::vector<const char*> args;
+    for (const std::string& t : texts) args.push_back(t.c_str());
+    ErrSet(rec, code, sub);
+    return unit.ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+}
+
+}  // namespace
+
+using Unit = CUnitCoreGlueSeq;
+
+int Unit::IsOkGlueDataConsistency(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t head = 0;
+    if (!module || !module->GetProgHeadType1(&head, rec)) {
+        ChkTrace("GetProgHeadType1 Err");
+        return 0;
+    }
+    if (head == 102 || m_total == 0) return 1;
+    bool found = false;
+    int32_t reference = 0;
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        if (r.Type != 2) continue;
+        int32_t t = 0;
+        if (!GetProgGlueTime(i, &t, rec)) return 0;
+        if (!found) {
+            found = true;
+            reference = t;
+        } else if (t != reference) {
+            const char* args[] = {"0"};
+            ReportRangeError("IsOkGlueDataConsistency", __LINE__, 0x5C5D, 1, args, rec);
+            return 1;
+        }
+    }
+    if (!found) {
+        const char* args[] = {"0"};
+        ReportRangeError("IsOkGlueDataConsistency", __LINE__, 0x5C5C, 1, args, rec);
+    }
+    return 1;
+}
+
+int Unit::ChkGlueSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherWidth, ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    if (m_total == 0) {
+        ChkTrace("ChkGlueSeqInterfere NoGlueSeq");
+        return 1;
+    }
+    CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t rotation = 0;
+    double idealX = 0;
+    if (!boards || !module || !module->GetProgPnlRotation(&rotation, rec) ||
+        !boards->GetProgIdealPanelSizeX(&idealX, rec))
+        return 0;
+    const int side = m_eOwnJobArea % 2;
+    char line[64];
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        double y = 0;
+        if (!GetProgGluePosY(i, &y, rec)) return 0;
+        const int32_t yu = static_cast<int32_t>((y + 0.0001) * 1000);
+        std::snprintf(line, sizeof line, "GluePosY:%ld", static_cast<long>(yu));
+        ChkTrace(line);
+        std::snprintf(line, sizeof line, "Area1MaxY:%ld", static_cast<long>(area1MaxY));
+        ChkTrace(line);
+        std::snprintf(line, sizeof line, "Area2MinY:%ld", static_cast<long>(area2MinY));
+        ChkTrace(line);
+        if (area1MaxY < yu && yu < area2MinY) continue;
+        double bx = 0, by = 0;
+        if (r.BoardNum != 0 &&
+            (!boards->GetProgBoardLocX(r.BoardNum, &bx, rec) || !boards->GetProgBoardLocY(r.BoardNum, &by, rec)))
+            return 0;
+        const double x = side == 0 ? r.PosX + bx : idealX - (r.PosX + bx);
+        Report(*this, 0x5C9D,
+               {Num(r.BoardNum), r.Ref, Fixed("%5.3f", x), Fixed("%5.3f", r.PosY + by), Fixed("%4.2f", pusherWidth),
+                Num(rotation * 90) + "[deg]"},
+               rec);
+    }
+    return 1;
+}
+
+int Unit::CheckDispParamGlueMark(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t head = 0;
+    if (!module || !module->GetProgHeadType1(&head, rec)) {
+        ChkTrace("GetProgHeadType1 Err");
+        return 0;
+    }
+    if (head != 102 || m_total == 0) return 1;
+    CUnitCorePaintDiameterData* paint = CUnitCorePaintDiameterData::GetInstance(m_eOwnJobArea);
+    if (!paint) return 1;
+    for (int i = 0; i < m_total; ++i) paint->SetProgGlueMarkIndex(m_records.At(i)->PaintDiameterIdx, -1);
+    auto name = [&](int16_t index) {
+        char t[36] = {};
+        ErrRec e;
+        paint->GetProgPaintDiameterName(index, t, &e);
+        return std::string(t);
+    };
+    auto markName = [&](const GlueSeqRec& r) {
+        char t[32] = {};
+        ErrRec e;
+        if (r.GMarkIdx >= 0) GetProgGMarkName(r.GMarkIdx, t, &e);
+        return std::string(t);
+    };
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        if (!r.MarkName[0]) continue;
+        int16_t g = -1;
+        paint->GetProgGlueMarkIndex(r.PaintDiameterIdx, &g);
+        if (g == r.GMarkIdx) continue;
+        if (g == -1) {
+            paint->SetProgGlueMarkIndex(r.PaintDiameterIdx, r.GMarkIdx);
+            continue;
+        }
+        // The first earlier sequence whose parameter is bound to g.
+        for (int j = 0; j < i; ++j) {
+            const GlueSeqRec& o = *m_records.At(j);
+            if (!o.MarkName[0] || o.PaintDiameterIdx != r.PaintDiameterIdx || o.GMarkIdx != g) continue;
+            Report(*this, 0x2167,
+                   {name(r.PaintDiameterIdx), Num(o.BoardNum), o.Ref, markName(o), Num(r.BoardNum), r.Ref, markName(r)},
+                   rec);
+            break;
+        }
+    }
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        int16_t g = -1;
+        paint->GetProgGlueMarkIndex(r.PaintDiameterIdx, &g);
+        if (g == -1) Report(*this, 0x2165, {name(r.PaintDiameterIdx)}, rec);
+    }
+    return 1;
+}
+
+int Unit::CheckGlueApplyHeight(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t head = 0;
+    if (!module || !module->GetProgHeadType1(&head, rec)) {
+        ChkTrace("GetProgHeadType1 Err");
+        return 0;
+    }
+    if (head != 102 || m_total == 0) return 1;
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        double h = 0;
+        ErrRec e;
+        module->GetProgApplyHeight(PriNeedle(r), &h, &e);
+        const double s = r.PosZ + h + r.OffsetZ;
+        if (s >= -2.5 && s <= 20) continue;
+        Report(*this, 0x5CC5,
+               {Fixed("%.3f", h), Num(r.BoardNum), r.Ref, Fixed("%.3f", r.PosZ), Fixed("%.3f", r.OffsetZ),
+                Fixed("%.3f", s)},
+               rec, static_cast<uint32_t>(i + 1));
+    }
+    return 1;
+}
+
+int Unit::IsOKGlueHeight(ErrRec* rec)
+{
+    ErrRec spare;
+    if (!rec) rec = &spare;
+    if (m_total == 0) return 1;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    int16_t head = 0;
+    if (!module || !module->GetProgHeadType1(&head, rec)) {
+        ChkTrace("GetProgHeadType1 Err");
+        return 0;
+    }
+    if (head == 102) return PriCheckGlueHeightEB(rec);
+    CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
+    double panel = 0, palette = 0;
+    ErrRec e;
+    if (boards) boards->GetProgPanelThickness(&panel, &e), boards->GetProgPaletteThickness(&palette, &e);
+    double d = panel - palette;
+    if (palette == 0 || d <= 0) d = 0;
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        double c = 0;
+        if (!GetProgCarryingHeight(i, &c, rec)) return 0;
+        if (c < r.HeightOffset + d)
+            Report(*this, 0x5C6B,
+                   {Fixed("%.2f", c), Num(r.BoardNum), r.Ref, Fixed("%.2f", r.HeightOffset), Fixed("%.2f", d)}, rec);
+    }
+    return 1;
+}
+
+int Unit::PriCheckGlueHeightEB(ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
+    ErrRec e;
+    double w = 3.0, H = 0;
+    if (!module->GetProgPanelPusherWidth(&w, &e)) w = 3.0;
+    if (boards) boards->GetProgPanelSizeY(&H, &e);
+    int16_t rotation = 0;
+    module->GetProgPnlRotation(&rotation, &e);
+    const std::string deg = Num(rotation * 90);
+    for (int i = 0; i < m_total; ++i) {
+        const GlueSeqRec& r = *m_records.At(i);
+        double h = 0;
+        int32_t a = 0;
+        module->GetProgApplyHeight(PriNeedle(r), &h, &e);
+        module->GetProgApplyCheck(PriNeedle(r), &a, &e);
+        const double s = h + r.PosZ + r.OffsetZ;
+        if ((r.Type == 1 || r.Type == 2) && a != 0) continue;
+        double x = 0, y = 0;
+        GetProgGluePosX(i, &x, &e);
+        GetProgGluePosY(i, &y, &e);
+        if (w != 0 && (y <= w + 5 || y >= H - w - 5) && s < 3.5)
+            Report(*this, 0x5CA5,
+                   {Num(r.BoardNum), r.Ref, Fixed("%.2f", x), Fixed("%.2f", y), Fixed("%.2f", s), Fixed("%.2f", w),
+                    deg, Fixed("%.2f", 3.5)},
+                   rec);
+        if (r.Type != 3) continue;
+        double length = 0, phi = 0;
+        GetProgLineLength(i, &length, &e);
+        GetProgLineDirection(i, &phi, &e);
+        const double end = AddScaledSin(y, length, phi);
+        char line[48];
+        std::snprintf(line, sizeof line, "[EB_Debug]dPosY:%ld", static_cast<long>(end));
+        ChkTrace(line);
+        if ((end <= w + 5 || end >= H - w - 5) && s < 3.5)
+            Report(*this, 0x5CA6,
+                   {Num(r.BoardNum), r.Ref, Fixed("%.2f", x), Fixed("%.2f", y), Fixed("%.2f", length),
+                    Fixed("%.2f", phi), Fixed("%.2f", s), Fixed("%.2f", w), deg, Fixed("%.2f", 3.5)},
+                   rec);
+    }
+    return 1;
+}
