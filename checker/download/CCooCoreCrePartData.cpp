@@ -31,6 +31,9 @@ const NamedBlock kAVLBlock = {"PriSetAVLDt", 11, "AVL", 0x2149, 0x2149, 0x214A, 
                               976, 1009, 1107, 1140, 1203, "PriSetPrtNumDt PrgNG3"};
 const NamedBlock kPartNumBlock = {"PriSetPrtNumDt", 4, "PARTNO", 0x2130, 0x2110, 0x2111, 0x2112,
                                   1688, 1724, 1842, 1878, 1946, "PriSetPrtNumDt PrgNG3"};
+// The part number read again by a block update.
+const NamedBlock kPartNumUpdateBlock = {"PriSetPrtNumOneDt", 4, "PARTNO", 0x2130, 0x2110, 0x2111, 0x2112,
+                                        5569, 1724, 5603, 1878, 1946, "PriSetPrtNumOneDt PrgNG3"};
 const NamedBlock kPackageBlock = {"PriSetPrtPckDt3", 6, "PACKAGE", 0x2133, 0x2119, 0x211A, 0x211B,
                                   4030, 4066, 4181, 4218, 4284, "PriSetPrtPckDt3 PrgNG3"};
 
@@ -250,6 +253,17 @@ int CCooCoreCrePartData::PriSetPrtNumDt(const PartBuild& b, ErrRec* rec)
         if (r == BlockResult::UnitFailed) return 0;
     }
     return 1;
+}
+
+int CCooCoreCrePartData::PriSetPrtNumOneDt(int32_t job, int16_t part, ErrRec* rec)
+{
+    char name[kNameSize] = {};
+    if (!m_partNum || !m_partNum->GetProgPartNum(part, name, rec)) return 0;
+    TraceName("---- Part Number ----", name);
+    const BlockResult r = PriReadNamedBlock(kPartNumUpdateBlock, job, name, m_partNumName, [&](int32_t data, ErrRec* e) {
+        return m_partNum->SetPartNumData(m_traceHandle, part, data, e);
+    }, rec);
+    return r == BlockResult::UnitFailed ? 0 : 1;
 }
 
 // ---- Stage 4: packages ------------------------------------------------------------------------

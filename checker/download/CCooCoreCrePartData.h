@@ -12,6 +12,8 @@ class CUnitCoreFeederData;
 class CUnitCoreAVLData;
 class CUnitCorePartNum;
 class CUnitCorePartPackage;
+struct JobBlockItem;
+struct LinkFamily;
 
 // What the stages of one build read from.
 struct PartBuild {
@@ -45,6 +47,16 @@ public:
     // Where a named block is read from and what each fault of the read gives.
     struct NamedBlock;
 
+    // ---- Block updates (download/vision/PartDataBlockUpdates.cpp) ----
+    // Each reads its record again with the index the production program
+    // found for the block's name; 0 at once when the block's flag word is set.
+    int UpdatePartNumData(int32_t job, int16_t part, const JobBlockItem& block, ErrRec* rec);
+    int UpdatePartShapeData(int32_t job, int16_t shape, const JobBlockItem& block, ErrRec* rec);
+    int UpdatePartPackageData(int32_t job, int16_t package, const JobBlockItem& block, ErrRec* rec);
+    // The part number's vision data renewed: parts cameras, then on the fly.
+    int PriVaSetPartData(int32_t job, int16_t part, ErrRec* rec);
+    int PriVaUpdatePartData(int16_t part, ErrRec* rec);
+
 private:
     template <class, int> friend class DRamInstanceTable;
     friend class CooCreCore<CCooCoreCrePartData>;
@@ -65,6 +77,22 @@ private:
     int PriSetPrtNumName(ErrRec* rec);
     int PriSetPrtNumDt(const PartBuild& b, ErrRec* rec);
     int PriSetPrtPckName(ErrRec* rec);
+
+    // The override section of the shape reads, by module kind.
+    const char* PriShapeOverride() const;
+    int PriSetPrtNumOneDt(int32_t job, int16_t part, ErrRec* rec);
+    int PriUpdatePartNumRelat(int32_t job, int16_t part, ErrRec* rec);
+    int PriUpdateLinks(const LinkFamily& f, int32_t job, int16_t part, ErrRec* rec);
+    int PriSearchLink(const LinkFamily& f, int16_t part, int* found, ErrRec* rec);
+    int PriCompareLink(const LinkFamily& f, int16_t part, int* same, ErrRec* rec);
+    int PriCompareLinkIndex(const LinkFamily& f, int16_t part, int* shared, ErrRec* rec);
+    int PriSearchBeforeLink(const LinkFamily& f, int16_t part, int* used, ErrRec* rec);
+    int PriExchangeLinkIndex(const LinkFamily& f, int16_t part, ErrRec* rec);
+    int PriReadLinkRecord(const LinkFamily& f, int32_t job, int16_t index, const char* name, ErrRec* rec);
+    int PriUpdateRefLink(const LinkFamily& f, int32_t job, int16_t part, bool rename, ErrRec* rec);
+    int PriSetLinkOneDt(const LinkFamily& f, int32_t job, int16_t part, ErrRec* rec);
+    int PriUpdateSameName(const LinkFamily& f, int32_t job, int16_t part, ErrRec* rec);
+    int PriUpdateNoSameName(const LinkFamily& f, int32_t job, int16_t part, ErrRec* rec);
 
     CUnitCoreFeederData* m_feeder = nullptr;
     CUnitCoreAVLData* m_avl = nullptr;

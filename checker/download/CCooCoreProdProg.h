@@ -11,8 +11,10 @@
 #include "CJobAreaManager.h"
 #include "DRamInstance.h"
 #include "DownloadSteps.h"
+#include "VaPartRecords.h"
 
 class CPrgAlloc;
+class CVaPartInfo;
 class CCooCoreCreMachineConfig;
 class CCooCoreCrePartData;
 class CCooCoreCreSeqData;
@@ -53,6 +55,8 @@ public:
     // (kCreators) and the program information of the index and reads the
     // data-check mode.
     int Init() override;
+    // The vision hook of a part shape or a label mark's 2D code; 1.
+    virtual int VisionHook(int index, int32_t value, ErrRec* rec);
     // ---- Block-update road ----
     virtual int UpdateJobBlockData(const JobBlockItem* blockList, int32_t ignored, ErrRec* rec);
     virtual int UpdateJob(const JobBlockItem* blockList, ErrRec* rec);
@@ -97,6 +101,49 @@ public:
     int32_t GetPinTransSeqUsed() const { return m_pinTransSeqUsed; }
     int32_t SoftPickUsed() const { return m_softPickUsed; }
     int32_t SoftPlaceUsed() const { return m_softPlaceUsed; }
+
+    // ---- Part vision data (download/vision/ProdProgPartVision.cpp) ----
+    // The vision data of a part number's shape into every part number of that
+    // shape: parts cameras, then the on-the-fly camera (none: body size and
+    // the default shutter speed and lighting).
+    int VaSetPartData2(int32_t job, int16_t partIndex, ErrRec* rec);
+    int VaSetPartData_OFC(int32_t job, int16_t partIndex, ErrRec* rec);
+    // The vision data of a shape the creator has just read.
+    int SetPartShapeToVP(CVaPartInfo* part, int16_t shape, const char* shapeName, int32_t job, ErrRec* rec);
+    int SetPartShapeToVP_OnTheFly(CVaPartInfo* part, int16_t shape, const char* shapeName, ErrRec* rec);
+    int SetPartShapeToVPForPAM(CVaPartInfo* part, int16_t shape, const char* shapeName, ErrRec* rec);
+    int SetPartShapeToVP3D(CVaPartInfo* part, int16_t shape, const char* shapeName, ErrRec* rec);
+    // Copies the vision id of camera slot from part number a to b.
+    int VaUpdatePartData(int slot, int16_t a, int16_t b, ErrRec* rec);
+    int VaUpdatePartData_OnTheFly(int slot, int16_t a, int16_t b, ErrRec* rec);
+    // The first part number of the shape (ignoring case); -1 without part numbers.
+    int GetPartNumIdx(const char* shapeName, int16_t* out, ErrRec* rec);
+    // r.visionId := the on-the-fly id of slot held by the part number under
+    // block update, 0 outside one.
+    void GetVaPartDataIdOnUpdate(int slot, VaPartResult* r);
+    int PriSetShapeDataFrom3D(const char* shapeName, int32_t id, int32_t acqMode, int32_t nMode, double offsetX,
+                              double offsetY, ErrRec* rec);
+    // Loader, filler and writer of one camera kind.
+    int PriGetShapeDataByVA(VaCamera camera, int16_t shape, const VaCameraList& cameras, VaShapeRef* ref,
+                            VaPartResult* r, VaCameraList* ids, ErrRec* rec);
+    int PriVaSetPartData(VaCamera camera, CVaPartInfo* part, int16_t shape, const VaCameraList& cameras,
+                         VaShapeRef* ref, VaPartResult* r, VaCameraList* ids, ErrRec* rec);
+    int PriSetShapeDataFromVA(VaCamera camera, const VaCameraList& ids, const VaShapeRef* ref, const VaPartResult* r,
+                              ErrRec* rec);
+    int PriSetShapeDataToMark(int16_t shape, int16_t cameras, CVaPartInfo* part, VaShapeRef* ref, VaPartResult* r,
+                              ErrRec* rec);
+
+    // ---- Die and TVR vision data (download/vision/ProdProgDieTvrVision.cpp) ----
+    int PriSetDieUpperVison(int32_t job, ErrRec* rec);
+    int PriSetTVRPickUpData(int32_t job, ErrRec* rec);
+    int PriSetTVRCheckDirData(int32_t job, ErrRec* rec);
+    int PriVaSetPartData_TVR(int16_t shape, VaShapeRef* ref, VaPartResult* r, ErrRec* rec);
+    int PriVaSetPartData_TVRDirChk(int16_t shape, VaShapeRef* ref, VaPartResult* r, ErrRec* rec);
+    int PriSetTVRPartDataID(const VaShapeRef* ref, const VaPartResult* r, ErrRec* rec);
+    int PriSetTVRDirPartDataID(const VaShapeRef* ref, const VaPartResult* r, ErrRec* rec);
+
+    int IsBlockUpdateBusy() const { return m_blockUpdateBusy; }
+    int16_t GetUpdatedPartNumIndex() const { return m_updatedPartNumIndex; }
 
     // ---- Checks of the check chain on the units of the index ----
     // Part size against the parts camera (1 fits; 0 too big or a value unread).
@@ -159,6 +206,25 @@ private:
     int PriProgInfoReady(const void* out, const char* where, ErrRec* rec) const;
 
     int PriDataCheck(int mode, ErrRec* rec);
+    // A vision step of the download as a step of kVisionSteps.
+    template <int (CCooCoreProdProg::*Op)(int32_t, ErrRec*)>
+    StepAnswer VisionStepOf(const int32_t& job, ErrRec* rec)
+    {
+        return (this->*Op)(job, rec) ? StepAnswer::Done : StepAnswer::Failed;
+    }
+    // The module kind of the index; 0 when it cannot be read.
+    int PriModuleKind(uint32_t* kind, ErrRec* rec);
+    // The part-number index, shape index and shape name of a part number's
+    // vision update.
+    int PriVaSetPartDataOf(VaCamera camera, int32_t job, int16_t partIndex, ErrRec* rec);
+    int PriVisionSizeCheck(VaCamera camera, bool loader, int16_t shape, int flag, const VaPartResult& r,
+                           ErrRec* rec);
+    int PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t shape, const VaCameraList& cameras,
+                       VaShapeRef* ref, VaPartResult* r, VaCameraList* ids, const char* key, ErrRec* rec);
+    void PriClampAndTrace(VaPartResult* r, const char* shapeName);
+    int PriSizeRefused(const VaPartResult& r, const char* shapeName, ErrRec* rec);
+    int PriDieOfPart(int32_t job, int16_t part, bool avl, ErrRec* rec);
+    int PriTvrShapes(int32_t job, bool direction, ErrRec* rec);
     // The lane comparisons of the machine-configuration checker.
     int PriInstructMachineConfigCheck(int jobArea, int retryOpen, int* done, int* ok, ErrRec* rec);
     int PriUpdateNozzleShapeInfo(ErrRec* rec);
@@ -178,4 +244,6 @@ private:
     int32_t m_downloaded = 0;
     int32_t m_visionSetup = 1;
     int32_t m_maxResult = 0;
+    int32_t m_blockUpdateBusy = 0;
+    int16_t m_updatedPartNumIndex = -1;
 };

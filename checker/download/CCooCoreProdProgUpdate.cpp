@@ -4,17 +4,22 @@
 #include <string>
 
 #include "CCooCoreCreMachineConfig.h"
+#include "CCooCoreCrePartData.h"
 #include "CCooCoreProdProg.h"
 #include "CEntCoreProgInfoData.h"
 #include "CJobFileRead.h"
 #include "ChkTrace.h"
-#include "DownloadSteps.h"
+#include "CUnitCorePartNum.h"
+#include "CUnitCorePartPackage.h"
 #include "JobAccess.h"
 
 int CCooCoreProdProg::UpdateJobBlockData(const JobBlockItem* blockList, int32_t, ErrRec* rec)
 {
     m_visionSetup = 1;
-    return UpdateJob(blockList, rec);
+    m_blockUpdateBusy = 1;
+    const int updated = UpdateJob(blockList, rec);
+    m_blockUpdateBusy = 0;
+    return updated;
 }
 
 int CCooCoreProdProg::UpdateJob(const JobBlockItem* blockList, ErrRec* rec)
@@ -99,23 +104,56 @@ int CCooCoreProdProg::UpdateMachineConfigBlock(CJobFileRead& jobFile, const JobB
     return 1;
 }
 
-// The part-data blocks are read again by the part-data creator's update
-// operations, which come with the part units.
-int CCooCoreProdProg::UpdatePartShapeBlock(CJobFileRead&, const JobBlockItem&, ErrRec*)
+int CCooCoreProdProg::UpdatePartShapeBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec)
 {
-    TraceSkippedStep("UpdatePartShapeBlock");
+    m_updatedPartNumIndex = -1;
+    if (!GetPartNumIdx(block.name, &m_updatedPartNumIndex, rec)) {
+        ChkTrace("Err Found PartShape");
+        return 0;
+    }
+    int16_t shape = -1;
+    ErrRec own;
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    if (!parts || !parts->GetProgPartShapeIdx(m_updatedPartNumIndex, &shape, &own)) shape = -1;
+    if (!m_crePartData || !m_crePartData->UpdatePartShapeData(jobFile.handle, shape, block, rec)) {
+        ChkTrace("Err Update PartShapeBlock");
+        SetDataCheckResult(1);
+        return 0;
+    }
     return 1;
 }
 
-int CCooCoreProdProg::UpdatePackageBlock(CJobFileRead&, const JobBlockItem&, ErrRec*)
+int CCooCoreProdProg::UpdatePackageBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec)
 {
-    TraceSkippedStep("UpdatePackageBlock");
+    int16_t package = -1;
+    CUnitCorePartPackage* packages = CUnitCorePartPackage::GetInstance(m_index);
+    if (!packages || !packages->FindPartPackageIdx(block.name ? block.name : "", &package)) {
+        ChkTrace("Err Found Package");
+        return 0;
+    }
+    if (!m_crePartData || !m_crePartData->UpdatePartPackageData(jobFile.handle, package, block, rec)) {
+        ChkTrace("Err Update PackageBlock");
+        SetDataCheckResult(1);
+        return 0;
+    }
     return 1;
 }
 
-int CCooCoreProdProg::UpdatePartNumberBlock(CJobFileRead&, const JobBlockItem&, ErrRec*)
+int CCooCoreProdProg::UpdatePartNumberBlock(CJobFileRead& jobFile, const JobBlockItem& block, ErrRec* rec)
 {
-    TraceSkippedStep("UpdatePartNumberBlock");
+    m_updatedPartNumIndex = -1;
+    uint16_t found = 0;
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    if (!parts || !parts->SearchPartNumIdx(block.name ? block.name : "", &found, rec)) {
+        ChkTrace("Err Found PartNumber");
+        return 0;
+    }
+    m_updatedPartNumIndex = static_cast<int16_t>(found);
+    if (!m_crePartData || !m_crePartData->UpdatePartNumData(jobFile.handle, m_updatedPartNumIndex, block, rec)) {
+        ChkTrace("Err Update PartNumberBlock");
+        SetDataCheckResult(1);
+        return 0;
+    }
     return 1;
 }
 

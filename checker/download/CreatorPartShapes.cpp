@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "CCooCoreProdProg.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePartShape.h"
+#include "CVaPartInfo.h"
 #include "ChkTrace.h"
-#include "DownloadSteps.h"
 #include "JobAccess.h"
 #include "PartDataStandIns.h"
 
@@ -61,7 +62,7 @@ BlockRead PriReadShapeBlock(BCooProdProg& c, int32_t job, const char* section, c
                             codes.dataFailed, 2, texts, rec, "CCooCoreCrePartData");
         return BlockRead::Reported;
     }
-    const int ok = read(data, rec);
+    const int ok = read(block, data, rec);
     ErrRec closeRec;
     const int closed = JobIfLocalCloseData(data, &closeRec);
     if (!ok) return BlockRead::UnitFailed;
@@ -79,29 +80,37 @@ int PriSetPrtShpDt2(BCooProdProg& c, int32_t job, int16_t shapeIndex, const char
     if (!shapes) return 0;
     const std::string name = shapeName ? shapeName : "";
     const int16_t trace = c.GetTraceHandle();
+    CCooCoreProdProg* prog = CCooCoreProdProg::Existing(c.GetIndex());
+    const bool visionSetup = prog && prog->IsVisionSetupOn() == 1;
+    // The override key of the vision data: the section without its prefix.
+    const std::string section = overrideSection ? overrideSection : "";
+    const std::string key = section.rfind("PARTSHAPE.", 0) == 0 ? section.substr(10) : section;
+    CVaPartInfo part;
 
-    BlockRead r = PriReadShapeBlock(c, job, kGenericSection, name, kGenericRead, rec, [&](int32_t data, ErrRec* e) {
-        return shapes->SetGenePrtShpDt(trace, data, shapeIndex, e);
+    BlockRead r = PriReadShapeBlock(c, job, kGenericSection, name, kGenericRead, rec,
+                                    [&](int32_t block, int32_t data, ErrRec* e) {
+        if (!shapes->SetGenePrtShpDt(trace, data, shapeIndex, e)) return 0;
+        return visionSetup ? part.ReadGenericData(job, block, data, name.c_str(), -1, e) : 1;
     });
     if (r == BlockRead::UnitFailed) return 0;
     if (r == BlockRead::Reported) return 1;
-    r = PriReadShapeBlock(c, job, overrideSection, name, kOverrideRead, rec, [&](int32_t data, ErrRec* e) {
-        return shapes->SetOverPartShape(trace, data, shapeIndex, e);
+    r = PriReadShapeBlock(c, job, section.c_str(), name, kOverrideRead, rec, [&](int32_t block, int32_t data, ErrRec* e) {
+        if (!shapes->SetOverPartShape(trace, data, shapeIndex, e)) return 0;
+        return visionSetup ? part.ReadOverrideData(job, block, data, name.c_str(), key.c_str(), e) : 1;
     });
     if (r == BlockRead::UnitFailed) return 0;
     if (r == BlockRead::Reported) return 1;
-    r = PriReadShapeBlock(c, job, kGenericSection, name, kCombinationRead, rec, [&](int32_t data, ErrRec* e) {
+    r = PriReadShapeBlock(c, job, kGenericSection, name, kCombinationRead, rec, [&](int32_t, int32_t data, ErrRec* e) {
         return shapes->SetGenePrtShpDt_McnPrcCmb(trace, data, shapeIndex, e);
     });
     if (r == BlockRead::UnitFailed) return 0;
     if (r == BlockRead::Reported) return 1;
     if (!shapes->CheckPartShapeItems(shapeIndex, rec)) return 0;
     if (!shapes->CheckPlacePressureMotion(shapeIndex, rec)) return 0;
-    if (vision) {
-        // The part vision of the shape comes with the vision issues.
-        TraceSkippedStep("SetPartShapeToVP");
-        TraceSkippedStep("SetPartShapeToVP_OnTheFly");
-        TraceSkippedStep("SetPartShapeToVP3D");
+    if (vision && prog && prog->IsVisionSetupOn() != 0) {
+        if (!prog->SetPartShapeToVP(&part, shapeIndex, name.c_str(), job, rec)) return 0;
+        if (!prog->SetPartShapeToVP_OnTheFly(&part, shapeIndex, name.c_str(), rec)) return 0;
+        if (!prog->SetPartShapeToVP3D(&part, shapeIndex, name.c_str(), rec)) return 0;
     }
     return 1;
 }

@@ -7,7 +7,7 @@ set(folders
   jobaccess:2 ../Module/Platform/UVA:2
   unitbase:3
   units:4 units/module:4 units/device:4 units/nozzle:4 units/nest:4 units/sequence:4 units/partdata:4 units/part:4 units/feeder:4 vision:4 vision/geometry:4
-  download:5
+  download:5 download/vision:5
   reports:6
   engine:7
   interface:8)

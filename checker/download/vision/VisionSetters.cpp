@@ -1,0 +1,108 @@
+#include "VisionSetters.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "CJobAreaManager.h"
+#include "CVaPartInfo.h"
+#include "ChkTrace.h"
+#include "VaPartRecords.h"
+
+namespace {
+
+VaRecorder& Recorder()
+{
+    static VaRecorder recorder;
+    return recorder;
+}
+
+int Register(const VaRegistration& r) { return Recorder() ? (Recorder()(r) != 0 ? 1 : 0) : 1; }
+
+}  // namespace
+
+void SetVaRecorder(VaRecorder recorder) { Recorder() = std::move(recorder); }
+
+int VaSetPartDataWrapper(CVaPartInfo* part, const VaShapeRef* shape, VaPartResult* r, ErrRec*)
+{
+    if (!part || !r) return 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "VaSetPartDataWrapper PrgSt %d", static_cast<int>(r->visionId));
+    ChkTrace(line);
+    r->offsetZ = part->GetOffsetZ();
+    uint32_t x = 0, y = 0;
+    part->GetPartSize(&x, &y);
+    r->sizeX = static_cast<int32_t>(x);
+    r->sizeY = static_cast<int32_t>(y);
+    part->GetPickupCornerDist(&r->cornerDistSq);
+    r->acqMode = part->GetSpecialLightingMode();
+    r->imageDivision = part->GetImageDivisionFlag();
+    r->imageMode = part->GetImageMode();
+    r->srImageMode = 0;
+    r->bottom2DFlag = part->m_2d.reserved;
+    r->bottom2DShutterSpeed = part->m_2d.shutterSpeed;
+    r->bottom2DLighting = part->m_2d.lightingPattern;
+    r->shutterSpeed2 = static_cast<uint32_t>(part->GetShutterSpeedSecond());
+    r->lighting2 = static_cast<uint32_t>(part->GetLightingSecond());
+    r->exposureTime = part->GetExposureTime();
+    r->lightingPattern = part->GetLightingPattern();
+    VaRegistration reg;
+    reg.setter = "VaSetPartDataWrapper";
+    reg.shape = shape;
+    reg.result = r;
+    reg.object = part;
+    return Register(reg);
+}
+
+int VaSetPartPickupWrapper(int jobArea, int shapeIndex, const CVaPartInfo* part, ErrRec*)
+{
+    ChkTrace("VaSetPartPickupWrapper PrgSt");
+    VaRegistration reg;
+    reg.setter = "VaSetPartPickupWrapper";
+    reg.jobArea = jobArea;
+    reg.shapeIndex = shapeIndex;
+    reg.object = part;
+    return Register(reg);
+}
+
+int VaSetDiePickupToVPWrapper(int jobArea, int shapeIndex, const CVaDieInfo* die, int16_t lightingColor,
+                              int16_t lightingPattern, ErrRec*)
+{
+    ChkTrace("VaSetDiePickupToVPWrapper PrgSt");
+    VaRegistration reg;
+    reg.setter = "VaSetDiePickupToVPWrapper";
+    reg.jobArea = jobArea;
+    reg.shapeIndex = shapeIndex;
+    reg.object = die;
+    reg.lightingColor = lightingColor;
+    reg.lightingPattern = lightingPattern;
+    return Register(reg);
+}
+
+int SetPartShape_TVRWrapper(const CVaTVRInfo* tvr, const VaShapeRef* shape, VaPartResult* result, ErrRec*)
+{
+    ChkTrace("SetPartShape_TVRWrapper");
+    VaRegistration reg;
+    reg.setter = "SetPartShape_TVRWrapper";
+    reg.shape = shape;
+    reg.result = result;
+    reg.object = tvr;
+    return Register(reg);
+}
+
+int SetPartShape_TVRDirChkWrapper(const CVaTVRDirInfo* dir, const VaShapeRef* shape, VaPartResult* result,
+                                  ErrRec*)
+{
+    ChkTrace("SetPartShape_TVRDirChkWrapper");
+    VaRegistration reg;
+    reg.setter = "SetPartShape_TVRDirChkWrapper";
+    reg.shape = shape;
+    reg.result = result;
+    reg.object = dir;
+    return Register(reg);
+}
+
+int NozzleShapeUpdateStub(int32_t, const void*, int unitIndex, ErrRec*)
+{
+    (void)GetJobAreaOfUnit(unitIndex);
+    return 1;
+}
