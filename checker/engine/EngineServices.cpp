@@ -38,3 +38,10 @@ void EngineStartLaneComparisons()
         engine->PrintMultiProdCheckTitle();
     }
 }
+
+int EngineIsCancel()
+{
+    CDataCheckEngine* engine = CDataCheckEngine::GetInstance();
+    BDataCheckIF* itf = engine ? engine->Interface() : nullptr;
+    return itf ? itf->IsCancel() : 0;
+}

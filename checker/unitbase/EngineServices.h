@@ -19,3 +19,5 @@ void EnginePrintOkIfNoError();
 // Sets the module error counter to 0 and prints the dual or triple title of
 // the lane comparisons.
 void EngineStartLaneComparisons();
+// The host's cancel poll: 1 = stop the run.
+int EngineIsCancel();

@@ -104,11 +104,12 @@ TEST_F(PairPositionTest, PairedTypeTwoAfterATypeOneModuleIsAMixedLine)
 MarkSeqRec MarkRec(const char* ref, double x, int32_t seqId = 10, const char* type = "F")
 {
     MarkSeqRec m;
-    std::snprintf(m.MarkType, sizeof m.MarkType, "%s", type);
+    InitMarkSeqRec(&m);
+    std::snprintf(m.Type, sizeof m.Type, "%s", type);
     std::snprintf(m.Ref, sizeof m.Ref, "%s", ref);
     m.BoardNum = 0;
-    m.MarkPosX = x;
-    m.SeqID = seqId;
+    m.PosX = x;
+    m.SeqId = seqId;
     return m;
 }
 

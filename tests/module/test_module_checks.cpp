@@ -295,10 +295,12 @@ TEST_F(ModuleChecks, FixedPlacementPitchReferences)
     Build({{"ModuleType", "602"}});
     R().FixPlacementPitch = 1;
     MarkSeqRec partMark;
-    std::snprintf(partMark.MarkType, sizeof partMark.MarkType, "N");
+    InitMarkSeqRec(&partMark);
+    std::snprintf(partMark.Type, sizeof partMark.Type, "N");
     partMark.RefMarkIndex[0] = 0;  // one reference only
     MarkSeqRec fiducial;
-    std::snprintf(fiducial.MarkType, sizeof fiducial.MarkType, "F");
+    InitMarkSeqRec(&fiducial);
+    std::snprintf(fiducial.Type, sizeof fiducial.Type, "F");
     CUnitCoreMarkSeq::GetInstance(0)->SetRecordsForTest({partMark, fiducial});
     SeqStandInRec onPart, two, one;
     onPart.RefMarkIndex[0] = 0;

@@ -1,120 +1,98 @@
 #include "CUnitCoreMarkSeq.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "CUnitCoreBoardData.h"
+#include "CUnitCoreModuleData.h"
+#include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
+#include "SeqSort.h"
 
-namespace {
-void TraceText(const char* format, const char* text)
+int CUnitCoreMarkSeq::Init()
 {
-    char line[96];
-    std::snprintf(line, sizeof line, format, text);
-    ChkTrace(line);
-}
-}  // namespace
-
-int CUnitCoreMarkSeq::PriChkParam(const char* getter, int i, const void* out, ErrRec* rec) const
-{
-    if (!out || !rec) {
-        ReportNullError(MARK_ERR_NULL, m_className, getter, __LINE__);
-        return 0;
-    }
-    uint32_t code = 0;
-    if (m_records.empty()) {
-        ChkTrace("ChkParam:[Null Data Object]");
-        code = MARK_ERR_NO_RECORDS;
-    } else if (i < 0 || static_cast<size_t>(i) >= m_records.size()) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        char line[48];
-        std::snprintf(line, sizeof line, "   Index:[%u]", static_cast<unsigned>(i));
-        ChkTrace(line);
-        code = MARK_ERR_INDEX;
-    }
-    if (!code) return 1;
-    TraceText("   %s", getter);
-    char line[48];
-    std::snprintf(line, sizeof line, "m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-    ChkTrace(line);
-    ErrSet(rec, code, 0);
-    return 0;
-}
-
-int CUnitCoreMarkSeq::GetProgTotalMarkSeq(int16_t* out, ErrRec*)
-{
-    if (!out) {
-        ReportNullError(MARK_ERR_NULL, m_className, "GetProgTotalMarkSeq", __LINE__);
-        return 0;
-    }
-    *out = static_cast<int16_t>(m_records.size());
+    m_place = CUnitCorePlaceSeq::GetInstance(m_eOwnJobArea);
+    m_board = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
+    m_module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     return 1;
 }
 
-int CUnitCoreMarkSeq::GetProgMarkType(int i, char* out, ErrRec* rec)
+int CUnitCoreMarkSeq::ClearInsideData()
 {
-    if (!PriChkParam("GetProgMarkType", i, out, rec)) return 0;
-    CopyItemText(out, kTypeSize, m_records[static_cast<size_t>(i)].MarkType);
+    m_records.Forget();
+    m_bsParts.Forget();
+    m_lParts.Forget();
+    m_fParts.Forget();
+    m_markSeqCnt = m_markLineCnt = 0;
+    m_dupMarkCnt = m_dupMarkLeft = 0;
+    m_dupMarksBuilt = 0;
+    m_fNameCnt = m_bsNameCnt = m_lNameCnt = 0;
+    std::memset(m_fNames, 0, sizeof m_fNames);
+    std::memset(m_bsNames, 0, sizeof m_bsNames);
+    std::memset(m_lNames, 0, sizeof m_lNames);
+    m_fBoardMarks = m_fPanelMarks = 0;
+    m_groupSkip = 0;
+    m_bsMarks = m_gsMarks = m_gbsMarks = 0;
+    m_lPanelMarks = m_lBoardMarks = m_lClass5Marks = 0;
+    m_lPanelTotal = m_lBoardTotal = m_lClass5Total = 0;
+    m_edgeMarks[0] = m_edgeMarks[1] = 0;
+    m_heightMarks[0] = m_heightMarks[1] = 0;
+    m_opMarks = 0;
+    std::memset(m_boardSets, 0, sizeof m_boardSets);
+    m_boardSetCnt = 0;
     return 1;
 }
 
-int CUnitCoreMarkSeq::GetProgBoardNum(int i, int16_t* out, ErrRec* rec)
+int CUnitCoreMarkSeq::CountsHold() const
 {
-    if (!PriChkParam("GetProgBoardNum", i, out, rec)) return 0;
-    *out = m_records[static_cast<size_t>(i)].BoardNum;
-    return 1;
+    const int held = m_records.Count();
+    if (m_dupMarkLeft > m_dupMarkCnt) return 0;
+    if (held == 0) return m_markSeqCnt == 0 || m_markLineCnt == 0;
+    return m_markLineCnt + m_dupMarkCnt == held && m_markSeqCnt <= held;
 }
 
-int CUnitCoreMarkSeq::GetProgRef(int i, char* out, ErrRec* rec)
+void CUnitCoreMarkSeq::SetRecordsForTest(const std::vector<MarkSeqRec>& records)
 {
-    if (!PriChkParam("GetProgRef", i, out, rec)) return 0;
-    CopyItemText(out, kRefSize, m_records[static_cast<size_t>(i)].Ref);
-    return 1;
+    ClearInsideData();
+    const int n = static_cast<int>(records.size());
+    if (n == 0 || !m_records.Take(GetPrgArea(), n, &InitMarkSeqRec)) return;
+    for (int k = 0; k < n; ++k) *m_records.At(k) = records[static_cast<size_t>(k)];
+    m_markSeqCnt = m_markLineCnt = static_cast<uint16_t>(n);
 }
 
-int CUnitCoreMarkSeq::GetProgMarkPosX(int i, double* out, ErrRec* rec)
+// ---- Sorts ----------------------------------------------------------------------------
+
+int CUnitCoreMarkSeq::PriSortCount() const
 {
-    if (!PriChkParam("GetProgMarkPosX", i, out, rec)) return 0;
-    *out = m_records[static_cast<size_t>(i)].MarkPosX;
-    return 1;
+    int n = m_markSeqCnt;
+    if (!m_dupMarksBuilt) n -= m_dupMarkCnt;
+    const int held = m_records.Count();
+    return n < 0 ? 0 : n > held ? held : n;
 }
 
-int CUnitCoreMarkSeq::GetProgSeqID(int i, int32_t* out, ErrRec* rec)
+void CUnitCoreMarkSeq::PriSortBySeqId()
 {
-    if (!PriChkParam("GetProgSeqID", i, out, rec)) return 0;
-    *out = m_records[static_cast<size_t>(i)].SeqID;
-    return 1;
+    SeqQuickSort(m_records.Data(), PriSortCount(), [](const MarkSeqRec& r) { return r.SeqId; },
+                 SeqSortPush::MoreThanTenRecords);
 }
 
-int CUnitCoreMarkSeq::GetProgMarkClass(int i, int16_t* out, ErrRec* rec)
+void CUnitCoreMarkSeq::PriSortByBrdNum()
 {
-    if (!PriChkParam("GetProgMarkClass", i, out, rec)) return 0;
-    *out = m_records[static_cast<size_t>(i)].MarkClass;
-    return 1;
+    SeqQuickSort(m_records.Data(), PriSortCount(), [](const MarkSeqRec& r) { return r.BoardNum; },
+                 SeqSortPush::MoreThanTenRecords);
 }
 
-int CUnitCoreMarkSeq::GetProgRefMarkIndex(int i, int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec)
+void CUnitCoreMarkSeq::PriSortByOrder()
 {
-    if (!b || !c || !d) a = nullptr;
-    if (!PriChkParam("GetProgRefMarkIndex", i, a, rec)) return 0;
-    const int16_t* r = m_records[static_cast<size_t>(i)].RefMarkIndex;
-    *a = r[0], *b = r[1], *c = r[2], *d = r[3];
-    return 1;
+    SeqQuickSort(m_records.Data(), PriSortCount(), [](const MarkSeqRec& r) { return r.ProcOrder; },
+                 SeqSortPush::MoreThanTenRecords);
 }
 
-int CUnitCoreMarkSeq::CheckMarkSeqLimit()
+// Used first, each part by processing order.
+void CUnitCoreMarkSeq::PriSortByUsedOrder()
 {
-    ChkTrace("CUnitCoreMarkSeq::CheckMarkSeqLimit Skipped");
-    return 1;
-}
-
-int CUnitCoreMarkSeq::CheckBoardHeightMarkRange()
-{
-    ChkTrace("CUnitCoreMarkSeq::CheckBoardHeightMarkRange Skipped");
-    return 1;
-}
-
-int CUnitCoreMarkSeq::ChkMarkSeqInterfere(int32_t, int32_t, double)
-{
-    ChkTrace("CUnitCoreMarkSeq::ChkMarkSeqInterfere Skipped");
-    return 1;
+    SeqQuickSort(m_records.Data(), PriSortCount(),
+                 [](const MarkSeqRec& r) { return (static_cast<uint64_t>(r.UseFlag ? 0 : 1) << 32) | r.ProcOrder; },
+                 SeqSortPush::MoreThanTenRecords);
 }

@@ -1,64 +1,306 @@
-// The fiducial-mark sequences of one job area and side. A stand-in until the
-// sequence data are read: it holds no records unless a test sets them, its
-// counts are 0 and its indexed getters fail with the unit's guard codes.
+// The fiducial, bad, label, edge, height, on-part and solder marks of one job
+// area and side: one record per mark line of section MARK, read in several
+// passes (order lines, mark lines, priority lines, reference lists), given
+// their use flags, packed used-first, and the optical part data of every
+// distinct mark name. One record array, one order state, one set of counts.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "CDuplicateSeqInfo.h"
+#include "ItemRow.h"
+#include "MarkSeqRec.h"
+#include "PrgRecords.h"
 #include "UnitCore.h"
 
-constexpr uint32_t MARK_ERR_NULL = 0x5E01;       // detail of a null out
+constexpr uint32_t MARK_ERR_NULL = 0x5E01;        // null out, null data object
 constexpr uint32_t MARK_ERR_NO_RECORDS = 0x5E02;  // no record array
 constexpr uint32_t MARK_ERR_INDEX = 0x5E03;       // index outside the records
+constexpr uint32_t MARK_ERR_NO_MARKS = 0x5E04;    // sequences without mark lines
+constexpr uint32_t MARK_ERR_EMPTY_NAME = 0x5E05;
+constexpr uint32_t MARK_ERR_FNAME_FULL = 0x5E06;
+constexpr uint32_t MARK_ERR_ALLOC = 0x5E08;
+constexpr uint32_t MARK_ERR_PART_ALLOC = 0x5E09;
+constexpr uint32_t MARK_ERR_NO_GENERIC = 0x5E0A;
+constexpr uint32_t MARK_ERR_BSNAME_FULL = 0x5E0B;
+constexpr uint32_t MARK_ERR_FNAME_SLOT = 0x5E0C;
+constexpr uint32_t MARK_ERR_BSNAME_SLOT = 0x5E0D;
+constexpr uint32_t MARK_ERR_BS_TABLE = 0x5E13;
+constexpr uint32_t MARK_ERR_BS_KIND = 0x5E14;
+constexpr uint32_t MARK_ERR_GS_OVER = 0x5E16;
+constexpr uint32_t MARK_ERR_LNAME_FULL = 0x5E17;
+constexpr uint32_t MARK_ERR_LNAME_SLOT = 0x5E18;
+constexpr uint32_t MARK_ERR_L_TABLE = 0x5E1A;
+constexpr uint32_t MARK_ERR_L_KIND = 0x5E1B;
+constexpr uint32_t MARK_ERR_EDGE_OVER = 0x5E1F;
+constexpr uint32_t MARK_ERR_F_KIND = 0x5E25;
+constexpr uint32_t MARK_ERR_F_TABLE = 0x5E26;
+constexpr uint32_t MARK_ERR_STACK_TARGET = 0x5E44;
+constexpr uint32_t MARK_ERR_PARAM = 0x5C01;  // impossible side or rotation
 
-struct MarkSeqRec {
-    char MarkType[4] = {};
-    int16_t BoardNum = 0;
-    char Ref[32] = {};
-    double MarkPosX = 0;
-    int32_t SeqID = 0;
-    int16_t MarkClass = 0;
-    int16_t RefMarkIndex[4] = {-1, -1, -1, -1};
-};
+class CUnitCorePlaceSeq;
+class CUnitCoreBoardData;
+class CUnitCoreModuleData;
+class CUnitCoreMarkGroupSeq;
+
 
 class CUnitCoreMarkSeq : public UnitCore<CUnitCoreMarkSeq> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCoreMarkSeq", 0x5E15, 182};
     static constexpr int kTypeSize = 4;
     static constexpr int kRefSize = 32;
+    static constexpr int kNameSize = 32;
+    static constexpr int kMaxUsedMarks = 3505;
+    static constexpr int kFNames = 32;
+    static constexpr int kBSNames = 8;
+    static constexpr int kLNames = 2;
+    static constexpr int kBoardSets = 500;
+    static constexpr int kBoards = 7500;
+    static constexpr int kRefListText = 22000;
+    static constexpr int kDupMarkMax = 32000;
+    using Row = ItemRow<MarkSeqRec, CUnitCoreMarkSeq>;
 
     explicit CUnitCoreMarkSeq(int unitIndex) : UnitCore(unitIndex) {}
 
-    int Init() override { return 1; }
+    int Init() override;
+    int ClearInsideData();
 
+    // ---- Reading (the sequence-data creator) ----
+    int CreateMarkData(int32_t data, ErrRec* rec);
+    int DupSeqCntMarkOrderData(int32_t data, DupSeqMarkWork* work, ErrRec* rec);
+    int DupSeqCountMarkSeqData(int32_t data, DupSeqMarkWork* work, ErrRec* rec);
+    int DuplicateSeqCreateMarkData(int32_t data, DupSeqMarkWork* work, ErrRec* rec);
+    int SetPriorityMarkData(int32_t data, ErrRec* rec);
+    int SetMarkSeqData(int32_t data, ErrRec* rec);
+    int CountLMarkNum(ErrRec* rec);
+    int SetUseFlagByPlace(int passType, ErrRec* rec);
+    int SetUseFlagByInspection(ErrRec* rec);
+    int SetUseFlagByGlue(ErrRec* rec);
+    int SetUseFlagBySldIsp(ErrRec* rec);
+    int SetUseFlagByPair(int32_t data, ErrRec* rec);
+    int SetUseFlagByMark(int passType, ErrRec* rec);
+    int AllocBSMarkMono(int16_t traceId, ErrRec* rec);
+    int AllocLMarkMono(int16_t traceId, ErrRec* rec);
+    int AllocFMarkMono(int16_t traceId, ErrRec* rec);
+    int SetBSMarkData(int16_t traceId, int32_t data, int k, ErrRec* rec);
+    int SetLMarkData(int16_t traceId, int32_t data, int k, ErrRec* rec);
+    int SetFMarkData(int16_t traceId, int32_t data, int k, ErrRec* rec);
+    int ChangeSolderMarkToFMark(ErrRec* rec);
+    static const ItemTable<MarkSeqRec, CUnitCoreMarkSeq>& Items();
+
+    // ---- Record getters (guards: 0xEB0001 null, 0x5E02 no records, 0x5E03 index) ----
     int GetProgTotalMarkSeq(int16_t* out, ErrRec* rec);
     int GetProgMarkType(int i, char* out, ErrRec* rec);  // out of kTypeSize
     int GetProgBoardNum(int i, int16_t* out, ErrRec* rec);
     int GetProgRef(int i, char* out, ErrRec* rec);  // out of kRefSize
     int GetProgMarkPosX(int i, double* out, ErrRec* rec);
+    int GetProgMarkPosY(int i, double* out, ErrRec* rec);
     int GetProgSeqID(int i, int32_t* out, ErrRec* rec);
     int GetProgMarkClass(int i, int16_t* out, ErrRec* rec);
+    int GetProgMarkShapeInfoIndex(int i, int16_t* out, ErrRec* rec);
     int GetProgRefMarkIndex(int i, int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
-    // Checks of the mark data: not built yet; traced, they pass.
-    int CheckMarkSeqLimit();
-    int CheckBoardHeightMarkRange();
-    int ChkMarkSeqInterfere(int32_t band1Max, int32_t band2Min, double pusherWidth);
+    int GetProgUseFlag(int i, int32_t* out, ErrRec* rec);
+    int GetProgMarkJobJudge(int i, int16_t* out, ErrRec* rec);
+    int GetMarkGroupIndex(int i, int16_t* out, ErrRec* rec);
+    int GetProgSeqMarkName(int i, char* out, ErrRec* rec);  // out of kNameSize
+    int GetMarkIndexBySeqId(int32_t seqId, int16_t* out, ErrRec* rec);
+    int16_t GetJogJudgeMarkIndex() const;
+    int GetLMarkLevel() const;
+    int IsLabelPlaceSeq(int32_t seqId) const;
+    void AllSkipExceptMarkIndex(int index);
+    void SetMarkGroupIndex(int i, int16_t value);
 
-    // The two counters of the job area's height marks.
+    // ---- Part data and names ----
+    int GetProgMarkScanAreaX(int i, const char* type, double* out, ErrRec* rec);
+    int GetProgMarkScanAreaY(int i, const char* type, double* out, ErrRec* rec);
+    int GetProgMarkShutterSpeed(int i, const char* type, int32_t* out, int32_t* second, ErrRec* rec);
+    int GetProgLightingColor(int i, const char* type, int32_t* out, int32_t* second, ErrRec* rec);
+    int GetProgLightingPattern(int i, const char* type, int32_t* out, int32_t* second, ErrRec* rec);
+    int GetProgFiducialMarkType(int i, int16_t* out, ErrRec* rec);
+    int GetProgSolderInspectMethod(int i, int16_t* out, ErrRec* rec);
+    int GetProgFMarkScanArea(int i, double* out, ErrRec* rec);
+    int GetProgMarkColor(int i, int16_t* out, ErrRec* rec);
+    int GetProgCCDReadLevel(int i, int16_t* out, ErrRec* rec);
+    int GetProgMarkLength(int i, double* out, ErrRec* rec);
+    int GetProgMarkWidth(int i, double* out, ErrRec* rec);
+    int GetProg2DCodeType(int i, uint32_t* out, ErrRec* rec);
+    int GetProgDiffMarkName(int16_t* out, ErrRec* rec);
+    int GetProgDiffBSMarkName(int16_t* out, ErrRec* rec);
+    int GetProgDiffLMarkName(int16_t* out, ErrRec* rec);
+    int GetProgMarkName(int slot, char* out, ErrRec* rec);
+    int GetProgBSMarkName(int slot, char* out, ErrRec* rec);
+    int GetProgLMarkName(int slot, char* out, ErrRec* rec);
+
+    // Counts read directly by other units.
     int16_t GetHeightMarkCount(int which) const { return which == 0 || which == 1 ? m_heightMarks[which] : 0; }
+    int16_t GetEdgeMarkCount() const { return m_edgeMarks[0]; }
+    int32_t GetGroupSkipFlag() const { return m_groupSkip; }
 
-    // Tests give the unit its records and counters.
-    void SetRecordsForTest(const std::vector<MarkSeqRec>& records) { m_records = records; }
+    // ---- State (read by the checks, the tests and the creator) ----
+    uint16_t MarkSeqCnt() const { return m_markSeqCnt; }
+    uint16_t MarkLineCnt() const { return m_markLineCnt; }
+    uint16_t DupMarkCnt() const { return m_dupMarkCnt; }
+    uint16_t DupMarkLeft() const { return m_dupMarkLeft; }
+    int32_t DupMarksBuilt() const { return m_dupMarksBuilt; }
+    MarkSeqRec* Record(int i) const { return m_records.At(i); }
+    // 1 when the counts hold together: used records within the array, the
+    // duplicate records within the reserve.
+    int CountsHold() const;
+
+    // Test seams: records straight into the unit (counts follow them), and
+    // the two height-mark counters.
+    void SetRecordsForTest(const std::vector<MarkSeqRec>& records);
     void SetHeightMarkCountsForTest(int16_t first, int16_t second)
     {
         m_heightMarks[0] = first;
         m_heightMarks[1] = second;
     }
 
-private:
-    // 1 when record i can be read into out; else 0 with the guard's code.
-    int PriChkParam(const char* getter, int i, const void* out, ErrRec* rec) const;
+    // Item setters with logic (rows).
+    int PriSetMarkBoardNum(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMarkType(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMarkRefName(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMarkNameItem(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetMarkClass(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetStackTarget(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriSetXsPosMark(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
+    int PriReportItem(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
 
-    std::vector<MarkSeqRec> m_records;
+    // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
+    int SetRefMarkIndex(int16_t traceId, ErrRec* rec);
+    int GetRefMarkIndex(const char* main, const char* sub, const char* sub1, const char* sub2, int16_t board,
+                        int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
+    int SetLFUseFlagByMark();
+    int IsAllUseFlagSet() const;
+    int CheckMarkSeqLimit();
+    int CheckBoardHeightMarkRange();
+    int ChkMarkSeqInterfere(int32_t band1Max, int32_t band2Min, double pusherWidth);
+
+private:
+    // ---- Reading steps ----
+    // Opens section MARK of the order lines and runs read on it.
+    int PriOrderSection(int32_t data, ErrRec* rec, const std::function<int(int32_t, ErrRec*)>& read);
+    int PriCountMarkOrderData(int32_t data, int32_t section, ErrRec* rec);
+    int PriAllocMarkPolyDt(ErrRec* rec);
+    int PriSetMarkOrderData(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetMarkOrder1Rcd(int32_t data, int32_t section, int k, ErrRec* rec);
+    int PriSetMarkSeqData(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetMarkSeq1Rcd(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetPriorityMarkOrderData(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetPriorityMarkSeq1Rcd(int32_t data, int32_t section, ErrRec* rec);
+    int PriSetMrkRefList(int32_t data, int32_t section, ErrRec* rec);
+    int PriGetRefList(int32_t data, int32_t section, int32_t* id, int* found, ErrRec* rec);
+    int PriSetTmepDupMarkSeqIDData(int32_t data, int32_t section, DupSeqMarkWork* work, ErrRec* rec);
+    int PriSrchSeqIDIdx(int32_t id, int16_t* index) const;
+    int PriSetFlagByPair(int32_t data, int32_t section, ErrRec* rec);
+    int PriUseFlagsBySequences(const char* pass, int kind, ErrRec* rec);
+    int PriMakeDupFMarkSeq(ErrRec* rec);
+    int PriChkUsedMarkItems(ErrRec* rec);
+    int PriCountMarkName(int passType, ErrRec* rec);
+    void PriCopyDupMarkSeq(int16_t board, const MarkSeqRec& source, MarkSeqRec& target) const;
+    void PriDuplicateSeqSort();
+    uint32_t PriProcOrder(const MarkSeqRec& r) const;
+    // Sorts of the first records (the duplicate reserve left out until the copies exist).
+    int PriSortCount() const;
+    void PriSortBySeqId();
+    void PriSortByBrdNum();
+    void PriSortByOrder();
+    void PriSortByUsedOrder();
+
+    // ---- Names and part data ----
+    int PriCountFMarkName(ErrRec* rec);
+    int PriCountOPMarkName(ErrRec* rec);
+    int PriCountBSMarkName(ErrRec* rec);
+    int PriCountLMarkName(ErrRec* rec);
+    int PriCountEMarkName(ErrRec* rec);
+    int PriCountHMarkName(ErrRec* rec);
+    int PriReportName(uint32_t code, const char* name, ErrRec* rec);
+    int PriFillFNames(bool onPart, int16_t* panel, int16_t* board, int16_t* added, ErrRec* rec);
+    int PriFMarkExist(const char* name, int32_t dup, int* found, int16_t* slot, ErrRec* rec);
+    int PriBSMarkExist(const char* name, int* found, int16_t* slot, ErrRec* rec);
+    int PriLMarkExist(const char* name, int* found, int16_t* slot, ErrRec* rec);
+    int PriSetMarkData(const char* op, char kind, int32_t data, int k, ErrRec* rec);
+    int PriSetMarkProc(int32_t data, int k, const char* section, int mode, char kind, ErrRec* rec);
+    int PriSetGetMarkProc(int32_t data, int32_t section, int k, int mode, char kind, ErrRec* rec);
+    int PriSetMarkProcFinal(int k, char kind, ErrRec* rec);
+    int PriSetPartItem(int id, int k, const char* text, int mode, char kind, ErrRec* rec);
+    void PriSetLMarkScanAreaDefault(int k);
+
+    // ---- Guards ----
+    const MarkSeqRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;
+    const MarkPartRec* PriBSPart(const char* name, int i, const void* out, ErrRec* rec) const;
+    const LMarkRec* PriLPart(const char* name, int i, const void* out, ErrRec* rec) const;
+    const FMarkRec* PriFPart(const char* name, int i, const void* out, ErrRec* rec) const;
+    int PriRecordIndex(const MarkSeqRec& r) const;
+
+    // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
+    int PriSetRefList(const char* text, int16_t* boards, ErrRec* rec);
+    int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
+    int PriSetBSMarkUseFlag(ErrRec* rec);
+    int PriSetLMarkUseFlag(ErrRec* rec);
+    int PriSetEMarkUseFlag(ErrRec* rec);
+    int PriSetHMarkUseFlag(ErrRec* rec);
+    int PriSetUseFlgByPlc(const char names[4][32], int16_t board, int* allUsed);
+    int PriGetRefMrkBrdNum(int32_t data, int32_t section, char names[4][32], int16_t* board, ErrRec* rec);
+    int PriSetUseFlgByMrk(const char names[4][32], int16_t board, int n, int* allUsed);
+    int PriSetOnlyJudgeGFMark();
+    int PriPackUsedMarks();
+    int PriDropSkippedBSMarks();
+    int PriBSMarkSkipCheck(ErrRec* rec);
+    int AllFMarksReferToSameGF(ErrRec* rec);
+    int PriChkDuplicationMark(ErrRec* rec);
+    // The item checks of one used record, in their order; board is the report's board text.
+    int PriChkMarkItems(MarkSeqRec& r, const char* board, ErrRec* rec);
+
+    // ---- Members: records, order state and counts ----
+    PrgRecords<MarkSeqRec> m_records;
+    CUnitCorePlaceSeq* m_place = nullptr;
+    CUnitCoreBoardData* m_board = nullptr;
+    CUnitCoreModuleData* m_module = nullptr;
+    CUnitCoreMarkGroupSeq* m_groups = nullptr;
+    uint16_t m_markSeqCnt = 0;
+    uint16_t m_markLineCnt = 0;
+    uint16_t m_dupMarkCnt = 0;
+    uint16_t m_dupMarkLeft = 0;
+    int32_t m_dupMarksBuilt = 0;
+    char m_boardText[32] = {};  // first report parameter of the line being stored
+
+    // ---- Members: names, counts and part data ----
+    PrgRecords<MarkPartRec> m_bsParts;
+    PrgRecords<LMarkRec> m_lParts;
+    PrgRecords<FMarkRec> m_fParts;
+    int16_t m_fNameCnt = 0;
+    char m_fNames[kFNames][kNameSize] = {};
+    int16_t m_fBoardMarks = 0;
+    int16_t m_fPanelMarks = 0;
+    int32_t m_groupSkip = 0;
+    int16_t m_bsMarks = 0;
+    int16_t m_gsMarks = 0;
+    int16_t m_gbsMarks = 0;
+    int16_t m_bsNameCnt = 0;
+    char m_bsNames[kBSNames][kNameSize] = {};
+    int16_t m_lNameCnt = 0;
+    char m_lNames[kLNames][kNameSize] = {};
+    int16_t m_lPanelMarks = 0;
+    int16_t m_lBoardMarks = 0;
+    int16_t m_lClass5Marks = 0;
+    int16_t m_lPanelTotal = 0;
+    int16_t m_lBoardTotal = 0;
+    int16_t m_lClass5Total = 0;
+    int16_t m_edgeMarks[2] = {};
     int16_t m_heightMarks[2] = {};
+    int16_t m_opMarks = 0;
+    BitList* m_boardSets[kBoardSets] = {};
+    int16_t m_boardSetCnt = 0;
+
+    // ---- Members: work buffers of the reading ----
+    int16_t m_refBoards[kBoards] = {};
+    char m_refText[kRefListText + 1] = {};
+    int32_t m_seenShutter = 0;
+    int32_t m_seenColor = 0;
+    int32_t m_seenPattern = 0;
+    uint8_t m_partSeen[3][21] = {};  // per kind (B, L, F) and item id
+
+    // ---- Members: references and checks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
 };
