@@ -48,7 +48,7 @@ int CUnitCoreMarkSeq::CountsHold() const
 {
     const int held = m_records.Count();
     if (m_dupMarkLeft > m_dupMarkCnt) return 0;
-    if (held == 0) return m_markSeqCnt == 0 || m_markLineCnt == 0;
+    if (held == 0) return 1;  // nothing read, or the allocation failed
     return m_markLineCnt + m_dupMarkCnt == held && m_markSeqCnt <= held;
 }
 

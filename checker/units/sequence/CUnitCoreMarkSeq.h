@@ -229,13 +229,17 @@ private:
 
     // ---- Guards ----
     const MarkSeqRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;
-    const MarkPartRec* PriBSPart(const char* name, int i, const void* out, ErrRec* rec) const;
-    const LMarkRec* PriLPart(const char* name, int i, const void* out, ErrRec* rec) const;
-    const FMarkRec* PriFPart(const char* name, int i, const void* out, ErrRec* rec) const;
+    const void* PriPartOf(const char* name, int i, const void* out, char kind, ErrRec* rec) const;
+    void* PriPartRecord(char kind, int k) const;
+    const char* PriPartName(char kind, int k) const;
+    int PriGetLighting(const char* name, int which, int i, const char* type, int32_t* out, int32_t* second,
+                       ErrRec* rec);
+    int PriNameCount(const char* name, int16_t value, int16_t* out, ErrRec* rec);
+    int PriNameAt(const char* name, char kind, int slot, char* out, ErrRec* rec);
     int PriRecordIndex(const MarkSeqRec& r) const;
 
     // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
-    int PriSetRefList(const char* text, int16_t* boards, ErrRec* rec);
+    int PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec);
     int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
     int PriSetBSMarkUseFlag(ErrRec* rec);
     int PriSetLMarkUseFlag(ErrRec* rec);

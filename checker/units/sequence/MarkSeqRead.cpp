@@ -452,10 +452,6 @@ int CUnitCoreMarkSeq::DuplicateSeqCreateMarkData(int32_t data, DupSeqMarkWork* w
         if (alloc != 1) return alloc;
         return PriSetMarkOrderData(data, section, e);
     });
-    if (answer != 1) {
-        // Nothing was read: no reserve either.
-        if (!m_records.Data()) m_dupMarkCnt = m_dupMarkLeft = 0;
-    }
     return answer;
 }
 
@@ -641,8 +637,9 @@ int CUnitCoreMarkSeq::PriGetRefList(int32_t data, int32_t section, int32_t* id, 
     const MarkSeqRec* r = m_records.At(index);
     m_refText[0] = '\0';
     if (!reader.ReadItemInto("RefList", m_refText, sizeof m_refText, &got, rec)) return 1;
+    int count = 0;
     const int set = r && IsKind(*r, 'L') && r->Class == 5 ? PriGetLabelPlaceSeqID(index, m_refText, rec)
-                                                          : PriSetRefList(m_refText, m_refBoards, rec);
+                                                          : PriSetRefList(m_refText, m_refBoards, &count, rec);
     if (!set) {
         ChkTrace("PriGetRefList PrgNG3");
         return 0;

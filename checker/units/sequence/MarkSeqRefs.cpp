@@ -13,7 +13,11 @@ int CUnitCoreMarkSeq::GetRefMarkIndex(const char*, const char*, const char*, con
 }
 int CUnitCoreMarkSeq::SetLFUseFlagByMark() { return 1; }
 int CUnitCoreMarkSeq::IsAllUseFlagSet() const { return 0; }
-int CUnitCoreMarkSeq::PriSetRefList(const char*, int16_t*, ErrRec*) { return 1; }
+int CUnitCoreMarkSeq::PriSetRefList(const char*, int16_t*, int* count, ErrRec*)
+{
+    *count = 0;
+    return 1;
+}
 int CUnitCoreMarkSeq::PriGetLabelPlaceSeqID(int, const char*, ErrRec*) { return 1; }
 int CUnitCoreMarkSeq::PriSetBSMarkUseFlag(ErrRec*) { return 1; }
 int CUnitCoreMarkSeq::PriSetLMarkUseFlag(ErrRec*) { return 1; }
