@@ -7,6 +7,7 @@
 #include "CJobAreaManager.h"
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
@@ -102,7 +103,8 @@ void CCooCoreCreSeqData::ClearSeqData()
     ChkTrace("ClearSeqData S");
     if (m_order) m_order->ClearInsideData(m_traceHandle);
     if (m_place) m_place->ClearInsideData(m_traceHandle);
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
+    if (CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::Existing(m_index)) marks->ClearInsideData();
+    for (const char* unit : {"CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
         TraceSkippedStep((std::string(unit) + "::ClearInsideData").c_str());
     if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_index)) glue->ClearInsideData(m_traceHandle);
     if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(m_index)) isp->ClearInsideData();
@@ -138,9 +140,17 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!module || !module->GetProgModuleKind(&kind, rec)) return fail("CreateSeqData PrgNG14");
     if (!module->GetProgPairedModuleProduction(&paired, rec)) return fail("CreateSeqData PrgNG15");
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
-    // Marks, label placements and mark groups come with the mark unit.
+    // Marks and mark groups come with their creator steps.
     TraceSkippedStep("PriMarkSeq");
-    TraceSkippedStep("PriSetLabelPlaceFlg");
+    if (p != 0 || g != 0 || i != 0 || s != 0) {
+        if (!PriSetLabelPlaceFlg(rec)) return fail("PriSetLabelPlaceFlg NG");
+    } else if (!(kind == 2 && paired == 1)) {
+        // Without sequences only the job-judge mark is read, if there is one.
+        CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+        const int16_t judge = marks ? marks->GetJogJudgeMarkIndex() : -1;
+        if (marks) marks->AllSkipExceptMarkIndex(judge);
+        if (judge < 0) return StepAnswer::Done;
+    }
     TraceSkippedStep("PriMarkGroupSeq");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
     return StepAnswer::Done;
@@ -304,5 +314,26 @@ int CCooCoreCreSeqData::PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_
         if (!m_place->DuplicateSeq(g, i, s, rec)) return 0;
     }
     if (mode == 0) module->SetDupSeqMode(1);
+    return 1;
+}
+
+int CCooCoreCreSeqData::PriSetLabelPlaceFlg(ErrRec* rec)
+{
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_index);
+    int16_t count = 0;
+    if (!m_place || !m_place->GetProgTotalPlaceSeq(&count, rec)) {
+        ChkTrace("!!!!! PriLabelPlaceFlg Err1");
+        return 0;
+    }
+    for (int n = 0; n < count; ++n) {
+        int32_t id = 0;
+        if (!m_place->GetProgSeqID(n, &id, rec)) {
+            char line[48];
+            std::snprintf(line, sizeof line, "!!!!! PriLabelPlaceFlg Err2 %d", n);
+            ChkTrace(line);
+            return 0;
+        }
+        m_place->SetLabelPlaceSeq(n, marks && marks->IsLabelPlaceSeq(id) ? 1 : 0);
+    }
     return 1;
 }

@@ -53,6 +53,8 @@ private:
     int PriReadSeqMember(const SeqMember& m, int32_t job, int32_t filter, const char* coordSection, int16_t n,
                          int16_t* count, ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
+    // Label-placement flag of every placement: 1 when a label mark names it.
+    int PriSetLabelPlaceFlg(ErrRec* rec);
 
     CUnitCorePlaceOrderTable* m_order = nullptr;
     CUnitCorePlaceSeq* m_place = nullptr;

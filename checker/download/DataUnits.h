@@ -17,6 +17,7 @@
 #include "CUnitCoreGroupDeviceData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
@@ -80,6 +81,7 @@ inline constexpr DataUnitRow kDataUnits[] = {
     Built<CUnitCorePaintDiameterData>(UnitClear::Build),
     Built<CUnitCoreAVLData>(UnitClear::Build),
     Built<CUnitCorePartNum>(UnitClear::Build),
+    Built<CUnitCoreMarkSeq>(UnitClear::Build),
     Built<CUnitCorePartPackage>(UnitClear::Build),
     Built<CUnitCorePartShape>(UnitClear::Build),
     Built<CUnitCorePlaceOrderTable>(UnitClear::Build),

@@ -10,6 +10,7 @@
 #include "CUnitCorePaintDiameterData.h"
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCorePlaceSeq.h"
 
 namespace {
@@ -55,6 +56,7 @@ const std::vector<ItemTableInfo>& RegisteredItemTables()
         Entry<PartNumRec, CUnitCorePartNum, &CUnitCorePartNum::InformationItems>("CUnitCorePartNum"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::InformationItems>("CUnitCorePartPackage"),
         Entry<PackageRec, CUnitCorePartPackage, &CUnitCorePartPackage::ProcessItems>("CUnitCorePartPackage"),
+        Entry<MarkSeqRec, CUnitCoreMarkSeq, &CUnitCoreMarkSeq::Items>("CUnitCoreMarkSeq"),
         Entry<PlaceSeqRec, CUnitCorePlaceSeq, &CUnitCorePlaceSeq::Items>("CUnitCorePlaceSeq"),
     };
     return tables;

@@ -145,7 +145,7 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
     for (const DataUnitRow& unit : kDataUnits)
         if (unit.clear == UnitClear::MachineConfig && !unit.built)
             expected.push_back(std::string(unit.className) + "::ClearInsideData");
-    for (const char* unit : {"CUnitCoreMarkSeq", "CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
+    for (const char* unit : {"CUnitCoreMarkGroupSeq", "CUnitCoreBackupPinSeq"})
         expected.push_back(std::string(unit) + "::ClearInsideData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CDataCheckEngine.h"
@@ -76,14 +77,14 @@ protected:
     }
 
     // A line of one module with `boards` boards; the job's mark sections added by add.
-    void Load(int boards, const std::function<void(testjob::JobBuilder&)>& add = {})
+    void Load(int boards, const std::function<void(testjob::JobBuilder&)>& add = {}, const char* rotation = "0")
     {
         testjob::JobBuilder b;
         b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
         b.Section(17, "ZX", "MACHINECONFIG.GENERAL",
                   {{{"PanelFlow", "0"}, {"ModuleCount", "1"}, {"ConveyorMode", "0"}, {"TargetConveyor", "0"}}});
         b.Section(17, "ZX", "MACHINECONFIG.PROCESS",
-                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", "0"}, {"PassMode", "0"},
+                  {{{"AreaTolerance", "1.0"}, {"PitchTolerance", "1.0"}, {"PnlRotation", rotation}, {"PassMode", "0"},
                     {"SoftlandingSpeed", "1.0"}, {"PostSoftlandingAcceleration", "1.0"}}});
         b.Section(17, "ZX", "MACHINECONFIG.MODULES.1.GENERAL",
                   {{{"ModuleType", "501"}, {"HeadType1", "1"}, {"StageType1", "1"}, {"Nest1", "N"}}});
@@ -91,7 +92,8 @@ protected:
                   {{{"PairedModuleProduction", "0"}, {"PanelStopPosOffsetForPair", "0"}}});
         b.Section(8, "BOARD", "BOARD.PANEL", {{{"GPBCOX", "250.0"}, {"GPBCOY", "200.0"}, {"GPBCOTH", "1.6"}}});
         std::vector<Record> list;
-        for (int n = 1; n <= boards; ++n) list.push_back({{"NO", std::to_string(n)}, {"X", "0"}, {"Y", "0"}, {"Q", "0"}});
+        for (int n = 1; n <= boards; ++n)
+            list.push_back({{"NO", std::to_string(n)}, {"X", n == 2 ? "100" : "0"}, {"Y", n == 2 ? "50" : "0"}, {"Q", "0"}});
         b.Section(8, "BOARD", "BOARD.BOARD", list);
         if (add) add(b);
         std::string error;
@@ -173,6 +175,13 @@ TEST_F(MarkSeqTest, MarkLinesAreStoredByTheirRulesInIdentifierOrder)
         EXPECT_EQ(-1, r->RefMarkIndex[0]);
         EXPECT_EQ(-1, r->LabelPlaceSeqId);
     }
+    // Processing order: other kinds, the global fiducial, ..., the on-part mark last.
+    for (int i = 0; i < 6; ++i) marks->Record(i)->UseFlag = 1;
+    ErrRec e;
+    ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
+    std::vector<std::string> refs;
+    for (int i = 0; i < 6; ++i) refs.push_back(marks->Record(i)->Ref);
+    EXPECT_EQ((std::vector<std::string>{"X2", "EDGE", "GF1", "BF1", "H1", "N1"}), refs);
 }
 
 TEST_F(MarkSeqTest, MissingAndOversizedItemsAreReportedAndReadingGoesOn)
@@ -427,6 +436,59 @@ TEST_F(MarkSeqTest, GettersRefuseIndexesAtOrBeyondTheCount)
     ASSERT_EQ(1, marks->GetProgMarkPosX(0, &x, &e));
     EXPECT_DOUBLE_EQ(0.0, x);
     EXPECT_EQ(-1, marks->GetJogJudgeMarkIndex());
+}
+
+// The used board-1 fiducial is copied to every further board, in board order.
+TEST_F(MarkSeqTest, UsedBoardOneFiducialsAreCopiedForDuplicatedBoards)
+{
+    Load(3, [](testjob::JobBuilder& b) {
+        b.Section(9, "Coordinate", kOrder, Order(2));
+        b.Section(9, "Coordinate", kLines, {Line("1", "F", "1", "BF"), Line("2", "F", "0", "GF")});
+    });
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(1);
+    DupSeqMarkWork work;
+    InitDupSeqMarkWork(&work);
+    ErrRec e;
+    const int32_t order = Data(9, "Coordinate", kOrder);
+    ASSERT_EQ(1, marks->DupSeqCntMarkOrderData(order, &work, &e));
+    ASSERT_EQ(1, marks->DupSeqCountMarkSeqData(Data(9, "Coordinate", kLines), &work, &e));
+    EXPECT_EQ(1u, work.words[0]);  // the board-1 fiducial line
+    ASSERT_EQ(1, marks->DuplicateSeqCreateMarkData(order, &work, &e));
+    ASSERT_EQ(1, marks->SetMarkSeqData(Data(9, "Coordinate", kLines), &e));
+    EXPECT_EQ(2, marks->DupMarkCnt());
+    EXPECT_EQ(4, marks->MarkSeqCnt());
+    for (int i = 0; i < 2; ++i) marks->Record(i)->UseFlag = 1;
+    ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
+    EXPECT_EQ(1, marks->DupMarksBuilt());
+    std::vector<std::pair<std::string, int>> seen;
+    for (int i = 0; i < marks->MarkSeqCnt(); ++i)
+        seen.emplace_back(marks->Record(i)->Ref, marks->Record(i)->BoardNum);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"GF", 0}, {"BF", 1}, {"BF", 2}, {"BF", 3}}), seen);
+    EXPECT_EQ(1, marks->Record(3)->DupFlag);
+    CUnitCoreModuleData::GetInstance(0)->SetDupSeqMode(0);
+}
+
+// Board 2 at (100, 50) on a panel of 250 x 200, mark at (10, 20) on the board.
+TEST_F(MarkSeqTest, PanelCoordinatesFollowTheRotation)
+{
+    struct Case {
+        const char* rotation;
+        double x, y;
+    } const cases[] = {{"0", 110, 70}, {"1", 130, 110}, {"2", 140, 130}, {"3", 70, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        Load(2, {}, c.rotation);
+        MarkSeqRec r = Used("F", 2, "FM", 1);
+        r.PosX = 10;
+        r.PosY = 20;
+        marks->SetRecordsForTest({r});
+        ErrRec e;
+        double x = 0, y = 0;
+        ASSERT_EQ(1, marks->GetProgMarkPosX(0, &x, &e));
+        ASSERT_EQ(1, marks->GetProgMarkPosY(0, &y, &e));
+        EXPECT_DOUBLE_EQ(c.x, x);
+        EXPECT_DOUBLE_EQ(c.y, y);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ int CUnitCoreMarkSeq::Init()
     return 1;
 }
 
-int CUnitCoreMarkSeq::ClearInsideData()
+int CUnitCoreMarkSeq::ClearInsideData(int16_t)
 {
     m_records.Forget();
     m_bsParts.Forget();

@@ -64,7 +64,7 @@ public:
     explicit CUnitCoreMarkSeq(int unitIndex) : UnitCore(unitIndex) {}
 
     int Init() override;
-    int ClearInsideData();
+    int ClearInsideData(int16_t traceHandle = 0);
 
     // ---- Reading (the sequence-data creator) ----
     int CreateMarkData(int32_t data, ErrRec* rec);

@@ -61,15 +61,16 @@ int CUnitCoreMarkSeq::SetUseFlagByPlace(int passType, ErrRec* rec)
     return 1;
 }
 
-// The glue, inspection and solder-inspection units hold no sequences on a
-// module without their heads: their passes find nothing to flag.
+// The glue, inspection and solder-inspection units answer as on a module
+// without their heads: they name no marks, so their passes flag nothing.
 int CUnitCoreMarkSeq::SetUseFlagByGlue(ErrRec*)
 {
     if (m_markLineCnt == 0) return 1;
     PriSortByBrdNum();
     int16_t total = 0;
     if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_eOwnJobArea)) glue->GetProgTotalGlueSeq(&total);
-    return total == 0 ? 1 : 0;
+    static_cast<void>(total);  // no mark names to hand on yet
+    return 1;
 }
 
 int CUnitCoreMarkSeq::SetUseFlagByInspection(ErrRec*)
@@ -79,7 +80,8 @@ int CUnitCoreMarkSeq::SetUseFlagByInspection(ErrRec*)
     int16_t total = 0;
     if (CUnitCoreInspectionSeq* isp = CUnitCoreInspectionSeq::GetInstance(m_eOwnJobArea))
         isp->GetProgTotalInspectionSeq(&total);
-    return total == 0 ? 1 : 0;
+    static_cast<void>(total);  // no mark names to hand on yet
+    return 1;
 }
 
 int CUnitCoreMarkSeq::SetUseFlagBySldIsp(ErrRec*)
@@ -89,7 +91,8 @@ int CUnitCoreMarkSeq::SetUseFlagBySldIsp(ErrRec*)
     int16_t total = 0;
     if (CUnitCoreSolderInspectionSeq* isp = CUnitCoreSolderInspectionSeq::GetInstance(m_eOwnJobArea))
         isp->GetProgTotalSolderInspectionSeq(&total);
-    return total == 0 ? 1 : 0;
+    static_cast<void>(total);  // no mark names to hand on yet
+    return 1;
 }
 
 int CUnitCoreMarkSeq::PriSetFlagByPair(int32_t data, int32_t section, ErrRec* rec)
