@@ -70,7 +70,7 @@ const CCooCoreProdProg::VisionStep CCooCoreProdProg::kVisionSteps[12] = {
      "PriPrgDwnLd4 PrgNG4"},
     {"PriVaSetLMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriVaSetLMarkData>,
      "PriPrgDwnLd4 PrgNG4"},
-    {"PriSetPartsTop2DInfo", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetPartsTop2DInfo>,
+    {"PriSetPartsTop2DInfo", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriSetPartsTop2DInfo>,
      "PriPrgDwnLd4 PrgNG4-2"},
     {"PriSetEMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetEMarkData>,
      "PriPrgDwnLd4 PrgNG4"},

@@ -135,6 +135,8 @@ public:
 
     // ---- Die and TVR vision data (download/vision/ProdProgDieTvrVision.cpp) ----
     int PriSetDieUpperVison(int32_t job, ErrRec* rec);
+    // The shapes with the top 2D-code check, the first ten registered.
+    int PriSetPartsTop2DInfo(int32_t job, ErrRec* rec);
     int PriSetTVRPickUpData(int32_t job, ErrRec* rec);
     int PriSetTVRCheckDirData(int32_t job, ErrRec* rec);
     int PriVaSetPartData_TVR(int16_t shape, VaShapeRef* ref, VaPartResult* r, ErrRec* rec);
@@ -143,6 +145,11 @@ public:
     int PriSetTVRDirPartDataID(const VaShapeRef* ref, const VaPartResult* r, ErrRec* rec);
 
     int IsBlockUpdateBusy() const { return m_blockUpdateBusy; }
+    // The module kind of the index for the vision steps; 0 when unread.
+    int PriModuleKind(uint32_t* kind, ErrRec* rec);
+    // The module kind the vision steps take in place of the module unit's
+    // (0: the unit's); tests reach the kinds no job gives.
+    void SetVisionModuleKindForTest(uint32_t kind) { m_visionKindForTest = kind; }
     int16_t GetUpdatedPartNumIndex() const { return m_updatedPartNumIndex; }
 
     // ---- Checks of the check chain on the units of the index ----
@@ -190,7 +197,6 @@ public:
     int PriSetBSMarkData(ErrRec* rec);
     int PriSetGMarkData(ErrRec* rec);
     int PriVaSetLMarkData(ErrRec* rec);
-    int PriSetPartsTop2DInfo(ErrRec* rec);
     int PriSetHMarkData(ErrRec* rec);
     int PlaceSeqFMarkSetting(int32_t job, ErrRec* rec);
     int PriSetPlaceMarkData(ErrRec* rec);
@@ -237,8 +243,6 @@ private:
     {
         return (this->*Op)(rec) ? StepAnswer::Done : StepAnswer::Failed;
     }
-    // The module kind of the index; 0 when it cannot be read.
-    int PriModuleKind(uint32_t* kind, ErrRec* rec);
     // The part-number index, shape index and shape name of a part number's
     // vision update.
     int PriVaSetPartDataOf(VaCamera camera, int32_t job, int16_t partIndex, ErrRec* rec);
@@ -271,4 +275,5 @@ private:
     int32_t m_maxResult = 0;
     int32_t m_blockUpdateBusy = 0;
     int16_t m_updatedPartNumIndex = -1;
+    uint32_t m_visionKindForTest = 0;
 };

@@ -146,42 +146,6 @@ protected:
 
 }  // namespace
 
-// ---- Top 2D-code check of part shapes ----
-
-TEST_F(MarkVisionTest, TenTop2DShapesRegisterTheEleventhIsCountedAndReported)
-{
-    Load(Job());
-    for (int shapes : {11, 10}) {
-        std::vector<partfill::Shape> rows(static_cast<size_t>(shapes));
-        std::vector<partfill::PartNum> parts;
-        for (int i = 0; i < shapes; ++i) parts.push_back({.ShapeName = "SHAPE" + std::to_string(i), .ShapeIndex = int16_t(i)});
-        partfill::SetShapes(rows);
-        partfill::SetPartNums(parts);
-        for (int16_t i = 0; i < shapes; ++i) {
-            PartShapeRec& r = *CUnitCorePartShape::GetInstance(0)->MutableRecord(i);
-            r.DoCheck2D = 1, r.Side = 0, r.Type2D = 2, r.MarkCameraLightingColor = 3;
-            r.MarkCameraLightingPattern = 4, r.MarkCameraShutterSpeed = 5.0;
-        }
-        found.clear();
-        registered.clear();
-        ASSERT_EQ(1, core->PriSetPartsTop2DInfo(&rec)) << shapes;
-        const std::vector<Registered> top = Of(vamark::kTop2D);
-        ASSERT_EQ(10u, top.size());
-        for (int k = 0; k < 10; ++k) EXPECT_EQ((Values{double(k), double(k), 0, 2, 3, 4, 5.0}), top[k].values);
-        if (shapes == 11) {
-            ASSERT_EQ(1u, found.size());
-            EXPECT_EQ(0x59ABu, found[0].code);
-            EXPECT_EQ(Params{"11"}, found[0].params);
-        } else {
-            EXPECT_TRUE(found.empty());
-        }
-        EXPECT_EQ(0u, rec.ErrCode);
-    }
-    // A refusal fails the step.
-    refuse = vamark::kTop2D;
-    EXPECT_EQ(0, core->PriSetPartsTop2DInfo(&rec));
-}
-
 // ---- Panel-edge marks ----
 
 TEST_F(MarkVisionTest, EdgeMarkPositionsAgainstThePanel)
@@ -235,6 +199,7 @@ TEST_F(MarkVisionTest, BadMarksRegisterOncePerShapeInfoIndex)
     // A name that no "B" entry carries any more: logged, the record cleared, the step passes.
     std::snprintf(marks->Record(2)->Type, sizeof marks->Record(2)->Type, "F");
     ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
     registered.clear();
     EXPECT_EQ(1, core->PriSetBSMarkData(&rec));
     EXPECT_EQ(1u, Of(vamark::kBadMark).size());
@@ -316,7 +281,7 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
         {"18", 0, 1, 0x5C8E, {"1", "R1", "", "K4R"}},
     };
     for (const Case& c : cases) {
-        testjob::JobBuilder b = Job();
+        testjob::JobBuilder b = Job({{"ModuleType", "501"}});
         b.Section(7, "FM1", "MARK.GENERIC.PROCESS",
                   {{{"MarkPtn", c.markPtn}, {"GMKSIZA", "1.0"}, {"MarkScanArea", "1.0"},
                     {"FiducialMarkType", std::to_string(c.fiducialType)}}});

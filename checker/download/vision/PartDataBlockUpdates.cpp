@@ -8,7 +8,6 @@
 
 #include "CCooCoreCrePartData.h"
 #include "CCooCoreProdProg.h"
-#include "CUnitCoreModuleData.h"
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartPackage.h"
 #include "CUnitCorePartShape.h"
@@ -115,7 +114,7 @@ const char* CCooCoreCrePartData::PriShapeOverride() const
 {
     uint32_t kind = 0;
     ErrRec e;
-    if (CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index)) module->GetProgModuleKind(&kind, &e);
+    if (CCooCoreProdProg* prog = CCooCoreProdProg::Existing(m_index)) prog->PriModuleKind(&kind, &e);
     return kind == 6 || kind == 7 ? "PARTSHAPE.OVERRIDE_ORB" : "PARTSHAPE.OVERRIDE_ZEP";
 }
 

@@ -137,6 +137,75 @@ int CCooCoreProdProg::PriSetDieUpperVison(int32_t job, ErrRec* rec)
     return 1;
 }
 
+// ---- Top 2D-code check of the part shapes ---------------------------------------------------------
+
+int CCooCoreProdProg::PriSetPartsTop2DInfo(int32_t, ErrRec* rec)
+{
+    constexpr int kSlots = 10;
+    ChkTrace("PriSetPartsTop2DInfo PrgSt");
+    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
+    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
+    int16_t total = 0;
+    if (!parts || !shapes || !parts->GetProgTotalPartShape(&total, rec)) {
+        ChkTrace("PriSetPartsTop2DInfo PrgNG1");
+        return 0;
+    }
+    if (total == 0) {
+        ChkTrace("PriSetPartsTop2DInfo PrgOK0");
+        return 1;
+    }
+    int counted = 0;
+    for (int16_t i = 0; i < total; ++i) {
+        int32_t check = 0;
+        if (!shapes->GetProgDoTop2DCheck(i, &check, rec)) {
+            ChkTrace("PriSetPartsTop2DInfo PrgNG2");
+            return 0;
+        }
+        if (check != 1) continue;
+        if (counted < kSlots) {
+            int16_t type = 0, colour = 0, pattern = 0;
+            double shutter = 0;
+            if (!shapes->GetProg2DType(i, &type, rec)) {
+                ChkTrace("PriSetPartsTop2DInfo PrgNG3");
+                return 0;
+            }
+            if (!shapes->GetProgMarkCameraShutterSpeed(i, &shutter, rec)) {
+                ChkTrace("PriSetPartsTop2DInfo PrgNG4");
+                return 0;
+            }
+            if (!shapes->GetProgMarkCameraLightingColor(i, &colour, rec)) {
+                ChkTrace("PriSetPartsTop2DInfo PrgNG5");
+                return 0;
+            }
+            if (!shapes->GetProgMarkCameraLightingPattern(i, &pattern, rec)) {
+                ChkTrace("PriVaSetLMarkData PrgNG8");
+                return 0;
+            }
+            const int jobArea = m_index / 2;
+            ChkTrace("===== TopParts2DInfo =====");
+            ChkTrace2Int("2DIndex,ShapeIdx", counted, i);
+            ChkTrace2Int("JobArea,CodeType", jobArea, type);
+            ChkTrace2Int("LightColor,LightingPattern", colour, pattern);
+            ChkTraceDouble("ShutterSpeed", shutter);
+            if (!VaSetTop2DInfoWrapper(counted, i, jobArea, type, colour, pattern, shutter, rec)) {
+                ChkTrace("PriVaSetLMarkData PrgNG9");
+                return 0;
+            }
+        }
+        ++counted;
+    }
+    if (counted <= kSlots) {
+        ChkTrace("PriVaSetLMarkData PrgOK");
+        return 1;
+    }
+    ErrSet(rec, 0x59AB, 0);
+    const std::string count = std::to_string(counted);
+    const char* texts[] = {count.c_str()};
+    ReportErrorNG("PriSetPartsTop2DInfo", 1, texts, rec);
+    ErrClear(rec);
+    return 1;
+}
+
 // ---- TVR -----------------------------------------------------------------------------------------
 
 // The shapes that use TVR at pick-up (or, direction, check their direction):
@@ -180,13 +249,12 @@ int TvrShapeAndKey(CCooCoreProdProg& prog, int unitIndex, int16_t shape, VaShape
                    ErrRec* rec)
 {
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(unitIndex);
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(unitIndex);
     if (!shapes || !shapes->GetProgShapeName(shape, ref->shapeName, rec)) {
         ChkTrace("!!!GetShapeName");
         return 0;
     }
     uint32_t kind = 0;
-    if (!module || !module->GetProgModuleKind(&kind, rec)) {
+    if (!prog.PriModuleKind(&kind, rec)) {
         ChkTrace("!!!GetModuleKind");
         return 0;
     }
@@ -196,7 +264,6 @@ int TvrShapeAndKey(CCooCoreProdProg& prog, int unitIndex, int16_t shape, VaShape
         ErrSet(rec, kNoMachineLine, 0);
         return 0;
     }
-    (void)prog;
     return 1;
 }
 

@@ -1,5 +1,5 @@
 // Mark vision data of the production program: fiducial, bad, glue-check,
-// label, top 2D-code, panel-height and place-deviate marks handed to the
+// label, panel-height and place-deviate marks handed to the
 // vision processor, and the placements corrected by a single fiducial mark.
 #include <cctype>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
-#include "CUnitCorePartNum.h"
 #include "CUnitCorePartShape.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CodeText.h"
@@ -27,7 +26,6 @@ namespace {
 constexpr int kFMarkNamesPerArea = 32;
 constexpr int kBSMarkSlots = 8;
 constexpr int kGMarkSlots = 8;
-constexpr int kTop2DSlots = 10;
 constexpr int kHeightMarkKeyStep = 1036;
 constexpr uint32_t kBSMarkCount = 0x2101;
 
@@ -275,51 +273,6 @@ int CCooCoreProdProg::PriVaSetLMarkData(ErrRec* rec)
     }
     ChkTrace("PriVaSetLMarkData PrgOK");
     return 1;
-}
-
-int CCooCoreProdProg::PriSetPartsTop2DInfo(ErrRec* rec)
-{
-    ChkTrace("PriSetPartsTop2DInfo PrgSt");
-    CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
-    CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
-    int16_t total = 0;
-    if (!parts || !parts->GetProgTotalPartShape(&total, rec)) return Fail("PriSetPartsTop2DInfo PrgNG1");
-    if (total <= 0) {
-        ChkTrace("PriSetPartsTop2DInfo PrgOK0");
-        return 1;
-    }
-    const int jobArea = GetJobAreaOfUnit(m_index);
-    int counted = 0;
-    for (int16_t i = 0; i < total; ++i) {
-        int32_t check = 0;
-        if (!shapes || !shapes->GetProgDoTop2DCheck(i, &check, rec)) return Fail("PriSetPartsTop2DInfo PrgNG2");
-        if (check != 1) continue;
-        if (counted >= kTop2DSlots) {
-            ++counted;
-            continue;
-        }
-        int16_t codeType = 0, color = 0, pattern = 0;
-        double shutter = 0;
-        if (!shapes->GetProg2DType(i, &codeType, rec)) return Fail("PriSetPartsTop2DInfo PrgNG3");
-        if (!shapes->GetProgMarkCameraShutterSpeed(i, &shutter, rec)) return Fail("PriSetPartsTop2DInfo PrgNG4");
-        if (!shapes->GetProgMarkCameraLightingColor(i, &color, rec)) return Fail("PriSetPartsTop2DInfo PrgNG5");
-        if (!shapes->GetProgMarkCameraLightingPattern(i, &pattern, rec)) return Fail("PriVaSetLMarkData PrgNG8");
-        ChkTrace("===== TopParts2DInfo =====");
-        ChkTrace2Int("2DIndex,ShapeIdx", counted, i);
-        ChkTrace2Int("JobArea,CodeType", jobArea, codeType);
-        ChkTrace2Int("LightColor,LightingPattern", color, pattern);
-        ChkTraceDouble("ShutterSpeed", shutter);
-        if (!VaRegisterMarkData(vamark::kTop2D, jobArea,
-                                {double(counted), double(i), double(jobArea), double(codeType), double(color),
-                                 double(pattern), shutter}))
-            return Fail("PriVaSetLMarkData PrgNG9");
-        ++counted;
-    }
-    if (counted <= kTop2DSlots) {
-        ChkTrace("PriVaSetLMarkData PrgOK");
-        return 1;
-    }
-    return ReportFinding(0x59AB, 0, {Fmt("%d", counted).c_str()}, rec);
 }
 
 int CCooCoreProdProg::PriSetHMarkData(ErrRec* rec)

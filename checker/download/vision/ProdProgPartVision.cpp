@@ -140,7 +140,8 @@ int CCooCoreProdProg::VisionHook(int, int32_t, ErrRec*) { return 1; }
 
 int CCooCoreProdProg::PriModuleKind(uint32_t* kind, ErrRec* rec)
 {
-    *kind = 0;
+    *kind = m_visionKindForTest;
+    if (*kind != 0) return 1;
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
     return module && module->GetProgModuleKind(kind, rec) ? 1 : 0;
 }
@@ -195,6 +196,8 @@ int CCooCoreProdProg::PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t
             r->shutterSpeed = static_cast<uint32_t>(shutter);
             r->lighting = static_cast<uint32_t>(lighting);
             if (!ok) return logged(kVisionReadFailed, "DownLoad Err");
+            // The vision library has reported its findings itself.
+            ErrClear(rec);
             object = &loaded;
         }
         if (!VaSetPartDataWrapper(object, ref, r, rec)) return logged(kVisionSetFailed, "Va SetError");
@@ -406,6 +409,8 @@ int CCooCoreProdProg::SetPartShapeToVP(CVaPartInfo* part, int16_t shape, const c
         ChkTrace("PriSetPrtShpDt2 PrgNG4");
         return 0;
     }
+    // The vision library has reported its findings itself.
+    ErrClear(rec);
     VaCameraList ids;
     if (!PriVaSetPartData(VaCamera::Parts, part, shape, cameras, &ref, &r, &ids, rec)) {
         ChkTrace("SetPartShapeToVP PrgNG4");

@@ -42,3 +42,9 @@ struct VaCameraList {
 
 // The two camera kinds whose results reach the part numbers.
 enum class VaCamera { Parts, OnTheFly };
+
+// The writer's rows, in order (for the table's test): the count, each row's
+// number and its failure trace for a camera (null: no such row).
+int VaWriterRowCount();
+int VaWriterRowNumber(int i);
+const char* VaWriterRowTrace(int i, VaCamera camera);

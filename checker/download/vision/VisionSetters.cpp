@@ -103,6 +103,21 @@ int SetPartShape_TVRDirChkWrapper(const CVaTVRDirInfo* dir, const VaShapeRef* sh
     return Register(reg);
 }
 
+int VaSetTop2DInfoWrapper(int index2D, int shapeIndex, int jobArea, int16_t type2D, int16_t lightingColor,
+                          int16_t lightingPattern, double shutterSpeed, ErrRec*)
+{
+    VaRegistration reg;
+    reg.setter = "VaSetTop2DInfoWrapper";
+    reg.index2D = index2D;
+    reg.shapeIndex = shapeIndex;
+    reg.jobArea = jobArea;
+    reg.type2D = type2D;
+    reg.lightingColor = lightingColor;
+    reg.lightingPattern = lightingPattern;
+    reg.shutterSpeed = shutterSpeed;
+    return Register(reg);
+}
+
 int NozzleShapeUpdateStub(int32_t, const void* record, int unitIndex, ErrRec*)
 {
     VaRegistration reg;
