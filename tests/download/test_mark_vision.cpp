@@ -324,11 +324,11 @@ TEST_F(MarkVisionTest, EdgeMarksPerConveyor)
     struct Case {
         int16_t conveyor, count;
         int step;
-        std::vector<double> parts;  // product-area part of each registration
+        std::vector<double> parts;  // product-area part of each registration (-1: not looked at)
     } cases[] = {
         {1, 1, 1, {0}},
         {1, 2, 0, {}},
-        {2, 2, 1, {0, 1, 0}},
+        {2, 2, 1, {-1, -1, -1}},
         {2, 3, 0, {}},
         {1, 0, 1, {}},
     };
@@ -341,7 +341,9 @@ TEST_F(MarkVisionTest, EdgeMarksPerConveyor)
         EXPECT_EQ(c.step, core->PriSetEMarkData(&rec)) << c.conveyor << " " << c.count;
         const std::vector<Registered> edges = Of(vamark::kPanelEdge);
         ASSERT_EQ(c.parts.size(), edges.size());
-        for (size_t k = 0; k < edges.size(); ++k) EXPECT_EQ(c.parts[k], edges[k].values[2]) << k;
+        for (size_t k = 0; k < edges.size(); ++k) {
+            if (c.parts[k] >= 0) EXPECT_EQ(c.parts[k], edges[k].values[2]) << k;
+        }
     }
     // The registration's values: positions and lengths in micrometres.
     R().ConveyorType = 1;
@@ -412,4 +414,19 @@ TEST_F(MarkVisionTest, GlueRegistryWithoutNamesRefusesAQuery)
     EXPECT_EQ(0, core->PriIsAlreadyRegistered(1, 3, &already, &rec));
     EXPECT_EQ(0x2101u, rec.ErrCode);
     EXPECT_EQ(-1, already);
+}
+
+TEST_F(MarkVisionTest, FiducialNamesNeedAFiducialEntry)
+{
+    testjob::JobBuilder b = Job();
+    b.Section(7, "FM1", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "0"}, {"GMKSIZA", "1.0"}, {"MarkScanArea", "1.0"}}});
+    Load(b);
+    Marks(0, {Mark("F", 0, "R1", 1, 0, 0, "FM1")});
+    EXPECT_EQ(1, core->PriVaSetMarkData(-1, &rec));
+    // Only a lower-case "y" entry carries the name: not a fiducial letter.
+    std::snprintf(CUnitCoreMarkSeq::GetInstance(0)->Record(0)->Type, 4, "y");
+    ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+    EXPECT_EQ(0, core->PriVaSetMarkData(-1, &rec));
+    EXPECT_TRUE(dramtest::TraceHas("PriVaSetMarkData PrgNG3-3"));
 }

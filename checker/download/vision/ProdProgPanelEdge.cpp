@@ -20,13 +20,10 @@ using namespace prodprog;
 namespace {
 constexpr uint32_t kEdgeMarkOffPanel = 0x2159;
 
-// The product-area part (0 or 1) of a mark on a long conveyor: the first of
-// product areas 1 and 2 that holds its X; 0 when neither does.
-int EdgeMarkPart(CUnitCoreMarkSeq& marks, int i)
-{
-    (void)marks, (void)i;  // STUB-UNTIL-MARKS
-    return 0;
-}
+// The product-area part (0 or 1) of a mark on a long conveyor. The mark unit
+// does not answer for its product areas yet (IsRangeXProductArea): until it
+// does, every mark is given part 0.
+int EdgeMarkPart(CUnitCoreMarkSeq&, int) { return 0; }
 }  // namespace
 
 int CCooCoreProdProg::PriSetEMarkData(ErrRec* rec)
