@@ -342,7 +342,8 @@ TEST_F(MarkVisionTest, EdgeMarksPerConveyor)
         const std::vector<Registered> edges = Of(vamark::kPanelEdge);
         ASSERT_EQ(c.parts.size(), edges.size());
         for (size_t k = 0; k < edges.size(); ++k) {
-            if (c.parts[k] >= 0) EXPECT_EQ(c.parts[k], edges[k].values[2]) << k;
+            if (c.parts[k] < 0) continue;
+            EXPECT_EQ(c.parts[k], edges[k].values[2]) << k;
         }
     }
     // The registration's values: positions and lengths in micrometres.
