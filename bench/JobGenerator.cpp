@@ -209,10 +209,20 @@ bool Generator::Record(const Json& def, const Scope& s, JobSection& section)
 
 bool Generator::Section(const std::string& path, const Json& def, const Scope& outer, JobBlock& block)
 {
-    if (!def.is_object() || !def.contains("each") || !def.contains("record") || !def["record"].is_object())
-        return Fail(path + ": needs \"each\" and a \"record\" object");
+    const bool many = def.is_object() && def.contains("records");
+    if (!def.is_object() || !def.contains("each") ||
+        !(many ? def["records"].is_array() : def.contains("record") && def["record"].is_object()))
+        return Fail(path + ": needs \"each\" and a \"record\" object or a \"records\" list");
     const std::string each = def["each"].get<std::string>();
-    const Json& record = def["record"];
+    // Each repetition writes the record, or every record of the list in order.
+    auto records = [&](const Scope& s, JobSection& section) {
+        if (!many) return Record(def["record"], s, section);
+        for (const Json& r : def["records"]) {
+            if (!r.is_object()) return Fail(path + ": \"records\" holds record objects");
+            if (!Record(r, s, section)) return false;
+        }
+        return true;
+    };
     // A path with a module in it is one section per module.
     const bool perModule = path.find("{module}") != std::string::npos;
     if (perModule && each != "module") return Fail(path + ": a section per module repeats per module");
@@ -220,14 +230,14 @@ bool Generator::Section(const std::string& path, const Json& def, const Scope& o
         return Each("module", outer, [&](const Scope& s) {
             JobSection section;
             if (!Fill(path, s, section.path)) return false;
-            if (!Record(record, s, section)) return false;
+            if (!records(s, section)) return false;
             block.sections.push_back(std::move(section));
             return true;
         });
     }
     JobSection section;
     if (!Fill(path, outer, section.path)) return false;
-    if (!Each(each, outer, [&](const Scope& s) { return Record(record, s, section); })) return false;
+    if (!Each(each, outer, [&](const Scope& s) { return records(s, section); })) return false;
     block.sections.push_back(std::move(section));
     return true;
 }

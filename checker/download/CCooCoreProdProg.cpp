@@ -62,22 +62,30 @@ void RetryPause(uint32_t ms)
 }  // namespace
 
 const CCooCoreProdProg::VisionStep CCooCoreProdProg::kVisionSteps[12] = {
-    {"PriVaSetMarkData", nullptr, "PriPrgDwnLd4 PrgNG2"},
-    {"PriSetBSMarkData", nullptr, "PriPrgDwnLd4 PrgNG3"},
-    {"PriSetGMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
-    {"PriVaSetLMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
+    {"PriVaSetMarkData", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriVaSetMarkData>,
+     "PriPrgDwnLd4 PrgNG2"},
+    {"PriSetBSMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetBSMarkData>,
+     "PriPrgDwnLd4 PrgNG3"},
+    {"PriSetGMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetGMarkData>,
+     "PriPrgDwnLd4 PrgNG4"},
+    {"PriVaSetLMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriVaSetLMarkData>,
+     "PriPrgDwnLd4 PrgNG4"},
     {"PriSetPartsTop2DInfo", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriSetPartsTop2DInfo>,
      "PriPrgDwnLd4 PrgNG4-2"},
-    {"PriSetEMarkData", nullptr, "PriPrgDwnLd4 PrgNG4"},
-    {"PriSetHMarkData", nullptr, "PriPrgDwnLd4 PrgNG6"},
+    {"PriSetEMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetEMarkData>,
+     "PriPrgDwnLd4 PrgNG4"},
+    {"PriSetHMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetHMarkData>,
+     "PriPrgDwnLd4 PrgNG6"},
     {"PriSetDieUpperVison", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriSetDieUpperVison>,
      "PriPrgDwnLd4 PrgNG7"},
     {"PriSetTVRPickUpData", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriSetTVRPickUpData>,
      "PriPrgDwnLd4 PrgNG7-1"},
     {"PriSetTVRCheckDirData", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PriSetTVRCheckDirData>,
      "PriPrgDwnLd4 PrgNG7-2"},
-    {"PlaceSeqFMarkSetting", nullptr, "PriPrgDwnLd4 PrgNG9"},
-    {"PriSetPlaceMarkData", nullptr, "PriPrgDwnLd4 PrgNG10"},
+    {"PlaceSeqFMarkSetting", &CCooCoreProdProg::VisionStepOf<&CCooCoreProdProg::PlaceSeqFMarkSetting>,
+     "PriPrgDwnLd4 PrgNG9"},
+    {"PriSetPlaceMarkData", &CCooCoreProdProg::VisionStepOfUnits<&CCooCoreProdProg::PriSetPlaceMarkData>,
+     "PriPrgDwnLd4 PrgNG10"},
 };
 
 // ---- Instances --------------------------------------------------------------------

@@ -192,6 +192,25 @@ public:
     int PriCompareLightingPattern(int16_t partIndex, int32_t value, char* slot, ErrRec* rec);
     int PriChkSoftPickPlace(ErrRec* rec);
 
+    // ---- Mark vision data (download/vision/ProdProgMarkVision.cpp) ----
+    int PriVaSetMarkData(int32_t job, ErrRec* rec);
+    int PriSetBSMarkData(ErrRec* rec);
+    int PriSetGMarkData(ErrRec* rec);
+    int PriVaSetLMarkData(ErrRec* rec);
+    int PriSetHMarkData(ErrRec* rec);
+    int PlaceSeqFMarkSetting(int32_t job, ErrRec* rec);
+    int PriSetPlaceMarkData(ErrRec* rec);
+    // The registry of glue-check mark names of the glue-mark step: mode 0
+    // resets it to the glue unit's name count; any other mode looks markIndex
+    // up (*already := 1) or enters it in the first free slot (*already := 0).
+    int PriIsAlreadyRegistered(int mode, int16_t markIndex, int* already, ErrRec* rec);
+    // ---- Panel-edge marks (download/vision/ProdProgPanelEdge.cpp) ----
+    int PriSetEMarkData(ErrRec* rec);
+    int PriCreatePanelEdgeInfo(int markIndex, int jobArea, int part, ErrRec* rec);
+    // 1 unless the panel size cannot be read; a point off the panel is
+    // reported (0x2159).
+    int PriChkPanelEdgeXY(double x, double y, ErrRec* rec);
+
 private:
     template <class, int> friend class DRamInstanceTable;
     using Table = DRamInstanceTable<CCooCoreProdProg, kInstances>;
@@ -213,11 +232,16 @@ private:
     int PriProgInfoReady(const void* out, const char* where, ErrRec* rec) const;
 
     int PriDataCheck(int mode, ErrRec* rec);
-    // A vision step of the download as a step of kVisionSteps.
+    // A step of kVisionSteps that takes the job handle, and one that does not.
     template <int (CCooCoreProdProg::*Op)(int32_t, ErrRec*)>
     StepAnswer VisionStepOf(const int32_t& job, ErrRec* rec)
     {
         return (this->*Op)(job, rec) ? StepAnswer::Done : StepAnswer::Failed;
+    }
+    template <int (CCooCoreProdProg::*Op)(ErrRec*)>
+    StepAnswer VisionStepOfUnits(const int32_t&, ErrRec* rec)
+    {
+        return (this->*Op)(rec) ? StepAnswer::Done : StepAnswer::Failed;
     }
     // The part-number index, shape index and shape name of a part number's
     // vision update.

@@ -180,6 +180,8 @@ TEST(JobGenerator, RefusesATemplateMistake)
         {R"({"kind": 17, "name": "{model}", "sections": {"A.B": {"each": "job", "record": {"X": "{open"}}}})",
          "unclosed"},
         {R"({"kind": 17, "name": "{model}", "sections": {"A.B": {"record": {"X": "1"}}}})", "each"},
+        {R"({"kind": 17, "name": "{model}", "sections": {"A.B": {"each": "job", "records": [{"X": "1"}, 2]}}})",
+         "record objects"},
         {R"({"kind": 4, "name": "{part}", "each": "board", "sections": {}})", "per board"},
     };
     for (const auto& c : cases) {

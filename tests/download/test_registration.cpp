@@ -185,6 +185,13 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
     }
     // The placement order table is built: its step runs and traces no skip.
     EXPECT_EQ(-1, indexOf("CreatePlaceOrderTable"));
-    // The marks are read: their step runs and traces no skip.
-    EXPECT_EQ(-1, indexOf("PriMarkSeq"));
+    // The sequence creator's mark step runs before the first vision step.
+    auto firstLine = [](const std::string& prefix) {
+        const Lines all = dramtest::TraceBodies();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].rfind(prefix, 0) == 0) return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_GE(firstLine("PriMarkSeq"), 0);
+    EXPECT_LT(firstLine("PriMarkSeq"), firstLine("PriVaSetMarkData PrgSt"));
 }

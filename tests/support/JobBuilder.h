@@ -131,7 +131,8 @@ public:
                           {"GSQX", x},    {"GSQY", "5.0"},  {"Class", "1"},    {"GSQSS", "0"}};
         };
         Section(9, "Coordinate", path + "MARK", {mark("901", "FM1", "5.0"), mark("902", "FM2", "95.0")});
-        return Section(7, "FMARK", "Mark.GENERIC.PROCESS", {{{"MarkScanArea", "3.0"}}});
+        return Section(7, "FMARK", "Mark.GENERIC.PROCESS",
+                       {{{"MarkScanArea", "3.0"}, {"MarkPtn", "1"}, {"GMKSIZA", "1.0"}, {"GMKSIZB", "1.0"}, {"MarkIsolation", "0.3"}}});
     }
     // A part number's PARTNO block: its shape (named as the part number, a
     // clean PARTSHAPE block) and its package.

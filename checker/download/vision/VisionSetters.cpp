@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CJobAreaManager.h"
+#include "CVaMarkInfo.h"
 #include "CVaPartInfo.h"
 #include "ChkTrace.h"
 #include "VaPartRecords.h"
@@ -21,6 +22,7 @@ int Register(const VaRegistration& r) { return Recorder() ? (Recorder()(r) != 0 
 }  // namespace
 
 void SetVaRecorder(VaRecorder recorder) { Recorder() = std::move(recorder); }
+int VaRegister(const VaRegistration& r) { return Register(r); }
 
 int VaSetPartDataWrapper(CVaPartInfo* part, const VaShapeRef* shape, VaPartResult* r, ErrRec*)
 {
@@ -116,8 +118,47 @@ int VaSetTop2DInfoWrapper(int index2D, int shapeIndex, int jobArea, int16_t type
     return Register(reg);
 }
 
-int NozzleShapeUpdateStub(int32_t, const void*, int unitIndex, ErrRec*)
+int NozzleShapeUpdateStub(int32_t, const void* record, int unitIndex, ErrRec*)
 {
-    (void)GetJobAreaOfUnit(unitIndex);
+    VaRegistration reg;
+    reg.setter = "NozzleShapeUpdateStub";
+    reg.jobArea = GetJobAreaOfUnit(unitIndex);
+    reg.object = record;
+    return Register(reg);
+}
+
+// ---- Mark and panel-edge registrations ----
+
+namespace {
+constexpr const char* kMarkOverride = "OVERRIDE_ZEP";
+}
+
+int VaRegisterMarkData(const char* registration, int jobArea, std::initializer_list<double> values)
+{
+    VaRegistration reg;
+    reg.setter = registration;
+    reg.jobArea = jobArea;
+    reg.values.assign(values.begin(), values.end());
+    return Register(reg);
+}
+
+int FMarkShapeWrapper(int32_t, int32_t job, const char* markName, double, double, int32_t, int32_t, int32_t, int16_t,
+                      int32_t, int32_t, int32_t, int16_t, int32_t, ErrRec* rec)
+{
+    int ok = 1;
+    CVaMarkInfo mark(job, markName, kMarkOverride, rec, &ok);
+    if (!ok) ChkTrace("False:FMarkShapeWrappere");
+    return 1;
+}
+
+int SetAngleCorrectable(int32_t, int32_t job, const char* markName, int* out, ErrRec* rec)
+{
+    int ok = 1;
+    CVaMarkInfo mark(job, markName, kMarkOverride, rec, &ok);
+    if (!ok) {
+        ChkTrace("NG1:SetAngleCorrectable");
+        return 0;
+    }
+    if (out) *out = mark.IsValidPolygonMark();
     return 1;
 }

@@ -637,3 +637,14 @@ int CUnitCoreGlueSeq::SetGMarkData(int16_t traceId, int32_t data, int slot, ErrR
     ChkTraceReturn(m_traceHandle, traceId, "SetGMarkData PrgNOK");
     return 1;
 }
+
+void CUnitCoreGlueSeq::SetRecordsForTest(const std::vector<GlueSeqRec>& records)
+{
+    ClearInsideData();
+    const int n = static_cast<int>(records.size());
+    if (n == 0 || !m_records.Take(GetPrgArea(), n, &InitGlueSeqRec)) return;
+    for (int k = 0; k < n; ++k) *m_records.At(k) = records[static_cast<size_t>(k)];
+    m_total = static_cast<uint16_t>(n);
+    ErrRec e;
+    PriCountGlueChkMarkName(&e);
+}

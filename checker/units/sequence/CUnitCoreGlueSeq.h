@@ -5,6 +5,7 @@
 // the glue checks (GlueSeqChecks.cpp).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "ItemRow.h"
 #include "SeqLineReader.h"
@@ -44,6 +45,9 @@ public:
     int GetProgGMarkName(int slot, char* out, ErrRec* rec) const;  // 32 bytes
     int AllocGMarkMono(int16_t traceId, ErrRec* rec);
     int SetGMarkData(int16_t traceId, int32_t data, int slot, ErrRec* rec);
+    // Test seam: records straight into the unit, their glue-check mark names
+    // counted as the reading counts them.
+    void SetRecordsForTest(const std::vector<GlueSeqRec>& records);
 
     // ---- Order and search (the pin reader sorts by id and back) ----
     int SortBySeqId(int16_t traceId = 0);

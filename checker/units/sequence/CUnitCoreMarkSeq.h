@@ -157,6 +157,7 @@ public:
         m_heightMarks[0] = first;
         m_heightMarks[1] = second;
     }
+    void SetEdgeMarkCountForTest(int16_t count) { m_edgeMarks[0] = m_edgeMarks[1] = count; }
 
     // Item setters with logic (rows).
     int PriSetMarkBoardNum(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
