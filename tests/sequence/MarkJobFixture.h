@@ -8,24 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "../device/DeviceFixture.h"
 #include "CCooCoreCreMachineConfig.h"
 #include "CCooCoreCreSeqData.h"
 #include "CDataCheckEngine.h"
 #include "CUnitCoreMarkGroupSeq.h"
 #include "CUnitCoreMarkSeq.h"
 #include "DataUnits.h"
+#include "SeqCreatorFixture.h"
 
 namespace marktest {
 
 using testjob::Record;
-using Params = std::vector<std::string>;
+using seqtest::Finding;
+using seqtest::Params;
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
 
 // A mark as the mark unit holds it after the download (used).
 inline MarkSeqRec MarkRec(const char* type, int16_t board, const char* ref, int32_t id, double x, double y,
@@ -51,35 +47,13 @@ struct Line {
     std::string panelX = "250.0", panelY = "200.0";
 };
 
-class MarkJobTest : public DeviceUnitTest {
+class MarkJobTest : public seqtest::SeqCreatorTest {
 protected:
     void SetUp() override
     {
-        DeviceUnitTest::SetUp();
-        for (const DataUnitRow& u : kDataUnits)
-            if (u.built) u.bind(0);
-        config = CCooCoreCreMachineConfig::GetInstance(0);
-        creator = CCooCoreCreSeqData::GetInstance(0);
-        config->Init();
-        creator->Init();
+        SeqCreatorTest::SetUp();
         groups = CUnitCoreMarkGroupSeq::GetInstance(0);
         marks = CUnitCoreMarkSeq::GetInstance(0);
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
-    }
-    void TearDown() override
-    {
-        CDataCheckEngine::SetReportObserver({});
-        creator->ClearSeqData();
-        DeviceUnitTest::TearDown();
     }
 
     // One module with one placement on board 1 (so that the job area has sequences).
@@ -117,31 +91,14 @@ protected:
     // marks given to the mark unit as they stand after a download.
     void Download(const testjob::JobBuilder& job, const std::vector<MarkSeqRec>& markRecs)
     {
-        std::string error;
-        ASSERT_TRUE(job.LoadInto(store, &error)) << error;
-        creator->ClearSeqData();
-        config->ClearMachineConfig();
-        ErrRec e;
-        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
-        ASSERT_EQ(StepAnswer::Done, creator->CreateSeqData(0, -1, 0, "ZX", &e));
+        ASSERT_EQ(StepAnswer::Done, SeqCreatorTest::Download(job));
         marks->SetRecordsForTest(markRecs);
         found.clear();
         rec = {};
     }
-    std::vector<Finding> Of(uint32_t code) const
-    {
-        std::vector<Finding> out;
-        for (const Finding& f : found)
-            if (f.code == code) out.push_back(f);
-        return out;
-    }
 
-    CCooCoreCreMachineConfig* config = nullptr;
-    CCooCoreCreSeqData* creator = nullptr;
     CUnitCoreMarkGroupSeq* groups = nullptr;
     CUnitCoreMarkSeq* marks = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
 };
 
 }  // namespace marktest

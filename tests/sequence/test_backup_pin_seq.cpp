@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../device/DeviceFixture.h"
 #include "BackupPinGeometry.h"
 #include "CCooCoreCreMachineConfig.h"
 #include "CCooCoreCreSeqData.h"
@@ -15,11 +14,13 @@
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreGlueSeq.h"
 #include "DataUnits.h"
+#include "SeqCreatorFixture.h"
 
 namespace {
 
 using testjob::Record;
-using Params = std::vector<std::string>;
+using seqtest::Finding;
+using seqtest::Params;
 
 // ---- Geometry ---------------------------------------------------------------------------
 
@@ -167,10 +168,6 @@ TEST(BackupPinGeometry, ReportAxisFollowsRotation)
 
 // ---- Pins read through the creator -----------------------------------------------------------
 
-struct Finding {
-    uint32_t code;
-    Params params;
-};
 
 // One pin line.
 struct Pin {
@@ -191,35 +188,12 @@ struct Line {
     Record process;                    // further items of the line's process section
 };
 
-class BackupPinTest : public DeviceUnitTest {
+class BackupPinTest : public seqtest::SeqCreatorTest {
 protected:
     void SetUp() override
     {
-        DeviceUnitTest::SetUp();
-        for (const DataUnitRow& u : kDataUnits)
-            if (u.built) u.bind(0);
-        config = CCooCoreCreMachineConfig::GetInstance(0);
-        creator = CCooCoreCreSeqData::GetInstance(0);
-        config->Init();
-        creator->Init();
+        SeqCreatorTest::SetUp();
         pins = CUnitCoreBackupPinSeq::GetInstance(0);
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        testhost::Clear();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
-    }
-    void TearDown() override
-    {
-        CDataCheckEngine::SetReportObserver({});
-        creator->ClearSeqData();
-        DeviceUnitTest::TearDown();
     }
 
     // One module with one placement (id 1) and the pins of the line.
@@ -276,37 +250,9 @@ protected:
         return b;
     }
 
-    StepAnswer Download(const Line& l)
-    {
-        std::string error;
-        EXPECT_TRUE(Job(l).LoadInto(store, &error)) << error;
-        creator->ClearSeqData();
-        config->ClearMachineConfig();
-        ErrRec e;
-        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
-        found.clear();
-        ErrRec rec;
-        return creator->CreateSeqData(0, -1, 0, "ZX", &rec);
-    }
+    StepAnswer Download(const Line& l) { return SeqCreatorTest::Download(Job(l)); }
 
-    std::vector<Finding> Of(uint32_t code) const
-    {
-        std::vector<Finding> out;
-        for (const Finding& f : found)
-            if (f.code == code) out.push_back(f);
-        return out;
-    }
-    std::string Codes() const
-    {
-        std::string s;
-        for (const Finding& f : found) s += " " + std::to_string(f.code);
-        return s;
-    }
-
-    CCooCoreCreMachineConfig* config = nullptr;
-    CCooCoreCreSeqData* creator = nullptr;
     CUnitCoreBackupPinSeq* pins = nullptr;
-    std::vector<Finding> found;
 };
 
 TEST_F(BackupPinTest, PinsAreTakenInMachineCoordinatesAndInsertOrder)

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../device/DeviceFixture.h"
 #include "CCooCoreCreMachineConfig.h"
 #include "CCooCoreCreSeqData.h"
 #include "CDataCheckEngine.h"
@@ -14,17 +13,13 @@
 #include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreInspectionSeq.h"
 #include "DataUnits.h"
+#include "SeqCreatorFixture.h"
 
 namespace {
 
 using testjob::Record;
-using Params = std::vector<std::string>;
-
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
+using seqtest::Finding;
+using seqtest::Params;
 
 // One sequence: its id, its order items and its coordinate line.
 struct Seq {
@@ -51,38 +46,19 @@ Record GlueLine(const std::string& id, const std::string& ref, Record more = {})
     return r;
 }
 
-class GlueInspectionTest : public DeviceUnitTest {
+class GlueInspectionTest : public seqtest::SeqCreatorTest {
 protected:
     void SetUp() override
     {
-        DeviceUnitTest::SetUp();
-        for (const DataUnitRow& u : kDataUnits)
-            if (u.built) u.bind(0);
-        config = CCooCoreCreMachineConfig::GetInstance(0);
-        creator = CCooCoreCreSeqData::GetInstance(0);
-        config->Init();
-        creator->Init();
+        SeqCreatorTest::SetUp();
         glue = CUnitCoreGlueSeq::GetInstance(0);
         isp = CUnitCoreInspectionSeq::GetInstance(0);
         sld = CUnitCoreSolderInspectionSeq::GetInstance(0);
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = 1;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        testhost::Clear();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
-        creator->ClearSeqData();
         IgnoreZEP7316SeqDataCheck = 0;
-        DeviceUnitTest::TearDown();
+        SeqCreatorTest::TearDown();
     }
 
     // A line of one module: module code, head type 1, the glue or inspection
@@ -125,34 +101,9 @@ protected:
         return b;
     }
 
-    StepAnswer Download(const testjob::JobBuilder& job)
-    {
-        std::string error;
-        EXPECT_TRUE(job.LoadInto(store, &error)) << error;
-        creator->ClearSeqData();
-        config->ClearMachineConfig();
-        ErrRec e;
-        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
-        found.clear();
-        rec = {};
-        return creator->CreateSeqData(0, -1, 0, "ZX", &rec);
-    }
-
-    std::vector<Finding> Of(uint32_t code) const
-    {
-        std::vector<Finding> out;
-        for (const Finding& f : found)
-            if (f.code == code) out.push_back(f);
-        return out;
-    }
-
-    CCooCoreCreMachineConfig* config = nullptr;
-    CCooCoreCreSeqData* creator = nullptr;
     CUnitCoreGlueSeq* glue = nullptr;
     CUnitCoreInspectionSeq* isp = nullptr;
     CUnitCoreSolderInspectionSeq* sld = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
 };
 
 // ---- Inspection ----------------------------------------------------------------------------
