@@ -20,10 +20,16 @@ using namespace prodprog;
 namespace {
 constexpr uint32_t kEdgeMarkOffPanel = 0x2159;
 
-// The product-area part (0 or 1) of a mark on a long conveyor. The mark unit
-// does not answer for its product areas yet (IsRangeXProductArea): until it
-// does, every mark is given part 0.
-int EdgeMarkPart(CUnitCoreMarkSeq&, int) { return 0; }
+// The product-area part of a mark on a long conveyor: the first of areas 1
+// and 2 that holds its X, counted from 0; 0 when neither holds it.
+int EdgeMarkPart(CUnitCoreMarkSeq& marks, int i)
+{
+    for (int product = 1; product <= 2; ++product) {
+        ErrRec e;
+        if (marks.IsRangeXProductArea(i, product, nullptr, nullptr, &e) == 1) return product - 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int CCooCoreProdProg::PriSetEMarkData(ErrRec* rec)
