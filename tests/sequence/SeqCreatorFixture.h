@@ -32,6 +32,8 @@ protected:
             if (u.built) u.bind(0);
         config = CCooCoreCreMachineConfig::GetInstance(0);
         creator = CCooCoreCreSeqData::GetInstance(0);
+        ASSERT_NE(nullptr, config);
+        ASSERT_NE(nullptr, creator);
         config->Init();
         creator->Init();
         CheckJobInfoEx ex{};

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../device/DeviceFixture.h"
 #include "CCooCoreCreMachineConfig.h"
 #include "CCooCoreCreSeqData.h"
 #include "CDataCheckEngine.h"
@@ -20,17 +19,14 @@
 #include "CUnitControlDataCheck.h"
 #include "DataUnits.h"
 #include "PartDataFill.h"
+#include "SeqCreatorFixture.h"
 
 namespace {
 
 using testjob::Record;
-using Params = std::vector<std::string>;
+using seqtest::Finding;
+using seqtest::Params;
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
 
 // One placement: its id, its insert-order items and its coordinate items.
 struct Place {
@@ -48,46 +44,20 @@ Record Coord(const std::string& id, const std::string& ref, Record more = {})
     return r;
 }
 
-class PlaceSeqTest : public DeviceUnitTest {
+class PlaceSeqTest : public seqtest::SeqCreatorTest {
 protected:
     void SetUp() override
     {
-        DeviceUnitTest::SetUp();
-        for (const DataUnitRow& u : kDataUnits)
-            if (u.built) u.bind(0);
-        config = CCooCoreCreMachineConfig::GetInstance(0);
-        creator = CCooCoreCreSeqData::GetInstance(0);
-        ASSERT_NE(nullptr, config);
-        ASSERT_NE(nullptr, creator);
-        config->Init();
-        creator->Init();
+        SeqCreatorTest::SetUp();
         table = CUnitCorePlaceOrderTable::GetInstance(0);
         seq = CUnitCorePlaceSeq::GetInstance(0);
-        RunModule(1);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
-        creator->ClearSeqData();
         IgnoreZEP7316SeqDataCheck = 0;
         partfill::ClearPartData();
         CDuplicateSeqInfo::GetInstance()->Reset();
-        DeviceUnitTest::TearDown();
-    }
-
-    void RunModule(int module)
-    {
-        CheckJobInfoEx ex{};
-        ex.ModuleCount = 1;
-        ex.Modules[0].ModuleNumber = module;
-        ErrRec e;
-        engine->RunModuleList(&ex, &e);
-        testhost::Clear();
+        SeqCreatorTest::TearDown();
     }
 
     // A line of one module (head type 1 = head) whose feeder 11001 supplies the placements.
@@ -126,27 +96,6 @@ protected:
         return b;
     }
 
-    // Machine configuration (with the order table), then the sequence data.
-    StepAnswer Download(const testjob::JobBuilder& job)
-    {
-        std::string error;
-        EXPECT_TRUE(job.LoadInto(store, &error)) << error;
-        creator->ClearSeqData();
-        config->ClearMachineConfig();
-        ErrRec e;
-        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
-        found.clear();
-        rec = {};
-        return creator->CreateSeqData(0, -1, 0, "ZX", &rec);
-    }
-
-    std::vector<Finding> Of(uint32_t code) const
-    {
-        std::vector<Finding> out;
-        for (const Finding& f : found)
-            if (f.code == code) out.push_back(f);
-        return out;
-    }
     const PlaceSeqRec& R(int i) const { return *seq->Record(i); }
 
     // The feeders' part number P1 with its shape (index 0) in the part units.
@@ -164,12 +113,8 @@ protected:
         for (int16_t i = 0; i < count; ++i) feeders->SetPrgdFdrPrtNumIndex(i, 0, &e);
     }
 
-    CCooCoreCreMachineConfig* config = nullptr;
-    CCooCoreCreSeqData* creator = nullptr;
     CUnitCorePlaceOrderTable* table = nullptr;
     CUnitCorePlaceSeq* seq = nullptr;
-    std::vector<Finding> found;
-    ErrRec rec;
 };
 
 TEST_F(PlaceSeqTest, OrderAndPlacementsAreReadInInsertOrder)

@@ -134,7 +134,7 @@ int S::CheckUseNozzle(ErrRec* rec)
 }
 
 // The highest part (um) the named nozzle takes; 0 with no value for an
-// empty name; -1 when its specification is not known.
+// empty name; -1 when the nozzle data do not know it.
 static int HighestByNozzleSpec(CUnitCoreNozzleSpecData* spec, int16_t head, const char* nozzle, uint32_t* out)
 {
     if (!nozzle[0]) return 0;
