@@ -424,6 +424,16 @@ TEST_F(MarkVisionTest, FiducialNamesNeedAFiducialEntry)
     Load(b);
     Marks(0, {Mark("F", 0, "R1", 1, 0, 0, "FM1")});
     EXPECT_EQ(1, core->PriVaSetMarkData(-1, &rec));
+    // The name registers under its key (job area x 32 + name index); a refusal fails the step.
+    ASSERT_EQ(1u, Of(vamark::kFiducialMark).size());
+    EXPECT_EQ(0, Of(vamark::kFiducialMark)[0].jobArea);
+    EXPECT_EQ(0.0, Of(vamark::kFiducialMark)[0].values.back());
+    refuse = vamark::kFiducialMark;
+    ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+    EXPECT_EQ(0, core->PriVaSetMarkData(-1, &rec));
+    EXPECT_TRUE(dramtest::TraceHas("PriVaSetMarkData PrgNG5"));
+    refuse.clear();
     // Only a lower-case "y" entry carries the name: not a fiducial letter.
     std::snprintf(CUnitCoreMarkSeq::GetInstance(0)->Record(0)->Type, 4, "y");
     ChkTraceReset();

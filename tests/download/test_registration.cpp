@@ -4,6 +4,7 @@
 // the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "CCooCoreCrePartData.h"
 #include "CCooCoreProdProg.h"
 #include "CCooProdProg.h"
+#include "CDataCheckEngine.h"
+#include "CVaMarkInfo.h"
 #include "ChkTrace.h"
 #include "CheckerFixture.h"
 #include "Creators.h"
@@ -19,6 +22,8 @@
 #include "JobAccess.h"
 #include "JobFile.h"
 #include "JobStore.h"
+#include "TestHost.h"
+#include "VisionSetters.h"
 
 namespace {
 
@@ -194,4 +199,76 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
     };
     EXPECT_GE(firstLine("PriMarkSeq"), 0);
     EXPECT_LT(firstLine("PriMarkSeq"), firstLine("PriVaSetMarkData PrgSt"));
+}
+
+// The passing line, module by module: its fiducials (the polygon one valid),
+// bad marks, label mark, edge mark, die and TVR part reach the vision
+// processor, and the download reports nothing.
+TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
+{
+    zep::host::JobFile file;
+    std::string error;
+    ASSERT_TRUE(zep::host::ReadJobFile(ZEP_EXAMPLES_DIR "/two-module-line.json", file, error)) << error;
+    store.Add(std::move(file));
+    SetJobSource(0, JOB_SOURCE_HOST);
+    struct Seen {
+        std::string setter;
+        std::string mark;  // fiducials: the mark name
+        bool polygon = false;
+        std::vector<double> values;
+    };
+    std::vector<Seen> seen;
+    std::vector<uint32_t> reported;
+    SetVaRecorder([&](const VaRegistration& r) {
+        Seen s{r.setter, "", false, r.values};
+        if (s.setter == vamark::kFiducialMark) {
+            const auto* mark = static_cast<const CVaMarkInfo*>(r.object);
+            s.mark = mark->m_name;
+            s.polygon = mark->IsValidPolygonMark() == 1;
+        }
+        seen.push_back(s);
+        return 1;
+    });
+    CDataCheckEngine::SetReportObserver([&](const ErrRec& r, const ReportParams&) { reported.push_back(r.ErrCode); });
+    auto count = [&](const std::string& setter) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.setter == setter; });
+    };
+    auto first = [&](const std::string& setter) {
+        return *std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.setter == setter; });
+    };
+    for (int32_t module : {1, 2}) {
+        SCOPED_TRACE(module);
+        engine->SetPairStateForTest(module, 0, 0, 0);
+        seen.clear();
+        reported.clear();
+        testhost::Clear();
+        ErrRec rec;
+        ASSERT_EQ(1, CCooProdProg::GetInstance(0)->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1,
+                                                                       &rec));
+        EXPECT_TRUE(reported.empty()) << std::hex << reported.front();
+        for (const std::string& t : testhost::Texts()) EXPECT_TRUE(t.rfind("E:", 0) && t.rfind("W:", 0)) << t;
+        // The two entries of the bad mark and the label mark register once each; the edge mark at (0, 100) mm.
+        EXPECT_EQ(1, count(vamark::kBadMark));
+        EXPECT_EQ(1, count("NozzleShapeUpdateStub"));
+        ASSERT_EQ(1, count(vamark::kPanelEdge));
+        const std::vector<double> edge = first(vamark::kPanelEdge).values;
+        EXPECT_EQ(0.0, edge[3]);
+        EXPECT_EQ(100000.0, edge[4]);
+        if (module == 1) {
+            // Module 1 uses the board fiducials, the polygon one by a single-mark placement.
+            ASSERT_EQ(2, count(vamark::kFiducialMark));
+            for (const Seen& s : seen)
+                if (s.setter == vamark::kFiducialMark) EXPECT_EQ(s.mark == "FID-POLY", s.polygon) << s.mark;
+            EXPECT_EQ(0, count("VaSetDiePickupToVPWrapper"));
+            EXPECT_EQ(0, count("SetPartShape_TVRWrapper"));
+        } else {
+            // Module 2 uses the panel fiducials; its wafer part gives a die, its TVR part the TVR data.
+            ASSERT_EQ(1, count(vamark::kFiducialMark));
+            EXPECT_EQ("FID-1", first(vamark::kFiducialMark).mark);
+            EXPECT_EQ(1, count("VaSetDiePickupToVPWrapper"));
+            EXPECT_EQ(1, count("SetPartShape_TVRWrapper"));
+        }
+    }
+    SetVaRecorder({});
+    CDataCheckEngine::SetReportObserver({});
 }

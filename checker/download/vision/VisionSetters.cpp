@@ -142,13 +142,30 @@ int VaRegisterMarkData(const char* registration, int jobArea, std::initializer_l
     return Register(reg);
 }
 
-int FMarkShapeWrapper(int32_t, int32_t job, const char* markName, double, double, int32_t, int32_t, int32_t, int16_t,
-                      int32_t, int32_t, int32_t, int16_t, int32_t, ErrRec* rec)
+int FMarkShapeWrapper(int32_t, int32_t job, const char* markName, double scanAreaX, double scanAreaY,
+                      int32_t shutterSpeed, int32_t lightingColor, int32_t lightingPattern, int16_t solderMethod,
+                      int32_t shutterSpeed2, int32_t lightingColor2, int32_t lightingPattern2, int16_t fiducialType,
+                      int32_t key, ErrRec* rec)
 {
     int ok = 1;
     CVaMarkInfo mark(job, markName, kMarkOverride, rec, &ok);
     if (!ok) ChkTrace("False:FMarkShapeWrappere");
-    return 1;
+    VaRegistration reg;
+    reg.setter = vamark::kFiducialMark;
+    reg.jobArea = key / 32;
+    reg.object = &mark;
+    reg.values = {scanAreaX,
+                  scanAreaY,
+                  double(shutterSpeed),
+                  double(lightingColor),
+                  double(lightingPattern),
+                  double(solderMethod),
+                  double(shutterSpeed2),
+                  double(lightingColor2),
+                  double(lightingPattern2),
+                  double(fiducialType),
+                  double(key)};
+    return Register(reg);
 }
 
 int SetAngleCorrectable(int32_t, int32_t job, const char* markName, int* out, ErrRec* rec)

@@ -70,6 +70,7 @@ constexpr const char* kGlueMark = "GlueMark";
 constexpr const char* kHeightMark = "HeightMark";
 constexpr const char* kPlaceDeviateMark = "PlaceDeviateMark";
 constexpr const char* kPanelEdge = "PanelEdge";
+constexpr const char* kFiducialMark = "FMarkShapeWrapper";
 }  // namespace vamark
 
 // Registers values under a registration's name for the unit's job area.
@@ -79,7 +80,9 @@ int VaRegisterMarkData(const char* registration, int jobArea, std::initializer_l
 inline int32_t MarkMicrometres(double mm) { return static_cast<int32_t>(mm * 1000.0); }
 
 // Reads and checks a fiducial mark's vision data (the machine line's mark
-// override); the other values are not used. 1 even when the read fails.
+// override) and registers the values with the mark object under the job area
+// of the key (job area x 32 + name index); 1, even when the read fails,
+// unless the processor refuses.
 int FMarkShapeWrapper(int32_t machineNo, int32_t job, const char* markName, double scanAreaX, double scanAreaY,
                       int32_t shutterSpeed, int32_t lightingColor, int32_t lightingPattern, int16_t solderMethod,
                       int32_t shutterSpeed2, int32_t lightingColor2, int32_t lightingPattern2, int16_t fiducialType,
