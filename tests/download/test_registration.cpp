@@ -23,6 +23,7 @@
 #include "JobFile.h"
 #include "JobStore.h"
 #include "TestHost.h"
+#include "VaPartRecords.h"
 #include "VisionSetters.h"
 
 namespace {
@@ -202,8 +203,8 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
 }
 
 // The passing line, module by module: its fiducials (the polygon one valid),
-// bad marks, label mark, edge mark, die and TVR part reach the vision
-// processor, and the download reports nothing.
+// bad marks, label mark, edge mark, grid part, die and TVR part reach the
+// vision processor, and the download reports nothing.
 TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
 {
     zep::host::JobFile file;
@@ -213,7 +214,7 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
     SetJobSource(0, JOB_SOURCE_HOST);
     struct Seen {
         std::string setter;
-        std::string mark;  // fiducials: the mark name
+        std::string mark;  // fiducials: the mark name; part data: the shape name
         bool polygon = false;
         std::vector<double> values;
     };
@@ -221,6 +222,7 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
     std::vector<uint32_t> reported;
     SetVaRecorder([&](const VaRegistration& r) {
         Seen s{r.setter, "", false, r.values};
+        if (r.shape) s.mark = r.shape->shapeName;
         if (s.setter == vamark::kFiducialMark) {
             const auto* mark = static_cast<const CVaMarkInfo*>(r.object);
             s.mark = mark->m_name;
@@ -246,7 +248,9 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         ASSERT_EQ(1, CCooProdProg::GetInstance(0)->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1,
                                                                        &rec));
         EXPECT_TRUE(reported.empty()) << std::hex << reported.front();
-        for (const std::string& t : testhost::Texts()) EXPECT_TRUE(t.rfind("E:", 0) && t.rfind("W:", 0)) << t;
+        for (const std::string& t : testhost::Texts()) {
+            EXPECT_TRUE(t.rfind("E:", 0) && t.rfind("W:", 0)) << t;
+        }
         // The two entries of the bad mark and the label mark register once each; the edge mark at (0, 100) mm.
         EXPECT_EQ(1, count(vamark::kBadMark));
         EXPECT_EQ(1, count("NozzleShapeUpdateStub"));
@@ -257,8 +261,14 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         if (module == 1) {
             // Module 1 uses the board fiducials, the polygon one by a single-mark placement.
             ASSERT_EQ(2, count(vamark::kFiducialMark));
-            for (const Seen& s : seen)
-                if (s.setter == vamark::kFiducialMark) EXPECT_EQ(s.mark == "FID-POLY", s.polygon) << s.mark;
+            for (const Seen& s : seen) {
+                if (s.setter == vamark::kFiducialMark) {
+                    EXPECT_EQ(s.mark == "FID-POLY", s.polygon) << s.mark;
+                }
+            }
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& s) {
+                return s.setter == "VaSetPartDataWrapper" && s.mark == "BGA-16";
+            }));
             EXPECT_EQ(0, count("VaSetDiePickupToVPWrapper"));
             EXPECT_EQ(0, count("SetPartShape_TVRWrapper"));
         } else {
