@@ -197,18 +197,23 @@ TEST_F(Zepchk, AJobServerRunCountsTheSkippedPlacementsAsHostMode)
     placements[1]["GSQBN"] = "2";  // on the skipped board
     placements[5]["GSQSS"] = "1";  // skipped by flag
     nlohmann::json& feeders = Records(job, 17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP");
-    feeders[1]["Skip"] = "1";  // placement 3's part number
-    // Placements 1, 4 and 5 are left. The example's reference lists take over
-    // all six; then only 1, 4 and 5.
+    auto feeder = [&](const char* id) -> nlohmann::json& {
+        for (nlohmann::json& f : feeders)
+            if (f["FeederId"] == id) return f;
+        throw std::runtime_error(std::string("no feeder ") + id);
+    };
+    feeder("11002")["Skip"] = "1";  // placement 3's part number
+    // Placements 1, 4, 5 and those after 6 are left. The example's reference
+    // lists take over all of them and 2, 3 and 6; then only those left.
     const struct {
-        const char* refLists[3];  // feeders 0, 1 and 6
+        const char* refLists[3];  // feeders 11001, 11002 and 21002
         bool mismatch;
     } cases[] = {{{"1\t2", "3", "6"}, true}, {{"1", "", ""}, false}};
     setenv("ZEP_TIME_SCALE", "10", 1);
     for (const auto& c : cases) {
-        feeders[0]["RefList"] = c.refLists[0];
-        feeders[1]["RefList"] = c.refLists[1];
-        feeders[6]["RefList"] = c.refLists[2];
+        feeder("11001")["RefList"] = c.refLists[0];
+        feeder("11002")["RefList"] = c.refLists[1];
+        feeder("21002")["RefList"] = c.refLists[2];
         const fs::path file = dir_ / "skips.json";
         std::ofstream(file) << job.dump();
         const Outcome host = Run({"-q", file.string()});
