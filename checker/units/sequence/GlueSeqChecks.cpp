@@ -26,16 +26,20 @@ int Report(CUnitCoreGlueSeq& unit, uint32_t code, const std::vector<std::string>
 
 using Unit = CUnitCoreGlueSeq;
 
+int Unit::PriHeadType1(int16_t* head, ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    if (module && module->GetProgHeadType1(head, rec)) return 1;
+    ChkTrace("GetProgHeadType1 Err");
+    return 0;
+}
+
 int Unit::IsOkGlueDataConsistency(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head == 102 || m_total == 0) return 1;
     bool found = false;
     int32_t reference = 0;
@@ -106,12 +110,8 @@ int Unit::CheckDispParamGlueMark(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head != 102 || m_total == 0) return 1;
     CUnitCorePaintDiameterData* paint = CUnitCorePaintDiameterData::GetInstance(m_eOwnJobArea);
     if (!paint) return 1;
@@ -161,13 +161,10 @@ int Unit::CheckGlueApplyHeight(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head != 102 || m_total == 0) return 1;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     for (int i = 0; i < m_total; ++i) {
         const GlueSeqRec& r = *m_records.At(i);
         double h = 0;
@@ -188,12 +185,8 @@ int Unit::IsOKGlueHeight(ErrRec* rec)
     ErrRec spare;
     if (!rec) rec = &spare;
     if (m_total == 0) return 1;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head == 102) return PriCheckGlueHeightEB(rec);
     CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
     double panel = 0, palette = 0;
