@@ -1,4 +1,5 @@
-// Report text formatter: writes into a fixed buffer, never allocates.
+// Report text formatter (FormatTextTo writes into a fixed buffer and never
+// allocates) and the number texts of report parameters.
 #include "TextFormat.h"
 
 #include <cerrno>
@@ -168,4 +169,18 @@ std::string FormatText(const char* format, const char* const* params, int count)
     char buf[4096];
     size_t n = FormatTextTo(buf, sizeof buf, format, params, count);
     return std::string(buf, n);
+}
+
+std::string DecText(long value)
+{
+    char t[24];
+    std::snprintf(t, sizeof t, "%ld", value);
+    return t;
+}
+
+std::string FmtText(const char* format, double value)
+{
+    char t[48];
+    std::snprintf(t, sizeof t, format, value);
+    return t;
 }

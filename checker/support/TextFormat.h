@@ -13,3 +13,8 @@ std::string FormatText(const char* format, const char* const* params, int count)
 // The same into a buffer, cut to size-1 characters; answers the length written.
 size_t FormatTextTo(char* buffer, size_t size, const char* format, const char* const* params,
                     int count);
+
+// A report parameter: a whole number ("%ld"), a number in a printf format of
+// one double ("%5.3f").
+std::string DecText(long value);
+std::string FmtText(const char* format, double value);

@@ -84,6 +84,14 @@ int BUnitProdProg::ReportError(int16_t count, const char* const* args, ErrRec* r
     return 1;
 }
 
+int BUnitProdProg::ReportTexts(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
+{
+    std::vector<const char*> args;
+    for (const std::string& t : texts) args.push_back(t.c_str());
+    ErrSet(rec, code, sub);
+    return ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+}
+
 int BUnitProdProg::ReportErrorNG(const char* funcName, int16_t count, const char* const* args, ErrRec* rec)
 {
     TracePrgNG(funcName);

@@ -3,6 +3,8 @@
 // gates.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "RangeCompare.h"
 #include "zep/ErrRec.h"
@@ -51,6 +53,8 @@ public:
 
     // ---- Reports: each answers 1 and leaves the record cleared ----
     int ReportError(int16_t count, const char* const* args, ErrRec* rec);
+    // ErrCode := code, SubErrCode := sub, then ReportError with the texts.
+    int ReportTexts(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec);
     int ReportErrorNG(const char* funcName, int16_t count, const char* const* args, ErrRec* rec);
     int ReportErrorNGLine(const char* funcName, unsigned line, int16_t count, const char* const* args,
                           ErrRec* rec);

@@ -407,6 +407,22 @@ TEST_F(BackupPinTest, InsertOrderFaults)
     EXPECT_EQ(1u, Of(0x5C22).size()) << Codes();
 }
 
+// From the job server a missing insert-order section is an absent block:
+// 0x2146, where the host's reads give the pin unit an empty section (0x5C22).
+// (The fake's placement reads add their own findings: only these two count.)
+TEST_F(BackupPinTest, InsertOrderSectionMissingOnTheJobServer)
+{
+    Line l;
+    l.pins = {{"1", "A", "125.0", "50.0"}};
+    l.orderFromPins = false;
+    fakejob::S().store = &store;
+    UseServer();
+    EXPECT_EQ(StepAnswer::Done, Download(l)) << Codes();
+    ASSERT_EQ(1u, Of(0x2146).size()) << Codes();
+    EXPECT_TRUE(Of(0x5C22).empty());
+    EXPECT_EQ(0u, fakejob::LeftOpen());
+}
+
 TEST_F(BackupPinTest, AutomaticPinsOffOnlyWarns)
 {
     Line l;

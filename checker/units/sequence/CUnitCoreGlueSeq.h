@@ -146,6 +146,8 @@ private:
     void PriCountGlueChkMarkName(ErrRec* rec);
     bool PriTakesPartInMarks(const GlueSeqRec& r) const;
     int PriCheckGlueHeightEB(ErrRec* rec);
+    // The module's head type 1; traces "GetProgHeadType1 Err" when it fails.
+    int PriHeadType1(int16_t* head, ErrRec* rec);
 
     Records m_records;
     PrgRecords<GlueMarkRec> m_marks;

@@ -10,46 +10,36 @@
 #include "CUnitCorePaintDiameterData.h"
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
+#include "TextFormat.h"
 
 namespace {
 
-std::string Num(long v)
-{
-    char t[24];
-    std::snprintf(t, sizeof t, "%ld", v);
-    return t;
-}
-std::string Fixed(const char* format, double v)
-{
-    char t[48];
-    std::snprintf(t, sizeof t, format, v);
-    return t;
-}
 
 // Reports code with the texts; the record is cleared.
 int Report(CUnitCoreGlueSeq& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec,
            uint32_t sub = 0)
 {
-    std::vector<const char*> args;
-    for (const std::string& t : texts) args.push_back(t.c_str());
-    ErrSet(rec, code, sub);
-    return unit.ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+    return unit.ReportTexts(code, sub, texts, rec);
 }
 
 }  // namespace
 
 using Unit = CUnitCoreGlueSeq;
 
+int Unit::PriHeadType1(int16_t* head, ErrRec* rec)
+{
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
+    if (module && module->GetProgHeadType1(head, rec)) return 1;
+    ChkTrace("GetProgHeadType1 Err");
+    return 0;
+}
+
 int Unit::IsOkGlueDataConsistency(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head == 102 || m_total == 0) return 1;
     bool found = false;
     int32_t reference = 0;
@@ -109,8 +99,8 @@ int Unit::ChkGlueSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pushe
             return 0;
         const double x = side == 0 ? r.PosX + bx : idealX - (r.PosX + bx);
         Report(*this, 0x5C9D,
-               {Num(r.BoardNum), r.Ref, Fixed("%5.3f", x), Fixed("%5.3f", r.PosY + by), Fixed("%4.2f", pusherWidth),
-                Num(rotation * 90) + "[deg]"},
+               {DecText(r.BoardNum), r.Ref, FmtText("%5.3f", x), FmtText("%5.3f", r.PosY + by), FmtText("%4.2f", pusherWidth),
+                DecText(rotation * 90) + "[deg]"},
                rec);
     }
     return 1;
@@ -120,12 +110,8 @@ int Unit::CheckDispParamGlueMark(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head != 102 || m_total == 0) return 1;
     CUnitCorePaintDiameterData* paint = CUnitCorePaintDiameterData::GetInstance(m_eOwnJobArea);
     if (!paint) return 1;
@@ -157,7 +143,7 @@ int Unit::CheckDispParamGlueMark(ErrRec* rec)
             const GlueSeqRec& o = *m_records.At(j);
             if (!o.MarkName[0] || o.PaintDiameterIdx != r.PaintDiameterIdx || o.GMarkIdx != g) continue;
             Report(*this, 0x2167,
-                   {name(r.PaintDiameterIdx), Num(o.BoardNum), o.Ref, markName(o), Num(r.BoardNum), r.Ref, markName(r)},
+                   {name(r.PaintDiameterIdx), DecText(o.BoardNum), o.Ref, markName(o), DecText(r.BoardNum), r.Ref, markName(r)},
                    rec);
             break;
         }
@@ -175,13 +161,10 @@ int Unit::CheckGlueApplyHeight(ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head != 102 || m_total == 0) return 1;
+    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     for (int i = 0; i < m_total; ++i) {
         const GlueSeqRec& r = *m_records.At(i);
         double h = 0;
@@ -190,8 +173,8 @@ int Unit::CheckGlueApplyHeight(ErrRec* rec)
         const double s = r.PosZ + h + r.OffsetZ;
         if (s >= -2.5 && s <= 20) continue;
         Report(*this, 0x5CC5,
-               {Fixed("%.3f", h), Num(r.BoardNum), r.Ref, Fixed("%.3f", r.PosZ), Fixed("%.3f", r.OffsetZ),
-                Fixed("%.3f", s)},
+               {FmtText("%.3f", h), DecText(r.BoardNum), r.Ref, FmtText("%.3f", r.PosZ), FmtText("%.3f", r.OffsetZ),
+                FmtText("%.3f", s)},
                rec, static_cast<uint32_t>(i + 1));
     }
     return 1;
@@ -202,12 +185,8 @@ int Unit::IsOKGlueHeight(ErrRec* rec)
     ErrRec spare;
     if (!rec) rec = &spare;
     if (m_total == 0) return 1;
-    CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t head = 0;
-    if (!module || !module->GetProgHeadType1(&head, rec)) {
-        ChkTrace("GetProgHeadType1 Err");
-        return 0;
-    }
+    if (!PriHeadType1(&head, rec)) return 0;
     if (head == 102) return PriCheckGlueHeightEB(rec);
     CUnitCoreBoardData* boards = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
     double panel = 0, palette = 0;
@@ -221,7 +200,7 @@ int Unit::IsOKGlueHeight(ErrRec* rec)
         if (!GetProgCarryingHeight(i, &c, rec)) return 0;
         if (c < r.HeightOffset + d)
             Report(*this, 0x5C6B,
-                   {Fixed("%.2f", c), Num(r.BoardNum), r.Ref, Fixed("%.2f", r.HeightOffset), Fixed("%.2f", d)}, rec);
+                   {FmtText("%.2f", c), DecText(r.BoardNum), r.Ref, FmtText("%.2f", r.HeightOffset), FmtText("%.2f", d)}, rec);
     }
     return 1;
 }
@@ -236,7 +215,7 @@ int Unit::PriCheckGlueHeightEB(ErrRec* rec)
     if (boards) boards->GetProgPanelSizeY(&H, &e);
     int16_t rotation = 0;
     module->GetProgPnlRotation(&rotation, &e);
-    const std::string deg = Num(rotation * 90);
+    const std::string deg = DecText(rotation * 90);
     for (int i = 0; i < m_total; ++i) {
         const GlueSeqRec& r = *m_records.At(i);
         double h = 0;
@@ -250,8 +229,8 @@ int Unit::PriCheckGlueHeightEB(ErrRec* rec)
         GetProgGluePosY(i, &y, &e);
         if (w != 0 && (y <= w + 5 || y >= H - w - 5) && s < 3.5)
             Report(*this, 0x5CA5,
-                   {Num(r.BoardNum), r.Ref, Fixed("%.2f", x), Fixed("%.2f", y), Fixed("%.2f", s), Fixed("%.2f", w),
-                    deg, Fixed("%.2f", 3.5)},
+                   {DecText(r.BoardNum), r.Ref, FmtText("%.2f", x), FmtText("%.2f", y), FmtText("%.2f", s), FmtText("%.2f", w),
+                    deg, FmtText("%.2f", 3.5)},
                    rec);
         if (r.Type != 3) continue;
         double length = 0, phi = 0;
@@ -263,8 +242,8 @@ int Unit::PriCheckGlueHeightEB(ErrRec* rec)
         ChkTrace(line);
         if ((end <= w + 5 || end >= H - w - 5) && s < 3.5)
             Report(*this, 0x5CA6,
-                   {Num(r.BoardNum), r.Ref, Fixed("%.2f", x), Fixed("%.2f", y), Fixed("%.2f", length),
-                    Fixed("%.2f", phi), Fixed("%.2f", s), Fixed("%.2f", w), deg, Fixed("%.2f", 3.5)},
+                   {DecText(r.BoardNum), r.Ref, FmtText("%.2f", x), FmtText("%.2f", y), FmtText("%.2f", length),
+                    FmtText("%.2f", phi), FmtText("%.2f", s), FmtText("%.2f", w), deg, FmtText("%.2f", 3.5)},
                    rec);
     }
     return 1;

@@ -20,21 +20,10 @@
 #include "PosCode.h"
 #include "PosName.h"
 #include "StrCmpNoCase.h"
+#include "TextFormat.h"
 
 namespace {
 
-std::string Num(long v)
-{
-    char t[24];
-    std::snprintf(t, sizeof t, "%ld", v);
-    return t;
-}
-std::string Fixed(const char* format, double v)
-{
-    char t[48];
-    std::snprintf(t, sizeof t, format, v);
-    return t;
-}
 std::string Head(int headType)
 {
     char t[64] = {};
@@ -57,10 +46,7 @@ using S = CUnitCorePlaceSeq;
 // Reports code with the texts; the record is cleared.
 static int Report(CUnitCorePlaceSeq& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec)
 {
-    std::vector<const char*> args;
-    for (const std::string& t : texts) args.push_back(t.c_str());
-    ErrSet(rec, code, 0);
-    return unit.ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+    return unit.ReportTexts(code, 0, texts, rec);
 }
 
 int S::ChkDipStack(int16_t traceId, ErrRec* rec)
@@ -100,13 +86,13 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
     if (module) module->GetProgHeadType1(&head1, &e), module->GetProgHeadType2(&head2, &e);
     for (int i = 0; i < n; ++i) {
         const PlaceSeqRec& r = *m_records.At(i);
-        const std::string board = Num(r.BoardNum);
+        const std::string board = DecText(r.BoardNum);
         const bool dip = dips[static_cast<size_t>(i)] != 0;
         if (i == 0 && anyDip) {
             FluxUnitInfo info{};
             if (!feeders || !feeders->GetProgFluxUnitInfo(&info, rec)) return fail("PrgNG5");
             if (info.Count != 1) {
-                Report(*this, 0x5C60, {board, r.Ref, Num(info.Count)}, rec);
+                Report(*this, 0x5C60, {board, r.Ref, DecText(info.Count)}, rec);
             } else if (kind == 6 || kind == 7) {
                 int16_t stage = 0;
                 GetPosCodeStage(info.Units[0].FeederID, &stage);
@@ -157,14 +143,14 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             if (tool == 1 && haveShape && shapes->GetProgSlowDippingDownSpeed(shape, &speed, &e) && speed > 0.3) {
                 char text[64] = {};
                 GetHeadWithOptionText(head1, tool, text);
-                Report(*this, 0x5CCB, {board, r.Ref, Fixed("%.1f", speed), text}, rec);
+                Report(*this, 0x5CCB, {board, r.Ref, FmtText("%.1f", speed), text}, rec);
             }
         }
         int16_t soft = 0;
         if (stacked && haveShape && shapes->GetProgSoftPlaceMode(shape, &soft, &e) && soft != 0) {
             char name[64] = {};
             shapes->GetProgShapeName(shape, name, &e);
-            Report(*this, 0xB018, {name, Num(soft)}, rec);
+            Report(*this, 0xB018, {name, DecText(soft)}, rec);
         }
     }
     ChkTraceReturn(m_traceHandle, traceId, "ChkDipStack PrgOK2");
@@ -199,7 +185,7 @@ int S::CheckTallPartNozzleOrder(ErrRec* rec)
         } else if (first >= 0) {
             const PlaceSeqRec& f = *m_records.At(first);
             ErrSet(rec, 0x5C66, 0);
-            Report(*this, 0x5C66, {Num(first + 1), Num(f.BoardNum), f.Ref, Num(i + 1), Num(r.BoardNum), r.Ref}, rec);
+            Report(*this, 0x5C66, {DecText(first + 1), DecText(f.BoardNum), f.Ref, DecText(i + 1), DecText(r.BoardNum), r.Ref}, rec);
         }
     }
     return 1;
@@ -259,9 +245,9 @@ int S::ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherW
             const int64_t yc = static_cast<int64_t>((c + y + l + 0.0001) * 1000);
             if (yc <= area1MaxY || yc >= area2MinY) {
                 Report(*this, 0x5C9C,
-                       {Num(r.BoardNum), r.Ref, Fixed("%5.3f", x0), Fixed("%5.3f", y0), Fixed("%4.2f", pusherWidth),
-                        Fixed("%5.3f", length), Fixed("%5.3f", width), Fixed("%5.2f", ox), Fixed("%5.2f", oy),
-                        Num(rotation * 90) + "[deg]"},
+                       {DecText(r.BoardNum), r.Ref, FmtText("%5.3f", x0), FmtText("%5.3f", y0), FmtText("%4.2f", pusherWidth),
+                        FmtText("%5.3f", length), FmtText("%5.3f", width), FmtText("%5.2f", ox), FmtText("%5.2f", oy),
+                        DecText(rotation * 90) + "[deg]"},
                        rec);
                 break;
             }
@@ -286,7 +272,7 @@ int S::CheckPairModuleLabelPlace(ErrRec* rec)
         MakePosName(stageType, static_cast<int16_t>((r.FeederID / 10000) % 10 - 1),
                     static_cast<int16_t>(r.FeederID % 100 - 1), static_cast<int16_t>(r.UnitPosID),
                     static_cast<int16_t>(r.SubSlot), pos, 1);
-        Report(*this, 0x5CA7, {Num(r.BoardNum), r.Ref, pos}, rec);
+        Report(*this, 0x5CA7, {DecText(r.BoardNum), r.Ref, pos}, rec);
     }
     return 1;
 }
@@ -393,7 +379,7 @@ int S::SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec)
         int16_t fdr = -1;
         char name[64] = {};
         if (!GetFdrIdx(i, &fdr, &e) || !feeders->GetProgFdrGroupDeviceName(fdr, name, &e) || !name[0]) continue;
-        const std::string board = Num(r.BoardNum);
+        const std::string board = DecText(r.BoardNum);
         int16_t relation = 0;
         feeders->GetProgFdrGroupRelation(fdr, &relation, &e);
         if (relation == 0) {
@@ -446,7 +432,7 @@ int S::CheckToolKindPerPartNum(ErrRec* rec)
             parts->GetProgPartNum(p, name, &e);
             ErrSet(rec, 0x5B0F, 0);
             Report(*this, 0x5B0F,
-                   {Num(f.BoardNum), f.Ref, option(firstKind), Num(r.BoardNum), r.Ref, option(kind), name}, rec);
+                   {DecText(f.BoardNum), f.Ref, option(firstKind), DecText(r.BoardNum), r.Ref, option(kind), name}, rec);
             break;
         }
     }

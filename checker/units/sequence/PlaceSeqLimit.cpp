@@ -19,23 +19,13 @@
 #include "EngineServices.h"
 #include "ModuleRevision.h"
 #include "NumericHelpers.h"
+#include "TextFormat.h"
 
 using S = CUnitCorePlaceSeq;
 
 namespace {
 
-std::string Num(long v)
-{
-    char t[24];
-    std::snprintf(t, sizeof t, "%ld", v);
-    return t;
-}
-std::string Mm(double v)
-{
-    char t[48];
-    std::snprintf(t, sizeof t, "%5.3f", v);
-    return t;
-}
+std::string Mm(double v) { return FmtText("%5.3f", v); }
 void TraceF(const char* format, double a, double b = 0, double c = 0, double d = 0)
 {
     char line[160];
@@ -45,10 +35,7 @@ void TraceF(const char* format, double a, double b = 0, double c = 0, double d =
 
 int Report(S& unit, uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
 {
-    std::vector<const char*> args;
-    for (const std::string& t : texts) args.push_back(t.c_str());
-    ErrSet(rec, code, sub);
-    return unit.ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+    return unit.ReportTexts(code, sub, texts, rec);
 }
 
 // Pair-shift code predicates of the movement-range rows.
@@ -358,7 +345,7 @@ int S::IsExistNeedNozzleInVQ98Series(int i, int holder, ErrRec* rec)
         feeders->GetProgNzlMaxDiameter(upid, fid, sub, &hi, &e);
         found = nest->IsExistNzlSizeInNestSetup(0, lo, hi, 0, 0, skipParity, head, 0) != 0;
     }
-    if (!found) Report(*this, 0x5C5A, 0, {Num(r->BoardNum), r->Ref, Num(r->SeqId)}, rec);
+    if (!found) Report(*this, 0x5C5A, 0, {DecText(r->BoardNum), r->Ref, DecText(r->SeqId)}, rec);
     return 1;
 }
 
@@ -473,7 +460,7 @@ int S::PriCheckHolderPartSize(int, int i, LimitPos&, ErrRec* rec)
             if (supports || sensor != 0) {
                 const uint32_t code = supports ? 0x5CC3 : twoHolder ? 0x5C72 : 0x5C71;
                 Report(*this, code, 0,
-                       {Num(r->BoardNum), r->Ref, Mm(vx), Mm(vy), Mm(pickX), Mm(pickY), Mm(ex), Mm(ey)}, rec);
+                       {DecText(r->BoardNum), r->Ref, Mm(vx), Mm(vy), Mm(pickX), Mm(pickY), Mm(ex), Mm(ey)}, rec);
             }
         }
         if (twoHolder && holder == 1 && f > 124.2) return fail();
@@ -598,7 +585,7 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
         }
         const LimitStep* failed = nullptr;
         if (runSteps(i, p, &failed)) continue;
-        const std::string board = Num(r.BoardNum), id = Num(r.SeqId);
+        const std::string board = DecText(r.BoardNum), id = DecText(r.SeqId);
         const double lower = std::max(0.0, p.PX / 2 + p.min - p.shift);
         const double upper = std::min(p.PX, p.PX / 2 + p.max - p.shift);
         switch (failed->params) {
@@ -662,7 +649,7 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
         double bx = 0, by = 0;
         boards->GetProgBoardLocX(d, &bx, &e);
         boards->GetProgBoardLocY(d, &by, &e);
-        Report(*this, rec->ErrCode, 0, {Num(d), Mm(bx), Mm(by)}, rec);
+        Report(*this, rec->ErrCode, 0, {DecText(d), Mm(bx), Mm(by)}, rec);
     }
     dup->SetSkipFlag(0);
     return answer;

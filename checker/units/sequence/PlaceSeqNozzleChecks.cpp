@@ -19,23 +19,12 @@
 #include "CodeText.h"
 #include "NumericHelpers.h"
 #include "PosCode.h"
+#include "TextFormat.h"
 
 using S = CUnitCorePlaceSeq;
 
 namespace {
 
-std::string Fmt(const char* format, double v)
-{
-    char t[48];
-    std::snprintf(t, sizeof t, format, v);
-    return t;
-}
-std::string Num(long v)
-{
-    char t[24];
-    std::snprintf(t, sizeof t, "%ld", v);
-    return t;
-}
 std::string Head(int headType)
 {
     char t[64] = {};
@@ -45,10 +34,7 @@ std::string Head(int headType)
 
 int Report(S& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec)
 {
-    std::vector<const char*> args;
-    for (const std::string& t : texts) args.push_back(t.c_str());
-    ErrSet(rec, code, 0);
-    return unit.ReportError(static_cast<int16_t>(args.size()), args.data(), rec);
+    return unit.ReportTexts(code, 0, texts, rec);
 }
 
 // The highest part (um) a nozzle of that length (um) takes on the height heads.
@@ -249,8 +235,8 @@ int S::PriCheckPlaceStroke(int i, int16_t head, int32_t toolKind, double height,
     char shape[64] = {};
     GetProgShapeName(i, shape, &e);
     Report(*this, 0x5CC7,
-           {shape, Fmt("%6.3f", offsetZ), Num(r->BoardNum), r->Ref, Fmt("%6.3f", r->PlacePosZ), Fmt("%6.3f", g),
-            Head(head), Fmt("%3.2f", stroke), Fmt("%3.2f", limit)},
+           {shape, FmtText("%6.3f", offsetZ), DecText(r->BoardNum), r->Ref, FmtText("%6.3f", r->PlacePosZ), FmtText("%6.3f", g),
+            Head(head), FmtText("%3.2f", stroke), FmtText("%3.2f", limit)},
            rec);
     return 0;
 }
@@ -295,7 +281,7 @@ int S::CheckPlaceHeightForHead(ErrRec* rec)
         else
             GetProgHeight(i, &part, &e);
         const double height = over + z + part;
-        const std::vector<std::string> texts{Num(r.BoardNum), r.Ref, Num(r.SeqId), Head(head)};
+        const std::vector<std::string> texts{DecText(r.BoardNum), r.Ref, DecText(r.SeqId), Head(head)};
         if (CmpDoubleDigits(limit, height, 4) < 0) {
             Report(*this, 0x5CAD, texts, rec);
         } else if (IsHeightHead(head) && !PriCheckNozzleForHeight(i, head, height, rec)) {
