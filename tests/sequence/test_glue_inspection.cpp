@@ -458,4 +458,27 @@ TEST_F(GlueInspectionTest, GlueCheckMarkPartData)
     EXPECT_EQ((Params{"GM1", "12.60"}), Of(0x5C54)[0].params);
 }
 
+// The arrangement test walks the glue and inspection sequences after the
+// placements: main and sub reference marks on one point give 0x213F, 21.
+TEST_F(GlueInspectionTest, GlueAndInspectionReferenceMarksMustCorrect)
+{
+    struct Case {
+        const char* kind;
+        Seq seq;
+        const char* head;
+    } cases[] = {
+        {"GLUE", {"21", {{"InsertOrder1", "1"}}, GlueLine("21", "G21")}, "101"},
+        {"INSPECTION", {"11", {{"InsertOrder1", "1"}}, IspLine("11", "I11")}, "301"},
+    };
+    for (const Case& c : cases) {
+        testjob::JobBuilder together = Job(c.kind, {c.seq}, c.head);
+        together.Set(9, "Coordinate", "COORDINATE.TOP.MARK", 1, "GSQX", "5.0");  // FM2 onto FM1
+        ASSERT_EQ(StepAnswer::Done, Download(together)) << c.kind;
+        ASSERT_EQ(1u, Of(0x213F).size()) << c.kind << Codes();
+        EXPECT_EQ(21u, Of(0x213F)[0].sub);
+        ASSERT_EQ(StepAnswer::Done, Download(Job(c.kind, {c.seq}, c.head))) << c.kind;
+        EXPECT_TRUE(Of(0x213F).empty()) << c.kind << Codes();
+    }
+}
+
 }  // namespace
