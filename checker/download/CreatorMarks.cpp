@@ -450,6 +450,14 @@ constexpr C::MarkPartRow kMarkParts[] = {
      7184, 7215, 7262, 0},
 };
 
+constexpr bool MarkPartRowsComplete()
+{
+    for (const C::MarkPartRow& row : kMarkParts)
+        if (!row.step || !row.none || !row.failed || !row.count || !row.alloc || !row.name || !row.read) return false;
+    return true;
+}
+static_assert(MarkPartRowsComplete(), "a mark part-data row without its texts or operations");
+
 }  // namespace
 
 int CCooCoreCreSeqData::PriSetMarkPartData(MarkBuild& b, ErrRec* rec)

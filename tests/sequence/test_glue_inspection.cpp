@@ -439,14 +439,27 @@ TEST_F(GlueInspectionTest, GlueCheckMarkPartData)
     EXPECT_EQ(7, second->MarkReadLevel);
     EXPECT_DOUBLE_EQ(0.5, second->MarkDiameter);
 
-    // The job server has no block GM1: 0x213B names it twice, GM2 is still read.
-    testjob::JobBuilder missing = Job("GLUE", seqs, "101");
-    missing.Section(7, "GM2", "Mark.GENERIC.PROCESS", {given});
-    ASSERT_EQ(StepAnswer::Done, DownloadFromServer(missing, {{7, fakejob::Op::Read, JOBIF_ST_NO_BLOCK, "GM1"}}));
-    ASSERT_EQ(1u, Of(0x213B).size()) << Codes();
-    EXPECT_EQ((Params{"GM1", "GM1"}), Of(0x213B)[0].params);
-    ASSERT_NE(nullptr, glue->MarkData(1));
-    EXPECT_EQ(200, glue->MarkData(1)->MarkReadLevel);
+    // The job server cannot give GM1's block (absent, failed read, failed
+    // local data) or close its data: reported, and GM2 is still read. Only an
+    // absent block names the mark.
+    struct Fault {
+        fakejob::Op op;
+        uint32_t status;
+        uint32_t code;
+    } faults[] = {
+        {fakejob::Op::Read, JOBIF_ST_NO_BLOCK, 0x213B},
+        {fakejob::Op::Read, 0x05, 0x213C},
+        {fakejob::Op::Create, 0x05, 0x213D},
+        {fakejob::Op::Close, 0x05, 0x213E},
+    };
+    for (const Fault& f : faults) {
+        ASSERT_EQ(StepAnswer::Done, DownloadFromServer(job, {{7, f.op, f.status, "GM1"}})) << f.code;
+        ASSERT_EQ(1u, found.size()) << f.code << Codes();
+        EXPECT_EQ(f.code, found[0].code);
+        EXPECT_EQ((f.code == 0x213B ? Params{"GM1", "GM1"} : Params{}), found[0].params) << f.code;
+        ASSERT_NE(nullptr, glue->MarkData(1));
+        EXPECT_EQ(7, glue->MarkData(1)->MarkReadLevel) << f.code;
+    }
 
     // A value out of range is reported with the mark's name.
     testjob::JobBuilder bad = Job("GLUE", {seqs[0]}, "101");
