@@ -8,7 +8,6 @@
 #include "CUnitCorePartShape.h"
 #include "CVaPartInfo.h"
 #include "ChkTrace.h"
-#include "DownloadSteps.h"
 #include "JobAccess.h"
 #include "PartDataStandIns.h"
 
@@ -18,12 +17,6 @@ constexpr int32_t kShapeBlockKind = 5;
 constexpr int32_t kMarkBlockKind = 7;
 constexpr const char* kGenericSection = "PARTSHAPE.GENERIC";
 constexpr const char* kShapeStep = "PriSetPrtShpDt2";
-
-// Whether a download reads each shape's vision data and hands it to the
-// part numbers (SetPartShapeToVP and its twins). Off until the example jobs
-// carry the vision sections of their shapes: the stage traces the three
-// hand-overs as skipped.
-constexpr bool kShapeVisionInDownload = false;
 
 // Codes of one read of a shape block: absent, read failed, local data
 // failed, close failed, with the trace numbers of the absent block and data.
@@ -88,7 +81,7 @@ int PriSetPrtShpDt2(BCooProdProg& c, int32_t job, int16_t shapeIndex, const char
     const std::string name = shapeName ? shapeName : "";
     const int16_t trace = c.GetTraceHandle();
     CCooCoreProdProg* prog = CCooCoreProdProg::Existing(c.GetIndex());
-    const bool visionSetup = kShapeVisionInDownload && prog && prog->IsVisionSetupOn() == 1;
+    const bool visionSetup = prog && prog->IsVisionSetupOn() == 1;
     // The override key of the vision data: the section without its prefix.
     const std::string section = overrideSection ? overrideSection : "";
     const std::string key = section.rfind("PARTSHAPE.", 0) == 0 ? section.substr(10) : section;
@@ -114,11 +107,7 @@ int PriSetPrtShpDt2(BCooProdProg& c, int32_t job, int16_t shapeIndex, const char
     if (r == BlockRead::Reported) return 1;
     if (!shapes->CheckPartShapeItems(shapeIndex, rec)) return 0;
     if (!shapes->CheckPlacePressureMotion(shapeIndex, rec)) return 0;
-    if (vision && !kShapeVisionInDownload) {
-        TraceSkippedStep("SetPartShapeToVP");
-        TraceSkippedStep("SetPartShapeToVP_OnTheFly");
-        TraceSkippedStep("SetPartShapeToVP3D");
-    } else if (vision && prog && prog->IsVisionSetupOn() != 0) {
+    if (vision && prog && prog->IsVisionSetupOn() != 0) {
         if (!prog->SetPartShapeToVP(&part, shapeIndex, name.c_str(), job, rec)) return 0;
         if (!prog->SetPartShapeToVP_OnTheFly(&part, shapeIndex, name.c_str(), rec)) return 0;
         if (!prog->SetPartShapeToVP3D(&part, shapeIndex, name.c_str(), rec)) return 0;

@@ -646,10 +646,14 @@ int BVaArchive::ReadList(int item, char** text, size_t* length, ErrRec* rec)
     return 1;
 }
 
-int BVaArchive::ProGetLeadValue(int item, int32_t* field, ErrRec* rec)
+int BVaArchive::ProGetLeadValue(int item, int32_t* field, int16_t* status, ErrRec* rec)
 {
     const char* text = nullptr;
-    if (!ReadItem(item, &text, rec)) return 0;
+    if (!ReadItem(item, &text, rec)) {
+        *status = rec && rec->ErrCode ? 2 : 1;
+        return 0;
+    }
+    *status = VA_READ;
     if (text && *text) *field = static_cast<int32_t>(VaTextToU(text));
     else if (!m_tolerateMissing) *field = kLeadDefault;
     else return 1;

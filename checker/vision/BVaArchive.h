@@ -35,8 +35,8 @@ public:
     virtual ~BVaArchive();
 
     // Lead check area and lead pitch limit as the getters stored them, with
-    // the read statuses that the caller sets (2 at first); every lead-group
-    // line copies the statuses.
+    // their read statuses (2 until a getter answers); every lead-group line
+    // copies the statuses.
     int32_t m_leadCheckArea = 0;
     int32_t m_leadPitchLimit = 0;
     int16_t m_leadCheckAreaStatus = VA_NOT_READ;
@@ -109,7 +109,8 @@ protected:
     // A list text of at least 10 characters (null otherwise); 0 for a failed read.
     int ReadList(int item, char** text, size_t* length, ErrRec* rec);
     // A lead value; absent: 30 (generic) or kept (override); 0 becomes 30.
-    int ProGetLeadValue(int item, int32_t* field, ErrRec* rec);
+    // The status: 0 when the getter answers 1, else 1 or 2 (error recorded).
+    int ProGetLeadValue(int item, int32_t* field, int16_t* status, ErrRec* rec);
     // Lines of a list less its column header; absent: 0 and absentResult.
     int ProGetLineCount(int item, uint32_t* out, int absentResult, ErrRec* rec);
     // A stored count less one (not below 0) into *out.

@@ -148,8 +148,8 @@ protected:
     int GetSolderPasteCheck(int32_t* o, ErrRec* r) override { return ProGetValue(22, o, r); }                \
     int GetModelSizeTolX(int32_t* o, ErrRec* r) override { return ProGetValue(23, o, r); }                   \
     int GetModelSizeTolY(int32_t* o, ErrRec* r) override { return ProGetValue(24, o, r); }                   \
-    int GetLeadCheckArea(ErrRec* r) override { return ProGetLeadValue(PTPVILCA, &m_leadCheckArea, r); }      \
-    int GetLeadPitchLimit(ErrRec* r) override { return ProGetLeadValue(PTPVIPL, &m_leadPitchLimit, r); }     \
+    int GetLeadCheckArea(ErrRec* r) override { return ProGetLeadValue(PTPVILCA, &m_leadCheckArea, &m_leadCheckAreaStatus, r); } \
+    int GetLeadPitchLimit(ErrRec* r) override { return ProGetLeadValue(PTPVIPL, &m_leadPitchLimit, &m_leadPitchLimitStatus, r); } \
     int GetModelNum(ErrRec* r) override { return ProGetModelNum(OddFormData, r); }                           \
     int GetLmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_LEL], o); }     \
     int GetRectmodelNum(uint32_t* o, ErrRec*) override { return ProGetCount(&m_modelNum[VA_LIST_SQUARE], o); } \

@@ -51,8 +51,8 @@ public:
     int GetLeadBrightnessMin(int32_t* o, ErrRec* r) { return GetValue(18, o, r); }
     int GetModelSizeTolX(int32_t* o, ErrRec* r) { return GetValue(19, o, r); }
     int GetModelSizeTolY(int32_t* o, ErrRec* r) { return GetValue(20, o, r); }
-    int GetLeadCheckArea(ErrRec* r) { return ProGetLeadValue(VA_DIE_PTPVILCA, &m_leadCheckArea, r); }
-    int GetLeadPitchLimit(ErrRec* r) { return ProGetLeadValue(VA_DIE_PTPVIPL, &m_leadPitchLimit, r); }
+    int GetLeadCheckArea(ErrRec* r) { return ProGetLeadValue(VA_DIE_PTPVILCA, &m_leadCheckArea, &m_leadCheckAreaStatus, r); }
+    int GetLeadPitchLimit(ErrRec* r) { return ProGetLeadValue(VA_DIE_PTPVIPL, &m_leadPitchLimit, &m_leadPitchLimitStatus, r); }
     int GetModelNum(ErrRec* rec);
     int GetLModelNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_modelNum[VA_LIST_LEL], o); }
     int GetRectModelNum(uint32_t* o, ErrRec*) { return ProGetCount(&m_modelNum[VA_LIST_SQUARE], o); }

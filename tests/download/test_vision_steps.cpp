@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -21,6 +22,8 @@
 #include "FakeJobServer.h"
 #include "JobAccess.h"
 #include "JobBuilder.h"
+#include "JobFile.h"
+#include "JobStore.h"
 #include "TestHost.h"
 #include "VaPartRecords.h"
 #include "VisionSetters.h"
@@ -508,4 +511,83 @@ TEST_F(VisionStepsTest, TopTwoDCodeShapesBeyondTenAreReported)
         EXPECT_EQ(0x59ABu, seen[0].code);
         EXPECT_EQ(std::vector<std::string>{"11"}, seen[0].params);
     }
+}
+
+// ---- A whole run ------------------------------------------------------------------
+
+// The passing line in host mode: every shape's vision values reach the vision
+// processor (the override's exposure over the generic one, the lead part's
+// outline from its elements) and the run stays clean.
+class ShapeVisionRun : public testhost::CheckerTest {
+protected:
+    void TearDown() override
+    {
+        SetVaRecorder({});
+        testhost::SetStore(nullptr);
+        CheckerTest::TearDown();
+    }
+    zep::host::JobStore store;
+};
+
+TEST_F(ShapeVisionRun, PassingLineHandsEveryShapeToTheVisionProcessor)
+{
+    zep::host::JobFile file;
+    std::string error;
+    ASSERT_TRUE(zep::host::ReadJobFile(ZEP_EXAMPLES_DIR "/two-module-line.json", file, error)) << error;
+    store.Add(std::move(file));
+    testhost::SetStore(&store);
+    struct Handed {
+        std::string shape;
+        VaPartResult result;
+    };
+    std::vector<Handed> handed;
+    SetVaRecorder([&](const VaRegistration& r) {
+        if (std::string(r.setter) == "VaSetPartDataWrapper" && r.shape && r.result)
+            handed.push_back({r.shape->shapeName, *r.result});
+        return 1;
+    });
+    ChkTraceReset();
+    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+
+    CheckJobInfo jobs[2] = {};
+    std::snprintf(jobs[0].JobName, sizeof jobs[0].JobName, "CTRL-BOARD");
+    std::snprintf(jobs[0].Revision, sizeof jobs[0].Revision, "B2");
+    std::snprintf(jobs[0].ModelName, sizeof jobs[0].ModelName, "ZX-LINE");
+    jobs[0].SourceKind = 1;
+    testhost::Clear();
+    EXPECT_EQ(1, JorvStart(jobs));
+    EXPECT_EQ(0, engine->RunErrorCount());
+    for (const std::string& l : testhost::Texts()) EXPECT_NE('E', l[0]) << l;
+
+    struct Shape {
+        const char* name;
+        int32_t sizeX, sizeY;  // micrometres
+    } shapes[] = {{"R-0603-10K", 1600, 800},
+                  {"C-1005-100N", 1600, 800},
+                  {"C-1005-100N-B", 1600, 800},
+                  {"IC-QFP64", 6500, 6500},  // the lead rows' outline
+                  {"L-2520-1U", 2500, 2000}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        int n = 0;
+        for (const Handed& h : handed) {
+            if (h.shape != s.name) continue;
+            ++n;
+            EXPECT_EQ(25000u, h.result.shutterSpeed);
+            EXPECT_EQ(5u, h.result.lighting);
+            EXPECT_EQ(s.sizeX, h.result.sizeX);
+            EXPECT_EQ(s.sizeY, h.result.sizeY);
+        }
+        // Each module's download: both parts cameras and the on-the-fly camera.
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(0, n % 3);
+    }
+    // Every hand-over ran, and none fell back on the default shutter speed or lighting.
+    int handOvers = 0;
+    for (const std::string& l : ChkTraceMemoryLines()) {
+        if (l.find("SetPartShapeToVP PrgOK") != std::string::npos) ++handOvers;
+        EXPECT_EQ(std::string::npos, l.find("VAShutterSpeed: ")) << l;
+        EXPECT_EQ(std::string::npos, l.find("VALighting: ")) << l;
+    }
+    EXPECT_GT(handOvers, 0);
 }

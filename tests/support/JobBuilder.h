@@ -167,8 +167,9 @@ public:
         return TapePackage();
     }
 
-    // A part shape that passes its item checks: the four sections it needs
-    // (a part number's shape carries the part number's name).
+    // A part shape that passes its item checks and its vision checks: the
+    // four sections it needs and a chip's vision values (a part number's
+    // shape carries the part number's name).
     JobBuilder& CleanPartShape(const std::string& shape)
     {
         const std::string g = "PARTSHAPE.GENERIC.";
@@ -176,10 +177,12 @@ public:
                 {{{"PTPSZBX", "1.0"}, {"PTPSZBY", "0.5"}, {"PTPMNH", "0.3"}, {"PTPFPBC", "0"}, {"PTPTLBX", "0.1"},
                   {"PTPTLBY", "0.1"}}});
         Section(5, shape, g + "PROCESS.BODY", {{{"PTPSZAPL", "0"}}});
+        Section(5, shape, g + "PROCESS.LEAD", {{{"PTPTLCL", "10"}, {"PTPVILCA", "50"}, {"PTPVILB", "120"}}});
         Section(5, shape, g + "PROCESS.PROCESS",
                 {{{"PTPCRAPO", "0"}, {"PENCRPLZ", "0"}, {"PTPCRRPT", "0"}, {"PTPCRRCV", "1"}, {"PTPCRDCT", "0"},
                   {"PENNMI", "0.7"}, {"PENNMA", "1.0"}}});
-        return Section(5, shape, g + "PROCESS.VISION", {{{"PTPVICVT", "10"}}});
+        return Section(5, shape, g + "PROCESS.VISION",
+                       {{{"PTPVICVT", "60"}, {"AreaSelectLighting", "7"}, {"AreaSelectShutterSpeed", "20"}}});
     }
 
     // A placement line that reads clean: its id and board, reference "R<id>",

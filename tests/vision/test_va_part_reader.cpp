@@ -352,9 +352,11 @@ TEST_F(PartReaderTest, LeadGroupDerivations)
     uint32_t n = 0;
     ASSERT_EQ(1, g->GetElementNum(&n, &rec));
     ASSERT_EQ(5u, n);
+    EXPECT_EQ(VA_NOT_READ, g->m_leadCheckAreaStatus);
+    EXPECT_EQ(VA_NOT_READ, g->m_leadPitchLimitStatus);
+    // Both getters answer (the check area absent: 30), so their values count as read.
     g->GetLeadCheckArea(&rec);
     g->GetLeadPitchLimit(&rec);
-    g->m_leadPitchLimitStatus = 0;
     VaElement e[5];
     e[4].sideAngle = 12345;
     ASSERT_EQ(1, g->GetElementInfo(e, 5, &rec));
@@ -377,8 +379,8 @@ TEST_F(PartReaderTest, LeadGroupDerivations)
     EXPECT_EQ(12345, e[4].sideAngle);
     EXPECT_EQ(VA_READ, e[4].status[VaElement::kSide]);
     EXPECT_EQ(VA_NOT_READ, e[4].status[VaElement::kWidth]);
-    EXPECT_EQ(VA_NOT_READ, e[0].status[VaElement::kCheckArea]);
-    EXPECT_EQ(0, e[0].status[VaElement::kPitchTolerance]);
+    EXPECT_EQ(VA_READ, e[0].status[VaElement::kCheckArea]);
+    EXPECT_EQ(VA_READ, e[0].status[VaElement::kPitchTolerance]);
 }
 
 TEST_F(PartReaderTest, CornerToleranceFromWidthAndLengthLeftOfIt)
