@@ -132,11 +132,7 @@ void CCooCoreCreMachineConfig::ClearMachineConfig()
 {
     ChkTrace("ClearMachineConfig S");
     for (const DataUnitRow& unit : kDataUnits) {
-        if (unit.clear != UnitClear::MachineConfig) continue;
-        if (unit.built)
-            unit.clearInside(m_index, m_traceHandle);
-        else
-            TraceSkippedStep((std::string(unit.className) + "::ClearInsideData").c_str());
+        if (unit.clear == UnitClear::MachineConfig) unit.clearInside(m_index, m_traceHandle);
     }
     ChkTrace("ClearMachineConfig E");
 }

@@ -51,6 +51,8 @@ public:
     static const CoordRead kGroupOrderRead;
     static const CoordRead kGroupSeqRead;
     // "COORDINATE." + side + (model + ".", insert order) + name + suffix.
+    // One kind of mark part data (bad, label, glue-check and fiducial marks).
+    struct MarkPartRow;
     static std::string CoordSection(int16_t side, const char* model, const CoordRead& row, const char* suffix = "");
 
     int Init() override;
@@ -117,12 +119,7 @@ private:
     int PriCheckGFMarkArrange(MarkBuild& b, ErrRec* rec);
     int PriCheckOPMarkArrage(MarkBuild& b, ErrRec* rec);
     int PriSetMarkPartData(MarkBuild& b, ErrRec* rec);
-    int PriSetMarkPartRow(MarkBuild& b, const char* step, const char* none,
-                          int (CUnitCoreMarkSeq::*count)(int16_t*, ErrRec*),
-                          int (CUnitCoreMarkSeq::*alloc)(int16_t, ErrRec*),
-                          int (CUnitCoreMarkSeq::*name)(int, char*, ErrRec*),
-                          int (CUnitCoreMarkSeq::*read)(int16_t, int32_t, int, ErrRec*), unsigned readLine,
-                          unsigned dataLine, unsigned closeLine, ErrRec* rec);
+    int PriSetMarkPartRow(MarkBuild& b, const MarkPartRow& row, ErrRec* rec);
     int PriSetDupSeqMode(int16_t p, int16_t g, int16_t i, int16_t s, ErrRec* rec);
     // Label-placement flag of every placement: 1 when a label mark names it.
     int PriSetLabelPlaceFlg(ErrRec* rec);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "zep/ErrRec.h"
 
@@ -22,8 +23,7 @@ enum class Flag : uint8_t {
     PassOn,     // gets the flag as its first argument
 };
 
-// A step's check on the units of a unit index; null: not landed yet (traces
-// "<operation> Skipped" and answers 1).
+// A step's check on the units of a unit index.
 using Check = int (*)(int unitIndex, int flag, ErrRec* rec);
 
 struct Row {
@@ -37,9 +37,14 @@ struct Row {
 extern const Row kRows[];
 extern const size_t kRowCount;
 
+// The first fault of a chain table ("" when it has none): a row without an
+// operation or a check, a step number out of order.
+std::string_view ChainTableFault(const Row* rows, size_t count);
+
 // Walks rows for a unit index: clears rec, runs each row, stops at a tested
 // step that answers 0 (0, with that step's record). The answer of the last
-// step otherwise. onStep (tests) sees every step that runs.
+// step otherwise; a table with a fault runs nothing and answers 0. onStep
+// (tests) sees every step that runs.
 int RunCheckChain(const Row* rows, size_t count, int unitIndex, int flag, ErrRec* rec,
                   void (*onStep)(const Row&, void*) = nullptr, void* context = nullptr);
 

@@ -1,6 +1,7 @@
 // The sequence-data creator's mark steps: the Coordinate sections of the
 // marks and mark groups read into their units.
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -15,7 +16,6 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
-#include "DownloadSteps.h"
 #include "EngineServices.h"
 #include "JobAccess.h"
 #include "PointArrangement.h"
@@ -33,6 +33,26 @@ constexpr int kDupFirstPass = 2;
 constexpr int kDupFinished = 3;
 constexpr uint32_t kMarkAbsent = 0x213B;
 constexpr uint32_t kUnusableArrangement = 0x213F;
+
+// A unit operation called on the unit of a unit index: 0 when it has none.
+template <auto Op>
+struct OnUnit;
+template <class Unit, class... Args, int (Unit::*Op)(Args...)>
+struct OnUnit<Op> {
+    static int Call(int unitIndex, Args... args)
+    {
+        Unit* unit = Unit::GetInstance(unitIndex);
+        return unit ? (unit->*Op)(args...) : 0;
+    }
+};
+template <class Unit, class... Args, int (Unit::*Op)(Args...) const>
+struct OnUnit<Op> {
+    static int Call(int unitIndex, Args... args)
+    {
+        const Unit* unit = Unit::GetInstance(unitIndex);
+        return unit ? (unit->*Op)(args...) : 0;
+    }
+};
 
 }  // namespace
 
@@ -317,16 +337,38 @@ int CCooCoreCreSeqData::PriAllSeqFMarkArrangeCheck(CUnitCoreMarkSeq& marks, cons
     return PriReportArrangement(answer, count, rec);
 }
 
+namespace {
+
+// The sequences whose reference marks the arrangement test walks: their
+// total, their reference indexes and the traces of a failed read.
+struct SeqArrangePass {
+    int (*total)(int unitIndex, int16_t*, ErrRec*);
+    int (*refs)(int unitIndex, int, int16_t*, int16_t*, int16_t*, int16_t*, ErrRec*);
+    const char* failed[3];  // total, references, arrangement
+};
+
+constexpr SeqArrangePass kSeqArrangePasses[] = {
+    {OnUnit<&CUnitCorePlaceSeq::GetProgTotalPlaceSeq>::Call, OnUnit<&CUnitCorePlaceSeq::GetProgRefMarkIndex>::Call,
+     {"!!!!! PriCheckPlaceFMark Err1", "!!!!! PriCheckPlaceFMark Err2", "!!!!! PriCheckPlaceFMark Err3"}},
+    {OnUnit<&CUnitCoreGlueSeq::GetProgTotalGlueSeq>::Call, OnUnit<&CUnitCoreGlueSeq::GetProgRefMarkIndex>::Call,
+     {"!!!!! PriCheckGlueFMark Err1", "!!!!! PriCheckGlueFMark Err2", "!!!!! PriCheckGlueFMark Err3"}},
+    {OnUnit<&CUnitCoreInspectionSeq::GetProgTotalInspectionSeq>::Call,
+     OnUnit<&CUnitCoreInspectionSeq::GetProgRefMarkIndex>::Call,
+     {"!!!!! PriCheckInspFMark Err1", "!!!!! PriCheckInspFMark Err2", "!!!!! PriCheckInspFMark Err3"}},
+};
+
+}  // namespace
+
 int CCooCoreCreSeqData::PriCheckFMarkArrange(MarkBuild& b, ErrRec* rec)
 {
-    // The glue and inspection units hold no sequences yet: their passes find nothing.
-    int16_t n = 0;
-    if (!m_place || !m_place->GetProgTotalPlaceSeq(&n, rec)) return ChkTrace("!!!!! PriCheckPlaceFMark Err1"), 0;
-    for (int i = 0; i < n; ++i) {
-        int16_t refs[4];
-        if (!m_place->GetProgRefMarkIndex(i, &refs[0], &refs[1], &refs[2], &refs[3], rec))
-            return ChkTrace("!!!!! PriCheckPlaceFMark Err2"), 0;
-        if (!PriAllSeqFMarkArrangeCheck(*b.marks, refs, rec)) return ChkTrace("!!!!! PriCheckPlaceFMark Err3"), 0;
+    for (const SeqArrangePass& pass : kSeqArrangePasses) {
+        int16_t n = 0;
+        if (!pass.total(m_index, &n, rec)) return ChkTrace(pass.failed[0]), 0;
+        for (int i = 0; i < n; ++i) {
+            int16_t refs[4];
+            if (!pass.refs(m_index, i, &refs[0], &refs[1], &refs[2], &refs[3], rec)) return ChkTrace(pass.failed[1]), 0;
+            if (!PriAllSeqFMarkArrangeCheck(*b.marks, refs, rec)) return ChkTrace(pass.failed[2]), 0;
+        }
     }
     return 1;
 }
@@ -367,85 +409,97 @@ int CCooCoreCreSeqData::PriCheckOPMarkArrage(MarkBuild& b, ErrRec* rec)
 
 // ---- Mark part data -----------------------------------------------------------------------------
 
-namespace {
-
-// One kind of mark part data: its distinct names, allocation, names and reader.
-struct MarkPartRow {
+// One kind of mark part data: its distinct names, allocation, names and
+// reader on the unit that holds them, its trace numbers and the use-flag
+// types that pass it over.
+struct CCooCoreCreSeqData::MarkPartRow {
     const char* step;
     const char* none;
-    int (CUnitCoreMarkSeq::*count)(int16_t*, ErrRec*);
-    int (CUnitCoreMarkSeq::*alloc)(int16_t, ErrRec*);
-    int (CUnitCoreMarkSeq::*name)(int, char*, ErrRec*);
-    int (CUnitCoreMarkSeq::*read)(int16_t, int32_t, int, ErrRec*);
+    const char* failed;
+    int (*count)(int unitIndex, int16_t*, ErrRec*);
+    int (*alloc)(int unitIndex, int16_t, ErrRec*);
+    int (*name)(int unitIndex, int, char*, ErrRec*);
+    int (*read)(int unitIndex, int16_t, int32_t, int, ErrRec*);
     unsigned readLine, dataLine, closeLine;
-    int skippedBy;  // the use-flag type that skips the row (0: none)
+    unsigned skippedBy;  // bit t: passed over with the use-flag type t
 };
 
-constexpr MarkPartRow kMarkParts[] = {
-    {"PriSetBSMarkData", "PriSetBSMarkData NoBsMark", &CUnitCoreMarkSeq::GetProgDiffBSMarkName,
-     &CUnitCoreMarkSeq::AllocBSMarkMono, &CUnitCoreMarkSeq::GetProgBSMarkName, &CUnitCoreMarkSeq::SetBSMarkData,
-     6600, 6631, 6678, 3},
-    {"PriSetLMarkData", "PriSetLMarkData NoLMark", &CUnitCoreMarkSeq::GetProgDiffLMarkName,
-     &CUnitCoreMarkSeq::AllocLMarkMono, &CUnitCoreMarkSeq::GetProgLMarkName, &CUnitCoreMarkSeq::SetLMarkData, 6802,
-     6833, 6880, 0},
-    {"PriSetFMarkData", "PriSetFMarkData NoFMark", &CUnitCoreMarkSeq::GetProgDiffMarkName,
-     &CUnitCoreMarkSeq::AllocFMarkMono, &CUnitCoreMarkSeq::GetProgMarkName, &CUnitCoreMarkSeq::SetFMarkData, 7184,
-     7215, 7262, 0},
+namespace {
+
+using MS = CUnitCoreMarkSeq;
+using GS = CUnitCoreGlueSeq;
+constexpr unsigned UseFlagTypes(std::initializer_list<int> types)
+{
+    unsigned mask = 0;
+    for (int t : types) mask |= 1u << t;
+    return mask;
+}
+
+constexpr C::MarkPartRow kMarkParts[] = {
+    {"PriSetBSMarkData", "PriSetBSMarkData NoBsMark", "PriMarkSeq PrgNG7", OnUnit<&MS::GetProgDiffBSMarkName>::Call,
+     OnUnit<&MS::AllocBSMarkMono>::Call, OnUnit<&MS::GetProgBSMarkName>::Call, OnUnit<&MS::SetBSMarkData>::Call,
+     6600, 6631, 6678, UseFlagTypes({3})},
+    {"PriSetLMarkData", "PriSetLMarkData NoLMark", "PriMarkSeq PrgNG8", OnUnit<&MS::GetProgDiffLMarkName>::Call,
+     OnUnit<&MS::AllocLMarkMono>::Call, OnUnit<&MS::GetProgLMarkName>::Call, OnUnit<&MS::SetLMarkData>::Call,
+     6802, 6833, 6880, 0},
+    {"PriSetGMarkData", "PriSetGMarkData NoGMark", "PriMarkSeq PrgNG9", OnUnit<&GS::GetProgDiffGMarkName>::Call,
+     OnUnit<&GS::AllocGMarkMono>::Call, OnUnit<&GS::GetProgGMarkName>::Call, OnUnit<&GS::SetGMarkData>::Call,
+     6994, 7025, 7072, UseFlagTypes({2, 3})},
+    {"PriSetFMarkData", "PriSetFMarkData NoFMark", "PriMarkSeq PrgNG10", OnUnit<&MS::GetProgDiffMarkName>::Call,
+     OnUnit<&MS::AllocFMarkMono>::Call, OnUnit<&MS::GetProgMarkName>::Call, OnUnit<&MS::SetFMarkData>::Call,
+     7184, 7215, 7262, 0},
 };
+
+constexpr bool MarkPartRowsComplete()
+{
+    for (const C::MarkPartRow& row : kMarkParts)
+        if (!row.step || !row.none || !row.failed || !row.count || !row.alloc || !row.name || !row.read) return false;
+    return true;
+}
+static_assert(MarkPartRowsComplete(), "a mark part-data row without its texts or operations");
 
 }  // namespace
 
 int CCooCoreCreSeqData::PriSetMarkPartData(MarkBuild& b, ErrRec* rec)
 {
-    static const char* const kFailed[] = {"PriMarkSeq PrgNG7", "PriMarkSeq PrgNG8", "PriMarkSeq PrgNG10"};
-    for (size_t r = 0; r < std::size(kMarkParts); ++r) {
-        const MarkPartRow& row = kMarkParts[r];
-        // The glue marks come with the glue unit.
-        if (&row == &kMarkParts[2] && b.useFlagType != 2 && b.useFlagType != 3) TraceSkippedStep("CCooCoreCreSeqData::PriSetGMarkData");
-        if (row.skippedBy != 0 && b.useFlagType == row.skippedBy) continue;
-        if (!PriSetMarkPartRow(b, row.step, row.none, row.count, row.alloc, row.name, row.read, row.readLine,
-                               row.dataLine, row.closeLine, rec))
-            return ChkTrace(kFailed[r]), 0;
+    for (const MarkPartRow& row : kMarkParts) {
+        if (b.useFlagType >= 0 && b.useFlagType < 32 && (row.skippedBy >> b.useFlagType & 1u)) continue;
+        if (!PriSetMarkPartRow(b, row, rec)) return ChkTrace(row.failed), 0;
     }
     return 1;
 }
 
-int CCooCoreCreSeqData::PriSetMarkPartRow(MarkBuild& b, const char* step, const char* none,
-                                          int (CUnitCoreMarkSeq::*count)(int16_t*, ErrRec*),
-                                          int (CUnitCoreMarkSeq::*alloc)(int16_t, ErrRec*),
-                                          int (CUnitCoreMarkSeq::*name)(int, char*, ErrRec*),
-                                          int (CUnitCoreMarkSeq::*read)(int16_t, int32_t, int, ErrRec*),
-                                          unsigned readLine, unsigned dataLine, unsigned closeLine, ErrRec* rec)
+int CCooCoreCreSeqData::PriSetMarkPartRow(MarkBuild& b, const MarkPartRow& row, ErrRec* rec)
 {
-    CUnitCoreMarkSeq& marks = *b.marks;
+    const char* step = row.step;
     int16_t n = 0;
-    if (!(marks.*count)(&n, rec)) return 0;
+    if (!row.count(m_index, &n, rec)) return 0;
     if (n == 0) {
-        ChkTrace(none);
+        ChkTrace(row.none);
         ChkTrace((std::string(step) + " PrgOK0").c_str());
         return 1;
     }
-    if (!(marks.*alloc)(m_traceHandle, rec)) return ChkTrace((std::string(step) + " PrgNG1").c_str()), 0;
+    if (!row.alloc(m_index, m_traceHandle, rec)) return ChkTrace((std::string(step) + " PrgNG1").c_str()), 0;
     for (int i = 0; i < n; ++i) {
         char mark[CUnitCoreMarkSeq::kNameSize] = {};
-        if (!(marks.*name)(i, mark, rec)) return 0;
+        if (!row.name(m_index, i, mark, rec)) return 0;
         const char* texts[] = {mark, mark};
         // A block that cannot be read is reported and the next name is read.
         int32_t block = 0;
         if (!JobIfReadBlock(b.job, kMarkBlockKind, mark, "Mark", &block, rec)) {
-            HandleReadBlockError(1, step, readLine, kMarkAbsent, 0x213C, 2, texts, rec);
+            HandleReadBlockError(1, step, row.readLine, kMarkAbsent, 0x213C, 2, texts, rec);
             continue;
         }
         int32_t data = 0;
         if (!JobIfLocalCreateData(block, &data, rec)) {
-            HandleCreateDataError(1, step, dataLine, kMarkAbsent, 0x213D, 2, texts, rec);
+            HandleCreateDataError(1, step, row.dataLine, kMarkAbsent, 0x213D, 2, texts, rec);
             continue;
         }
-        const int done = (marks.*read)(m_traceHandle, data, i, rec);
+        const int done = row.read(m_index, m_traceHandle, data, i, rec);
         ErrRec closeRec;
         const int closed = JobIfLocalCloseData(data, &closeRec);
         if (!done) return 0;
-        if (!closed && !HandleCloseDataError(step, closeLine, 0x213E, rec, &closeRec)) return 0;
+        if (!closed && !HandleCloseDataError(step, row.closeLine, 0x213E, rec, &closeRec)) return 0;
     }
     return 1;
 }

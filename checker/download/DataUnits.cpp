@@ -3,5 +3,5 @@
 void BindDataUnits(int unitIndex)
 {
     for (const DataUnitRow& unit : kDataUnits)
-        if (unit.built) unit.bind(unitIndex);
+        unit.bind(unitIndex);
 }

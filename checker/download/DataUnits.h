@@ -1,12 +1,9 @@
 // The data units of a unit index, registered once: kDataUnits below. The
-// production program binds every built unit from it, the machine-configuration
-// creator empties its units from it (a unit not built yet traces
-// "<class>::ClearInsideData Skipped" in its place), and the download reaches a
-// unit only through UnitOf, which refuses at compile time a unit that is not
-// in the list.
+// production program binds every unit from it, the machine-configuration
+// creator empties its units from it, and the download reaches a unit only
+// through UnitOf, which refuses at compile time a unit that is not in the list.
 //
-// Adding a unit: its files under units/, its header below and its row (the
-// name row of a unit not built yet becomes a Built row).
+// Adding a unit: its files under units/, its header below and its Built row.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +41,6 @@ enum class UnitClear {
 struct DataUnitRow {
     const char* className;
     UnitClear clear;
-    bool built;  // false: the unit is not built yet and has no operations
     // Made and bound for a unit index.
     void (*bind)(int unitIndex);
     // ClearInsideData of the unit of an index, when it exists.
@@ -54,18 +50,13 @@ struct DataUnitRow {
 template <class Unit>
 constexpr DataUnitRow Built(UnitClear clear)
 {
-    return {Unit::kInfo.className, clear, true,
+    return {Unit::kInfo.className, clear,
             [](int unitIndex) {
                 if (Unit* unit = Unit::GetInstance(unitIndex)) unit->Init();
             },
             [](int unitIndex, int16_t traceHandle) {
                 if (Unit* unit = Unit::Existing(unitIndex)) unit->ClearInsideData(traceHandle);
             }};
-}
-
-constexpr DataUnitRow NotBuilt(const char* className, UnitClear clear)
-{
-    return {className, clear, false, nullptr, nullptr};
 }
 
 // Every data unit, in the order of binding and of ClearMachineConfig.
@@ -96,12 +87,13 @@ inline constexpr DataUnitRow kDataUnits[] = {
 };
 
 // The first fault of a unit list ("" when it has none): a row without a
-// name, a name twice.
+// name or without its operations, a name twice.
 template <size_t N>
 constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
 {
     for (size_t i = 0; i < N; ++i) {
         if (!rows[i].className || !*rows[i].className) return "a row without a class name";
+        if (!rows[i].bind || !rows[i].clearInside) return "a row without its operations";
         for (size_t j = 0; j < i; ++j)
             if (std::string_view(rows[j].className) == rows[i].className) return "a class registered twice";
     }
@@ -109,11 +101,11 @@ constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
 }
 static_assert(DataUnitListFault(kDataUnits).empty(), "kDataUnits is inconsistent");
 
-// Whether a unit class is registered as built.
-constexpr bool IsBuiltUnit(std::string_view className)
+// Whether a unit class is registered.
+constexpr bool IsRegisteredUnit(std::string_view className)
 {
     for (const DataUnitRow& row : kDataUnits)
-        if (row.built && className == row.className) return true;
+        if (className == row.className) return true;
     return false;
 }
 
@@ -121,9 +113,9 @@ constexpr bool IsBuiltUnit(std::string_view className)
 template <class Unit>
 Unit* UnitOf(int unitIndex)
 {
-    static_assert(IsBuiltUnit(Unit::kInfo.className), "register the unit in kDataUnits");
+    static_assert(IsRegisteredUnit(Unit::kInfo.className), "register the unit in kDataUnits");
     return Unit::GetInstance(unitIndex);
 }
 
-// Makes and binds every built unit of a unit index, in the list's order.
+// Makes and binds every unit of a unit index, in the list's order.
 void BindDataUnits(int unitIndex);

@@ -34,25 +34,8 @@ TEST(CheckChain, TableHoldsEveryStepInOrder)
     EXPECT_STREQ("CUnitCoreBoardData::ChkPanelSizeX", checkchain::kRows[3].operation);
     EXPECT_STREQ("CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", checkchain::kRows[11].operation);
     EXPECT_STREQ("PriCheckPinTransSeq", checkchain::kRows[134].operation);
-    // The built rows, and only they, have a check.
-    const std::set<int> built{2,  3,  4,  5,  6,  12, 14, 15, 16, 17, 18, 27, 32, 34,  40,  46,  47,  48,  51,  54,  55, 56, 66, 99, 115,
-                              57, 67, 71, 79, 82, 83, 84, 85, 87, 88, 96, 105, 106, 113, 129, 130,
-                              7,  10, 11, 19, 20, 21, 50, 53, 65, 72, 73, 74, 78, 80, 81, 86, 89, 108, 112, 116, 117, 119, 128, 132};
-    const std::set<int> builtCore{9, 35, 92, 93, 94, 95, 97, 100, 122, 123, 125, 126, 127, 131, 133, 134, 135};
-    const std::set<int> builtFeederNest{22, 23, 24, 25, 28, 29, 30, 31, 36, 49, 64, 68, 69, 70, 90, 91, 101, 102, 103, 114, 120};
-    const std::set<int> builtPart{8, 13, 42, 43, 44, 75, 76, 77, 98, 104, 109, 110, 111};
-    const std::set<int> builtPlacement{26, 33, 45, 52, 62, 63, 118};
-    const std::set<int> builtGlue{37, 38, 39, 41};
-    const std::set<int> builtMarks{1, 58, 59, 61, 107, 121, 124};
-    for (size_t i = 0; i < checkchain::kRowCount; ++i)
-        EXPECT_EQ(built.count(checkchain::kRows[i].step) + builtFeederNest.count(checkchain::kRows[i].step) +
-                          builtPart.count(checkchain::kRows[i].step) + builtCore.count(checkchain::kRows[i].step) +
-                          builtPlacement.count(checkchain::kRows[i].step) +
-                          builtGlue.count(checkchain::kRows[i].step) +
-                          builtMarks.count(checkchain::kRows[i].step) ==
-                      1,
-                  checkchain::kRows[i].check != nullptr)
-            << checkchain::kRows[i].step;
+    // Every row has its check.
+    EXPECT_EQ("", checkchain::ChainTableFault(checkchain::kRows, checkchain::kRowCount));
 }
 
 // A small chain whose checks answer what the test says.
@@ -74,6 +57,31 @@ const Row kSmall[] = {
     {3, "C", Use::Tested, Flag::OnlyWith0, &Answer},
     {4, "D", Use::ChainResult, Flag::None, &Answer},
 };
+
+// A broken table is caught by its check, and the loop runs none of its steps.
+TEST(CheckChain, BrokenTableRunsNothing)
+{
+    std::vector<Row> rows(kSmall, kSmall + 4);
+    EXPECT_EQ("", checkchain::ChainTableFault(rows.data(), rows.size()));
+    struct Case {
+        void (*breakIt)(Row&);
+        const char* fault;
+    } cases[] = {
+        {[](Row& r) { r.check = nullptr; }, "a row without a check"},
+        {[](Row& r) { r.operation = ""; }, "a row without an operation"},
+        {[](Row& r) { r.step = 7; }, "a row out of order"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Row> broken = rows;
+        c.breakIt(broken[2]);
+        EXPECT_EQ(c.fault, checkchain::ChainTableFault(broken.data(), broken.size()));
+        g_answers.clear();
+        std::vector<int> steps;
+        ErrRec rec;
+        EXPECT_EQ(0, checkchain::RunCheckChain(broken.data(), broken.size(), 0, 0, &rec, &Seen, &steps)) << c.fault;
+        EXPECT_TRUE(steps.empty()) << c.fault;
+    }
+}
 
 TEST(CheckChain, LoopFollowsTheRules)
 {

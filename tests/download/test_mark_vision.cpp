@@ -363,6 +363,75 @@ TEST_F(MarkVisionTest, EdgeMarksPerConveyor)
     EXPECT_EQ(0, core->PriSetEMarkData(&rec));
 }
 
+// On a long conveyor each panel-edge mark takes the first product area that
+// holds its X (counted from 0); a mark in neither area takes part 0.
+TEST_F(MarkVisionTest, LongConveyorEdgeMarksTakeTheirProductAreaPart)
+{
+    Load(Job());
+    R().ConveyorType = 2;
+    // Panel 250: area 1 is 0 to 92, area 2 is 158 to 250.
+    R().PanelStopPosOffsetForPair = -300.0;
+    R().PanelStopPosOffsetForPair2 = 300.0;
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(0);
+    marks->SetRecordsForTest({Mark("E", 0, "", 0, 200.0, 5.0), Mark("e", 0, "", 0, 50.0, 5.0),
+                              Mark("E", 0, "", 0, 125.0, 5.0)});
+    marks->SetEdgeMarkCountForTest(2);
+    ErrRec e;
+    double lo = 0, hi = 0;
+    EXPECT_EQ(0, marks->IsRangeXProductArea(2, 1, &lo, &hi, &e));
+    EXPECT_DOUBLE_EQ(92.0, hi);
+    EXPECT_EQ(0, marks->IsRangeXProductArea(2, 2, &lo, &hi, &e));
+    EXPECT_DOUBLE_EQ(158.0, lo);
+    registered.clear();
+    ASSERT_EQ(1, core->PriSetEMarkData(&rec));
+    const std::vector<Registered> edges = Of(vamark::kPanelEdge);
+    ASSERT_EQ(3u, edges.size());
+    EXPECT_EQ(1, edges[0].values[2]);  // area 2
+    EXPECT_EQ(0, edges[1].values[2]);  // area 1
+    EXPECT_EQ(0, edges[2].values[2]);  // neither
+    EXPECT_EQ(200000, edges[0].values[3]);
+    EXPECT_EQ(125000, edges[2].values[3]);
+}
+
+// ---- Label marks ----
+
+// Each label line hands its shape-info index, 2D code type, scan area in
+// micrometres, shutter speed and lighting to the vision processor; a refusal
+// ends the step with 0.
+TEST_F(MarkVisionTest, LabelMarksRegisterTheirReadingConditions)
+{
+    testjob::JobBuilder b = Job();
+    b.Section(7, "LM", "MARK.GENERIC.PROCESS",
+              {{{"MarkPtn", "2"}, {"MarkCellSize", "0.5"}, {"PnlidMarkScanAreaX", "4.5"},
+                {"PnlidMarkScanAreaY", "3.2505"}, {"MarkShutterSpeed", "100"}, {"MarkLightingColor", "2"},
+                {"MarkLightingPattern", "3"}}});
+    Load(b);
+    std::vector<VaLabelMark> labels;
+    bool refuse = false;
+    SetVaRecorder([&](const VaRegistration& r) {
+        if (std::string(r.setter) != "NozzleShapeUpdateStub" || !r.object) return 1;
+        labels.push_back(*static_cast<const VaLabelMark*>(r.object));
+        return refuse ? 0 : 1;
+    });
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(0);
+    ErrRec e;
+    marks->SetRecordsForTest({Mark("F", 0, "F1", 0, 5.0, 5.0, "FM"), Mark("L", 0, "L1", 0, 20.0, 10.0, "LM")});
+    ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
+    ASSERT_EQ(1, marks->AllocLMarkMono(0, &e));
+    ASSERT_EQ(1, marks->SetLMarkData(0, Data(7, "LM", "Mark"), 0, &e));
+    ASSERT_EQ(1, core->PriVaSetLMarkData(&rec));
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_EQ(0, labels[0].shapeInfoIndex);
+    EXPECT_EQ(1u, labels[0].codeType);  // MarkPtn 2, stored less one
+    EXPECT_EQ(4500, labels[0].scanAreaX);
+    EXPECT_EQ(3250, labels[0].scanAreaY);  // the fraction of a micrometre cut off
+    EXPECT_EQ(100, labels[0].shutterSpeed);
+    EXPECT_EQ(2, labels[0].lightingColor);
+    EXPECT_EQ(3, labels[0].lightingPattern);
+    refuse = true;
+    EXPECT_EQ(0, core->PriVaSetLMarkData(&rec));
+}
+
 // ---- Glue-check marks ----
 
 GlueSeqRec Glue(int32_t type, const char* mark, int16_t applyCheck = 0)

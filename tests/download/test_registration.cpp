@@ -1,10 +1,10 @@
 // The registered lists of the download: data units, creators and step lists.
 // Each list passes its own check, a broken list is caught, and what the
-// download does (binding, clearing, the steps of units not built yet) follows
-// the lists.
+// download does (binding, clearing, the steps) follows the lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,24 +41,11 @@ Lines SkippedSteps()
     return out;
 }
 
-template <class Step, size_t N>
-Lines NotBuiltSteps(const Step (&steps)[N])
-{
-    Lines out;
-    for (const Step& s : steps)
-        if (!s.run) out.push_back(s.name);
-    return out;
-}
-
 }  // namespace
 
 TEST(Registration, EveryListPassesItsCheck)
 {
     EXPECT_EQ("", DataUnitListFault(kDataUnits));
-    for (const DataUnitRow& unit : kDataUnits) {
-        EXPECT_EQ(unit.built, unit.bind != nullptr) << unit.className;
-        EXPECT_EQ(unit.built, unit.clearInside != nullptr) << unit.className;
-    }
     EXPECT_EQ("", CreatorListFault(kCreators));
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kSteps));
     EXPECT_EQ("", StepListFault(CCooCoreCreMachineConfig::kMachineSteps));
@@ -69,21 +56,28 @@ TEST(Registration, EveryListPassesItsCheck)
 TEST(Registration, BrokenListsAreCaught)
 {
     const DataUnitRow twice[] = {Built<CUnitCoreModuleData>(UnitClear::MachineConfig),
-                                 NotBuilt("CUnitCoreModuleData", UnitClear::MachineConfig)};
+                                 Built<CUnitCoreModuleData>(UnitClear::Build)};
     EXPECT_EQ("a class registered twice", DataUnitListFault(twice));
-    const DataUnitRow nameless[] = {NotBuilt("", UnitClear::Build)};
-    EXPECT_EQ("a row without a class name", DataUnitListFault(nameless));
+    DataUnitRow nameless = Built<CUnitCoreModuleData>(UnitClear::Build);
+    nameless.className = "";
+    const DataUnitRow namelessList[] = {nameless};
+    EXPECT_EQ("a row without a class name", DataUnitListFault(namelessList));
+    const DataUnitRow bare[] = {{"CUnitCoreModuleData", UnitClear::MachineConfig, nullptr, nullptr}};
+    EXPECT_EQ("a row without its operations", DataUnitListFault(bare));
 
     const CreatorRow creators[] = {kCreators[0], kCreators[1], kCreators[0]};
     EXPECT_EQ("a creator registered twice", CreatorListFault(creators));
 
     using Step = CCooCoreCreMachineConfig::Step;
-    const Step stepTwice[] = {{"A", nullptr, "A NG"}, {"A", nullptr, "A NG2"}};
+    const auto op = CCooCoreCreMachineConfig::kSteps[0].run;
+    const Step stepTwice[] = {{"A", op, "A NG"}, {"A", op, "A NG2"}};
     EXPECT_EQ("a step listed twice", StepListFault(stepTwice));
-    const Step noTrace[] = {{"A", nullptr, ""}};
+    const Step noTrace[] = {{"A", op, ""}};
     EXPECT_EQ("a step without a failure trace", StepListFault(noTrace));
+    const Step noOperation[] = {{"A", nullptr, "A NG"}};
+    EXPECT_EQ("a step without an operation", StepListFault(noOperation));
     // A list declared longer than its rows leaves an empty row.
-    const Step shortList[2] = {{"A", nullptr, "A NG"}};
+    const Step shortList[2] = {{"A", op, "A NG"}};
     EXPECT_EQ("a step without a name", StepListFault(shortList));
 }
 
@@ -142,24 +136,17 @@ TEST_F(RegistrationTest, InitBindsEveryRegisteredUnitAndCreator)
     EXPECT_EQ(nullptr, CCooCreSeqData::Existing(0));
 }
 
-// Clearing a program empties the machine-configuration units in the list's
-// order; each unit not built yet (machine configuration, then sequences) traces
-// its skipped clear.
+// Clearing a program empties the machine-configuration units and skips none.
 TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
 {
-    Lines expected;
-    for (const DataUnitRow& unit : kDataUnits)
-        if (unit.clear == UnitClear::MachineConfig && !unit.built)
-            expected.push_back(std::string(unit.className) + "::ClearInsideData");
     ChkTraceReset();
     SetChkTraceMode(CHKTRACE_MODE_ON, 1);
     ErrRec rec;
     ASSERT_EQ(1, CCooProdProg::GetInstance(0)->ClearCurrentProg(1, &rec, 1));
-    EXPECT_EQ(expected, SkippedSteps());
+    EXPECT_EQ(Lines{}, SkippedSteps());
 }
 
-// A download runs every step of the lists in order: a step not built yet
-// traces "<name> Skipped" where it stands.
+// A download runs every step of the lists in order.
 TEST_F(RegistrationTest, DownloadWalksTheStepLists)
 {
     zep::host::JobFile file;
@@ -173,24 +160,10 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
     ErrRec rec;
     ASSERT_EQ(1, prog->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1, &rec));
 
-    const Lines skipped = SkippedSteps();
-    auto indexOf = [&](const std::string& name) {
-        for (size_t i = 0; i < skipped.size(); ++i)
-            if (skipped[i] == name) return static_cast<long>(i);
-        return -1L;
-    };
-    Lines lists[] = {NotBuiltSteps(CCooCoreCreMachineConfig::kMachineSteps),
-                     NotBuiltSteps(CCooCoreProdProg::kVisionSteps), NotBuiltSteps(CCooCoreCrePartData::kSteps)};
-    for (const Lines& names : lists) {
-        long last = -1;
-        for (const std::string& name : names) {
-            const long at = indexOf(name);
-            EXPECT_GT(at, last) << name << " is not traced in its list's order";
-            last = at;
-        }
-    }
-    // The placement order table is built: its step runs and traces no skip.
-    EXPECT_EQ(-1, indexOf("CreatePlaceOrderTable"));
+    // Every step has its operation: no step traces a skip but the shape
+    // stage's vision hand-overs while they are switched off.
+    const std::set<std::string> shapeStage{"SetPartShapeToVP", "SetPartShapeToVP_OnTheFly", "SetPartShapeToVP3D"};
+    for (const std::string& name : SkippedSteps()) EXPECT_EQ(1u, shapeStage.count(name)) << name;
     // The sequence creator's mark step runs before the first vision step.
     auto firstLine = [](const std::string& prefix) {
         const Lines all = dramtest::TraceBodies();

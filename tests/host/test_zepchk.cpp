@@ -225,3 +225,49 @@ TEST_F(Zepchk, AJobServerRunCountsTheSkippedPlacementsAsHostMode)
     }
     unsetenv("ZEP_TIME_SCALE");
 }
+
+namespace {
+
+// The report without its findings of one code prefix ("Error : 8000DA"): each
+// finding runs from its header line to the next header or module line.
+std::string WithoutFindings(const std::string& report, const std::string& prefix, int* removed)
+{
+    std::istringstream in(report);
+    std::string out, line;
+    bool dropping = false;
+    *removed = 0;
+    while (std::getline(in, line)) {
+        const bool header = line.rfind("Error : ", 0) == 0 || line.rfind("Warning : ", 0) == 0;
+        if (header || line.rfind("----", 0) == 0 || line.rfind("Module Number", 0) == 0) {
+            dropping = header && line.find(prefix) != std::string::npos;
+            if (dropping) ++*removed;
+        }
+        if (!dropping) out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The data-check mode file's "IgnoreVADataCheck=Yes" turns off the vision
+// data check: the faulty line loses its vision-library finding and nothing else.
+TEST_F(Zepchk, IgnoringTheVisionDataCheckDropsOnlyTheVisionFindings)
+{
+    const std::string job = std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json";
+    const Outcome checked = Run({"-q", job});
+    ASSERT_EQ(checked.exit, 1) << checked.err;
+    int vision = 0;
+    const std::string rest = WithoutFindings(checked.out, " : 8000DA", &vision);
+    EXPECT_GT(vision, 0) << checked.out;
+    EXPECT_NE(rest.find("Error : 80005"), std::string::npos);
+
+    const fs::path tree = dir_ / "tree";
+    fs::create_directories(tree / "c/KeloMarvo/Client/Ini");
+    std::ofstream(tree / "c/KeloMarvo/Client/Ini/ZepDataCheck.ini") << "[VADataCheck]\nIgnoreVADataCheck=Yes\n";
+    const Outcome ignored = Run({"-q", "--install", tree.string(), job});
+    EXPECT_EQ(ignored.exit, 1) << ignored.err;
+    int left = 0;
+    EXPECT_EQ(WithoutFindings(ignored.out, " : 8000DA", &left), ignored.out);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(ignored.out, rest);
+}

@@ -215,17 +215,18 @@ TEST_F(ModuleFeederChecks, StickFeedersOfAutoToolHeadsNeedTheirToolKind)
     EXPECT_EQ(1, unit->CheckSingleVibStickFeederByHead(&rec));
     EXPECT_TRUE(found.empty());
 
-    // The chain row runs once the placement unit holds every placement the
-    // feeders name, and traces Skipped before.
+    // The chain row runs the check on the placements the unit holds.
     const checkchain::Row& row = checkchain::kRows[81];
     ASSERT_EQ(82, row.step);
     a.ToolKind = 2;
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a});
     EXPECT_EQ(1, row.check(0, 0, &rec));
-    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(std::vector<uint32_t>{0x5483}, Codes());
+    found.clear();
+    a.ToolKind = 1;
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a, b});
     EXPECT_EQ(1, row.check(0, 0, &rec));
-    EXPECT_EQ(std::vector<uint32_t>{0x5483}, Codes());
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(ModuleFeederChecks, StackedTrayStageOnAnEarlyModule)

@@ -997,19 +997,18 @@ TEST_F(ModulePartChecks, TVRStandNeedsTheModuleAndStage)
     EXPECT_EQ(2, std::count(codes.begin(), codes.end(), 0xAB2Cu));
 }
 
-// ---- The chain's skip rule ----
+// ---- The chain's row ----
 
-TEST_F(ModulePartChecks, ChainStepsSkipWhilePlacementsStandIn)
+// Row 7 runs the part-size check on the placements the unit holds: with
+// none that the feeders name, the offsets cannot be read and the chain stops.
+TEST_F(ModulePartChecks, ChainRowRunsThePartSizeCheck)
 {
     Build({{"HeadType1", "4"}}, {Part(1, 1)});
     const checkchain::Row& sizeRow = checkchain::kRows[6];
     ASSERT_EQ(7, sizeRow.step);
-    EXPECT_EQ(1, sizeRow.check(0, 0, &rec));  // records given: runs
+    EXPECT_EQ(1, sizeRow.check(0, 0, &rec));
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
-    EXPECT_EQ(0, unit->CheckPlacePartSizeForHead(&rec));  // the offsets cannot be read
-    ErrClear(&rec);
-    EXPECT_EQ(1, sizeRow.check(0, 0, &rec));  // stand-in: skipped
-    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(0, sizeRow.check(0, 0, &rec));
 }
 
 // ---- Heads against the parts and feeders ----
@@ -1340,8 +1339,7 @@ TEST_F(ModuleHeadPartChecks, TraysOfTheAutoToolHead)
     EXPECT_EQ((Params{"1", "R1", two, "2", "R2", three, "PN1"}), found[0].params);
 }
 
-// The rows run on the part data the job holds and trace Skipped while the
-// feeders name part numbers the part data does not hold.
+// The rows run on the part data the job holds.
 TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
 {
     struct Row {
@@ -1364,8 +1362,6 @@ TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
         partfill::ClearPartData();
         Build({{"HeadType1", "26"}}, {Part(1, 1)});
         R().CAMERATYPE1 = 3;
-        EXPECT_EQ(1, row.check(0, 0, &rec));  // no part numbers: skipped
-        EXPECT_TRUE(found.empty());
         r.fault(Fill());
         EXPECT_EQ(1, row.check(0, 0, &rec));
         EXPECT_EQ(Codes{r.code}, FoundCodes());
@@ -1376,9 +1372,6 @@ TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
     tool3.ToolKind = 3, tool3.PartNumIdx = 0;
     Build({{"HeadType1", "25"}}, {tool3});
     Fill("Tray");
-    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
-    EXPECT_EQ(1, trays.check(0, 0, &rec));  // placements stand in: skipped
-    EXPECT_TRUE(found.empty());
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({tool3});
     EXPECT_EQ(1, trays.check(0, 0, &rec));
     EXPECT_EQ(Codes{0x5A3E}, FoundCodes());

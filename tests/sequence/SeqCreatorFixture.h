@@ -29,7 +29,7 @@ protected:
     {
         DeviceUnitTest::SetUp();
         for (const DataUnitRow& u : kDataUnits)
-            if (u.built) u.bind(0);
+            u.bind(0);
         config = CCooCoreCreMachineConfig::GetInstance(0);
         creator = CCooCoreCreSeqData::GetInstance(0);
         ASSERT_NE(nullptr, config);

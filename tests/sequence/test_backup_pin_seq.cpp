@@ -3,6 +3,7 @@
 // distances and insert orders.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "CUnitBackupPinSeq.h"
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreGlueSeq.h"
+#include "CUnitCoreMarkSeq.h"
+#include "CheckChain.h"
 #include "DataUnits.h"
+#include "MarkJobFixture.h"
 #include "SeqCreatorFixture.h"
 
 namespace {
@@ -468,6 +472,53 @@ TEST_F(BackupPinTest, PinsInThePanelEdgeField)
     ASSERT_EQ(StepAnswer::Done, Download(l));
     EXPECT_EQ(1, pins->CheckPanelEdgeMarks({{125, 60, false}}, &e));
     EXPECT_TRUE(Of(0x5C9B).empty());
+}
+
+// Row 60 of the check chain takes the job's panel-edge marks from the mark
+// unit: their positions, walked from the first mark until their count is seen.
+TEST_F(BackupPinTest, ChainRowChecksThePanelEdgeMarks)
+{
+    Line l;
+    l.pins = {{"1", "A", "125.0", "50.0"}};
+    l.process = {{"OperationMode", "2"}, {"ReferenceMode", "0"}};
+    ASSERT_EQ(StepAnswer::Done, Download(l));
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(0);
+    const checkchain::Row& row = checkchain::kRows[59];
+    ASSERT_EQ(60, row.step);
+    ErrRec e;
+    found.clear();
+    EXPECT_EQ(1, row.check(0, 0, &e));  // no panel-edge mark
+    EXPECT_TRUE(found.empty()) << Codes();
+
+    struct Case {
+        double x, y;
+        const char* type;  // of the edge mark
+        bool found;
+    } cases[] = {{125, 60, "E", true}, {125, 60, "e", true}, {125, 75, "E", false}, {112.3, 60, "E", true},
+                 {112.1, 60, "E", false}};
+    for (const Case& c : cases) {
+        marks->SetRecordsForTest({marktest::MarkRec("F", 0, "FM1", 901, 125, 50),
+                                  marktest::MarkRec(c.type, 0, "EM1", 903, c.x, c.y)});
+        marks->SetEdgeMarkCountForTest(1);
+        found.clear();
+        EXPECT_EQ(1, row.check(0, 0, &e));
+        ASSERT_EQ(c.found ? 1u : 0u, Of(0x5C9B).size()) << c.x << " " << c.y << Codes();
+        if (c.found) {
+            char mx[16];
+            std::snprintf(mx, sizeof mx, "%5.3f", c.x);
+            EXPECT_EQ((Params{"A", "125.000", "50.000", mx, "60.000", "9.000", "9.000"}), Of(0x5C9B)[0].params);
+        }
+    }
+    // The fiducial under the pin is no panel-edge mark; three edge marks are not checked.
+    marks->SetRecordsForTest({marktest::MarkRec("F", 0, "FM1", 901, 125, 50)});
+    marks->SetEdgeMarkCountForTest(1);
+    found.clear();
+    EXPECT_EQ(1, row.check(0, 0, &e));
+    EXPECT_TRUE(found.empty()) << Codes();
+    marks->SetRecordsForTest({marktest::MarkRec("E", 0, "EM1", 903, 125, 60)});
+    marks->SetEdgeMarkCountForTest(3);
+    EXPECT_EQ(1, row.check(0, 0, &e));
+    EXPECT_TRUE(found.empty()) << Codes();
 }
 
 TEST_F(BackupPinTest, CountWithoutOutputIsAnException)

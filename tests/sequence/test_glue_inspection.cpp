@@ -13,6 +13,8 @@
 #include "CUnitCoreGlueSeq.h"
 #include "CUnitCoreInspectionSeq.h"
 #include "DataUnits.h"
+#include "FakeJobServer.h"
+#include "JobAccess.h"
 #include "SeqCreatorFixture.h"
 
 namespace {
@@ -99,6 +101,31 @@ protected:
         b.PanelFiducials("ZX");  // the marks the sequences name
         b.Section(9, "Coordinate", "COORDINATE.TOP." + kind, lines);
         return b;
+    }
+
+    // The download from the fake job server, its block faults on the block named.
+    StepAnswer DownloadFromServer(const testjob::JobBuilder& job, std::vector<fakejob::BlockFault> faults)
+    {
+        std::string error;
+        EXPECT_TRUE(job.LoadInto(store, &error)) << error;
+        fakejob::S() = {};
+        fakejob::S().store = &store;
+        fakejob::S().blockFaults = std::move(faults);
+        UseServer();
+        ErrRec e;
+        int32_t handle = 0;
+        EXPECT_EQ(1, JobIfOpen(0, 2, 1, "J1", "A", 1, nullptr, &handle, &e, 0));
+        creator->ClearSeqData();
+        config->ClearMachineConfig();
+        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
+        found.clear();
+        rec = {};
+        const StepAnswer answer = creator->CreateSeqData(handle, -1, 0, "ZX", &rec);
+        JobIfClose(handle, &e);
+        SetKncJobApi({});
+        SetJobSource(0, JOB_SOURCE_HOST);
+        fakejob::S() = {};
+        return answer;
     }
 
     CUnitCoreGlueSeq* glue = nullptr;
@@ -381,6 +408,90 @@ TEST_F(GlueInspectionTest, NinthGlueCheckMarkNameFindsNoSlot)
     EXPECT_EQ(1u, Of(0x5C50).size());
     EXPECT_EQ(7, glue->Record(7)->GMarkIdx);
     EXPECT_EQ(-1, glue->Record(8)->GMarkIdx);
+}
+
+// The glue-check marks' part data come from their Mark blocks after the
+// sequences; a missing block is reported and the next name is still read.
+TEST_F(GlueInspectionTest, GlueCheckMarkPartData)
+{
+    const std::vector<Seq> seqs = {
+        {"21", {{"InsertOrder1", "1"}}, GlueLine("21", "G21", {{"Type", "G"}, {"MarkName", "GM1"}})},
+        {"22", {{"InsertOrder1", "2"}}, GlueLine("22", "G22", {{"Type", "G"}, {"MarkName", "GM2"}})},
+    };
+    const Record given{{"MarkColor", "1"}, {"MarkReadLevel", "200"}, {"MarkScanArea", "2.5"}, {"GMKSIZA", "1.5"}};
+    testjob::JobBuilder job = Job("GLUE", seqs, "101");
+    job.Section(7, "GM1", "Mark.GENERIC.PROCESS", {given});
+    job.Section(7, "GM2", "Mark.GENERIC.PROCESS", {{{"MarkColor", "0"}, {"MarkReadLevel", "7"},
+                                                     {"MarkScanArea", "1.0"}, {"GMKSIZA", "0.5"}}});
+    ASSERT_EQ(StepAnswer::Done, Download(job)) << Codes();
+    EXPECT_TRUE(found.empty()) << Codes();
+    int16_t names = 0;
+    glue->GetProgDiffGMarkName(&names);
+    ASSERT_EQ(2, names);
+    const GlueMarkRec* first = glue->MarkData(0);
+    const GlueMarkRec* second = glue->MarkData(1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(1, first->MarkColor);
+    EXPECT_EQ(200, first->MarkReadLevel);
+    EXPECT_DOUBLE_EQ(2.5, first->MarkScanArea);
+    EXPECT_DOUBLE_EQ(1.5, first->MarkDiameter);
+    EXPECT_EQ(7, second->MarkReadLevel);
+    EXPECT_DOUBLE_EQ(0.5, second->MarkDiameter);
+
+    // The job server cannot give GM1's block (absent, failed read, failed
+    // local data) or close its data: reported, and GM2 is still read. Only an
+    // absent block names the mark.
+    struct Fault {
+        fakejob::Op op;
+        uint32_t status;
+        uint32_t code;
+    } faults[] = {
+        {fakejob::Op::Read, JOBIF_ST_NO_BLOCK, 0x213B},
+        {fakejob::Op::Read, 0x05, 0x213C},
+        {fakejob::Op::Create, 0x05, 0x213D},
+        {fakejob::Op::Close, 0x05, 0x213E},
+    };
+    for (const Fault& f : faults) {
+        ASSERT_EQ(StepAnswer::Done, DownloadFromServer(job, {{7, f.op, f.status, "GM1"}})) << f.code;
+        ASSERT_EQ(1u, found.size()) << f.code << Codes();
+        EXPECT_EQ(f.code, found[0].code);
+        EXPECT_EQ((f.code == 0x213B ? Params{"GM1", "GM1"} : Params{}), found[0].params) << f.code;
+        ASSERT_NE(nullptr, glue->MarkData(1));
+        EXPECT_EQ(7, glue->MarkData(1)->MarkReadLevel) << f.code;
+    }
+
+    // A value out of range is reported with the mark's name.
+    testjob::JobBuilder bad = Job("GLUE", {seqs[0]}, "101");
+    Record wide = given;
+    wide["MarkScanArea"] = "12.6";
+    bad.Section(7, "GM1", "Mark.GENERIC.PROCESS", {wide});
+    ASSERT_EQ(StepAnswer::Done, Download(bad));
+    ASSERT_EQ(1u, Of(0x5C54).size()) << Codes();
+    EXPECT_EQ((Params{"GM1", "12.60"}), Of(0x5C54)[0].params);
+}
+
+// The arrangement test walks the glue and inspection sequences after the
+// placements: main and sub reference marks on one point give 0x213F, 21.
+TEST_F(GlueInspectionTest, GlueAndInspectionReferenceMarksMustCorrect)
+{
+    struct Case {
+        const char* kind;
+        Seq seq;
+        const char* head;
+    } cases[] = {
+        {"GLUE", {"21", {{"InsertOrder1", "1"}}, GlueLine("21", "G21")}, "101"},
+        {"INSPECTION", {"11", {{"InsertOrder1", "1"}}, IspLine("11", "I11")}, "301"},
+    };
+    for (const Case& c : cases) {
+        testjob::JobBuilder together = Job(c.kind, {c.seq}, c.head);
+        together.Set(9, "Coordinate", "COORDINATE.TOP.MARK", 1, "GSQX", "5.0");  // FM2 onto FM1
+        ASSERT_EQ(StepAnswer::Done, Download(together)) << c.kind;
+        ASSERT_EQ(1u, Of(0x213F).size()) << c.kind << Codes();
+        EXPECT_EQ(21u, Of(0x213F)[0].sub);
+        ASSERT_EQ(StepAnswer::Done, Download(Job(c.kind, {c.seq}, c.head))) << c.kind;
+        EXPECT_TRUE(Of(0x213F).empty()) << c.kind << Codes();
+    }
 }
 
 }  // namespace

@@ -281,6 +281,52 @@ TEST_F(MarkDownloadTest, ThreeReferencesOnALine)
     EXPECT_EQ(32u, f[0].sub);
 }
 
+// The members of a group share their imaging conditions: the first member
+// fixes them, a member that differs in shutter speed, lighting pattern or
+// colour is reported with its own values (0x5E5B).
+TEST_F(MarkDownloadTest, GroupMembersShareTheirImagingConditions)
+{
+    struct Case {
+        Record second;  // the second member's Mark block items
+        Params finding;  // empty: none
+    } cases[] = {
+        {{{"MarkShutterSpeed", "20"}, {"MarkLightingPattern", "1"}, {"MarkLightingColor", "1"}}, {}},
+        {{{"MarkShutterSpeed", "40"}, {"MarkLightingPattern", "1"}, {"MarkLightingColor", "1"}},
+         {"1", "L2", "40", "Incident", "Red"}},
+        {{{"MarkShutterSpeed", "20"}, {"MarkLightingPattern", "0"}, {"MarkLightingColor", "2"}},
+         {"1", "L2", "20", "M/C default", "Blue"}},
+        {{{"MarkShutterSpeed", "20"}, {"MarkLightingPattern", "3"}, {"MarkLightingColor", "1"}},
+         {"1", "L2", "20", "Incident+Sidelight", "Red"}},
+    };
+    for (const Case& c : cases) {
+        testjob::JobBuilder job = WithMarks(Job(),
+                                            {{"1", "F", "0", "G1", "", "5", "5"},
+                                             {"2", "F", "1", "L1", "", "20", "20"},
+                                             {"3", "F", "1", "L2", "", "21", "20"}},
+                                            "L1");
+        job.Set(9, "Coordinate", "COORDINATE.TOP.PLACEMENT", 0, "GSQSMSTR", "L2");
+        job.Set(9, "Coordinate", "COORDINATE.TOP.MARK", 2, "MarkName", "FMARK2");
+        Record first{{"MarkScanArea", "3.0"}, {"MarkScanAreaX", "1.0"}, {"MarkScanAreaY", "1.0"},
+                     {"MarkShutterSpeed", "20"}, {"MarkLightingPattern", "1"}, {"MarkLightingColor", "1"}};
+        job.Section(7, "FMARK", "Mark.GENERIC.PROCESS", {first});
+        Record second = first;
+        for (const auto& [k, v] : c.second) second[k] = v;
+        job.Section(7, "FMARK2", "Mark.GENERIC.PROCESS", {second});
+        job.Section(9, "Coordinate", "COORDINATE.TOP.ZX.MARKGROUP", {{{"ID", "1"}, {"InsertOrder1", "1"}}});
+        job.Section(9, "Coordinate", "COORDINATE.TOP.MARKGROUP",
+                    {{{"Id", "1"}, {"GSQX", "30.5"}, {"GSQY", "30.0"}, {"RefList", "2\t3"}}});
+        ASSERT_EQ(StepAnswer::Done, Run(job));
+        ASSERT_EQ(1, groups->UsedCount());
+        found.clear();
+        ASSERT_EQ(1, groups->CheckMarkGroupSeq(&rec));
+        const auto f = Of(0x5E5B);
+        ASSERT_EQ(c.finding.empty() ? 0u : 1u, f.size()) << Codes();
+        if (!c.finding.empty()) {
+            EXPECT_EQ(c.finding, f[0].params);
+        }
+    }
+}
+
 // A member 3.0 mm from its group with a 1.0 mm scan area is out of the
 // camera's reach (3500 > 3250 um); at 2.75 mm it is inside.
 TEST_F(MarkDownloadTest, GroupMembersWithinTheCameraReach)

@@ -3,6 +3,7 @@
 // part data of the mark names and their getters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -488,6 +489,51 @@ TEST_F(MarkSeqTest, PanelCoordinatesFollowTheRotation)
         ASSERT_EQ(1, marks->GetProgMarkPosY(0, &y, &e));
         EXPECT_DOUBLE_EQ(c.x, x);
         EXPECT_DOUBLE_EQ(c.y, y);
+    }
+}
+
+// A reference list fills at most the 7500 entries of the board list: further
+// entries are passed over, nothing is written behind it; ids that name no
+// mark are skipped; an entry over 10 characters ends the list (0x5D12).
+TEST_F(MarkSeqTest, ReferenceListFillsAtMostTheBoardList)
+{
+    Load(1);
+    marks->SetRecordsForTest({Used("F", 3, "FM", 5), Used("F", 4, "FM", 6)});
+    std::string many;
+    for (int i = 0; i < CUnitCoreMarkSeq::kBoards + 100; ++i) many += i % 2 ? "6\t" : "5\t";
+    many += "9";
+    std::vector<int16_t> boards(CUnitCoreMarkSeq::kBoards + 1, -7);
+    int count = 0;
+    ErrRec e;
+    ASSERT_EQ(1, marks->PriSetRefList(many.c_str(), boards.data(), &count, &e));
+    EXPECT_EQ(CUnitCoreMarkSeq::kBoards, count);
+    EXPECT_EQ(3, boards[0]);
+    EXPECT_EQ(4, boards[CUnitCoreMarkSeq::kBoards - 1]);
+    EXPECT_EQ(-7, boards[CUnitCoreMarkSeq::kBoards]);
+    EXPECT_TRUE(found.empty());
+
+    struct Case {
+        const char* text;
+        std::vector<int16_t> boards;
+        bool refused;
+    } cases[] = {
+        {"", {}, false},
+        {"6\t7\t5", {4, 3}, false},
+        {"5\t12345678901\t6", {3}, true},
+        {"-5\t6", {}, true},
+        {"6\t-5", {4}, false},  // the last entry may be negative: it names no mark
+    };
+    for (const Case& c : cases) {
+        found.clear();
+        std::fill(boards.begin(), boards.end(), -7);
+        ASSERT_EQ(1, marks->PriSetRefList(c.text, boards.data(), &count, &e)) << c.text;
+        EXPECT_EQ(std::vector<int16_t>(boards.begin(), boards.begin() + count), c.boards) << c.text;
+        EXPECT_EQ(0, boards[count]) << c.text;
+        EXPECT_EQ(c.refused ? 1u : 0u, found.size()) << c.text;
+        if (c.refused) {
+            EXPECT_EQ(0x5D12u, found[0].code);
+            EXPECT_TRUE(found[0].params.empty());
+        }
     }
 }
 

@@ -29,12 +29,14 @@ using Record = std::map<std::string, std::string>;
 // configuration "ZX" (kind 17).
 constexpr int32_t kUnitData = 7;
 
-// A fault of the block read, the local data or their close, by block kind.
+// A fault of the block read, the local data or their close, by block kind
+// (and name, when one is given; case ignored).
 enum class Op { Read, Create, Close };
 struct BlockFault {
     int kind;
     Op op;
     uint32_t status;
+    std::string name = {};  // empty: every block of the kind
 };
 
 struct Block {
@@ -109,10 +111,11 @@ inline int Fail(ErrRec* e, uint32_t status)
 }
 inline std::string Text(const char* s) { return s ? s : "(null)"; }
 inline void Log(const std::string& call) { S().calls.push_back(call); }
-inline const BlockFault* FaultOf(int kind, Op op)
+inline const BlockFault* FaultOf(int kind, Op op, const std::string& name)
 {
     for (const BlockFault& f : S().blockFaults)
-        if (f.kind == kind && f.op == op) return &f;
+        if (f.kind == kind && f.op == op && (f.name.empty() || StrCmpNoCase(f.name.c_str(), name.c_str()) == 0))
+            return &f;
     return nullptr;
 }
 // True when a starts with b followed by '.' or its end (case ignored).
@@ -166,7 +169,7 @@ inline int ReadBlock(int32_t, int32_t kind, const char* name, const char* path, 
 {
     ErrClear(e);
     Log("ReadBlock " + std::to_string(kind) + " " + Text(name) + " " + Text(path));
-    if (const BlockFault* f = FaultOf(kind, Op::Read)) return Fail(e, f->status);
+    if (const BlockFault* f = FaultOf(kind, Op::Read, Text(name))) return Fail(e, f->status);
     const zep::host::JobBlock* b = S().store && name ? S().store->FindBlock(kind, name) : nullptr;
     const std::string p = path ? path : "";
     bool found = false;
@@ -214,7 +217,7 @@ inline int CreateData(int32_t key, int32_t* data, ErrRec* e)
     Log("CreateData");
     auto it = S().keys.find(key);
     if (it == S().keys.end()) return Fail(e, JOBIF_ST_BAD_ARGUMENT);
-    if (const BlockFault* f = FaultOf(it->second.kind, Op::Create)) return Fail(e, f->status);
+    if (const BlockFault* f = FaultOf(it->second.kind, Op::Create, it->second.name)) return Fail(e, f->status);
     *data = S().lastData = 0x01000000 + S().next++;
     S().data[*data] = it->second;
     return 1;
@@ -227,7 +230,7 @@ inline int CloseData(int32_t data, ErrRec* e)
     if (it == S().data.end()) return Fail(e, 0xC5);
     for (const auto& [h, s] : S().open)
         if (s.data == data) return Fail(e, 0xD5);
-    const BlockFault* f = FaultOf(it->second.kind, Op::Close);
+    const BlockFault* f = FaultOf(it->second.kind, Op::Close, it->second.name);
     S().data.erase(it);
     return f ? Fail(e, f->status) : 1;
 }

@@ -201,8 +201,6 @@ public:
     int CheckFeederLimit(ErrRec* rec);
     int CheckHexaFeederLimit(ErrRec* rec);
     int CheckSubSlotIndexingSet(ErrRec* rec);
-    // 1 when the package unit of the index holds package data.
-    int HasPackageData();
     int CheckFeedPitch(ErrRec* rec);
     int CheckBulkCaseType(ErrRec* rec);
     int CheckGroupDeviceFeeder(ErrRec* rec);

@@ -200,12 +200,6 @@ int CUnitCoreFeederData::CheckSubSlotIndexingSet(ErrRec* rec)
     return 1;
 }
 
-int CUnitCoreFeederData::HasPackageData()
-{
-    CUnitCorePartPackage* packages = PackageUnit();
-    return packages && packages->RecordCount() > 0 ? 1 : 0;
-}
-
 int CUnitCoreFeederData::CheckFeedPitch(ErrRec* rec)
 {
     const FeederRec* records = Records();

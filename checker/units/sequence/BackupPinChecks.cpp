@@ -2,9 +2,11 @@
 // prohibited Y bands, distances between pins.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
+#include "CUnitCoreMarkSeq.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePartNum.h"
 #include "CUnitCorePartShape.h"
@@ -168,11 +170,29 @@ int CUnitCoreBackupPinSeq::PriCheckPinInterval(ErrRec* rec)
     return 1;
 }
 
-int CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge(ErrRec*)
+int CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge(ErrRec* rec)
 {
-    // The panel-edge marks come with the mark unit's positions and product areas.
-    ChkTrace("CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge Skipped");
-    return 1;
+    // The job's panel-edge marks, from the first mark until the count of them is seen.
+    CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_eOwnJobArea);
+    const int16_t k = marks ? marks->GetEdgeMarkCount() : 0;
+    if (k <= 0 || k > 2) return 1;
+    ErrRec e;
+    int16_t total = 0;
+    if (!marks->GetProgTotalMarkSeq(&total, &e)) return 1;
+    std::vector<EdgeMark> edges;
+    for (int i = 0; i < total && static_cast<int>(edges.size()) < k; ++i) {
+        char type[CUnitCoreMarkSeq::kTypeSize] = {};
+        if (!marks->GetProgMarkType(i, type, &e) || (type[0] != 'E' && type[0] != 'e')) continue;
+        EdgeMark m{};
+        if (!marks->GetProgMarkPosX(i, &m.x, &e) || !marks->GetProgMarkPosY(i, &m.y, &e)) {
+            ChkTrace("CheckBackupPinPanelEdge MarkPos NG");
+            return 1;
+        }
+        double min = 0, max = 0;
+        m.outsideProductArea = marks->IsRangeXProductArea(i, 1, &min, &max, &e) == 0;
+        edges.push_back(m);
+    }
+    return CheckPanelEdgeMarks(edges, rec);
 }
 
 int CUnitCoreBackupPinSeq::CheckPanelEdgeMarks(const std::vector<EdgeMark>& marks, ErrRec* rec)

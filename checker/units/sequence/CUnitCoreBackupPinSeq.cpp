@@ -375,7 +375,13 @@ int CUnitCoreBackupPinSeq::PriSetRefList(int32_t data, int32_t section, int* tak
     std::string list(kRefListSize, '\0');
     int found = 0;
     if (!reader.ReadItemInto("Reflist", list.data(), kRefListSize, &found, rec) || !found) return 1;
-    list.resize(std::strlen(list.c_str()));
+    return PriRefListTakes(list.c_str(), taken, rec);
+}
+
+int CUnitCoreBackupPinSeq::PriRefListTakes(const char* text, int* taken, ErrRec* rec)
+{
+    *taken = 0;
+    const std::string list(text ? text : "");
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find('\t', start);

@@ -50,6 +50,10 @@ public:
     static const ItemTable<BackupPinSeqRec, CUnitCoreBackupPinSeq>& Items();
 
     int GetProgBackupPinSeqCnt(int16_t* out, ErrRec* rec = nullptr);
+    // A pin's reference list (tab-separated sequence ids): *taken 1 when one
+    // id is a sequence the job area holds; an entry over 10 characters or
+    // negative is reported (0x5C27) and ends the list. 1.
+    int PriRefListTakes(const char* text, int* taken, ErrRec* rec);
     // Pins inside the panel-edge detection field (a step of the check chain); 1.
     int CheckBackupPinPanelEdge(ErrRec* rec);
     // A panel-edge mark: panel position, and whether it lies outside the module's product area.

@@ -494,11 +494,9 @@ int CUnitCoreGlueSeq::SetRefMarkIndex(int16_t traceId, ErrRec* rec)
         return 1;
     }
     CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(m_eOwnJobArea);
-    bool unresolvable = false;
-    for (int i = 0; i < m_total && !unresolvable; ++i) {
+    for (int i = 0; i < m_total; ++i) {
         GlueSeqRec& r = *m_records.At(i);
-        if (ResolveRefMarks(marks, r.MainMark, r.SubMark, r.SubMark1, r.SubMark2, r.BoardNum, r.RefMarkIdx, rec,
-                            &unresolvable))
+        if (ResolveRefMarks(marks, r.MainMark, r.SubMark, r.SubMark1, r.SubMark2, r.BoardNum, r.RefMarkIdx, rec))
             continue;
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
@@ -506,7 +504,6 @@ int CUnitCoreGlueSeq::SetRefMarkIndex(int16_t traceId, ErrRec* rec)
         const char* args[] = {board, r.Ref};
         ReportErrorNG("SetRefMarkIndex", 2, args, rec);
     }
-    if (unresolvable) ChkTrace("CUnitCoreGlueSeq::SetRefMarkIndex Skipped");
     ChkTraceReturn(m_traceHandle, traceId, "SetRefMarkIndex PrgOK");
     return 1;
 }

@@ -173,6 +173,12 @@ public:
     int SetRefMarkIndex(int16_t traceId, ErrRec* rec);
     int GetRefMarkIndex(const char* main, const char* sub, const char* sub1, const char* sub2, int16_t board,
                         int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
+    // Reference lists (tab-separated mark ids). Walks a list; 0 after a
+    // refused entry (reported 0x5D12).
+    int PriWalkRefList(const char* text, const std::function<void(int32_t)>& entry, ErrRec* rec);
+    // Boards of the listed marks into boards, which holds kBoards entries
+    // (*count of them; 0 ends a shorter list; further entries are passed over).
+    int PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec);
     int SetLFUseFlagByMark();
     int IsAllUseFlagSet() const;
     // Driver checks: each reports its findings and answers 1 (0 when it cannot go on).
@@ -280,10 +286,6 @@ private:
     };
     int PriGetRefMarkIndex(const char* const* names, int start, int16_t board, char kind, int16_t* out,
                            ErrRec* rec);
-    // Walks a tab-separated list; 0 after a refused entry (reported).
-    int PriWalkRefList(const char* text, const std::function<void(int32_t)>& entry, ErrRec* rec);
-    // Boards of the listed marks into boards (*count of them; 0 ends a shorter list).
-    int PriSetRefList(const char* text, int16_t* boards, int* count, ErrRec* rec);
     int PriGetLabelPlaceSeqID(int index, const char* text, ErrRec* rec);
     int PriSetKindUseFlag(char kind, ErrRec* rec);
     int PriSetBSMarkUseFlag(ErrRec* rec);

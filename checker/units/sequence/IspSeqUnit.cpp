@@ -105,17 +105,14 @@ int IspSeqUnit<D, R>::SetRefMarkIndex(ErrRec* rec)
 {
     if (m_total == 0) return 1;
     CUnitCoreMarkSeq* marks = CUnitCoreMarkSeq::GetInstance(this->m_eOwnJobArea);
-    bool unresolvable = false;
-    for (int i = 0; i < m_total && !unresolvable; ++i) {
+    for (int i = 0; i < m_total; ++i) {
         R& r = *m_records.At(i);
-        if (ResolveRefMarks(marks, r.MainMark, r.SubMark, r.SubMark1, r.SubMark2, 0, r.RefMarkIndex, rec,
-                            &unresolvable))
+        if (ResolveRefMarks(marks, r.MainMark, r.SubMark, r.SubMark1, r.SubMark2, 0, r.RefMarkIndex, rec))
             continue;
         ErrSet(rec, D::kCodes.refMarks, 0);
         const char* args[] = {r.Ref};
         this->ReportErrorNG("SetRefMarkIndex", 1, args, rec);
     }
-    if (unresolvable) ChkTrace((std::string(this->m_className) + "::SetRefMarkIndex Skipped").c_str());
     return 1;
 }
 
