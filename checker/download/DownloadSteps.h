@@ -11,9 +11,6 @@
 #include "StepAnswer.h"
 #include "zep/ErrRec.h"
 
-// Trace of a step left out: "<name> Skipped".
-void TraceSkippedStep(const char* name);
-
 // One step of Owner, run with the build's Args.
 template <class Owner, class Args>
 struct DownloadStep {

@@ -146,7 +146,8 @@ TEST_F(RegistrationTest, ClearingFollowsTheUnitList)
     EXPECT_EQ(Lines{}, SkippedSteps());
 }
 
-// A download runs every step of the lists in order.
+// A download runs every step of the lists in order: over the passing line's
+// three modules no step traces " Skipped".
 TEST_F(RegistrationTest, DownloadWalksTheStepLists)
 {
     zep::host::JobFile file;
@@ -155,15 +156,15 @@ TEST_F(RegistrationTest, DownloadWalksTheStepLists)
     store.Add(std::move(file));
     CCooProdProg* prog = CCooProdProg::GetInstance(0);
     SetJobSource(0, JOB_SOURCE_HOST);
-    ChkTraceReset();
-    SetChkTraceMode(CHKTRACE_MODE_ON, 1);
-    ErrRec rec;
-    ASSERT_EQ(1, prog->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1, &rec));
-
-    // Every step has its operation: no step traces a skip but the shape
-    // stage's vision hand-overs while they are switched off.
-    const std::set<std::string> shapeStage{"SetPartShapeToVP", "SetPartShapeToVP_OnTheFly", "SetPartShapeToVP3D"};
-    for (const std::string& name : SkippedSteps()) EXPECT_EQ(1u, shapeStage.count(name)) << name;
+    for (int32_t module : {3, 2, 1}) {
+        SCOPED_TRACE(module);
+        engine->SetPairStateForTest(module, 0, 0, 0);
+        ChkTraceReset();
+        SetChkTraceMode(CHKTRACE_MODE_ON, 1);
+        ErrRec rec;
+        ASSERT_EQ(1, prog->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1, &rec));
+        EXPECT_EQ(Lines{}, SkippedSteps());
+    }
     // The sequence creator's mark step runs before the first vision step.
     auto firstLine = [](const std::string& prefix) {
         const Lines all = dramtest::TraceBodies();
