@@ -10,6 +10,7 @@
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
 #include "PosCode.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ std::string Right5(int value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%5d", value);
-    return text;
-}
-
-std::string Fixed(const char* format, double value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
@@ -301,7 +295,7 @@ int CMachineConfigChecker::PriCheckSqueegeeHeightRange(int* ok, ErrRec* err)
         any = true;
     }
     if (any && highest - lowest > 500) {
-        Report(0x93CE, 0, {Fixed("%.3f", lowest / 1000.0), Fixed("%.3f", highest / 1000.0)}, err);
+        Report(0x93CE, 0, {FmtText("%.3f", lowest / 1000.0), FmtText("%.3f", highest / 1000.0)}, err);
         *ok = 0;
     }
     return 1;
@@ -330,8 +324,8 @@ int CMachineConfigChecker::PriCheckPartHeight(int* ok, ErrRec* err)
             ErrRec own;
             lane.ShapeName(i, name, &own);
             Report(0x813C, 0,
-                   {std::to_string(a + 1), std::string(name, strnlen(name, sizeof name)), Fixed("%.2f", height),
-                    Fixed("%.1f", pin), Fixed("%.2f", panel), Fixed("%.2f", palette)},
+                   {std::to_string(a + 1), std::string(name, strnlen(name, sizeof name)), FmtText("%.2f", height),
+                    FmtText("%.1f", pin), FmtText("%.2f", panel), FmtText("%.2f", palette)},
                    err);
             *ok = 0;
         }
