@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "CUnitCoreBackupPinSeq.h"
 #include "CUnitCoreBoardData.h"
@@ -87,13 +88,16 @@ inline constexpr DataUnitRow kDataUnits[] = {
 };
 
 // The first fault of a unit list ("" when it has none): a row without a
-// name or without its operations, a name twice.
+// name or without its operations, a name twice. The operations are looked at
+// only at run time: some builds (sanitizers) cannot compare the pointers of
+// the rows' lambdas in a constant expression.
 template <size_t N>
 constexpr std::string_view DataUnitListFault(const DataUnitRow (&rows)[N])
 {
     for (size_t i = 0; i < N; ++i) {
         if (!rows[i].className || !*rows[i].className) return "a row without a class name";
-        if (!rows[i].bind || !rows[i].clearInside) return "a row without its operations";
+        if (!std::is_constant_evaluated() && (!rows[i].bind || !rows[i].clearInside))
+            return "a row without its operations";
         for (size_t j = 0; j < i; ++j)
             if (std::string_view(rows[j].className) == rows[i].className) return "a class registered twice";
     }
