@@ -23,6 +23,16 @@ struct Finding {
     Params params;
 };
 
+// Every report from now on goes into found (code without its family bits).
+inline void RecordFindings(std::vector<Finding>& found)
+{
+    CDataCheckEngine::SetReportObserver([&found](const ErrRec& r, const ReportParams& params) {
+        Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
+        for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
+        found.push_back(f);
+    });
+}
+
 class SeqCreatorTest : public DeviceUnitTest {
 protected:
     void SetUp() override
@@ -42,11 +52,7 @@ protected:
         ErrRec e;
         engine->RunModuleList(&ex, &e);
         testhost::Clear();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        RecordFindings(found);
     }
     void TearDown() override
     {

@@ -237,17 +237,8 @@ protected:
         b.Section(7, "FMARK", "Mark.GENERIC.PROCESS", {{{"MarkScanArea", "3.0"}}});
         return b;
     }
-    StepAnswer Run(const testjob::JobBuilder& job)
-    {
-        std::string error;
-        EXPECT_TRUE(job.LoadInto(store, &error)) << error;
-        creator->ClearSeqData();
-        config->ClearMachineConfig();
-        ErrRec e;
-        config->CreateMachineConfig(0, -1, 0, "ZX", &e);
-        found.clear();
-        return creator->CreateSeqData(0, -1, 0, "ZX", &e);
-    }
+    // The whole download through the creators, without part data.
+    StepAnswer Run(const testjob::JobBuilder& job) { return seqtest::SeqCreatorTest::Download(job); }
 };
 
 }  // namespace

@@ -16,18 +16,14 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "JobBuilder.h"
+#include "SeqCreatorFixture.h"
 #include "UnitReadFixture.h"
 
 namespace {
 
 using testjob::Record;
-using Params = std::vector<std::string>;
-
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
+using seqtest::Finding;
+using seqtest::Params;
 
 const char* const kOrder = "COORDINATE.TOP.ZX.MARK";
 const char* const kLines = "COORDINATE.TOP.MARK";
@@ -64,11 +60,7 @@ protected:
         marks->Init();
         marks->ClearInsideData();
         CUnitCorePlaceSeq::GetInstance(0)->ClearInsideData();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        seqtest::RecordFindings(found);
     }
     void TearDown() override
     {
