@@ -21,6 +21,7 @@
 #include "DataUnits.h"
 #include "FixedAnswers.h"
 #include "MachineAnswers.h"
+#include "ProdProgView.h"
 #include "JobAccess.h"
 #include "ModuleRevision.h"
 #include "win/Win.h"
@@ -516,4 +517,20 @@ int CCooCoreProdProg::PriMachineConfigCheck(int* resultClass, ErrRec* rec)
     const int passed = result != 0 && ok != 0 ? 1 : 0;
     if (resultClass) *resultClass = done != 0 ? 2 : passed ? 0 : 1;
     return passed;
+}
+
+int ProgVisionSetup(int unitIndex)
+{
+    const CCooCoreProdProg* prog = CCooCoreProdProg::Existing(unitIndex);
+    return prog ? prog->IsVisionSetupOn() : 0;
+}
+
+int ProgSetPartShapeToVision(int unitIndex, CVaPartInfo* part, int16_t shape, const char* shapeName, int32_t job,
+                             ErrRec* rec)
+{
+    CCooCoreProdProg* prog = CCooCoreProdProg::Existing(unitIndex);
+    if (!prog) return 1;
+    return prog->SetPartShapeToVP(part, shape, shapeName, job, rec) &&
+           prog->SetPartShapeToVP_OnTheFly(part, shape, shapeName, rec) &&
+           prog->SetPartShapeToVP3D(part, shape, shapeName, rec);
 }

@@ -6,6 +6,7 @@
 #include "CEntCoreProgInfoData.h"
 #include "CEntProgInfoData.h"
 #include "CJobAreaManager.h"
+#include "ProdProgView.h"
 #include "ChkTrace.h"
 #include "CUnitFeederData.h"
 #include "JobAccess.h"
@@ -142,3 +143,11 @@ int CCooProdProg::GetProgDownloaded(int* out, ErrRec* rec)
     CCooCoreProdProg* core = GetCore();
     return core ? core->GetProgDownloaded(out, rec) : 0;
 }
+
+bool BindAreaProg(int area) { return CCooProdProg::GetInstance(area) != nullptr; }
+
+int AreaProgDownloaded(int area, int* out, ErrRec* rec) { return CCooProdProg::GetInstance(area)->GetProgDownloaded(out, rec); }
+
+int AreaProgJobName(int area, char* out, ErrRec* rec) { return CCooProdProg::GetInstance(area)->GetProgJobName(out, rec); }
+
+int AreaProgRevision(int area, char* out, ErrRec* rec) { return CCooProdProg::GetInstance(area)->GetProgRevision(out, rec); }

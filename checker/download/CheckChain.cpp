@@ -16,7 +16,7 @@
 #include "CUnitCoreNestData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 
 namespace checkchain {
 namespace {
@@ -228,8 +228,7 @@ const Row kRows[] = {
     {93, "ChkBottom2DTrace", Use::Tested, Flag::None, Core<&P::ChkBottom2DTrace>},
     {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, Core<&P::PriCheckTop2DDSetting>},
     {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckOPMarkRange>},
-    // Built (SetNestSocketInterfereStatus) but held back: a job area without nest data at
-    // position 0 would stop the chain with 0x5401 and no report line.
+    // A module without a readable nest 1 stops the chain here with 0x5401 and no report line.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, Module<&M::SetNestSocketInterfereStatus>},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, Core<&P::PriCheckPinCheckPartSize>},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},

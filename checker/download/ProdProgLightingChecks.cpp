@@ -4,7 +4,7 @@
 #include "CCooCoreProdProg.h"
 #include "CUnitCoreModuleData.h"
 #include "CodeText.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
 
 using namespace prodprog;

@@ -9,7 +9,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CodeText.h"
 #include "ModuleRevision.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PartSizeRules.h"
 #include "ProdProgCheckCommon.h"
 #include "StrCmpNoCase.h"

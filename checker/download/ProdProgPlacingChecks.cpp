@@ -9,7 +9,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "CodeText.h"
 #include "ModuleRevision.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
 
 using namespace prodprog;

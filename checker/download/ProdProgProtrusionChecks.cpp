@@ -12,7 +12,7 @@
 #include "MachineAnswers.h"
 #include "ModuleRevision.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
 
 using namespace prodprog;

@@ -14,7 +14,7 @@
     X(kFeederReports)          \
     X(kNestReports)            \
     X(kMarkReports)            \
-    X(kScenarioReports)        \
+    X(kMultiLaneReports)        \
     X(kNozzleSpecReports)      \
     X(kPartNumReports)         \
     X(kPackageReports)         \

@@ -289,7 +289,7 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
         b.Section(7, "FM2", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "0"}, {"MarkScanArea", "1.0"}}});
         Load(b);
         R().ModuleRevision = c.revision;
-        SeqStandInRec place;
+        PlaceSeqTestRec place;
         place.BoardNum = 1;
         std::snprintf(place.Ref, sizeof place.Ref, "R1");
         CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);

@@ -220,9 +220,9 @@ protected:
     ErrRec rec;
 };
 
-SeqStandInRec Placed(const char* part, double x, double q = 0, int16_t board = 1)
+PlaceSeqTestRec Placed(const char* part, double x, double q = 0, int16_t board = 1)
 {
-    SeqStandInRec s;
+    PlaceSeqTestRec s;
     s.PartNum = part;
     // The one part number and shape of these tests resolve to index 0.
     s.PartNumIdx = s.ShpIdx = std::string(part) == "NONE" ? -1 : 0;

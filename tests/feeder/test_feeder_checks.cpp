@@ -15,7 +15,7 @@
 #include "JobBuilder.h"
 #include "ModuleJobFixture.h"
 #include "PartDataFill.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "UnitReadFixture.h"
 
 namespace {

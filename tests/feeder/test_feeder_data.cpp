@@ -13,7 +13,7 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitFeederData.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosName.h"
 
 namespace {
@@ -604,7 +604,7 @@ TEST_F(FeederDataTest, PartDataIndexesAreSetWithinTheirRanges)
     EXPECT_EQ(0, v);
 }
 
-TEST_F(FeederDataTest, PartDataThroughTheStandIns)
+TEST_F(FeederDataTest, PartDataThroughThePartUnits)
 {
     ASSERT_EQ(1, Build({Slot("11001", "P1", "F8MM", {{"AVLName", "L1"}}), Slot("11002", "P2")}));
     ErrRec e;

@@ -272,12 +272,12 @@ TEST_F(ModuleChecks, PanelEdgeItemsOutOfRange)
 TEST_F(ModuleChecks, AutoToolStationAndSockets)
 {
     Build({{"ModuleType", "602"}, {"HeadType1", "25"}});
-    SeqStandInRec seq;
+    PlaceSeqTestRec seq;
     seq.ToolKind = 2;
     seq.HolderNum = 105;
     seq.InsertOrder = 7;
     seq.SeqID = 31;
-    SeqStandInRec fits = seq;
+    PlaceSeqTestRec fits = seq;
     fits.HolderNum = 104;
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({fits, seq});
     EXPECT_EQ(1, unit->CheckAutoToolStation(&rec));
@@ -302,7 +302,7 @@ TEST_F(ModuleChecks, FixedPlacementPitchReferences)
     InitMarkSeqRec(&fiducial);
     std::snprintf(fiducial.Type, sizeof fiducial.Type, "F");
     CUnitCoreMarkSeq::GetInstance(0)->SetRecordsForTest({partMark, fiducial});
-    SeqStandInRec onPart, two, one;
+    PlaceSeqTestRec onPart, two, one;
     onPart.RefMarkIndex[0] = 0;
     onPart.RefMarkIndex[2] = 1;  // passes: the first reference is a part mark
     two.RefMarkIndex[0] = 1;

@@ -203,7 +203,7 @@ TEST_F(ModuleFeederChecks, StickFeedersOfAutoToolHeadsNeedTheirToolKind)
 {
     Build({{"ModuleType", "502"}}, {Slot(11001, "F8MM"), Slot(11002, "QVJMW-JMJD-1")});
     R().HeadType1 = 20;
-    SeqStandInRec a, b;
+    PlaceSeqTestRec a, b;
     a.FdrIdx = 1, a.ToolKind = 2;
     b.FdrIdx = 1, b.ToolKind = 1;
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({a, b});  // the first placement decides
@@ -293,7 +293,7 @@ TEST_F(ModuleFeederChecks, ProductIndexMustNotFallInShiftProduction)
     R().PanelStopPosOffsetForPair = 0;
     R().PanelStopPosOffsetForPair2 = 10.0;
     ASSERT_EQ(1, unit->IsShiftProduction());
-    std::vector<SeqStandInRec> seqs(4);
+    std::vector<PlaceSeqTestRec> seqs(4);
     const int16_t indexes[] = {1, 2, 1, 2};
     for (int i = 0; i < 4; ++i) seqs[i].ProductIndex = indexes[i];
     CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest(seqs);

@@ -26,7 +26,7 @@
 #include "ModuleJobFixture.h"
 #include "ModulePartSizeTables.h"
 #include "PartDataFill.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 #include "UnitReadFixture.h"
 
@@ -161,9 +161,9 @@ void LoadPackages(const std::vector<PackageRow>& rows)
 
 using testmodule::Finding;
 
-SeqStandInRec Part(double sizeX, double sizeY, double height = 0.5, int32_t holder = 101)
+PlaceSeqTestRec Part(double sizeX, double sizeY, double height = 0.5, int32_t holder = 101)
 {
-    SeqStandInRec s;
+    PlaceSeqTestRec s;
     s.VASizeX = static_cast<uint32_t>(sizeX * 1000 + 0.5);
     s.VASizeY = static_cast<uint32_t>(sizeY * 1000 + 0.5);
     s.Height = height;
@@ -188,7 +188,7 @@ protected:
 
     // A kind-2 module with the general items, a panel of 1.6 mm on a palette
     // (none when empty), and one feeder supplying the placements.
-    void Build(const Items& general, const std::vector<SeqStandInRec>& placements = {},
+    void Build(const Items& general, const std::vector<PlaceSeqTestRec>& placements = {},
                const std::string& palette = "", const char* lineType = "ZEP", const std::string& panel = "1.6",
                const std::vector<std::string>& conveyors = {})
     {
@@ -279,7 +279,7 @@ TEST_F(ModulePartChecks, PlacedPartsHeightAgainstTheHead)
 
 TEST_F(ModulePartChecks, PlacedPartsOnTheAutoToolHead)
 {
-    SeqStandInRec low = Part(1, 1, 2.0), high = Part(1, 1, 4.0), unknown = Part(1, 1, 1.0);
+    PlaceSeqTestRec low = Part(1, 1, 2.0), high = Part(1, 1, 4.0), unknown = Part(1, 1, 1.0);
     low.ToolKind = 3, high.ToolKind = 3, unknown.ToolKind = 7;
     Build({{"HeadType1", "25"}}, {low, high});
     EXPECT_EQ(1, unit->PlacedPartsChk(0, &rec));
@@ -361,7 +361,7 @@ TEST_F(ModulePartChecks, SizeByCameraClass)
 
 TEST_F(ModulePartChecks, AutoToolKindsSetTheLimits)
 {
-    SeqStandInRec tool1 = Part(70, 30, 25.0), tool4 = Part(1, 1);
+    PlaceSeqTestRec tool1 = Part(70, 30, 25.0), tool4 = Part(1, 1);
     tool1.ToolKind = 1, tool4.ToolKind = 4;
     Build({{"HeadType1", "25"}}, {tool1, tool4}, "0.8");
     EXPECT_EQ(1, unit->CheckPlacePartSizeForHead(&rec));
@@ -381,7 +381,7 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
             if (f.code == 0x54FF) c.push_back(f.code);
         return c;
     };
-    SeqStandInRec offset = Part(120, 120);  // too large for the head too (0x7102)
+    PlaceSeqTestRec offset = Part(120, 120);  // too large for the head too (0x7102)
     Build({{"HeadType1", "4"}}, {offset});
     unit->CheckPlacePartSizeForHead(&rec);
     EXPECT_EQ(Codes{}, diagonalFindings());
@@ -390,7 +390,7 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
     unit->CheckPlacePartSizeForHead(&rec);
     EXPECT_EQ(Codes{0x54FF}, diagonalFindings());
 
-    SeqStandInRec diagonal = Part(27, 10);
+    PlaceSeqTestRec diagonal = Part(27, 10);
     diagonal.Direction = 5;
     Build({{"HeadType1", "4"}}, {diagonal});
     R().CAMERATYPE1 = 0;
@@ -401,7 +401,7 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
 
     // A finding that clears the whole record does not lose the camera class
     // that the next placement's size report carries.
-    SeqStandInRec large = Part(151, 10);
+    PlaceSeqTestRec large = Part(151, 10);
     Build({{"HeadType1", "4"}}, {diagonal, large});
     R().CAMERATYPE1 = 1;
     unit->CheckPlacePartSizeForHead(&rec);
@@ -409,7 +409,7 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
     EXPECT_EQ(1u, found[1].sub);
     EXPECT_EQ(0u, rec.SubErrCode);
 
-    SeqStandInRec w53 = Part(20, 5);
+    PlaceSeqTestRec w53 = Part(20, 5);
     w53.Direction = 4;
     w53.PickOffsetX = 9.0;
     Build({{"HeadType1", "8"}}, {w53});
@@ -427,24 +427,24 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
 
 TEST_F(ModulePartChecks, PairPartsStopThePass)
 {
-    SeqStandInRec pair = Part(1.6, 0.8);
+    PlaceSeqTestRec pair = Part(1.6, 0.8);
     pair.DoPairParts = 1;
     Build({{"HeadType1", "8"}}, {pair});
     EXPECT_EQ(1, unit->CheckPlacePartSizeForHead(&rec));
     EXPECT_TRUE(found.empty());
 
-    SeqStandInRec small = Part(1.5, 0.8);
+    PlaceSeqTestRec small = Part(1.5, 0.8);
     small.DoPairParts = 1;
     Build({{"HeadType1", "8"}}, {small, pair});
     EXPECT_EQ(0, unit->CheckPlacePartSizeForHead(&rec));
     ASSERT_EQ(Codes{0x545A}, FoundCodes());
     EXPECT_EQ((Params{"W53", "NULL", "1", "R1", "PN1", "SH1", "0"}), found[0].params);
 
-    SeqStandInRec stage3 = pair, copla = pair, skipped = small;
+    PlaceSeqTestRec stage3 = pair, copla = pair, skipped = small;
     stage3.HolderNum = 301;
     copla.Copla = 1;
     skipped.SeqSkip = 1;
-    for (const auto& [s, code] : std::vector<std::pair<SeqStandInRec, Codes>>{
+    for (const auto& [s, code] : std::vector<std::pair<PlaceSeqTestRec, Codes>>{
              {stage3, {0x545A}}, {copla, {0x545C}}, {skipped, {}}}) {
         Build({{"HeadType1", "8"}}, {s});
         EXPECT_EQ(code.empty() ? 1 : 0, unit->CheckPlacePartSizeForHead(&rec));
@@ -472,7 +472,7 @@ TEST_F(ModulePartChecks, SizeTablesCoverEveryClass)
 TEST_F(ModulePartChecks, CoplanaritySensorPartSize)
 {
     auto copla = [](double x, double y) {
-        SeqStandInRec s = Part(x, y);
+        PlaceSeqTestRec s = Part(x, y);
         s.Copla = 1;
         return s;
     };
@@ -504,7 +504,7 @@ TEST_F(ModulePartChecks, CoplanarityModuleChecks)
     EXPECT_EQ(1, unit->CheckCoplaParts(&rec));
     EXPECT_EQ(Codes{0xAB11}, FoundCodes());
     // 3D unit, head 4, stage 6: 140 x 30 passes, with offset X 6 it does not.
-    SeqStandInRec p = Part(140, 30);
+    PlaceSeqTestRec p = Part(140, 30);
     p.Copla = 1;
     Build({{"HeadType1", "4"}, {"Coplanarity1", "2"}, {"Nest1", "vx47k"}}, {p});
     R().ModuleRevision = 5;
@@ -519,7 +519,7 @@ TEST_F(ModulePartChecks, CoplanarityModuleChecks)
     EXPECT_EQ(1, unit->CheckCoplaParts(&rec));
     EXPECT_EQ((Codes{0xAB13, 0x544F, 0x546C}), FoundCodes());
     // The auto-tool head with tool kind 3.
-    SeqStandInRec tool = Part(1, 1);
+    PlaceSeqTestRec tool = Part(1, 1);
     tool.Copla = 1, tool.ToolKind = 3;
     Build({{"HeadType1", "25"}, {"Coplanarity1", "2"}}, {tool});
     R().ModuleRevision = 5;
@@ -626,7 +626,7 @@ TEST_F(ModuleOqtChecks, SyringeOrderAfterATallPart)
     PartNumRow part = Number();
     part.UpsideDownCheck = 1;
     PartShapeRow shape = Shape(0.3);
-    SeqStandInRec tall = Part(1, 1, 7.0), low = Part(1, 1, 2.0);
+    PlaceSeqTestRec tall = Part(1, 1, 7.0), low = Part(1, 1, 2.0);
     Build({{"HeadType1", "13"}, {"PartSensor", "1"}}, {tall, low});
     Parts(part, shape);
     EXPECT_EQ(1, unit->CheckOqtParts(0, &rec));
@@ -640,7 +640,7 @@ TEST_F(ModuleOqtChecks, SyringeOrderAfterATallPart)
     EXPECT_EQ(1, unit->CheckOqtParts(0, &rec));
     EXPECT_EQ(Codes{}, FoundCodes());
     // Each board on its own.
-    SeqStandInRec low2 = low;
+    PlaceSeqTestRec low2 = low;
     tall.BoardNum = 1, low.BoardNum = 2, low2.BoardNum = 1;
     Build({{"HeadType1", "13"}, {"PartSensor", "1"}}, {tall, low, low2});
     Parts(part, shape);
@@ -658,7 +658,7 @@ TEST_F(ModuleOqtChecks, SyringeOrderAfterATallPart)
 
 TEST_F(ModulePartChecks, RejectConveyorForTheHead)
 {
-    SeqStandInRec dumped = Part(10, 10);
+    PlaceSeqTestRec dumped = Part(10, 10);
     dumped.DumpPosition = 0;
     dumped.FdrIdx = 0;
     Build({{"HeadType1", "4"}}, {dumped, dumped}, "", "ZEP", "1.6", {"11040 QVZJW-Conveyor-S"});
@@ -672,7 +672,7 @@ TEST_F(ModulePartChecks, RejectConveyorForTheHead)
 
 TEST_F(ModulePartChecks, DumpedPartsAgainstTheConveyorSizes)
 {
-    SeqStandInRec part = Part(10, 10);
+    PlaceSeqTestRec part = Part(10, 10);
     part.MaxLength = 100, part.MaxWidth = 70, part.Height = 20, part.PinLength = 4, part.FdrIdx = 0;
     Build({{"HeadType1", "8"}}, {part}, "", "ZEP", "1.6", {"11040 QVZTW-Conveyor-L"});
     EXPECT_EQ(1, unit->ChkNGPRejectUnitPartsSize(0, &rec));
@@ -783,7 +783,7 @@ TEST_F(ModuleFeatureChecks, TallPartsOnTheKQHead)
     EXPECT_EQ(Codes{}, FoundCodes());
 
     // Placement order tall, low, tall: the low one; a low one at Z 0.5 is 0x5CC2 instead.
-    SeqStandInRec tall = Part(1, 1, 26), low = Part(1, 1, 5);
+    PlaceSeqTestRec tall = Part(1, 1, 26), low = Part(1, 1, 5);
     Build({{"HeadType1", "6"}}, {tall, low, tall});
     EXPECT_EQ(1, unit->CheckTallPartPlaceOrder(&rec));
     ASSERT_EQ(Codes{0x54A9}, FoundCodes());
@@ -866,7 +866,7 @@ TEST_F(ModuleFeatureChecks, TVRPartCombinationsAndHeads)
     ASSERT_EQ(Codes{0xAB2F}, FoundCodes());
     EXPECT_EQ("W57", found[0].params[2]);
     // A label placement anywhere in the job.
-    SeqStandInRec labelSeq = Part(1, 1);
+    PlaceSeqTestRec labelSeq = Part(1, 1);
     labelSeq.IsLabel = 1;
     Build({{"HeadType1", "12"}, {"TVRStand", "1"}, {"PartSensor", "1"}}, {labelSeq});
     Parts({Number("A", 0)}, {shape});
@@ -966,7 +966,7 @@ TEST_F(ModulePartChecks, RejectConveyorNeededStopsTheChain)
 
 TEST_F(ModulePartChecks, StackedPartOffTheTrayStage)
 {
-    SeqStandInRec stacked = Part(1, 1);
+    PlaceSeqTestRec stacked = Part(1, 1);
     stacked.StackPartQty = 2;
     stacked.PackageName = "PK";
     Build({{"HeadType1", "8"}}, {stacked, stacked});
@@ -1309,7 +1309,7 @@ TEST_F(ModuleHeadPartChecks, PinCheckPartsAgainstTheCameras)
 
 TEST_F(ModuleHeadPartChecks, TraysOfTheAutoToolHead)
 {
-    SeqStandInRec tool3 = Part(1, 1), tool2 = Part(1, 1);
+    PlaceSeqTestRec tool3 = Part(1, 1), tool2 = Part(1, 1);
     tool3.ToolKind = 3, tool3.PartNumIdx = 0, tool2.ToolKind = 2, tool2.PartNumIdx = 0;
     Build({{"HeadType1", "25"}}, {tool3});
     Fill("tray");
@@ -1327,7 +1327,7 @@ TEST_F(ModuleHeadPartChecks, TraysOfTheAutoToolHead)
 
     // One part number placed with two tool kinds: the first later placement
     // with another kind is reported once, against the first placement.
-    SeqStandInRec a = tool2, b = tool3, c = tool3;
+    PlaceSeqTestRec a = tool2, b = tool3, c = tool3;
     std::snprintf(a.Ref, sizeof a.Ref, "R1"), std::snprintf(b.Ref, sizeof b.Ref, "R2"), std::snprintf(c.Ref, sizeof c.Ref, "R3");
     a.BoardNum = 1, b.BoardNum = 2, c.BoardNum = 3;
     Build({{"HeadType1", "25"}}, {a, b, c});
@@ -1368,7 +1368,7 @@ TEST_F(ModuleHeadPartChecks, ChainRowsRunOnThePartData)
     }
     const checkchain::Row& trays = checkchain::kRows[2];
     ASSERT_EQ(3, trays.step);
-    SeqStandInRec tool3 = Part(1, 1);
+    PlaceSeqTestRec tool3 = Part(1, 1);
     tool3.ToolKind = 3, tool3.PartNumIdx = 0;
     Build({{"HeadType1", "25"}}, {tool3});
     Fill("Tray");

@@ -17,7 +17,7 @@
 #include "CUnitCoreToolStationSpecData.h"
 #include "NozzleFixture.h"
 #include "PartDataFill.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 
 namespace {
 

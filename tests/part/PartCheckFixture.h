@@ -15,7 +15,7 @@
 #include "CUnitCoreModuleData.h"
 #include "JobBuilder.h"
 #include "PartDataFill.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "UnitReadFixture.h"
 
 namespace partcheckfix {

@@ -23,7 +23,7 @@
 #include "ChkTrace.h"
 #include "FakeJobServer.h"
 #include "JobBuilder.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "UnitReadFixture.h"
 
 namespace {
@@ -587,7 +587,7 @@ TEST_F(PartShapeTest, ToolTypesOfTheShapesPlacements)
     CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
     ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
     ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(1, 1, &e));
-    std::vector<SeqStandInRec> seqs(4);
+    std::vector<PlaceSeqTestRec> seqs(4);
     const int32_t kinds[] = {1, 3, 1, 2};
     const int32_t fids[] = {11001, 11001, 99999, 11002};  // 99999: no feeder, passed over
     for (size_t i = 0; i < seqs.size(); ++i) seqs[i].ToolKind = kinds[i], seqs[i].FeederID = fids[i];

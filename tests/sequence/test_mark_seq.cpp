@@ -205,7 +205,7 @@ TEST_F(MarkSeqTest, MissingAndOversizedItemsAreReportedAndReadingGoesOn)
 TEST_F(MarkSeqTest, SequencesWithoutMarkLinesReportOnce)
 {
     Load(1, [](testjob::JobBuilder& b) { b.Section(9, "Coordinate", kOrder, {}); });
-    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({SeqStandInRec{}});
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({PlaceSeqTestRec{}});
     ErrRec e;
     EXPECT_EQ(1, marks->CreateMarkData(Data(9, "Coordinate", kOrder), &e));
     ASSERT_EQ(1u, found.size());

@@ -410,9 +410,9 @@ TEST_F(PlaceSeqTest, LabelTable)
 
 namespace {
 
-SeqStandInRec Part(const char* ref, double height = 1.0, double sizeMm = 1.0)
+PlaceSeqTestRec Part(const char* ref, double height = 1.0, double sizeMm = 1.0)
 {
-    SeqStandInRec s;
+    PlaceSeqTestRec s;
     s.BoardNum = 1;
     std::snprintf(s.Ref, sizeof s.Ref, "%s", ref);
     s.HolderNum = 101;
@@ -444,9 +444,9 @@ TEST_F(PlaceSeqTest, PartCornersInThePusherBand)
     // Corners at panel Y +-5 mm: 105.0 touches the band that ends at 100000 um.
     const Case cases[] = {{10, 95.0, 1}, {10, 95.1, 0}, {0, 90.0, 1}, {0, 90.1, 0}};
     for (const Case& c : cases) {
-        SeqStandInRec p = Part("A", 1.0, c.sizeMm);
+        PlaceSeqTestRec p = Part("A", 1.0, c.sizeMm);
         p.PlacePosY = c.boardY;
-        SeqStandInRec skipped = p;
+        PlaceSeqTestRec skipped = p;
         skipped.SeqSkip = 1;
         seq->SetRecordsForTest({p, skipped});
         found.clear();
@@ -461,7 +461,7 @@ TEST_F(PlaceSeqTest, PartCornersInThePusherBand)
 TEST_F(PlaceSeqTest, DipAndStackOrder)
 {
     ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
-    SeqStandInRec stacked = Part("TOP"), base = Part("BASE"), before = Part("LATE");
+    PlaceSeqTestRec stacked = Part("TOP"), base = Part("BASE"), before = Part("LATE");
     stacked.StackTarget = "base";
     before.PlaceBefore = "top";
     seq->SetRecordsForTest({stacked, base, before});
@@ -481,7 +481,7 @@ TEST_F(PlaceSeqTest, DipAndStackOrder)
 TEST_F(PlaceSeqTest, LabelPlacementOnAPairedModule)
 {
     ASSERT_EQ(StepAnswer::Done, Download(Job({{"1", {{"HOLDERNUMBER", "101"}}, Coord("1", "R1")}})));
-    SeqStandInRec label = Part("L1");
+    PlaceSeqTestRec label = Part("L1");
     label.IsLabel = 1;
     label.FeederID = 11001;
     seq->SetRecordsForTest({Part("A"), label});

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 
 namespace partfill {
 

@@ -9,7 +9,7 @@
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
-#include "CUnitMarkSeq.h"
+#include "HeightMarks.h"
 #include "CUnitSpecialSpecInfo.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
@@ -710,8 +710,7 @@ int CUnitCoreBoardData::CheckPanelPaletteThickness(ErrRec* rec)
     int16_t sensor = 0;
     ErrRec e;
     if (!m_pModule->GetProgPanelHeightSensor(&sensor, &e) || sensor == 0) return 1;
-    CUnitMarkSeq* marks = CUnitMarkSeq::GetInstance(m_eOwnJobArea / 2);
-    if (!marks || marks->GetMarkCntSum() == 0) return 1;
+    if (HeightMarkCountOfArea(m_eOwnJobArea / 2) == 0) return 1;
     if (m_pModule->IsSupports1_5inchParts() == 1 || panel->PaletteThickness <= 0) return 1;
     const double d = panel->Thickness - panel->PaletteThickness;
     const int n = static_cast<int>(d * 1000 + 0.5);

@@ -10,7 +10,7 @@
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
 #include "ModuleRevision.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "CodeText.h"
 #include "EngineServices.h"
 #include "FeederCheckTables.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 #include "PosName.h"
 

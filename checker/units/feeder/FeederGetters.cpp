@@ -9,7 +9,7 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 #include "PosName.h"
 #include "zep/KlOsInterface.h"

@@ -12,7 +12,7 @@
 #include "CodeText.h"
 #include "FeederCheckTables.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 #include "PosName.h"
 

@@ -14,7 +14,7 @@
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 using namespace modulechecks;

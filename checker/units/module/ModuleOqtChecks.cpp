@@ -15,7 +15,7 @@
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 using namespace modulechecks;

@@ -14,11 +14,11 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
-#include "CUnitMarkSeq.h"
+#include "HeightMarks.h"
 #include "ChkTrace.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "ModuleRevision.h"
 
 using namespace modulechecks;
@@ -78,8 +78,7 @@ int CUnitCoreModuleData::PriCheckWarpLimit(bool upper, ErrRec* rec)
     const ModuleRec* m = Rec();
     if (!m) return PriNoRecordCheck(upper ? "CheckPnlWarpUpperLimit" : "CheckPnlWarpLowerLimit");
     if (m->PanelHeightSensor == 0 || m->PnlHtMesurementMode == 1) return 1;
-    CUnitMarkSeq* marks = CUnitMarkSeq::GetInstance(m_eOwnJobArea / 2);
-    if (!marks || marks->GetMarkCntSum() <= 0) return 1;
+    if (HeightMarkCountOfArea(m_eOwnJobArea / 2) <= 0) return 1;
     CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
     double t = 0, p = 0;
     ErrRec e;

@@ -11,7 +11,7 @@
 #include "EngineServices.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 #include "StrCmpNoCase.h"
 

@@ -16,7 +16,7 @@
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "PosCode.h"
 
 using namespace modulechecks;

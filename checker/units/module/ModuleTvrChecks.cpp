@@ -9,7 +9,7 @@
 #include "ChkTrace.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 
 using namespace modulechecks;
 

@@ -19,7 +19,7 @@
 #include "ChkTrace.h"
 #include "CodeText.h"
 #include "EngineServices.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 namespace {

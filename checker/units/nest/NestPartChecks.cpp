@@ -12,7 +12,7 @@
 #include "CUnitCoreNozzleSpecData.h"
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "CUnitCoreFeederData.h"
 #include "CUnitCorePlaceSeq.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 
 void CMachineProcessCombinationProxyData::ClearToolTypeSlots()
 {

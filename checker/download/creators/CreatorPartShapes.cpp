@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "CCooCoreProdProg.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePartShape.h"
 #include "CVaPartInfo.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
+#include "ProdProgView.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ int PriSetPrtShpDt2(BCooProdProg& c, int32_t job, int16_t shapeIndex, const char
     if (!shapes) return 0;
     const std::string name = shapeName ? shapeName : "";
     const int16_t trace = c.GetTraceHandle();
-    CCooCoreProdProg* prog = CCooCoreProdProg::Existing(c.GetIndex());
-    const bool visionSetup = prog && prog->IsVisionSetupOn() == 1;
+    const int setup = ProgVisionSetup(c.GetIndex());
+    const bool visionSetup = setup == 1;
     // The override key of the vision data: the section without its prefix.
     const std::string section = overrideSection ? overrideSection : "";
     const std::string key = section.rfind("PARTSHAPE.", 0) == 0 ? section.substr(10) : section;
@@ -107,11 +107,8 @@ int PriSetPrtShpDt2(BCooProdProg& c, int32_t job, int16_t shapeIndex, const char
     if (r == BlockRead::Reported) return 1;
     if (!shapes->CheckPartShapeItems(shapeIndex, rec)) return 0;
     if (!shapes->CheckPlacePressureMotion(shapeIndex, rec)) return 0;
-    if (vision && prog && prog->IsVisionSetupOn() != 0) {
-        if (!prog->SetPartShapeToVP(&part, shapeIndex, name.c_str(), job, rec)) return 0;
-        if (!prog->SetPartShapeToVP_OnTheFly(&part, shapeIndex, name.c_str(), rec)) return 0;
-        if (!prog->SetPartShapeToVP3D(&part, shapeIndex, name.c_str(), rec)) return 0;
-    }
+    if (vision && setup != 0 && !ProgSetPartShapeToVision(c.GetIndex(), &part, shapeIndex, name.c_str(), job, rec))
+        return 0;
     return 1;
 }
 

@@ -13,7 +13,7 @@
 #include "UnitCore.h"
 
 // One placement as a test describes it (only what the getters read).
-struct SeqStandInRec {
+struct PlaceSeqTestRec {
     int32_t SeqID = 0;
     int16_t BoardNum = 0;
     char Ref[32] = {};

@@ -429,7 +429,7 @@ int CUnitCorePlaceSeq::IsSeqSkip(int i) const
 
 int CUnitCorePlaceSeq::GetFdrIdx(int i, int16_t* out, ErrRec* rec)
 {
-    if (const SeqStandInRec* t = TestPart(i)) return out ? (*out = t->FdrIdx, 1) : 0;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return out ? (*out = t->FdrIdx, 1) : 0;
     const PlaceSeqRec* r = PriGuard("GetFdrIdx", i, out, rec);
     if (!r) return 0;
     *out = r->FdrIdx;
@@ -448,12 +448,12 @@ int CUnitCorePlaceSeq::GetFdrKeys(int i, int32_t* feederId, int32_t* unitPosId, 
 
 // ---- Test seam -------------------------------------------------------------------------
 
-void CUnitCorePlaceSeq::SetRecordsForTest(const std::vector<SeqStandInRec>& records)
+void CUnitCorePlaceSeq::SetRecordsForTest(const std::vector<PlaceSeqTestRec>& records)
 {
     ClearInsideData();
     if (records.empty() || !m_records.Take(GetPrgArea(), static_cast<int>(records.size()), &InitPlaceSeqRec)) return;
     for (size_t k = 0; k < records.size(); ++k) {
-        const SeqStandInRec& s = records[k];
+        const PlaceSeqTestRec& s = records[k];
         PlaceSeqRec& r = *m_records.At(static_cast<int>(k));
         r.SeqId = s.SeqID;
         r.BoardNum = s.BoardNum;

@@ -80,7 +80,7 @@ const ReportRow kScenarioRows[] = {
     {0x93CE, N, "3507 / 3508 [E] / 3509 <- p1 / 3510 <- p2 / 3511"},
 };
 
-const ReportTable kScenarioTables[] = {{"multi-lane", kScenarioRows}};
+const ReportTable kMultiLaneTables[] = {{"multi-lane", kScenarioRows}};
 
 // 0x93C3: the triple title when job area 2 holds a downloaded program.
 const ReportRow kAVLPartNumberTriple = {0x93C3, N, "3892 / 2821 / 2822 [E] / 2823 <- p1 / 2824 <- p2"};
@@ -92,16 +92,16 @@ void WriteAVLPartNumberMismatch(ReportSink& sink, const ErrRec& rec, const Repor
     WriteReportRow(sink, &rec, params, JobAreaHasDownloadedProgram(2) ? kAVLPartNumberTriple : kAVLPartNumberDual);
 }
 
-const ReportWriter kScenarioWriters[] = {{0x93C3, WriteAVLPartNumberMismatch, kAVLPartNumberTexts}};
+const ReportWriter kMultiLaneWriters[] = {{0x93C3, WriteAVLPartNumberMismatch, kAVLPartNumberTexts}};
 
 // ErrCode's top 12 bits that lead to this family.
 const uint16_t kScenarioPrefixes[] = {0x813, 0x83C, 0x857, 0x901, 0x93C};
 
 }  // namespace
 
-extern const ReportFamily kScenarioReports = {.name = "multi-lane",
+extern const ReportFamily kMultiLaneReports = {.name = "multi-lane",
                                               .first = 0x8132,
                                               .last = 0x93CE,
-                                              .tables = kScenarioTables,
-                                              .writers = kScenarioWriters,
+                                              .tables = kMultiLaneTables,
+                                              .writers = kMultiLaneWriters,
                                               .prefixes = kScenarioPrefixes};

@@ -11,7 +11,7 @@
 #include "ItemRow.h"
 #include "PlaceSeqRec.h"
 #include "PrgRecords.h"
-#include "SequenceStandIn.h"
+#include "PlaceSeqTestRec.h"
 #include "UnitCore.h"
 
 constexpr uint32_t PLACESEQ_ERR_PARAM = 0x5C01;
@@ -183,7 +183,7 @@ public:
     const PlaceSeqRec* Record(int i) const { return m_records.At(i); }
     // Test seam: records from short descriptions; the part-side values of
     // the descriptions answer the part-data getters (no part units needed).
-    void SetRecordsForTest(const std::vector<SeqStandInRec>& records);
+    void SetRecordsForTest(const std::vector<PlaceSeqTestRec>& records);
     void SetFlagsForTest(int32_t dip, int32_t stack) { m_dip = dip, m_stack = stack; }
 
     // Item setters with logic (rows).
@@ -200,7 +200,7 @@ private:
     int PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec);
     int PriShapeIdx(int i, const char* name, int16_t* out, ErrRec* rec);
     int PriPackageIdx(int i, const char* name, int16_t* out, ErrRec* rec);
-    const SeqStandInRec* TestPart(int i) const
+    const PlaceSeqTestRec* TestPart(int i) const
     {
         return i >= 0 && static_cast<size_t>(i) < m_testParts.size() ? &m_testParts[static_cast<size_t>(i)] : nullptr;
     }
@@ -209,5 +209,5 @@ private:
     int32_t m_dip = 0;
     int32_t m_stack = 0;
     uint8_t m_label[(kLabelBits + 7) / 8] = {};
-    std::vector<SeqStandInRec> m_testParts;
+    std::vector<PlaceSeqTestRec> m_testParts;
 };

@@ -9,7 +9,7 @@
 #include "CreatorPartShapes.h"
 #include "DataUnits.h"
 #include "JobAccess.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 struct CCooCoreCrePartData::NamedBlock {

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "CUnitCoreBoardData.h"
-#include "CUnitCoreMarkSeq.h"
+#include "CUnitMarkSeq.h"
+#include "HeightMarks.h"
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
@@ -174,4 +175,10 @@ void S::SetMarkGroupIndex(int i, int16_t value)
 {
     if (i < m_markSeqCnt)
         if (MarkSeqRec* r = m_records.At(i)) r->MarkGroupIndex = value;
+}
+
+int HeightMarkCountOfArea(int jobArea)
+{
+    const CUnitMarkSeq* marks = CUnitMarkSeq::GetInstance(jobArea);
+    return marks ? marks->GetMarkCntSum() : 0;
 }

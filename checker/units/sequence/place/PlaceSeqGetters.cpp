@@ -325,7 +325,7 @@ int PartDataFailed(const char* what, const char* name, int i, const char* idxNam
     int S::Name(int i, Type* out, ErrRec* rec)                                                         \
     {                                                                                                  \
         if (!PriGuard(#Name, i, out, rec)) return 0;                                                   \
-        if (const SeqStandInRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
+        if (const PlaceSeqTestRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
         int16_t part = -1;                                                                             \
         if (!PriPartNumIdx(i, #Name, &part, rec)) return 0;                                           \
         TargetType v{};                                                                                \
@@ -348,7 +348,7 @@ ZEP_PART_GETTER(GetProgImageDivisionFlag, int32_t, t->ImageDivisionFlag, GetProg
     int S::Name(int i, Type* out, ErrRec* rec)                                                         \
     {                                                                                                  \
         if (!PriGuard(#Name, i, out, rec)) return 0;                                                   \
-        if (const SeqStandInRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
+        if (const PlaceSeqTestRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
         int16_t shape = -1;                                                                            \
         if (!PriShapeIdx(i, #Name, &shape, rec)) return 0;                                            \
         TargetType v{};                                                                                \
@@ -379,7 +379,7 @@ ZEP_SHAPE_GETTER(GetProgDoTop2DCheck, int32_t, 0, GetProgDoTop2DCheck, int32_t)
     int S::Name(int i, Type* out, ErrRec* rec)                                                         \
     {                                                                                                  \
         if (!PriGuard(#Name, i, out, rec)) return 0;                                                   \
-        if (const SeqStandInRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
+        if (const PlaceSeqTestRec* t = TestPart(i)) return (void)t, *out = static_cast<Type>(TestExpr), 1;      \
         int16_t package = -1;                                                                          \
         if (!PriPackageIdx(i, #Name, &package, rec)) return 0;                                        \
         TargetType v{};                                                                                \
@@ -397,21 +397,21 @@ ZEP_PACKAGE_GETTER(GetProgDoPairParts, int32_t, t->DoPairParts, GetProgDoPairPar
 int S::GetProgPartNumIdx(int i, int16_t* out, ErrRec* rec)
 {
     if (!PriGuard("GetProgPartNumIdx", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return *out = t->PartNumIdx, 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return *out = t->PartNumIdx, 1;
     return PriPartNumIdx(i, "GetProgPartNumIdx", out, rec);
 }
 
 int S::GetProgShpIndex(int i, int16_t* out, ErrRec* rec)
 {
     if (!PriGuard("GetProgShpIndex", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return *out = t->ShpIdx, 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return *out = t->ShpIdx, 1;
     return PriShapeIdx(i, "GetProgShpIndex", out, rec);
 }
 
 int S::GetProgVAPartSizeXY(int i, uint32_t* x, uint32_t* y, ErrRec* rec)
 {
     if (!PriGuard("GetProgVAPartSizeXY(x)", i, x, rec) || !PriGuard("GetProgVAPartSizeXY(y)", i, y, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return *x = t->VASizeX, *y = t->VASizeY, 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return *x = t->VASizeX, *y = t->VASizeY, 1;
     int16_t part = -1;
     if (!PriPartNumIdx(i, "GetProgVAPartSizeXY", &part, rec)) return 0;
     int32_t vx = 0, vy = 0;
@@ -437,7 +437,7 @@ int TextThrough(Unit* unit, int16_t idx, char* out, Get get)
 int S::GetProgPartNum(int i, char* out, ErrRec* rec)
 {
     if (!PriGuard("GetProgPartNum", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return CopyItemText(out, 64, t->PartNum.c_str()), 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return CopyItemText(out, 64, t->PartNum.c_str()), 1;
     int16_t part = -1;
     if (!PriPartNumIdx(i, "GetProgPartNum", &part, rec)) return 0;
     if (!TextThrough(CUnitCorePartNum::GetInstance(m_eOwnJobArea), part, out, &CUnitCorePartNum::GetProgPartNum))
@@ -448,7 +448,7 @@ int S::GetProgPartNum(int i, char* out, ErrRec* rec)
 int S::GetProgShapeName(int i, char* out, ErrRec* rec)
 {
     if (!PriGuard("GetProgShapeName", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return CopyItemText(out, 64, t->ShapeName.c_str()), 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return CopyItemText(out, 64, t->ShapeName.c_str()), 1;
     int16_t shape = -1;
     if (!PriShapeIdx(i, "GetProgShapeName", &shape, rec)) return 0;
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
@@ -461,7 +461,7 @@ int S::GetProgShapeName(int i, char* out, ErrRec* rec)
 int S::GetProgPackageName(int i, char* out, ErrRec* rec)
 {
     if (!PriGuard("GetProgPackageName", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return CopyItemText(out, 64, t->PackageName.c_str()), 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return CopyItemText(out, 64, t->PackageName.c_str()), 1;
     int16_t package = -1;
     if (!PriPackageIdx(i, "GetProgPackageName", &package, rec)) return 0;
     CUnitCorePartPackage* packages = CUnitCorePartPackage::GetInstance(m_eOwnJobArea);
@@ -479,7 +479,7 @@ int S::GetProgCoplanarityEditor(int i, const CoplanarityEditorRec** out, ErrRec*
         return 0;
     }
     if (!PriGuard("GetProgCoplanarityEditor", i, out, rec)) return 0;
-    if (const SeqStandInRec* t = TestPart(i)) return *out = &t->CoplaEditor, 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return *out = &t->CoplaEditor, 1;
     int16_t shape = -1;
     if (!PriShapeIdx(i, "GetProgCoplanarityEditor", &shape, rec)) return 0;
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
@@ -511,7 +511,7 @@ int S::GetToolKind(int i, int32_t* out, ErrRec* rec)
 {
     if (!out) return 0;
     *out = 0;
-    if (const SeqStandInRec* t = TestPart(i)) return *out = t->ToolKind, 1;
+    if (const PlaceSeqTestRec* t = TestPart(i)) return *out = t->ToolKind, 1;
     int32_t tool = 0;
     if (!GetProgToolNum(i, &tool, rec)) {
         ErrSet(rec, PLACESEQ_ERR_TOOL_KIND, 0);

@@ -67,7 +67,7 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
     bool anyDip = false;
     for (int i = 0; i < n; ++i) {
         int16_t shape = -1;
-        if (const SeqStandInRec* t = TestPart(i)) {
+        if (const PlaceSeqTestRec* t = TestPart(i)) {
             dips[static_cast<size_t>(i)] = t->DoFlux;
         } else {
             if (!GetProgShpIndex(i, &shape, rec)) return fail("PrgNG1");

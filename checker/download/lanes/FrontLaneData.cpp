@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "CCooProdProg.h"
 #include "CUnitBackupPinSeq.h"
 #include "CUnitBoardData.h"
 #include "CUnitFeederData.h"
@@ -11,7 +10,8 @@
 #include "CUnitModuleData.h"
 #include "CUnitNestData.h"
 #include "CUnitToolStationSpecData.h"
-#include "PartDataStandIns.h"
+#include "PartDataUnits.h"
+#include "ProdProgView.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
     void Bind(int area)
     {
         m_area = area;
-        m_prog = CCooProdProg::GetInstance(area);
+        m_hasProg = BindAreaProg(area);
         m_board = CUnitBoardData::GetInstance(area);
         m_module = CUnitModuleData::GetInstance(area);
         m_group = CUnitGroupDeviceData::GetInstance(area);
@@ -57,15 +57,15 @@ public:
         int down = 0;
         ErrRec own;
         const bool bound = m_board && m_module && m_group && m_nest && m_tools && m_feeder && m_pins;
-        return bound && m_prog && m_prog->GetProgDownloaded(&down, &own) && down == 1 ? 1 : 0;
+        return bound && m_hasProg && AreaProgDownloaded(m_area, &down, &own) && down == 1 ? 1 : 0;
     }
     int JobName(char* out, ErrRec* rec) override
     {
-        return m_prog ? Cut(out, 52, [&](char* b) { return m_prog->GetProgJobName(b, rec); }) : 0;
+        return m_hasProg ? Cut(out, 52, [&](char* b) { return AreaProgJobName(m_area, b, rec); }) : 0;
     }
     int Revision(char* out, ErrRec* rec) override
     {
-        return m_prog ? Cut(out, 12, [&](char* b) { return m_prog->GetProgRevision(b, rec); }) : 0;
+        return m_hasProg ? Cut(out, 12, [&](char* b) { return AreaProgRevision(m_area, b, rec); }) : 0;
     }
 
     int PanelSizeX(double* out, ErrRec* rec) override { return m_board->GetProgPanelSizeX(out, rec); }
@@ -407,7 +407,7 @@ private:
     CUnitCorePartShape* PartShape() const { return CUnitCorePartShape::GetInstance(UnitIndex()); }
 
     int m_area = 0;
-    CCooProdProg* m_prog = nullptr;
+    bool m_hasProg = false;
     CUnitBoardData* m_board = nullptr;
     CUnitModuleData* m_module = nullptr;
     CUnitGroupDeviceData* m_group = nullptr;
