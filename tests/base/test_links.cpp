@@ -203,7 +203,9 @@ TEST_F(LinkTest, UnacknowledgedDownGetsNoSecondDown)
 TEST_F(LinkTest, KeepAliveSupervision)
 {
     UseCountingUser(true);
-    StartBase(250);  // 600 s become 2.4 s: wide of a loaded machine
+    // At scale 100 a timer tick is 1 ms, so the 600 supervision ticks of 10
+    // timer ticks take 6 s; each sleep overshoots on a loaded machine.
+    StartBase(100);
     Client c;
     ASSERT_TRUE(Link(c, 0));
     // Echoes well inside the time keep the link.
@@ -214,7 +216,7 @@ TEST_F(LinkTest, KeepAliveSupervision)
     }
     EXPECT_EQ(0, g_downs.load());
     // Silence: the base closes the link once and listens again.
-    EXPECT_TRUE(c.ClosedByPeer(10000));
+    EXPECT_TRUE(c.ClosedByPeer(30000));
     EXPECT_TRUE(Eventually([] { return g_downs == 1; }));
     EXPECT_EQ(BMCC_HEALTHCHECK_NG, g_downBits.load());
     ASSERT_TRUE(Link(c, 0));
