@@ -1,17 +1,19 @@
 // A full host-mode check of a generated job against the floor of any check:
 // every record of the job received once through the host's record functions.
 //
-//   bench_check [--zep-sizes=1,10] [benchmark options]
+//   bench_check [--zep-sizes=1,10] [--zep-repetitions=3] [benchmark options]
 //
 // BM_Check/<n>x runs one JorvStart of the job on both lanes per iteration;
 // BM_CheckServer/<n>x the same reading from the stand-in job server through
 // ZepBase, with the job-data round trips per run and the fixed start and stop
 // (up to the first job-data request, after the last) reported apart;
 // BM_Floor/<n>x walks every section of the same job through the record
-// functions. After the runs a summary gives check/floor per size, 10x/1x of
-// each, and the peak memory of a check and of a walk, each measured in a
-// child process (--zep-peak=check|floor --zep-size=N) that builds the job,
-// runs once and exits.
+// functions. Each is measured --zep-repetitions times (3 unless given). After
+// the runs a summary gives, as medians of the repetitions with their range,
+// check/floor per size with the record-function calls of each, 10x/1x of each,
+// job-server mode over host mode, and the peak memory of a check and of a
+// walk, each measured in a child process (--zep-peak=check|floor
+// --zep-size=N) that builds the job, runs once and exits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +51,7 @@ using zep::bench::JobCounts;
 
 struct Settings {
     std::vector<int> sizes{1, 10};
+    int repetitions = 3;
     std::string peak;  // "check" or "floor": the child mode
     int peakSize = 0;
 };
@@ -81,6 +84,14 @@ bool TakeSettings(int& argc, char** argv, Settings& s)
                 std::fprintf(stderr, "bench_check: --zep-sizes: a list of sizes 1 to 30, e.g. 1,10\n");
                 return false;
             }
+        } else if (a.rfind("--zep-repetitions=", 0) == 0) {
+            char* end = nullptr;
+            const long v = std::strtol(a.c_str() + 18, &end, 10);
+            if (a.size() == 18 || *end || v < 1 || v > 99) {
+                std::fprintf(stderr, "bench_check: --zep-repetitions: a number 1 to 99\n");
+                return false;
+            }
+            s.repetitions = static_cast<int>(v);
         } else if (a.rfind("--zep-peak=", 0) == 0) {
             s.peak = a.substr(11);
         } else if (a.rfind("--zep-size=", 0) == 0) {
@@ -198,6 +209,10 @@ private:
 
 Checker* g_checker = nullptr;
 std::map<int, std::unique_ptr<Job>> g_jobs;
+// Record-function calls of the last iteration, by benchmark name.
+std::map<std::string, RecordCalls> g_calls;
+
+std::string Name(const char* what, int size) { return std::string(what) + "/" + std::to_string(size) + "x"; }
 
 Job* JobOf(int size)
 {
@@ -214,9 +229,16 @@ void BM_Check(benchmark::State& state, int size)
         return;
     }
     long lines = 0;
-    for (auto _ : state) lines = g_checker->Check(*job);
+    RecordCalls calls;
+    for (auto _ : state) {
+        ResetRecordCalls();
+        lines = g_checker->Check(*job);
+        calls = RecordCallCounts();
+    }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["records"] = static_cast<double>(job->counts.records);
+    state.counters["calls"] = static_cast<double>(calls.Total());
+    g_calls[Name("BM_Check", size)] = calls;
 }
 
 // Arrival times of the messages a stand-in server receives, taken by a thread
@@ -324,21 +346,27 @@ void BM_Floor(benchmark::State& state, int size)
     }
     ServeStore(&job->store);
     JobCounts walked;
+    RecordCalls calls;
     for (auto _ : state) {
+        ResetRecordCalls();
         if (!zep::bench::WalkRecords(job->file, &ResolveHostFunction, walked)) {
             state.SkipWithError("a section did not open");
             break;
         }
+        calls = RecordCallCounts();
         benchmark::DoNotOptimize(walked);
     }
     ServeStore(nullptr);
     state.counters["records"] = static_cast<double>(walked.records);
     state.counters["items"] = static_cast<double>(walked.items);
+    state.counters["calls"] = static_cast<double>(calls.Total());
+    g_calls[Name("BM_Floor", size)] = calls;
 }
 
 // ---- The summary ------------------------------------------------------------------
 
-// The console reporter, keeping each run's real time in milliseconds.
+// The console reporter, keeping the real time (ms) and the counters of every
+// repetition of each benchmark.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -350,15 +378,34 @@ public:
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
             const double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                               benchmark::GetTimeUnitMultiplier(r.time_unit);
-            std::string name = r.benchmark_name();  // "BM_Check/1x/real_time"
-            if (size_t cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
-            times[name] = ms;
-            for (const auto& [counter, value] : r.counters) counters[name][counter] = value;
+            std::string name = r.benchmark_name();  // "BM_Check/1x/repeats:3/real_time"
+            if (size_t cut = name.find('/', name.find('/') + 1); cut != std::string::npos) name.erase(cut);
+            times[name].push_back(ms);
+            for (const auto& [counter, value] : r.counters) counters[name][counter].push_back(value);
         }
     }
-    std::map<std::string, double> times;
-    std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters;
 };
+
+// Median and range of a benchmark's repetitions; n == 0 when nothing was measured.
+struct Spread {
+    double median = -1, min = -1, max = -1;
+    size_t n = 0;
+};
+
+Spread SpreadOf(std::vector<double> v)
+{
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    s.min = v.front();
+    s.max = v.back();
+    s.n = n;
+    return s;
+}
 
 std::string Format(const char* format, double v)
 {
@@ -367,7 +414,12 @@ std::string Format(const char* format, double v)
     return buf;
 }
 
-std::string Name(const char* what, int size) { return std::string(what) + "/" + std::to_string(size) + "x"; }
+// "  123.45 (120.00-130.00)", or a dash when nothing was measured.
+std::string Shown(const Spread& s)
+{
+    if (!s.n) return "  -";
+    return Format("%10.2f", s.median) + " (" + Format("%.2f", s.min) + "-" + Format("%.2f", s.max) + ")";
+}
 
 // Peak resident memory (kB) of a child that runs one check or one walk. A
 // child starts with the peak of its parent at the fork, so the children are
@@ -396,32 +448,56 @@ void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, con
 {
     auto time = [&](const std::string& name) {
         auto it = rep.times.find(name);
-        return it == rep.times.end() ? -1.0 : it->second;
+        return it == rep.times.end() ? Spread{} : SpreadOf(it->second);
     };
+    auto counter = [&](const std::string& name, const char* what) {
+        auto it = rep.counters.find(name);
+        if (it == rep.counters.end()) return Spread{};
+        auto c = it->second.find(what);
+        return c == it->second.end() ? Spread{} : SpreadOf(c->second);
+    };
+    size_t most = 0;
+    for (const auto& [name, v] : rep.times) most = std::max(most, v.size());
     // Growth: at most 1.1 times the growth of the job (11 for 10x/1x).
     constexpr double kAimCheckFloor = 1.5, kAimGrowthPerSize = 1.1;
-    std::printf("\nSummary (real time, ms)\n");
+    std::printf("\nSummary (real time, ms: median of %zu runs, min-max)\n", most);
     bool any = false;
     for (int n : sizes) {
-        const double c = time(Name("BM_Check", n)), f = time(Name("BM_Floor", n));
-        if (c < 0 && f < 0) continue;
+        const Spread c = time(Name("BM_Check", n)), f = time(Name("BM_Floor", n));
+        if (!c.n && !f.n) continue;
         any = true;
-        auto ms = [](double t) { return t < 0 ? std::string("         -") : Format("%10.2f", t); };
-        std::printf("  %2dx  check %s  floor %s", n, ms(c).c_str(), ms(f).c_str());
-        if (c >= 0 && f > 0)
-            std::printf("  check/floor %7.2f (aim at most %.1f: %s)", c / f, kAimCheckFloor,
-                        c / f <= kAimCheckFloor ? "met" : "not met");
+        std::printf("  %2dx  check %s  floor %s", n, Shown(c).c_str(), Shown(f).c_str());
+        if (c.n && f.n && f.median > 0)
+            std::printf("  check/floor %7.2f (aim at most %.1f: %s)", c.median / f.median, kAimCheckFloor,
+                        c.median / f.median <= kAimCheckFloor ? "met" : "not met");
         std::printf("\n");
+        // How far the check is from asking for each record once.
+        const auto cc = g_calls.find(Name("BM_Check", n)), fc = g_calls.find(Name("BM_Floor", n));
+        if (cc != g_calls.end() && fc != g_calls.end()) {
+            const uint64_t check = cc->second.Total(), floor = fc->second.Total();
+            std::printf("       record-function calls  check %llu  floor %llu", static_cast<unsigned long long>(check),
+                        static_cast<unsigned long long>(floor));
+            if (floor) std::printf("  check/floor %.2f", static_cast<double>(check) / floor);
+            std::printf("\n");
+            for (const auto& [what, k] : {std::pair{"check", cc->second}, std::pair{"floor", fc->second}})
+                std::printf("         %s: ReadSimpleItem %llu, MOpen %llu, MClose %llu, MFirst %llu, MLast %llu, "
+                            "MNext %llu, MGetRecord %llu, MGetValue %llu\n",
+                            what, static_cast<unsigned long long>(k.readSimpleItem),
+                            static_cast<unsigned long long>(k.open), static_cast<unsigned long long>(k.close),
+                            static_cast<unsigned long long>(k.first), static_cast<unsigned long long>(k.last),
+                            static_cast<unsigned long long>(k.next), static_cast<unsigned long long>(k.getRecord),
+                            static_cast<unsigned long long>(k.getValue));
+        }
     }
     const int lo = *std::min_element(sizes.begin(), sizes.end());
     const int hi = *std::max_element(sizes.begin(), sizes.end());
     if (lo < hi) {
         for (const char* what : {"BM_Check", "BM_Floor"}) {
-            const double a = time(Name(what, lo)), b = time(Name(what, hi));
+            const Spread a = time(Name(what, lo)), b = time(Name(what, hi));
             const double aim = kAimGrowthPerSize * hi / lo;
-            if (a > 0 && b >= 0)
-                std::printf("  %s %dx/%dx %7.2f (aim at most %.1f: %s)\n", what + 3, hi, lo, b / a, aim,
-                            b / a <= aim ? "met" : "not met");
+            if (a.n && b.n && a.median > 0)
+                std::printf("  %s %dx/%dx %7.2f (aim at most %.1f: %s)\n", what + 3, hi, lo, b.median / a.median, aim,
+                            b.median / a.median <= aim ? "met" : "not met");
         }
     }
     // Job-server mode: within twice host mode once the fixed start and stop
@@ -429,21 +505,18 @@ void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, con
     // are set apart.
     constexpr double kAimServerHost = 2.0;
     for (int n : sizes) {
-        const double sv = time(Name("BM_CheckServer", n)), c = time(Name("BM_Check", n));
-        if (sv < 0) continue;
+        const std::string name = Name("BM_CheckServer", n);
+        const Spread sv = time(name), c = time(Name("BM_Check", n));
+        if (!sv.n) continue;
         any = true;
-        auto counter = [&](const char* what) {
-            const auto& m = rep.counters.count(Name("BM_CheckServer", n)) ? rep.counters.at(Name("BM_CheckServer", n))
-                                                                          : std::map<std::string, double>{};
-            auto it = m.find(what);
-            return it == m.end() ? 0.0 : it->second;
-        };
-        const double fixed = counter("start_ms") + counter("stop_ms");
-        std::printf("  %2dx  server %10.2f  of it fixed start %.2f, stop %.2f  round trips per run %.0f\n", n, sv,
-                    counter("start_ms"), counter("stop_ms"), counter("round_trips"));
-        if (c > 0)
-            std::printf("       server/host %7.2f  without the fixed part %7.2f (aim at most %.1f: %s)\n", sv / c,
-                        (sv - fixed) / c, kAimServerHost, (sv - fixed) / c <= kAimServerHost ? "met" : "not met");
+        const double start = counter(name, "start_ms").median, stop = counter(name, "stop_ms").median;
+        const double fixed = start + stop;
+        std::printf("  %2dx  server %s  of it fixed start %.2f, stop %.2f  round trips per run %.0f\n", n,
+                    Shown(sv).c_str(), start, stop, counter(name, "round_trips").median);
+        if (c.n && c.median > 0)
+            std::printf("       server/host %7.2f  without the fixed part %7.2f (aim at most %.1f: %s)\n",
+                        sv.median / c.median, (sv.median - fixed) / c.median, kAimServerHost,
+                        (sv.median - fixed) / c.median <= kAimServerHost ? "met" : "not met");
     }
     if (!any) {
         std::printf("  nothing measured\n");
@@ -454,7 +527,7 @@ void PrintSummary(const SummaryReporter& rep, const std::vector<int>& sizes, con
     constexpr double kAimShareMB = 4.25 + 0.9 + 6 * 4.0 + 20.0;
     std::printf("Peak memory (MB)\n");
     for (int n : sizes) {
-        if (time(Name("BM_Check", n)) < 0 && time(Name("BM_Floor", n)) < 0) continue;
+        if (!time(Name("BM_Check", n)).n && !time(Name("BM_Floor", n)).n) continue;
         const long c = peaks.at(n).check, f = peaks.at(n).floor;
         if (c < 0 || f < 0) {
             std::printf("  %2dx  a child run failed\n", n);
@@ -505,12 +578,15 @@ int main(int argc, char** argv)
         if (!JobOf(n)) return 2;
         benchmark::RegisterBenchmark(Name("BM_Check", n).c_str(), BM_Check, n)
             ->Unit(benchmark::kMillisecond)
+            ->Repetitions(settings.repetitions)
             ->UseRealTime();
         benchmark::RegisterBenchmark(Name("BM_CheckServer", n).c_str(), BM_CheckServer, n)
             ->Unit(benchmark::kMillisecond)
+            ->Repetitions(settings.repetitions)
             ->UseRealTime();
         benchmark::RegisterBenchmark(Name("BM_Floor", n).c_str(), BM_Floor, n)
             ->Unit(benchmark::kMillisecond)
+            ->Repetitions(settings.repetitions)
             ->UseRealTime();
     }
     SummaryReporter reporter;

@@ -12,6 +12,7 @@ namespace {
 JobStore* g_store = nullptr;
 MessageSink g_sink;
 std::atomic<bool> g_cancel{false};
+RecordCalls g_calls;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void Print(MessageKind, const char* text)
@@ -46,41 +47,49 @@ R Guard(R failed, F&& f)
 
 const char* ReadSimpleItem(int kind, const char* block, const char* path)
 {
+    ++g_calls.readSimpleItem;
     return Guard<const char*>(nullptr, [&](JobStore& s) { return s.ReadSimpleItem(kind, block, path); });
 }
 
 UxKncHandle MOpen(int kind, const char* block, const char* section, int /*side*/, const char* /*model*/)
 {
+    ++g_calls.open;
     return Guard<UxKncHandle>(0, [&](JobStore& s) { return s.Open(kind, block, section); });
 }
 
 int MClose(UxKncHandle h)
 {
+    ++g_calls.close;
     return Guard(0, [&](JobStore& s) { return s.Close(h) ? 1 : 0; });
 }
 
 int MFirst(UxKncHandle h)
 {
+    ++g_calls.first;
     return Guard(0, [&](JobStore& s) { return s.First(h) ? 1 : 0; });
 }
 
 int MLast(UxKncHandle h)
 {
+    ++g_calls.last;
     return Guard(0, [&](JobStore& s) { return s.Count(h); });
 }
 
 int MNext(UxKncHandle h)
 {
+    ++g_calls.next;
     return Guard(0, [&](JobStore& s) { return s.Next(h) ? 1 : 0; });
 }
 
 const char* MGetRecord(UxKncHandle h)
 {
+    ++g_calls.getRecord;
     return Guard<const char*>(nullptr, [&](JobStore& s) { return s.Record(h); });
 }
 
 const char* MGetValue(UxKncHandle h, const char* item)
 {
+    ++g_calls.getValue;
     return Guard<const char*>(nullptr, [&](JobStore& s) { return s.Value(h, item); });
 }
 
@@ -129,6 +138,9 @@ void SetMessageSink(MessageSink sink) { g_sink = std::move(sink); }
 void RequestCancel() { g_cancel.store(true); }
 void ResetCancel() { g_cancel.store(false); }
 bool CancelRequested() { return g_cancel.load(); }
+
+RecordCalls RecordCallCounts() { return g_calls; }
+void ResetRecordCalls() { g_calls = RecordCalls{}; }
 
 void* ResolveHostFunction(const char* name)
 {

@@ -6,6 +6,7 @@
 // functions answer live as JobStore documents: item texts as long as the store,
 // the record text until the next UxKncMGetRecord on the set or its close.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "JobStore.h"
@@ -27,6 +28,15 @@ void SetMessageSink(MessageSink sink);
 void RequestCancel();
 void ResetCancel();
 bool CancelRequested();
+
+// Calls of the eight record functions since the last ResetRecordCalls, each
+// counted whether or not a store is served.
+struct RecordCalls {
+    uint64_t readSimpleItem = 0, open = 0, close = 0, first = 0, last = 0, next = 0, getRecord = 0, getValue = 0;
+    uint64_t Total() const { return readSimpleItem + open + close + first + last + next + getRecord + getValue; }
+};
+RecordCalls RecordCallCounts();
+void ResetRecordCalls();
 
 // The resolver handed to KncRegisterToGetAPI: the address of a host function
 // by its exact name, null for any other name.

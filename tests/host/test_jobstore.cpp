@@ -220,6 +220,36 @@ TEST_F(HostTable, RecordFunctionsServeTheStore)
     EXPECT_EQ(simple(17, "ZX-LINE", "MACHINECONFIG.GENERAL.PanelFlow"), nullptr);
 }
 
+// The benchmark's measure of how often a checker asks: every call of a record
+// function counts once under its own name, served or not; messages do not.
+TEST_F(HostTable, RecordCallsCountEachFunctionUnderItsName)
+{
+    ResetRecordCalls();
+    UxKncHandle h = Get<UxKncMOpenFn>("UxKncMOpen")(17, "ZX-LINE", "MACHINECONFIG.GENERAL", 0, "ZX");
+    Get<UxKncMLastFn>("UxKncMLast")(h);
+    Get<UxKncMFirstFn>("UxKncMFirst")(h);
+    Get<UxKncMGetValueFn>("UxKncMGetValue")(h, "ModuleCount");
+    Get<UxKncMGetValueFn>("UxKncMGetValue")(h, "Absent");
+    Get<UxKncMNextFn>("UxKncMNext")(h);
+    Get<UxKncMGetRecordFn>("UxKncMGetRecord")(h);
+    Get<UxKncMCloseFn>("UxKncMClose")(h);
+    Get<UxKncMsgFn>("UxKncMsgLogInformation")(nullptr, "line");
+    ServeStore(nullptr);
+    for (int i = 0; i < 3; ++i) Get<UxKncReadSimpleItemFn>("UxKncReadSimpleItem")(17, "ZX-LINE", "A.B");
+    const RecordCalls c = RecordCallCounts();
+    EXPECT_EQ(c.readSimpleItem, 3u);
+    EXPECT_EQ(c.open, 1u);
+    EXPECT_EQ(c.close, 1u);
+    EXPECT_EQ(c.first, 1u);
+    EXPECT_EQ(c.last, 1u);
+    EXPECT_EQ(c.next, 1u);
+    EXPECT_EQ(c.getRecord, 1u);
+    EXPECT_EQ(c.getValue, 2u);
+    EXPECT_EQ(c.Total(), 11u);
+    ResetRecordCalls();
+    EXPECT_EQ(RecordCallCounts().Total(), 0u);
+}
+
 TEST_F(HostTable, MessagesGoToTheSinkAsGiven)
 {
     Get<UxKncMsgFn>("UxKncMsgError")(nullptr, "Error : 80005408");
