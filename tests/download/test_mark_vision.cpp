@@ -132,6 +132,16 @@ protected:
                     {"GMKSIZY", "0.0009"}, {"MarkShutterSpeed", "5"}, {"MarkLightingColor", "6"},
                     {"MarkLightingPattern", "7"}}});
     }
+    // One placement "R1" on board 1 whose only mark is the main mark "FM1".
+    static void PlaceOnMainMarkOnly()
+    {
+        PlaceSeqTestRec place;
+        place.BoardNum = 1;
+        std::snprintf(place.Ref, sizeof place.Ref, "R1");
+        CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);
+        places->SetRecordsForTest({place});
+        std::snprintf(const_cast<PlaceSeqRec*>(places->Record(0))->MainMark, 32, "FM1");
+    }
     std::vector<Registered> Of(const std::string& name) const
     {
         std::vector<Registered> out;
@@ -290,12 +300,7 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
         b.Section(7, "FM2", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "0"}, {"MarkScanArea", "1.0"}}});
         Load(b);
         R().ModuleRevision = c.revision;
-        PlaceSeqTestRec place;
-        place.BoardNum = 1;
-        std::snprintf(place.Ref, sizeof place.Ref, "R1");
-        CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);
-        places->SetRecordsForTest({place});
-        std::snprintf(const_cast<PlaceSeqRec*>(places->Record(0))->MainMark, 32, "FM1");
+        PlaceOnMainMarkOnly();
         Marks(0, {Mark("F", 0, "fm1", 1, 0, 0, "FM1"), Mark("F", 0, "fm1", 2, 0, 0, "FM1"),
                   Mark("F", 0, "FM2", 1, 0, 0, "FM2")});
         found.clear();
@@ -322,12 +327,7 @@ TEST_F(MarkVisionTest, APolygonMarksFindingIsReportedOnce)
     testjob::JobBuilder b = Job({{"ModuleType", "501"}});
     b.Section(7, "FM1", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "18"}, {"MarkScanArea", "1.0"}}});
     Load(b);
-    PlaceSeqTestRec place;
-    place.BoardNum = 1;
-    std::snprintf(place.Ref, sizeof place.Ref, "R1");
-    CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);
-    places->SetRecordsForTest({place});
-    std::snprintf(const_cast<PlaceSeqRec*>(places->Record(0))->MainMark, 32, "FM1");
+    PlaceOnMainMarkOnly();
     Marks(0, {Mark("F", 0, "FM1", 1, 0, 0, "FM1")});
     testhost::Clear();
     const int errors = engine->RunErrorCount();

@@ -170,10 +170,16 @@ bool Project(const fcCellAxis& ax, const std::vector<int32_t>& counts, int64_t s
     return true;
 }
 
+// A lead counted in the columns and rows: its cells and its position.
+struct PlacedLead {
+    int32_t column, row;
+    int64_t x, y;
+};
+
 // The shortest distance between neighbouring leads of the first and the last
 // occupied line across the axis (rows for x, columns for y), measured along
-// the axis; 0 when fewer than 3 lines along it are occupied.
-template <class PlacedLead>
+// the axis; 0 when fewer than 3 lines of the axis (columns for x, rows for y)
+// are occupied.
 void ShortestNeighbours(const std::vector<PlacedLead>& leads, const std::vector<int32_t>& counts,
                         const fcProjection& across, bool alongX, fcProjection* p)
 {
@@ -318,11 +324,7 @@ int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
     r->linkMap.assign(static_cast<size_t>(nx * ny), 0);
     r->firstCell.assign(g.size(), -1);
     std::vector<int32_t> columnLeads(static_cast<size_t>(nx), 0), rowLeads(static_cast<size_t>(ny), 0);
-    struct Placed {
-        int32_t column, row;
-        int64_t x, y;
-    };
-    std::vector<Placed> placed;  // the leads counted in the columns and rows
+    std::vector<PlacedLead> placed;
     bool spans = false;
     int64_t previousCell = -1;
     size_t previousGroup = SIZE_MAX;
