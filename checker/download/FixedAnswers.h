@@ -12,5 +12,5 @@ int GetModuleRevision(int32_t ignored, int unitIndex, int16_t* out, ErrRec* rec)
 // 1 when the conveyor type of the unit index's module is 2, else 0.
 int IsLongConveyor(int unitIndex, ErrRec* rec);
 // *out := the pair position code of the module under check (the engine's
-// CheckPairedLineModuleMix); 1.
+// PairShiftPos, which prints nothing); 1.
 int GetPairShiftPos(int unitIndex, int* out, ErrRec* rec = nullptr);

@@ -74,8 +74,12 @@ public:
     void SetDisplayRevisions(const char* a, const char* b, const char* c = nullptr);
     void CountError();
     void GetCurrentModuleNo(int* out) const;
-    // The pair position code of the module under check (unit index of its
-    // job area); 1.
+    // *code := the pair position code of the module under check (unit index
+    // of its job area). True, with *code left as it was, when the module is
+    // of type 2 in paired production after a type-1 module of the run.
+    bool PairShiftPos(int unitIndex, int* code) const;
+    // PairShiftPos, printing the mixed-line lines when it answers true; the
+    // module's own record for the checks between modules asks it once. 1.
     int CheckPairedLineModuleMix(int unitIndex, int* code);
     // Checks between modules (paired-module production).
     int PriGetDataForInterMdlChk(int16_t module, unsigned jobArea, ErrRec* rec);

@@ -121,12 +121,12 @@ void CDataCheckEngine::PrintPairCode(uint32_t code)
     ChkTrace(m_lineBuffer);
 }
 
-int CDataCheckEngine::CheckPairedLineModuleMix(int unitIndex, int* code)
+bool CDataCheckEngine::PairShiftPos(int unitIndex, int* code) const
 {
-    if (!code) return 1;
+    if (!code) return false;
     if (m_pairPosition != 0) {
         *code = m_pairPosition;
-        return 1;
+        return false;
     }
     const int area = unitIndex / 2;
     CUnitModuleData* module = CUnitModuleData::GetInstance(area);
@@ -137,7 +137,6 @@ int CDataCheckEngine::CheckPairedLineModuleMix(int unitIndex, int* code)
         module->GetProgBoardFlow(&flow, &e);
         module->GetProgModuleType(&type, &e);
     }
-    if (type > 0) type = static_cast<int16_t>(type % 10);
     const int n = m_moduleNo;
     if (type == 2) {
         int32_t paired = 0;
@@ -145,22 +144,31 @@ int CDataCheckEngine::CheckPairedLineModuleMix(int unitIndex, int* code)
         if (paired == 0) {
             *code = 1;
         } else if (m_kind1Modules != 0) {
-            CountError();
-            if (m_interface) {
-                std::snprintf(m_lineBuffer, kLineSize, "Error : 8%07X", static_cast<unsigned>(kMixedLine));
-                m_interface->MsgError(m_lineBuffer);
-            }
-            PrintText(kTextMixed);
+            return true;
         } else if (flow == 1) {
             *code = n % 2 == 1 ? 3 : 1;
         } else {
             *code = n % 2 == 1 ? 1 : 3;
         }
-        return 1;
+        return false;
     }
     const int k = m_kind2Modules;
     *code = flow == 1 ? (k + n - 1) % 2 : (k + n) % 2;
     if (*code < 0) *code += 2;
+    return false;
+}
+
+// The line is an error header but is not a finding of the composer: counted
+// here, so that no "OK" follows it and the run does not answer "no error".
+int CDataCheckEngine::CheckPairedLineModuleMix(int unitIndex, int* code)
+{
+    if (!PairShiftPos(unitIndex, code)) return 1;
+    CountError();
+    if (m_interface) {
+        std::snprintf(m_lineBuffer, kLineSize, "Error : 8%07X", static_cast<unsigned>(kMixedLine));
+        m_interface->MsgError(m_lineBuffer);
+    }
+    PrintText(kTextMixed);
     return 1;
 }
 

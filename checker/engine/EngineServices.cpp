@@ -15,7 +15,7 @@ void GetEngineModuleNo(int* out)
 
 void GetEnginePairShiftPos(int unitIndex, int* code)
 {
-    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->CheckPairedLineModuleMix(unitIndex, code);
+    if (CDataCheckEngine* engine = CDataCheckEngine::GetInstance()) engine->PairShiftPos(unitIndex, code);
 }
 
 const JobContext& CurrentJobContext() { return CDataCheckEngine::GetInstance()->Context(); }

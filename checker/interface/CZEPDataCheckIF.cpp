@@ -79,7 +79,7 @@ extern "C" void* VaGetHostApi(const char* name)
 
 void ReportVisionError(ErrRec* rec, VaFindingBlock block)
 {
-    if (!g_vaReport) return;
+    if (!g_vaReport || QuietVisionReports::Active()) return;
     g_vaReport(rec, block);
     // Only a finding of severity "E" counts; a block without texts does not.
     const char* severity = block.Count > 0 ? block.Texts[0] : nullptr;

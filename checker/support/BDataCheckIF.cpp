@@ -123,3 +123,11 @@ const char* ReadHostSimpleItem(int kind, const char* block, const char* path)
     BDataCheckIF* itf = CheckInterfaceExisting();
     return itf ? itf->ReadSimpleItem(kind, block, path) : "";
 }
+
+namespace {
+int g_quietVisionReports = 0;
+}
+
+QuietVisionReports::QuietVisionReports() { ++g_quietVisionReports; }
+QuietVisionReports::~QuietVisionReports() { --g_quietVisionReports; }
+bool QuietVisionReports::Active() { return g_quietVisionReports > 0; }

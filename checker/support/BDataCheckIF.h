@@ -80,4 +80,16 @@ BDataCheckIF* CheckInterfaceExisting();
 // The host's UxKncReadSimpleItem through the interface; "" without one.
 const char* ReadHostSimpleItem(int kind, const char* block, const char* path);
 // Hands a vision finding to the vision-check library; an "E" finding counts.
+// Nothing is handed on or counted while a QuietVisionReports lives.
 void ReportVisionError(ErrRec* rec, VaFindingBlock block);
+
+// A scope in which vision findings are neither reported nor counted: a
+// second read of vision data whose findings were reported by the first.
+class QuietVisionReports {
+public:
+    QuietVisionReports();
+    ~QuietVisionReports();
+    QuietVisionReports(const QuietVisionReports&) = delete;
+    QuietVisionReports& operator=(const QuietVisionReports&) = delete;
+    static bool Active();
+};

@@ -54,7 +54,7 @@ protected:
         board->ClearInsideData();
         ASSERT_EQ(1, board->CreateBoardData(0, Data(8, "BOARD", "BOARD"), &e));
         ASSERT_NE(nullptr, module->Record());
-        ASSERT_EQ(moduleType.back() - '0', module->Record()->ModuleType);
+        ASSERT_EQ(std::stoi(moduleType) % 100, module->Record()->ModuleType);
         ASSERT_EQ(paired == "1" ? 1 : 0, module->Record()->PairedModuleProduction);
         testhost::Clear();
     }
@@ -92,11 +92,32 @@ TEST_F(PairPositionTest, OtherModulesCountAfterTheTypeTwoModules)
     EXPECT_EQ(1, Code(1, 0, 0, 1));
 }
 
+// Module type 12 (a conveyor module, which the download passes through) is
+// not type 2: it takes the parity of the other modules, and is no mixed line
+// after a type-1 module.
+TEST_F(PairPositionTest, TypeTwelveTakesTheParityRule)
+{
+    Build("102", "0", "1");
+    CUnitCoreModuleData::GetInstance(0)->RecordForTest()->ModuleType = 12;
+    EXPECT_EQ(1, Code(1));
+    EXPECT_EQ(0, Code(2));
+    EXPECT_EQ(1, Code(2, 0, 1, 1));
+    EXPECT_TRUE(testhost::Texts().empty());
+}
+
+// The answer leaves the code as it was and prints nothing; the module's own
+// record for the checks between modules prints the two lines, counted.
 TEST_F(PairPositionTest, PairedTypeTwoAfterATypeOneModuleIsAMixedLine)
 {
     Build("102", "0", "1");
     const int errors = engine->RunErrorCount();
-    EXPECT_EQ(-1, Code(2, 0, 1, 0));  // code left as it was
+    EXPECT_EQ(-1, Code(2, 0, 1, 0));
+    EXPECT_EQ(-1, Code(2, 0, 1, 0));
+    EXPECT_TRUE(testhost::Texts().empty());
+    EXPECT_EQ(errors, engine->RunErrorCount());
+    engine->ModuleListForTest(0).Clear();
+    ErrRec e;
+    ASSERT_EQ(1, engine->PriGetDataForInterMdlChk(2, 0, &e));
     EXPECT_EQ((std::vector<std::string>{"E:Error : 881310000", "L:K7Paired Line Mixed K4 Module"}), testhost::Texts());
     EXPECT_EQ(errors + 1, engine->RunErrorCount());
 }

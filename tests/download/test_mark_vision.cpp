@@ -3,6 +3,7 @@
 // single-mark placements and the panel-edge marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,16 @@ protected:
                   {{{"MarkColor", "1"}, {"MarkReadLevel", "30"}, {"MarkScanArea", "1.0"}, {"GMKSIZX", length},
                     {"GMKSIZY", "0.0009"}, {"MarkShutterSpeed", "5"}, {"MarkLightingColor", "6"},
                     {"MarkLightingPattern", "7"}}});
+    }
+    // One placement "R1" on board 1 whose only mark is the main mark "FM1".
+    static void PlaceOnMainMarkOnly()
+    {
+        PlaceSeqTestRec place;
+        place.BoardNum = 1;
+        std::snprintf(place.Ref, sizeof place.Ref, "R1");
+        CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);
+        places->SetRecordsForTest({place});
+        std::snprintf(const_cast<PlaceSeqRec*>(places->Record(0))->MainMark, 32, "FM1");
     }
     std::vector<Registered> Of(const std::string& name) const
     {
@@ -289,12 +300,7 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
         b.Section(7, "FM2", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "0"}, {"MarkScanArea", "1.0"}}});
         Load(b);
         R().ModuleRevision = c.revision;
-        PlaceSeqTestRec place;
-        place.BoardNum = 1;
-        std::snprintf(place.Ref, sizeof place.Ref, "R1");
-        CUnitCorePlaceSeq* places = CUnitCorePlaceSeq::GetInstance(0);
-        places->SetRecordsForTest({place});
-        std::snprintf(const_cast<PlaceSeqRec*>(places->Record(0))->MainMark, 32, "FM1");
+        PlaceOnMainMarkOnly();
         Marks(0, {Mark("F", 0, "fm1", 1, 0, 0, "FM1"), Mark("F", 0, "fm1", 2, 0, 0, "FM1"),
                   Mark("F", 0, "FM2", 1, 0, 0, "FM2")});
         found.clear();
@@ -311,6 +317,27 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
         EXPECT_EQ(0u, placed[0].sub);
         EXPECT_EQ(c.params, placed[0].params);
     }
+}
+
+// A polygon fiducial without position lines is read twice (its vision data,
+// then whether it corrects the angle): its finding is reported and counted
+// once, and both answers stand.
+TEST_F(MarkVisionTest, APolygonMarksFindingIsReportedOnce)
+{
+    testjob::JobBuilder b = Job({{"ModuleType", "501"}});
+    b.Section(7, "FM1", "MARK.GENERIC.PROCESS", {{{"MarkPtn", "18"}, {"MarkScanArea", "1.0"}}});
+    Load(b);
+    PlaceOnMainMarkOnly();
+    Marks(0, {Mark("F", 0, "FM1", 1, 0, 0, "FM1")});
+    testhost::Clear();
+    const int errors = engine->RunErrorCount();
+    ASSERT_EQ(1, core->PriVaSetMarkData(-1, &rec));
+    ASSERT_EQ(1, core->PlaceSeqFMarkSetting(-1, &rec));
+    const std::vector<std::string> lines = testhost::Texts();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "E:Error : 8000DA62"));
+    ASSERT_EQ(1u, found.size());  // not a polygon mark that corrects the angle
+    EXPECT_EQ(0x5C15u, found[0].code);
+    EXPECT_EQ(errors + 2, engine->RunErrorCount());
 }
 
 // ---- Panel-edge mark step ----

@@ -4,6 +4,7 @@
 // and the reference-list instance of host mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,30 +212,42 @@ TEST_F(FeederDataTest, PositionOutsideItsHundredIsReportedAndKept)
     EXPECT_EQ(2, sub);
 }
 
+// Position and sub-slot are judged each on its own, one finding each; a
+// missing UnitPosId of the 900 range reads as 9 (table of cases).
 TEST_F(FeederDataTest, PositionRules)
 {
     struct Case {
         const char* feederId;
         const char* unitPosId;  // "" none
         const char* subSlot;
-        bool finding;
-        int32_t upid;  // as stored
+        size_t findings;
+        int32_t upid;  // as stored (-1: the record keeps its defaults)
     } cases[] = {
-        {"11045", "", "0", false, 0},   {"11046", "", "0", true, 0},     {"11310", "", "0", false, 3},
-        {"11406", "", "0", false, 4},   {"11407", "", "0", true, 4},     {"11901", "0", "0", false, 9},
-        {"11924", "10", "0", false, 10}, {"11925", "10", "0", true, -1}, {"11901", "15", "0", false, 15},
-        {"11902", "16", "0", true, -1}, {"11940", "12", "0", false, 12}, {"11001", "", "7", true, -1},
-        {"11901", "", "0", true, -1},
+        {"11045", "", "0", 0, 0},   {"11046", "", "0", 1, 0},    {"11310", "", "0", 0, 3},
+        {"11406", "", "0", 0, 4},   {"11407", "", "0", 1, 4},    {"11901", "0", "0", 0, 9},
+        {"11924", "10", "0", 0, 10}, {"11925", "10", "0", 1, -1}, {"11901", "15", "0", 0, 15},
+        {"11902", "16", "0", 1, -1}, {"11940", "12", "0", 0, 12}, {"11001", "", "7", 1, -1},
+        {"11901", "", "0", 0, 9},   {"11948", "", "6", 0, 9},    {"11949", "", "0", 1, 9},
+        {"11046", "", "7", 2, -1},  {"11925", "10", "-1", 2, -1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.feederId) + " " + c.unitPosId + " " + c.subSlot);
         Record more{{"SubSlot", c.subSlot}, {"TrayDirection", "0"}};
         if (*c.unitPosId) more["UnitPosId"] = c.unitPosId;
-        ASSERT_EQ(1, Build({Slot(c.feederId, "P1", "F", more)})) << c.feederId;
-        EXPECT_EQ(c.finding, !found.empty() && found[0].code == FEEDER_ERR_POSITION) << c.feederId;
-        int32_t upid = 0;
+        ASSERT_EQ(1, Build({Slot(c.feederId, "P1", "F", more)}));
+        ASSERT_EQ(c.findings, found.size());
+        for (const auto& f : found) {
+            EXPECT_EQ(FEEDER_ERR_POSITION, f.code);
+            EXPECT_EQ(Params{c.feederId}, f.params);
+        }
+        int32_t upid = 0, fid = 0, sub = 0;
         ErrRec e;
         unit->GetProgUnitPosID(0, &upid, &e);
-        EXPECT_EQ(c.upid, upid) << c.feederId << " " << c.unitPosId;
+        unit->GetProgFeederID(0, &fid, &e);
+        unit->GetProgFeederSubSlotID(0, &sub, &e);
+        EXPECT_EQ(c.upid, upid);
+        EXPECT_EQ(c.upid == -1 ? 0 : std::atoi(c.feederId), fid);
+        EXPECT_EQ(c.upid == -1 ? 0 : std::atoi(c.subSlot), sub);
     }
 }
 
@@ -583,6 +596,19 @@ TEST_F(FeederDataTest, GuardsOfTheGetters)
     e = {};
     EXPECT_EQ(0, unit->GetProgFeederDataIndex(2, 2, 0, 0, &index, &e));
     EXPECT_EQ(FEEDER_ERR_NOT_FOUND, e.ErrCode);
+}
+
+// A record whose position was refused keeps the default position and is
+// found by it; a negative key that no record holds is still refused.
+TEST_F(FeederDataTest, ARefusedPositionIsFoundByTheKeyItKeeps)
+{
+    ASSERT_EQ(1, Build({Slot("11001", "P1", "F8MM", {{"SubSlot", "7"}}), Slot("11002", "P2")}));
+    char text[64] = {};
+    ErrRec e;
+    EXPECT_EQ(1, unit->GetProgFdrPartNumByFdrID(-1, 0, 0, text, &e));
+    EXPECT_STREQ("P1", text);
+    EXPECT_EQ(0, unit->GetProgFdrPartNumByFdrID(-1, 11001, 0, text, &e));
+    EXPECT_EQ(FEEDER_ERR_KEY_RANGE, e.ErrCode);
 }
 
 TEST_F(FeederDataTest, PartDataIndexesAreSetWithinTheirRanges)

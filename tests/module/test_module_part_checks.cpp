@@ -884,6 +884,35 @@ TEST_F(ModuleFeatureChecks, TVRPartCombinationsAndHeads)
     EXPECT_EQ("225", found[0].params[1]);
 }
 
+// Each TVR switch counts by its low 16 bits: 65537 is 1 and 65536 is 0, so
+// the walk goes on and judges the combination (table of cases).
+TEST_F(ModuleFeatureChecks, TVRSwitchesCountByTheirLow16Bits)
+{
+    struct Case {
+        int32_t PartShapeRow::*field;
+        int32_t value;
+        const char* head;
+        Codes codes;
+    } cases[] = {
+        {&PartShapeRow::TvrPickUpUsing, 65537, "12", {0xAB3D}},  // pickup alone, a head that cannot
+        {&PartShapeRow::TvrSkipMarkCheck, 65537, "12", {}},
+        {&PartShapeRow::TvrPlaceUsing, 65537, "12", {}},
+        {&PartShapeRow::TvrChkDir, 65537, "13", {0xAB3E}},  // direction check, a head that cannot
+        {&PartShapeRow::TvrChkDir, 65536, "13", {}},
+    };
+    for (const Case& c : cases) {
+        PartShapeRow shape;
+        shape.ShapeName = "SH";
+        shape.Length = shape.Width = 5;
+        shape.*c.field = c.value;
+        Build({{"HeadType1", c.head}});
+        Parts({Number("A", 0)}, {shape});
+        LoadPackages({PackageRow{}});
+        EXPECT_EQ(1, unit->CheckTVRParts(&rec)) << c.value;
+        EXPECT_EQ(c.codes, FoundCodes()) << c.value;
+    }
+}
+
 // ---- Tray units ----
 
 TEST_F(ModulePartChecks, RejectTraySlotKeptFree)

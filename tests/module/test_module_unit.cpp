@@ -776,7 +776,7 @@ TEST_F(ModuleUnitTest, GetterGuards)
     EXPECT_EQ(1, unit->GetOptimizePerLane(&lane, &e));
     EXPECT_EQ(-1, lane);
     int code = 0;
-    EXPECT_EQ(1, unit->GetProgModuleTypeCode(&code));
+    EXPECT_EQ(4, unit->GetProgModuleTypeCode(&code));
     EXPECT_EQ(502, code);
 }
 
@@ -820,8 +820,29 @@ TEST(ModuleRevision, Predicates)
     EXPECT_EQ(1, ConvertModuleTypeMarvoToMachine(1101, &type, &revision));
     EXPECT_EQ(1, type);
     EXPECT_EQ(11, revision);
-    EXPECT_EQ(232, ModuleTypeCodeOf(2, 49));
-    EXPECT_EQ(301, ModuleTypeCodeOf(1, 3));
+}
+
+// The module type code written and the answer, by module type and revision:
+// known pairs give their code and the revision, another revision of type 1
+// or 2 the type itself (also as the answer), another type 0.
+TEST_F(ModuleUnitTest, ModuleTypeCodeByTypeAndRevision)
+{
+    struct Case {
+        int16_t type, revision;
+        int code, answer;
+    } cases[] = {{1, 1, 101, 1},  {1, 2, 201, 2},  {1, 4, 501, 4},   {1, 5, 601, 5},   {1, 6, 701, 6},
+                 {1, 8, 1201, 8}, {1, 3, 1, 1},    {1, 7, 1, 1},     {1, 49, 1, 1},    {2, 1, 102, 1},
+                 {2, 3, 302, 3},  {2, 7, 902, 7},  {2, 49, 232, 49}, {2, 8, 2, 2},     {2, 0, 2, 2},
+                 {11, 1, 0, 1},   {12, 4, 0, 4},   {0, 0, 0, 0}};
+    Load(BaseJob());
+    ASSERT_EQ(StepAnswer::Done, Build());
+    for (const Case& c : cases) {
+        unit->RecordForTest()->ModuleType = c.type;
+        unit->RecordForTest()->ModuleRevision = c.revision;
+        int code = -1;
+        EXPECT_EQ(c.answer, unit->GetProgModuleTypeCode(&code)) << c.type << " " << c.revision;
+        EXPECT_EQ(c.code, code) << c.type << " " << c.revision;
+    }
 }
 
 TEST_F(ModuleUnitTest, PanelEdgeProtrusionKeepsTheLargestSinceZero)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CUnitCoreFeederData.h"
 #include "CUnitCoreHolderSetUpData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
@@ -50,7 +51,7 @@ protected:
     // Module 1 with head type head1 and two nests of two sockets (nozzles
     // named by sockets, "" for none), the nozzles and the holders.
     void Build(const std::string& head1, const std::vector<Record>& nozzles, const std::vector<Record>& holders,
-               const std::vector<std::string>& sockets = {})
+               const std::vector<std::string>& sockets = {}, const std::vector<Record>& feeders = {})
     {
         testjob::JobBuilder b;
         b.Section(15, "MODEL_LIST", "MODEL_LIST.MODEL_LIST", {{{"MODEL", "ZX"}, {"TYPE", "ZEP"}}});
@@ -81,6 +82,10 @@ protected:
         }
         b.Section(17, "ZX", spec + "NEST", nest);
         if (!setup.empty()) b.Section(17, "ZX", "MACHINECONFIG.NESTSETUP", setup);
+        if (!feeders.empty()) {
+            b.Section(17, "ZX", "MACHINECONFIG.FEEDERSETUP", feeders);
+            b.Section(17, "ZX", "MACHINECONFIG.FEEDERAVAIL", {{{"FeederName", "F8MM"}}});
+        }
         std::string error;
         ASSERT_TRUE(b.LoadInto(store, &error)) << error;
         ErrRec e;
@@ -104,6 +109,12 @@ protected:
         unit->ClearInsideData();
         char names[6][36] = {"N1"};
         ASSERT_EQ(1, unit->CreateNestData(0, names, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
+        CUnitCoreFeederData* fdr = CUnitCoreFeederData::GetInstance(0);
+        fdr->Init();
+        fdr->ClearInsideData();
+        if (!feeders.empty()) {
+            ASSERT_EQ(1, fdr->CreateFeederData(0, Data(17, "ZX", "MACHINECONFIG"), &e)) << std::hex << e.ErrCode;
+        }
         seen.clear();
     }
     // One part number "P1" of shape "S1"; the rest of both as given.
@@ -411,6 +422,44 @@ TEST_F(NestChecks, LoadCheckPartWithATinyStandardNozzle)
     s.LoadCheck = 0;
     OnePart(s);
     EXPECT_EQ(1, unit->PriCheckLoadCheckNozzleSize(0));
+}
+
+// The feeders are found by their key: of two set-up lines with one key, the
+// first one's part is the one judged.
+TEST_F(NestChecks, LoadCheckNozzleSizeFindsFeedersByTheirKey)
+{
+    auto line = [](const char* part, const char* refs) {
+        return Record{{"SlotAvailable", "1"}, {"FeederId", "11001"}, {"SubSlot", "0"}, {"FeederName", "F8MM"},
+                      {"PartNumber", part},   {"Skip", "0"},          {"RefList", refs}};
+    };
+    Build("8", {Nozzle("NZ-1", {{"NSPHTYPE", "WR57"}})}, {}, {"NZ-1", ""}, {line("P0", "1"), line("P1", "2")});
+    partfill::PartNum p0, p1;
+    p0.PartNum = "P0", p0.ShapeIndex = 0;
+    p1.PartNum = "P1", p1.ShapeIndex = 1;
+    partfill::SetPartNums({p0, p1});
+    partfill::Shape fits, tiny;
+    fits.ShapeName = "S0";
+    tiny.ShapeName = "S1", tiny.NzlMinDiameter = 0.5, tiny.NzlMaxDiameter = 1.0, tiny.LoadCheck = 1;
+    partfill::SetShapes({fits, tiny});
+    CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(0);
+    ErrRec e;
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(1, 1, &e));
+    ASSERT_EQ(0, unit->PriCheckLoadCheckNozzleSize(1));  // the second line's part would fail
+    EXPECT_EQ(1, unit->CheckLoadCheckNozzleSize(&rec));
+    EXPECT_TRUE(seen.empty()) << std::hex << seen[0].code;
+    // The same lines with their own keys: the second one is judged and reported.
+    Record second = line("P1", "2");
+    second["FeederId"] = "11002";
+    Build("8", {Nozzle("NZ-1", {{"NSPHTYPE", "WR57"}})}, {}, {"NZ-1", ""}, {line("P0", "1"), second});
+    partfill::SetPartNums({p0, p1});
+    partfill::SetShapes({fits, tiny});
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(0, 0, &e));
+    ASSERT_EQ(1, feeders->SetPrgdFdrPrtNumIndex(1, 1, &e));
+    EXPECT_EQ(1, unit->CheckLoadCheckNozzleSize(&rec));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0x5533u, seen[0].code);
+    EXPECT_EQ((Params{"S1", "", "0.500", "1.000"}), seen[0].params);
 }
 
 TEST_F(NestChecks, SkewCheckedPartHeightPartGivesTheModuleCode)

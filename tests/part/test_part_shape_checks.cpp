@@ -1,6 +1,7 @@
 // The checks of one part shape and the roundings of the part checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "PartCheckFixture.h"
@@ -272,10 +273,15 @@ TEST_F(ShapeChecks, VacuumBreakPressureControl)
         Module().HeadType1 = c.head, Module().OperationType = c.operation;
         Shape().VacuumBreakPressureControl = c.control, Shape().VacuumBreakPressureMode = c.mode;
         found.clear();
+        testhost::Clear();
         EXPECT_EQ(1, shapes->CheckVacuumBreakPressCtrl(0, &rec));
         EXPECT_EQ(c.code ? std::vector<uint32_t>{c.code} : std::vector<uint32_t>{}, Codes()) << c.head;
         if (c.code == 0xB02D) {
-            EXPECT_EQ(2u, found[0].params.size());
+            // The shape line of the report names the shape.
+            ASSERT_EQ(3u, found[0].params.size());
+            EXPECT_EQ("S1", found[0].params[2]);
+            const std::vector<std::string> lines = testhost::Texts();
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "L:    Part shape name (S1)"));
         }
         if (c.code == 0xB027) {
             EXPECT_EQ("S1", found[0].params[2]);

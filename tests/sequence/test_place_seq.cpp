@@ -175,11 +175,25 @@ TEST_F(PlaceSeqTest, OrderItemRules)
     EXPECT_EQ(0, table->Record(0)->ShuttleNumber);
 }
 
-TEST_F(PlaceSeqTest, MalformedAutoToolEndsTheDownloadWithoutACode)
+// An AutoTool value without both numbers is traced and read as no tool; the
+// line's other items and the download go on (table of cases).
+TEST_F(PlaceSeqTest, MalformedAutoToolIsNoTool)
 {
-    EXPECT_EQ(StepAnswer::Failed,
-              Download(Job({{"1", {{"HOLDERNUMBER", "101"}, {"AutoTool", "5"}}, Coord("1", "R1")}})));
-    EXPECT_EQ(1, Traced("!!!PriSetToolNum NG2"));
+    struct Case {
+        const char* value;
+        const char* trace;
+    } cases[] = {{"-2", "!!!PriSetToolNum NG1"}, {"3", "!!!PriSetToolNum NG2"}, {"3-", "!!!PriSetToolNum NG2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Mark();
+        ASSERT_EQ(StepAnswer::Done,
+                  Download(Job({{"1", {{"HOLDERNUMBER", "101"}, {"AutoTool", c.value}, {"GSQINDEX", "2"}},
+                                 Coord("1", "R1")}})));
+        EXPECT_EQ(1, Traced(c.trace));
+        EXPECT_EQ(0, table->Record(0)->ToolNum);
+        EXPECT_EQ(2, table->Record(0)->ProductIndex);
+        EXPECT_TRUE(found.empty());
+    }
 }
 
 TEST_F(PlaceSeqTest, HolderNumbersOutsideTheHead)

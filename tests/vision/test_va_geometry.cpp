@@ -469,6 +469,37 @@ TEST_F(VaLeadSetup, SingleLeadGroupsHaveNoCellStep)
     EXPECT_EQ(2, lead.Result()->setup->y.cells);
 }
 
+// The shortest lead distance of the first and the last occupied row (along
+// x) and column (along y); 0 with fewer than 3 occupied columns (rows).
+TEST_F(VaLeadSetup, ShortestLeadDistancesOfTheOuterRowsAndColumns)
+{
+    struct Case {
+        const char* name;
+        std::vector<fcLeadElement> groups;
+        double x[2], y[2];
+    } cases[] = {
+        {"four sides", FourSides().elements, {1000, 1000}, {1000, 1000}},
+        // Rows at y -5500 (pitch 2000) and 5500 (pitch 1000): seven columns, two rows.
+        {"two rows", {Group(0, 5000, 90000, 4, 1000), Group(0, -5000, 270000, 3, 2000)}, {2000, 1000}, {0, 0}},
+        // One column of ten leads.
+        {"one column", {Group(0, 0, 0, 10, 500)}, {0, 0}, {500, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fcLeadData d;
+        d.visionType = 128;
+        d.bodyX = d.bodyY = 10000;
+        d.elements = c.groups;
+        d.elementCount = static_cast<int32_t>(c.groups.size());
+        fcLeadSetup s;
+        ASSERT_EQ(1, fcBuildLeadSetup(d, 0.038, &s));
+        EXPECT_EQ(c.x[0], s.px.shortest[0]);
+        EXPECT_EQ(c.x[1], s.px.shortest[1]);
+        EXPECT_EQ(c.y[0], s.py.shortest[0]);
+        EXPECT_EQ(c.y[1], s.py.shortest[1]);
+    }
+}
+
 TEST_F(VaLeadSetup, CentreWeights)
 {
     // 36 points, 3 of them in the middle ninth: 0.5; with 2: 0.95.

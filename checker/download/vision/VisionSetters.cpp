@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "BDataCheckIF.h"
 #include "CJobAreaManager.h"
 #include "CVaMarkInfo.h"
 #include "CVaPartInfo.h"
@@ -168,11 +169,16 @@ int FMarkShapeWrapper(int32_t, int32_t job, const char* markName, double scanAre
     return Register(reg);
 }
 
+// The mark's vision data was read and its findings reported by
+// FMarkShapeWrapper: this read keeps them to itself, in a record of its own.
 int SetAngleCorrectable(int32_t, int32_t job, const char* markName, int* out, ErrRec* rec)
 {
     int ok = 1;
-    CVaMarkInfo mark(job, markName, kMarkOverride, rec, &ok);
+    ErrRec scratch;
+    QuietVisionReports quiet;
+    CVaMarkInfo mark(job, markName, kMarkOverride, &scratch, &ok);
     if (!ok) {
+        if (rec) *rec = scratch;
         ChkTrace("NG1:SetAngleCorrectable");
         return 0;
     }

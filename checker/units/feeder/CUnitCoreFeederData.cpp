@@ -245,9 +245,10 @@ int CUnitCoreFeederData::PriIsMyModuleFeeder(int32_t job, int32_t section, int m
     const int32_t hundreds = (fid % 1000) / 100;
     int32_t upid = hundreds;
     if (hundreds < 0 || hundreds > 8) {
+        // Not essential: a missing item reads as empty, which is 0, which is 9.
         if (!reader.ReadItem("UnitPosId", value, &found, rec)) return 1;
-        upid = found ? ItemTextToInt(value) : -1;
-        if (found && upid == 0) upid = 9;
+        upid = found ? ItemTextToInt(value) : 0;
+        if (upid == 0) upid = 9;
     }
     // 4. Sub-slot.
     if (!reader.ReadItem("SubSlot", value, &found, rec)) return 1;
@@ -275,40 +276,38 @@ int CUnitCoreFeederData::PriSetFeederID(FeederRec& r, int32_t feederId, int32_t 
         return 0;
     }
     const int32_t p = feederId % 1000;
-    bool bad = false;
-    bool take = true;
+    // The position and the sub-slot are judged each on its own, each range
+    // error its own finding; the record keeps its defaults when the position
+    // group is 10 or above and out of range, or when the sub-slot is.
+    bool keepDefaults = false;
     if (!IgnoreRangeCheck) {
         struct HundredRange {
             int32_t lo, hi;
         };
         static constexpr HundredRange kRanges[] = {{1, 45},    {101, 310}, {101, 310}, {101, 310}, {401, 406},
                                                    {501, 506}, {601, 606}, {701, 710}, {801, 810}, {901, 948}};
+        bool badPosition = false;
         if (unitPosId < 0) {
-            bad = true;
+            badPosition = true;
         } else if (unitPosId < 10) {
             const int32_t h = p / 100;
-            if (unitPosId != h || h < 0 || h > 9 || p < kRanges[h].lo || p > kRanges[h].hi) bad = true;
+            if (unitPosId != h || h < 0 || h > 9 || p < kRanges[h].lo || p > kRanges[h].hi) badPosition = true;
         } else {
             int32_t lo = 901, hi = 999;
             if (unitPosId == 10) hi = 924;
             else if (unitPosId == 11 || unitPosId == 12) hi = 940;
             else if (unitPosId == 15 || unitPosId == 16) hi = 901;
             else lo = 900;
-            if (p < 900 || p < lo || p > hi) {
-                bad = true;
-                take = false;
-            }
+            if (p < 900 || p < lo || p > hi) badPosition = keepDefaults = true;
         }
-        if (!bad && (subSlot < 0 || subSlot > 6)) {
-            bad = true;
-            take = false;
-        }
-    }
-    if (bad) {
         const char* args[] = {m_curFeederId};
-        ReportRangeError(kFunc, __LINE__, FEEDER_ERR_POSITION, 1, args, rec);
+        if (badPosition) ReportRangeError(kFunc, __LINE__, FEEDER_ERR_POSITION, 1, args, rec);
+        if (subSlot < 0 || subSlot > 6) {
+            keepDefaults = true;
+            ReportRangeError(kFunc, __LINE__, FEEDER_ERR_POSITION, 1, args, rec);
+        }
     }
-    if (take) {
+    if (!keepDefaults) {
         r.FeederID = feederId;
         r.UnitPosID = unitPosId;
         r.SubSlot = subSlot;

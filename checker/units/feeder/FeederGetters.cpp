@@ -70,14 +70,17 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
         ErrSet(rec, FEEDER_ERR_NO_DATA, 0);
         return nullptr;
     }
-    if (fid < 0 || upid < 0) {
+    // A record is found by the key it holds, also one whose position the
+    // reading refused (reported there; it keeps the default position): the
+    // checks that follow its placements to it go on.
+    FeederRec* match = nullptr;
+    for (int i = 0; i < m_count && !match; ++i)
+        if (records[i].UnitPosID == upid && records[i].FeederID == fid && records[i].SubSlot == sub) match = &records[i];
+    if (!match && (fid < 0 || upid < 0)) {
         ChkTrace("ChkParam:[FeederID Range Err]");
         ErrSet(rec, FEEDER_ERR_KEY_RANGE, 0);
         return nullptr;
     }
-    FeederRec* match = nullptr;
-    for (int i = 0; i < m_count && !match; ++i)
-        if (records[i].UnitPosID == upid && records[i].FeederID == fid && records[i].SubSlot == sub) match = &records[i];
     if (!match) {
         ChkTrace("ChkParam:[FeederID Not Found]");
         ErrSet(rec, FEEDER_ERR_NOT_FOUND, 0);

@@ -121,8 +121,8 @@ public:
     int GetWideRangeNzlMode(int16_t* out, ErrRec* rec);
     int IsHighProductivityW36(int32_t* out, ErrRec* rec);
     int GetProgW36OperationType(int16_t* out, ErrRec* rec);
-    // The job's module type code rebuilt from module type and revision
-    // (0 without a record); 1.
+    // The module type code of module type and revision (ModuleTypeCodeOf);
+    // answers as ModuleTypeCodeOf does (0 and 1 without a record).
     int GetProgModuleTypeCode(int* out, ErrRec* rec = nullptr);
 
     // ---- Unguarded (0 without a record) ----------------------------------------

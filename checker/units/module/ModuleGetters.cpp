@@ -291,8 +291,11 @@ int CUnitCoreModuleData::GetProgModuleTypeCode(int* out, ErrRec*)
 {
     if (!out) return 1;
     const ModuleRec* m = Rec();
-    *out = m ? ModuleTypeCodeOf(m->ModuleType, m->ModuleRevision) : 0;
-    return 1;
+    if (!m) {
+        *out = 0;
+        return 1;
+    }
+    return ModuleTypeCodeOf(m->ModuleType, m->ModuleRevision, out);
 }
 
 // ---- Unguarded ---------------------------------------------------------------------------------

@@ -15,6 +15,13 @@ constexpr ModuleCodeRow kModuleCodes[] = {
     {701, 1, 6},  {702, 2, 6}, {902, 2, 7}, {1201, 1, 8},
 };
 
+// The codes a module type and revision are known by; an unlisted revision
+// of type 1 or 2 gives the type itself, any other type 0.
+constexpr ModuleCodeRow kModuleTypeCodes[] = {
+    {101, 1, 1}, {201, 1, 2}, {501, 1, 4}, {601, 1, 5}, {701, 1, 6}, {1201, 1, 8}, {102, 2, 1},
+    {202, 2, 2}, {302, 2, 3}, {502, 2, 4}, {602, 2, 5}, {702, 2, 6}, {902, 2, 7},  {232, 2, 49},
+};
+
 constexpr int kMaxListEntries = 12;
 
 }  // namespace
@@ -34,11 +41,20 @@ int ConvertModuleTypeMarvoToMachine(int16_t code, int16_t* type, int16_t* revisi
     return 1;
 }
 
-int ModuleTypeCodeOf(int16_t type, int16_t revision)
+int ModuleTypeCodeOf(int16_t type, int16_t revision, int* out)
 {
-    for (const ModuleCodeRow& r : kModuleCodes)
-        if (r.type == type && r.revision == revision) return r.code;
-    return revision * 100 + type;
+    for (const ModuleCodeRow& r : kModuleTypeCodes) {
+        if (r.type == type && r.revision == revision) {
+            *out = r.code;
+            return revision;
+        }
+    }
+    if (type == 1 || type == 2) {
+        *out = type;
+        return type;
+    }
+    *out = 0;
+    return revision;
 }
 
 int IsModuleRevInList(int16_t value, const int16_t* list)

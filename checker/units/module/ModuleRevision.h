@@ -7,9 +7,11 @@
 // and revision code. 0 only when an out pointer is null.
 int ConvertModuleTypeMarvoToMachine(int16_t code, int16_t* type, int16_t* revision);
 
-// The job's module type code of a machine module type and revision code
-// (the inverse of the conversion above).
-int ModuleTypeCodeOf(int16_t type, int16_t revision);
+// The module type code of a machine module type and revision code, into
+// *out: the code of a known pair, the type itself (1 or 2) for another
+// revision, 0 for another type. Answers the revision, or the code written
+// for an unknown revision of type 1 or 2.
+int ModuleTypeCodeOf(int16_t type, int16_t revision, int* out);
 
 // 1 at the first entry of list equal to value; 0 at the end marker -1 or
 // after 12 entries.

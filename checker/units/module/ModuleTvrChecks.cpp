@@ -44,6 +44,10 @@ constexpr int kOtherFeatureCount = sizeof kOtherFeatures / sizeof kOtherFeatures
 
 const char* YesNo(bool v) { return v ? "Yes" : "No"; }
 
+// The four TVR switches count by their low 16 bits, as the shape's item
+// check judges them.
+int32_t TvrSwitch(int32_t v) { return static_cast<int16_t>(v); }
+
 }  // namespace
 
 int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
@@ -72,6 +76,7 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
             !shapes->GetProgTvrPlaceUsing(s, &put, rec) || !shapes->GetProgTvrPickUpUsing(s, &pick, rec) ||
             !shapes->GetProgTvrChkDir(s, &dir, rec))
             return 0;
+        skip = TvrSwitch(skip), put = TvrSwitch(put), pick = TvrSwitch(pick), dir = TvrSwitch(dir);
         char part[64] = {}, shape[64] = {};
         parts->GetProgPartNum(n, part, &e);
         shapes->GetProgShapeName(s, shape, &e);

@@ -321,9 +321,15 @@ int CUnitCoreNestData::CheckLoadCheckNozzleSize(ErrRec* rec)
     ErrRec e;
     if (!feeders || !parts || !shapes || !feeders->GetProgFeederCnt(&count, &e)) return 1;
     for (int16_t i = 0; i < count; ++i) {
+        // By the record's key: of two lines with one key, the first one counts.
+        int32_t fid = 0, upid = -1, sub = 0;
+        if (!feeders->GetProgFeederID(i, &fid, &e) || !feeders->GetProgUnitPosID(i, &upid, &e) ||
+            !feeders->GetProgFeederSubSlotID(i, &sub, &e))
+            continue;
         int16_t seq = 0, partNum = -1, shape = -1;
-        if (!feeders->GetProgFdrSeqNum(i, &seq, &e) || seq == 0) continue;
-        if (!feeders->GetProgFdrPrtNumIndex(i, &partNum, &e) || !parts->GetProgPartShapeIdx(partNum, &shape, &e))
+        if (!feeders->GetProgFdrSeqNumByFdrID(upid, fid, sub, &seq, &e) || seq == 0) continue;
+        if (!feeders->GetProgFdrPrtNumIndexByFdrID(upid, fid, sub, &partNum, &e) ||
+            !parts->GetProgPartShapeIdx(partNum, &shape, &e))
             continue;
         if (PriCheckLoadCheckNozzleSize(shape)) continue;
         char name[64] = {}, nozzle[64] = {};

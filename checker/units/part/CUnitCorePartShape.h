@@ -80,7 +80,7 @@ public:
     int CheckVacuumBreakPressCtrl(int16_t index, ErrRec* rec);
     int ReportVacuumBreakHeadError(int16_t index, int16_t headType, int16_t operationType, int16_t control,
                                    ErrRec* rec);
-    int ReportVacuumBreakModeError(int16_t control, int16_t mode, ErrRec* rec);
+    int ReportVacuumBreakModeError(int16_t index, int16_t control, int16_t mode, ErrRec* rec);
     // The item rule of an item name with (shape, text, pass); 0 also for an
     // unknown name.
     int RunItemRule(const char* item, int16_t index, const char* text, int16_t pass, ErrRec* rec);

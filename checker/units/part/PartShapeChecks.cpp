@@ -338,13 +338,15 @@ int CUnitCorePartShape::ReportVacuumBreakHeadError(int16_t index, int16_t headTy
     return ReportError(4, args, rec);
 }
 
-int CUnitCorePartShape::ReportVacuumBreakModeError(int16_t control, int16_t mode, ErrRec* rec)
+// The shape name goes third: the report's shape line reads it there.
+int CUnitCorePartShape::ReportVacuumBreakModeError(int16_t index, int16_t control, int16_t mode, ErrRec* rec)
 {
     char manual[kCodeTextSize] = {}, breakText[kCodeTextSize] = {};
     GetAutoManualText(control, manual);
     GetVacuumBreakText(mode, breakText);
-    const char* args[] = {manual, breakText};
-    return ReportError(2, args, rec);
+    const char* name = Valid(index) ? Records()[index].ShapeName : "";
+    const char* args[] = {manual, breakText, name};
+    return ReportError(3, args, rec);
 }
 
 int CUnitCorePartShape::CheckVacuumBreakPressCtrl(int16_t index, ErrRec* rec)
@@ -361,7 +363,7 @@ int CUnitCorePartShape::CheckVacuumBreakPressCtrl(int16_t index, ErrRec* rec)
     if (head == 15 && operation == 2) {
         if ((control == 1 && mode == 0) || (control == 2 && mode == 2)) {
             SetUnitError(0xB02D, 0, rec);
-            ReportVacuumBreakModeError(control, mode, rec);
+            ReportVacuumBreakModeError(index, control, mode, rec);
         }
         return 1;
     }

@@ -170,6 +170,34 @@ bool Project(const fcCellAxis& ax, const std::vector<int32_t>& counts, int64_t s
     return true;
 }
 
+// A lead counted in the columns and rows: its cells and its position.
+struct PlacedLead {
+    int32_t column, row;
+    int64_t x, y;
+};
+
+// The shortest distance between neighbouring leads of the first and the last
+// occupied line across the axis (rows for x, columns for y), measured along
+// the axis; 0 when fewer than 3 lines of the axis (columns for x, rows for y)
+// are occupied.
+void ShortestNeighbours(const std::vector<PlacedLead>& leads, const std::vector<int32_t>& counts,
+                        const fcProjection& across, bool alongX, fcProjection* p)
+{
+    p->shortest[0] = p->shortest[1] = 0;
+    if (std::count_if(counts.begin(), counts.end(), [](int32_t n) { return n > 0; }) < 3 || across.first < 0) return;
+    const int32_t lines[2] = {across.first, across.first + across.count - 1};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<int64_t> at;
+        for (const PlacedLead& l : leads)
+            if ((alongX ? l.row : l.column) == lines[k]) at.push_back(alongX ? l.x : l.y);
+        std::sort(at.begin(), at.end());
+        for (size_t i = 1; i < at.size(); ++i) {
+            const double gap = double(at[i] - at[i - 1]);
+            if (i == 1 || gap < p->shortest[k]) p->shortest[k] = gap;
+        }
+    }
+}
+
 }  // namespace
 
 int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
@@ -296,6 +324,7 @@ int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
     r->linkMap.assign(static_cast<size_t>(nx * ny), 0);
     r->firstCell.assign(g.size(), -1);
     std::vector<int32_t> columnLeads(static_cast<size_t>(nx), 0), rowLeads(static_cast<size_t>(ny), 0);
+    std::vector<PlacedLead> placed;
     bool spans = false;
     int64_t previousCell = -1;
     size_t previousGroup = SIZE_MAX;
@@ -313,6 +342,7 @@ int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
         if (!leftOut) {
             ++columnLeads[static_cast<size_t>(ex.cell)];
             ++rowLeads[static_cast<size_t>(ey.cell)];
+            placed.push_back({ex.cell, ey.cell, lead.x, lead.y});
         }
         int64_t second = -1;
         auto mark = [&](int64_t c) {
@@ -352,6 +382,8 @@ int fcBuildLeadSetup(const fcLeadData& d, double scale, fcLeadSetup* r)
     r->projectionStep = step == INT64_MAX ? 0 : step;
     if (r->projectionStep <= 0) return 0;
     if (!Project(r->x, columnLeads, step, &r->px) || !Project(r->y, rowLeads, step, &r->py)) return 0;
+    ShortestNeighbours(placed, columnLeads, r->py, true, &r->px);
+    ShortestNeighbours(placed, rowLeads, r->px, false, &r->py);
 
     // 11. Blob filter windows: the set-up stands without them.
     r->filters = fcBuildBlobFilters(d, scale, r->params[9]);

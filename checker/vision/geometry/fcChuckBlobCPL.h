@@ -32,7 +32,10 @@ struct fcProjection {
     std::vector<int32_t> cellNumbers;  // 1-based, 0 none
     std::vector<int32_t> leadCounts;
     int32_t first = -1, count = 0;     // first occupied column (row) and how many up to the last
-    double shortest[2] = {};           // along the first and the last occupied row (column)
+    // The shortest distance along the axis between neighbouring leads of the
+    // first and the last occupied row (x) or column (y); 0 when fewer than 3
+    // columns (rows) are occupied.
+    double shortest[2] = {};
 };
 
 // A fixed blob filter record (26 words) of a filter type.

@@ -331,17 +331,19 @@ int T::PriSetHolderNum(PlaceOrderRec& r, const char* v, ErrRec*)
     return 1;
 }
 
+// A value without both numbers has no code to report it by: it is traced and
+// read as no tool, and the reading goes on.
 int T::PriSetToolNum(PlaceOrderRec& r, const char* v, ErrRec*)
 {
     if (!*v || StrCmpNoCase(v, "None") == 0) return 1;
     const char* dash = std::strchr(v, '-');
     if (dash == v) {
         ChkTrace("!!!PriSetToolNum NG1");
-        return 0;
+        return 1;
     }
     if (!dash || !dash[1]) {
         ChkTrace("!!!PriSetToolNum NG2");
-        return 0;
+        return 1;
     }
     r.ToolNum = static_cast<int16_t>(Decimal(v) * 10 + Decimal(dash + 1));
     return 1;
