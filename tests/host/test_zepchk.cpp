@@ -503,6 +503,56 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
     }
 }
 
+namespace {
+
+// The pid of the child of parent that runs program name; 0 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string stat = Slurp(e.path() / "stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) return static_cast<pid_t>(std::atoi(e.path().filename().c_str()));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The base ends in the middle of the reads (killed while the server holds a
+// block read back): the run ends as incomplete, and every finding it prints
+// is a failure of the job access or one that host mode prints too.
+TEST_F(Zepchk, ABaseEndedInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
+{
+    const std::string job = std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json";
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    const Outcome host = Run({"-q", job});
+    // The ninth block read waits for its answer until the base's relay gives
+    // up (5 s at this scale); the base is ended before that.
+    ScopedEnv fault("ZEP_JOBSRV_FAULT", "silent:8:42");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t zepchk = Spawn({"-q", "--source", "server", job});
+    pid_t base = 0;
+    while (base == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        if (Slurp(dir_ / "out.txt").find("Module Number : 1") != std::string::npos) base = ChildNamed(zepchk, "ZepBase");
+        if (base == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(0, base) << Slurp(dir_ / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    kill(base, SIGKILL);
+    const Outcome server = Finish(zepchk);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(4, server.exit) << server.err;
+    EXPECT_TRUE(IsAccessFailure(server.out)) << server.out;
+    for (const std::string& f : FindingsOnlyOf(server.out, host.out)) ADD_FAILURE() << "not found by host mode:\n" << f;
+}
+
 // A base left over on the link ports of an install tree (started here, as a
 // crashed host would leave it): the new run's base cannot listen there, says
 // so before its start, and the run ends at once as incomplete instead of
