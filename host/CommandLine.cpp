@@ -314,6 +314,12 @@ Exit status:
   3  the install tree cannot be set up, the checker library cannot be loaded,
      lacks an export or does not initialise (no version line, e.g. --libs at a
      folder without Kncmlapi.dll), or its start ran no check
+  4  the check is incomplete: the checker could not read (all of) its jobs,
+     as its report says: a failed job access ("Job server processing error",
+     "Local PC processing error", "Sampling processing error", 7100011B), its
+     base process busy with another run (71000111), not started or not
+     stopped (71000112 to 71000118); a job-server run whose server or base
+     goes away ends so
   130  the run was cancelled with Ctrl-C
 )";
 }

@@ -1,6 +1,7 @@
 #include "JobServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "JobCatalogue.h"
 #include "StandinServer.h"
@@ -64,9 +65,56 @@ bool JobServer::Load(std::vector<JobFile> jobs, std::string& error)
     return true;
 }
 
+namespace {
+
+// A whole number of text, at most max; false when it is none.
+bool WholeNumber(const std::string& text, long max, long& out)
+{
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && text[0] != '-' && text[0] != '+' && *end == '\0' && out <= max;
+}
+
+// The fault a whole-run test asks for: ZEP_JOBSRV_FAULT=ACTION:N[:COMMAND],
+// ACTION close or silent: the job-data request that follows the first N (of
+// that command byte, or of any) gets its connection closed instead of an
+// answer, or no answer, once. False for a value it cannot read.
+bool FaultFromEnvironment(std::vector<standin::Play>& plays, std::string& error)
+{
+    const char* set = std::getenv("ZEP_JOBSRV_FAULT");
+    const std::string value = set ? set : "";
+    if (value.empty()) return true;
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t colon = value.find(':', at);
+        parts.push_back(value.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    long n = 0, command = -1;
+    if (parts.size() < 2 || parts.size() > 3 || (parts[0] != "close" && parts[0] != "silent") ||
+        !WholeNumber(parts[1], 1000000, n) || (parts.size() == 3 && !WholeNumber(parts[2], 255, command))) {
+        error = "ZEP_JOBSRV_FAULT=" + value + ": expected close:N or silent:N, optionally followed by :COMMAND";
+        return false;
+    }
+    standin::Play play;
+    play.on = standin::PlayOn::Request;
+    play.action = parts[0] == "close" ? standin::PlayAction::Close : standin::PlayAction::Silent;
+    play.skip = static_cast<int>(n);
+    play.times = 1;
+    play.command = static_cast<int>(command);
+    plays.push_back(play);
+    return true;
+}
+
+}  // namespace
+
 bool JobServer::Start(std::string& error)
 {
+    std::vector<standin::Play> plays;
+    if (!FaultFromEnvironment(plays, error)) return false;
     server_ = std::make_unique<standin::StandinServer>(*catalogue_);
+    for (const standin::Play& p : plays) server_->AddPlay(p);
     if (!server_->Start("127.0.0.1", 0, error)) {
         server_.reset();
         error = "cannot start the job server: " + error;

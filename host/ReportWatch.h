@@ -4,7 +4,10 @@
 // (from the checker's own "Lane Number" and "Module Number" lines).
 //
 // A checker that could not initialise prints nothing and its start answers 1
-// without a run; the watch is how zepchk tells that from a clean run.
+// without a run; the watch is how zepchk tells that from a clean run. It also
+// tells a run that could not read its jobs: the checker reports each failed
+// job access (the job-level and unit codes of a "processing error") and each
+// failure of its base process as it goes.
 #pragma once
 #include <functional>
 #include <string>
@@ -25,6 +28,8 @@ public:
 
     bool VersionSeen() const { return versionSeen_; }
     int RunLines() const { return runLines_; }
+    // Whether the run reported that it could not read (part of) its jobs.
+    bool Incomplete() const { return incomplete_; }
 
 private:
     void Show(int lane, int module);
@@ -32,6 +37,7 @@ private:
     Progress progress_;
     bool versionSeen_ = false;
     bool running_ = false;
+    bool incomplete_ = false;
     int runLines_ = 0;
     int defaultLane_ = 0;
     int contextLanes_ = 0;  // lane lines before the first module line

@@ -22,7 +22,7 @@ namespace {
 
 using namespace zep::host;
 
-enum Exit { kClean = 0, kErrors = 1, kBadInput = 2, kNoChecker = 3, kCancelled = 130 };
+enum Exit { kClean = 0, kErrors = 1, kBadInput = 2, kNoChecker = 3, kIncomplete = 4, kCancelled = 130 };
 
 bool g_quiet = false;
 
@@ -221,6 +221,10 @@ int Run(int argc, char** argv)
         Fail("the checker ran no check: its start answered without a report line (it did not finish "
              "initialising; the lines above say why)");
         return kNoChecker;
+    }
+    if (watch.Incomplete()) {
+        Progress("run incomplete: the checker could not read its jobs (the report says where)");
+        return kIncomplete;
     }
     Progress(answer == 1 ? "run ended without errors" : "run ended with errors");
     return answer == 1 ? kClean : kErrors;

@@ -23,6 +23,7 @@
 #include "MachineAnswers.h"
 #include "ProdProgView.h"
 #include "JobAccess.h"
+#include "KncJobApi.h"
 #include "ModuleRevision.h"
 #include "win/Win.h"
 #include "zep/KlOsInterface.h"
@@ -169,7 +170,9 @@ int CCooCoreProdProg::DownloadCurrentProg(int16_t traceId, const char* jobName, 
         ChkTraceReturn(m_traceHandle, traceId, "DownloadCurrentProg THROUGH");
         return 1;
     }
-    if (r != StepAnswer::Done || !PriDataCheck(0, rec)) {
+    // A download whose job source was lost has failed: what it holds was not
+    // all read.
+    if (r != StepAnswer::Done || KncJobSourceLost() || !PriDataCheck(0, rec)) {
         ChkTrace("DownloadCurrentProg ERR1");
         ChkTraceReturn(m_traceHandle, traceId, "DownloadCurrentProg PrgNG2");
         PriClearMyCrntPrgData(0);
@@ -276,7 +279,8 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision,
         ReportErrorNG("PriPrgDwnLd", 3, params, rec);
         return StepAnswer::Failed;
     }
-    const StepAnswer r = PriPrgDwnLd2(job, side, model, rec);
+    StepAnswer r = PriPrgDwnLd2(job, side, model, rec);
+    if (KncJobSourceLost()) r = StepAnswer::Failed;
     int ok4 = 1;
     if (r != StepAnswer::Done) {
         ChkTrace("PriPrgDwnLd ERR1");

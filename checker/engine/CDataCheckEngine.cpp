@@ -17,6 +17,7 @@
 #include "CUnitSpecialSpecInfo.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
+#include "KncJobApi.h"
 #include "VirtualBase.h"
 
 namespace {
@@ -319,9 +320,17 @@ int CDataCheckEngine::PriOneModuleDataCheck(const CheckJobInfo* entries, const i
         m_moduleErrors = 0;
         CCooProdProg* prog = CCooProdProg::GetInstance(area);
         ErrRec rec;
-        if (!prog || !prog->DownloadCurrentProg(1, job.JobName, job.Revision, job.Side, job.GroupFlag, job.GroupName,
-                                                job.ModelName, 1, &rec))
+        const int downloaded = prog && prog->DownloadCurrentProg(1, job.JobName, job.Revision, job.Side,
+                                                                 job.GroupFlag, job.GroupName, job.ModelName, 1, &rec);
+        if (KncJobSourceLost()) {
+            // The download ended when its job source went, after the step's
+            // own report of the failed read (some steps report it as a
+            // finding about the job): the engine's job-access failure line
+            // tells the host that the check is incomplete.
+            ReportJobApiFailure();
             return 0;
+        }
+        if (!downloaded) return 0;
         m_laneTotals[area] += PlacementsTakenBy(area);
         int type = 0;
         if (!ModuleTypeOf(area, &type)) return 0;

@@ -109,7 +109,10 @@ public:
     static uint32_t SelectJobs(const CheckJobList& list, bool* allSame, bool* baseNeeded);
 
     // ---- Reports ----
-    // Counts the finding and hands it to the writer of its family.
+    // Counts the finding and hands it to the writer of its family. Once the
+    // job source of a download is lost only the first report of that failure
+    // is written: what the download finds after it is drawn from data it never
+    // read.
     int ComposeErrorReport(ErrRec* rec, ReportParams params);
     // Sees every finding before it is written (code, sub code, parameters);
     // an empty observer sees none. For tests.
@@ -137,6 +140,9 @@ private:
     int PriBaseClose(ErrRec* rec);
     void PriCountNotSkippedPlaceSeq(const CheckJobInfo* entries, const int32_t* indices, int count,
                                     bool severalLanes, bool firstOnly);
+    // The placements of the job that are not skipped; kCountFailed when a
+    // job access failed (reported then).
+    static constexpr int kCountFailed = -1;
     int CountNotSkippedHost(const CheckJobInfo& job);
     int CountNotSkippedServer(const CheckJobInfo& job);
     void ReportJobApiFailure();

@@ -132,6 +132,13 @@ bool ForEachServerRecord(int32_t key, const char* section, ErrRec* err, Fn fn)
     return ok;
 }
 
+// A failed access that says the block is not there (no such block or item).
+bool BlockMissing(const ErrRec& err)
+{
+    const uint32_t st = err.ErrCode & 0xFFu;
+    return st == 0xC1 || st == 0x61;
+}
+
 }  // namespace
 
 int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
@@ -142,7 +149,7 @@ int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
     if (!KncJobOpen(0, 2, 1, job.JobName, job.Revision, grouped ? 2 : 1, grouped ? job.GroupName : nullptr, &file,
                     &err)) {
         ReportJobApiFailure();
-        return 0;
+        return kCountFailed;
     }
     const std::string placements = PlacementSection(job, true);
     const int kind = job.Side == 0 ? 17 : 18;
@@ -151,7 +158,9 @@ int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
     int32_t total = 0, filter = 0;
     if (!KncJobCountBlockFilter(file, 9, "Coordinate", placements.c_str(), "ID", "0", 5, nullptr, nullptr, 0, 0,
                                 &total, &filter, &err)) {
-        failed = true;
+        // A job without placements places none, as the host counts it.
+        failed = !BlockMissing(err);
+        total = 0;
     } else {
         ErrRec freeErr;
         KncJobFreeFilterId(file, filter, &freeErr);
@@ -184,8 +193,7 @@ int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
         int32_t skipped = 0;
         if (!failed && !KncJobCountBlockConnect(file, 9, "Coordinate", placements.c_str(), "ID", 9, "COORDINATE",
                                                 joined.c_str(), "ID", &count, &filter, &err)) {
-            uint32_t st = err.ErrCode & 0xFFu;
-            if (st == 0xC1 || st == 0x61) {
+            if (BlockMissing(err)) {
                 ErrRec rec{0x5C06, 0};
                 ComposeErrorReport(&rec, {});
             } else {
@@ -214,7 +222,7 @@ int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
     KncJobClose(file, &closeErr);
     if (failed) {
         ReportJobApiFailure();
-        return 0;
+        return kCountFailed;
     }
     return result;
 }
@@ -232,7 +240,8 @@ void CDataCheckEngine::PriCountNotSkippedPlaceSeq(const CheckJobInfo* entries, c
         int notSkipped = job.SourceKind == 1 ? CountNotSkippedHost(job)
                          : job.SourceKind == 2 ? CountNotSkippedServer(job)
                                                : 0;
-        if (notSkipped == m_laneTotals[area]) continue;
+        // A count that failed has been reported; it compares with nothing.
+        if (notSkipped == kCountFailed || notSkipped == m_laneTotals[area]) continue;
         ++m_runErrors;
         if (firstOnly && reported) continue;
         reported = true;

@@ -105,6 +105,7 @@ void SetJobSource(int jobArea, int sourceKind)
 {
     S().jobArea = jobArea;
     S().sourceKind = sourceKind;
+    KncJobForgetLost();
 }
 
 void SetVaJobSource(int sourceKind)
@@ -231,6 +232,7 @@ void JobAccessReset()
 {
     HostCloseOpenSet();
     S() = State{};
+    KncJobForgetLost();
 }
 
 int JobAccessSourceKind() { return S().sourceKind; }

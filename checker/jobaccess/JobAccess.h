@@ -89,7 +89,8 @@ struct JobAccessHooks {
 };
 JobAccessHooks& GetJobAccessHooks();
 
-// Source switch, set by the engine for every job before its download.
+// Source switch, set by the engine for every job before its download; a job
+// source lost in the download before is forgotten (KncJobApi.h).
 void SetJobSource(int jobArea, int sourceKind);
 void SetVaJobSource(int sourceKind);
 int IsIgnoreVADataCheck();

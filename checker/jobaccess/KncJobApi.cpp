@@ -7,6 +7,11 @@ namespace {
 
 KncJobApi g_api;
 
+// The client's code for a request it could not get answered.
+constexpr uint32_t kNotAnswered = 0xB1;
+
+KncJobLoss g_lost;
+
 // Calls the entry, or answers 0 with KNCJOB_NO_CLIENT when there is none.
 template <typename Fn, typename... Args>
 int Forward(Fn fn, ErrRec* err, Args&&... args)
@@ -18,10 +23,43 @@ int Forward(Fn fn, ErrRec* err, Args&&... args)
     return fn(std::forward<Args>(args)..., err);
 }
 
+// Forward for a request on the open job: answered at once while the source
+// is lost; a failure that says the source is gone makes it lost.
+template <typename Fn, typename... Args>
+int Request(Fn fn, ErrRec* err, Args&&... args)
+{
+    if (g_lost.lost) {
+        if (err) *err = g_lost.failure;
+        return 0;
+    }
+    ErrRec local;
+    if (!err) err = &local;
+    const int r = Forward(fn, err, std::forward<Args>(args)...);
+    if (!r && KncJobSourceGone(err)) {
+        g_lost.lost = true;
+        g_lost.failure = *err;
+    }
+    return r;
+}
+
 }  // namespace
 
 void SetKncJobApi(const KncJobApi& api) { g_api = api; }
 const KncJobApi& GetKncJobApi() { return g_api; }
+
+bool KncJobSourceGone(const ErrRec* err)
+{
+    return err && (err->ErrCode & 0xFF) == kNotAnswered && err->SubErrCode != 0;
+}
+
+const KncJobLoss& KncJobSourceLoss() { return g_lost; }
+
+void KncJobNoteLossReported()
+{
+    if (g_lost.lost) g_lost.reported = true;
+}
+
+void KncJobForgetLost() { g_lost = KncJobLoss{}; }
 
 int KncJobOpen(int32_t logonId, int32_t openType, int32_t serverType, const char* fileName, const char* revision,
                int32_t upperType, const char* upperName, int32_t* fileId, ErrRec* err)
@@ -35,7 +73,7 @@ int KncJobClose(int32_t fileId, ErrRec* err) { return Forward(g_api.Close, err, 
 int KncJobReadBlock(int32_t fileId, int32_t blockType, const char* blockName, const char* ncPath,
                     int32_t* jobDataKey, ErrRec* err)
 {
-    return Forward(g_api.ReadBlock, err, fileId, blockType, blockName, ncPath, jobDataKey);
+    return Request(g_api.ReadBlock, err, fileId, blockType, blockName, ncPath, jobDataKey);
 }
 
 int KncJobCountBlockFilter(int32_t fileId, int32_t blockType, const char* dataName, const char* ncPath,
@@ -43,7 +81,7 @@ int KncJobCountBlockFilter(int32_t fileId, int32_t blockType, const char* dataNa
                            const char* value2, int32_t operator2, int32_t combination, int32_t* recordCount,
                            int32_t* filterId, ErrRec* err)
 {
-    return Forward(g_api.CountBlockFilter, err, fileId, blockType, dataName, ncPath, item1, value1, operator1,
+    return Request(g_api.CountBlockFilter, err, fileId, blockType, dataName, ncPath, item1, value1, operator1,
                    item2, value2, operator2, combination, recordCount, filterId);
 }
 
@@ -51,18 +89,18 @@ int KncJobCountBlockConnect(int32_t fileId, int32_t blockType1, const char* data
                             const char* keyItem1, int32_t blockType2, const char* dataName2, const char* ncPath2,
                             const char* keyItem2, int32_t* recordCount, int32_t* filterId, ErrRec* err)
 {
-    return Forward(g_api.CountBlockConnect, err, fileId, blockType1, dataName1, ncPath1, keyItem1, blockType2,
+    return Request(g_api.CountBlockConnect, err, fileId, blockType1, dataName1, ncPath1, keyItem1, blockType2,
                    dataName2, ncPath2, keyItem2, recordCount, filterId);
 }
 
 int KncJobReadBlockFilterId(int32_t fileId, int32_t filterId, int32_t* jobDataKey, ErrRec* err)
 {
-    return Forward(g_api.ReadBlockFilterId, err, fileId, filterId, jobDataKey);
+    return Request(g_api.ReadBlockFilterId, err, fileId, filterId, jobDataKey);
 }
 
 int KncJobFreeFilterId(int32_t fileId, int32_t filterId, ErrRec* err)
 {
-    return Forward(g_api.FreeFilterId, err, fileId, filterId);
+    return Request(g_api.FreeFilterId, err, fileId, filterId);
 }
 
 int KncJobCountRefListId(int32_t fileId, int32_t blockType1, const char* dataName1, const char* ncPath1,
@@ -71,7 +109,7 @@ int KncJobCountRefListId(int32_t fileId, int32_t blockType1, const char* dataNam
                          const char* dataName2, const char* ncPath2, int32_t* recordCount, int32_t* filterId,
                          ErrRec* err)
 {
-    return Forward(g_api.CountRefListId, err, fileId, blockType1, dataName1, ncPath1, item1, value1, operator1,
+    return Request(g_api.CountRefListId, err, fileId, blockType1, dataName1, ncPath1, item1, value1, operator1,
                    item2, value2, operator2, combination, blockType2, dataName2, ncPath2, recordCount, filterId);
 }
 

@@ -48,6 +48,26 @@ struct KncJobApi {
 void SetKncJobApi(const KncJobApi& api);
 const KncJobApi& GetKncJobApi();
 
+// ---- A job source that is gone ----------------------------------------------
+// A request fails because the source is gone when the client could not send
+// it or got no answer of the job server (0xB1) and names why: the relay lost
+// its log-on or is not logged on, no reply came in time, the link to the base
+// failed. An absent block or item is an answer, not this.
+bool KncJobSourceGone(const ErrRec* err);
+// Once a read, count or free of the open job fails so, the source stays lost:
+// every further one answers the same failure at once, without a request. The
+// open and the close still go to the client (the close frees its read area).
+// KncJobForgetLost starts afresh (a new download, the library reset).
+struct KncJobLoss {
+    bool lost = false;
+    bool reported = false;  // a report of the failure was written
+    ErrRec failure;         // the first failure
+};
+const KncJobLoss& KncJobSourceLoss();
+inline bool KncJobSourceLost() { return KncJobSourceLoss().lost; }
+void KncJobNoteLossReported();
+void KncJobForgetLost();
+
 int KncJobOpen(int32_t logonId, int32_t openType, int32_t serverType, const char* fileName, const char* revision,
                int32_t upperType, const char* upperName, int32_t* fileId, ErrRec* err);
 int KncJobClose(int32_t fileId, ErrRec* err);

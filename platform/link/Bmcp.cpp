@@ -1,9 +1,12 @@
 // The link protocol layer: records, send and receive tasks, state machine.
 #include "link/Bmcp.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,7 +38,31 @@ std::unique_ptr<Link[]> g_links;
 std::atomic<uint32_t> g_blockWord{0};
 std::atomic<uint32_t> g_topology{0};
 
-[[noreturn]] void Sos(uint32_t point, uint32_t code, uint32_t sub)
+// The first listen of each link on the base side.
+struct FirstListens {
+    std::mutex lock;
+    std::condition_variable changed;
+    uint32_t opened = 0;  // bit per link index
+    bool failed = false;
+};
+FirstListens& Listens()
+{
+    static FirstListens* l = new FirstListens;  // kept to the end: tasks may still note
+    return *l;
+}
+
+void NoteListen(uint32_t index, bool opened)
+{
+    FirstListens& l = Listens();
+    {
+        std::lock_guard<std::mutex> g(l.lock);
+        if (opened) l.opened |= 1u << index;
+        else l.failed = true;
+    }
+    l.changed.notify_all();
+}
+
+void SosLog(uint32_t point, uint32_t code, uint32_t sub)
 {
     if (g_side.log) {
         char line[96];
@@ -47,6 +74,11 @@ std::atomic<uint32_t> g_topology{0};
         std::snprintf(line, sizeof line, "[ERR]\tdwSubErrorCode= %lX\r\n", static_cast<unsigned long>(sub));
         BMCP_Log(1, line);
     }
+}
+
+[[noreturn]] void Sos(uint32_t point, uint32_t code, uint32_t sub)
+{
+    SosLog(point, code, sub);
     CMM_SystemDown(g_side.downBase | point);
 }
 
@@ -158,8 +190,11 @@ bool Connect(Link& l)
                       static_cast<long>(l.snd.module), static_cast<long>(port),
                       static_cast<long>(static_cast<int32_t>(err.SubErrCode)));
         BMCP_Log(1, line);
-        Sos(0x1502, 0x6141, err.SubErrCode);
+        SosLog(0x1502, 0x6141, err.SubErrCode);
+        NoteListen(l.snd.index, false);  // the start may end the process from here on
+        CMM_SystemDown(g_side.downBase | 0x1502);
     }
+    NoteListen(l.snd.index, true);
     l.snd.hHandle = listener;
     // The accept waits in slices, so a task asked to stop can end.
     int flags = fcntl(listener, F_GETFL, 0);
@@ -427,6 +462,12 @@ int BMCP_SetUp(const BmcpSide& side, uint32_t modules, uint32_t linksPerModule, 
     g_side = side;
     g_modules = modules;
     g_links.reset(new Link[n]);
+    {
+        FirstListens& l = Listens();
+        std::lock_guard<std::mutex> g(l.lock);
+        l.opened = 0;
+        l.failed = false;
+    }
     g_topology = 0;
     g_blockWord = 0;
     // The base side stops on a failed OS step; the module side runs this on
@@ -459,6 +500,17 @@ int BMCP_SetUp(const BmcpSide& side, uint32_t modules, uint32_t linksPerModule, 
     uint16_t id = 0;
     if (!StartTask(TopologyTask, 0, 1, &id, &e)) return fail(0x118, 0x6140);
     return 1;
+}
+
+int BMCP_WaitListening(uint32_t ms)
+{
+    const uint32_t links = g_modules * kLinksPerModule;
+    const uint32_t all = links >= 32 ? ~0u : (1u << links) - 1;
+    FirstListens& l = Listens();
+    std::unique_lock<std::mutex> g(l.lock);
+    const bool done = l.changed.wait_for(g, std::chrono::milliseconds(ms),
+                                         [&] { return l.failed || (l.opened & all) == all; });
+    return done && !l.failed ? 1 : 0;
 }
 
 void BMCP_ShutdownSockets()

@@ -94,25 +94,6 @@ TEST_F(LinkProcessTest, OverlongLengthFailsTheLinkAtOnce)
     EXPECT_EQ(std::string::npos, p.Output().find("FooterNG")) << p.Output();
 }
 
-TEST_F(LinkProcessTest, PortTakenStopsOnlyThatLink)
-{
-    Client holder;  // not used to connect: a listener of the test's own
-    p.hold0_.Release();
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(p.port0_);
-    ASSERT_EQ(0, bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a));
-    ASSERT_EQ(0, listen(s, 1));
-    Start();
-    EXPECT_TRUE(OutputHas("[Dev:1 Port:0 Err]CommSSocket Err dwErrorCode = 98\r\n")) << p.Output();
-    EXPECT_TRUE(OutputHas("    BMCPB Error !! (Err Point:0x1502)\r\n")) << p.Output();
-    Client c;
-    EXPECT_TRUE(EchoWorks(c, p.port1_, 1));
-    close(s);
-}
-
 TEST_F(LinkProcessTest, KilledBaseClosesTheLinks)
 {
     Start();

@@ -81,6 +81,35 @@ TEST(ZepBaseProcess, FailingStepsGiveTheirCodes)
     }
 }
 
+// A link port that another process listens on (a base left over from an
+// earlier run): the start ends before its start event, with the error exit
+// and code 7, so the checker never links to the other listener.
+TEST(ZepBaseProcess, ALinkPortHeldElsewhereEndsTheStartWithSeven)
+{
+    for (int link = 0; link < 2; ++link) {
+        SCOPED_TRACE(link);
+        BaseProcess p(BaseProcess::kAll);
+        zep::LoopbackPortHold& hold = link == 0 ? p.hold0_ : p.hold1_;
+        const uint16_t port = link == 0 ? p.port0_ : p.port1_;
+        hold.Release();
+        const int other = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(other, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(listen(other, 1), 0);
+        ASSERT_TRUE(p.Start(ZEPBASE));
+        EXPECT_EQ(7u, p.Wait(kEndMs));
+        EXPECT_TRUE(BaseProcess::Came(p.error_, 0));
+        EXPECT_FALSE(BaseProcess::Came(p.start_, 0));
+        const std::string line = "[Dev:1 Port:" + std::to_string(link) + " Err]CommSSocket Err dwErrorCode = 98\r\n";
+        EXPECT_NE(std::string::npos, p.Output().find(line)) << p.Output();
+        close(other);
+    }
+}
+
 TEST(ZepBaseProcess, JobDataManagerFailureStillStarts)
 {
     BaseProcess p(BaseProcess::kAll);

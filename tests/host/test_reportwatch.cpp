@@ -84,3 +84,43 @@ TEST(ReportWatch, QuietWithoutAProgressFunction)
     watch.Line(nullptr);
     EXPECT_EQ(watch.RunLines(), 2);
 }
+
+// A run that reports a failed job access or a failure of its base is
+// incomplete; findings about the job and the other engine lines are not.
+TEST(ReportWatch, TellsARunThatCouldNotReadItsJobs)
+{
+    const struct {
+        const char* line;
+        bool incomplete;
+    } cases[] = {
+        {"Job server processing error", true},
+        {"Local PC processing error", true},
+        {"Local PC processing erro", true},
+        {"Sampling processing error", true},
+        {"Error : 71000111", true},
+        {"Error : 71000112", true},
+        {"Error : 71000118", true},
+        {"Error        : 7100011B", true},
+        {"Error : 8000210B", false},
+        {"    SubError : 00006EB1", false},
+        {"Error : 71000119", false},
+        {"Error : 7100011C", false},
+        {"Error : 71000110", false},
+        {"Error : 7100011", false},
+        {"Job server processing error.", false},
+        {"    Job server processing error", false},
+        {"OK", false},
+    };
+    for (const auto& c : cases) {
+        ReportWatch watch;
+        watch.BeginRun(1);
+        watch.Line("Module Number : 1");
+        watch.Line(c.line);
+        watch.Line("OK");
+        EXPECT_EQ(watch.Incomplete(), c.incomplete) << c.line;
+    }
+    ReportWatch before;
+    before.Line("Job server processing error");  // not of a run
+    before.BeginRun(1);
+    EXPECT_FALSE(before.Incomplete());
+}

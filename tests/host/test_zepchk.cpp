@@ -2,15 +2,25 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "ReportWatch.h"
+#include "win/Win.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +55,12 @@ protected:
 
     Outcome Run(std::vector<std::string> args)
     {
+        const pid_t pid = Spawn(std::move(args));
+        return Finish(pid);
+    }
+    // Starts zepchk with args, its output to files of the test's folder.
+    pid_t Spawn(std::vector<std::string> args)
+    {
         const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
         args.insert(args.begin(), ZEPCHK);
         pid_t pid = fork();
@@ -59,6 +75,11 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+    Outcome Finish(pid_t pid)
+    {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
         int status = 0;
         waitpid(pid, &status, 0);
         Outcome r;
@@ -270,4 +291,310 @@ TEST_F(Zepchk, IgnoringTheVisionDataCheckDropsOnlyTheVisionFindings)
     EXPECT_EQ(WithoutFindings(ignored.out, " : 8000DA", &left), ignored.out);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(ignored.out, rest);
+}
+
+namespace {
+
+// The sample jobs as a user checks them: a lane pair (files naming one job,
+// one file a side) as its two lanes, top first; every other file alone.
+std::vector<std::vector<std::string>> SampleRuns()
+{
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(ZEP_EXAMPLES_DIR))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> byJob;  // job -> (side, file)
+    std::vector<std::string> order;
+    for (const fs::path& f : files) {
+        const nlohmann::json job = nlohmann::json::parse(std::ifstream(f))["job"];
+        const std::string key = job.value("name", "") + "\n" + job.value("revision", "") + "\n" + job.value("group", "");
+        if (!byJob.count(key)) order.push_back(key);
+        byJob[key].emplace_back(job.value("side", "top"), f.string());
+    }
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& key : order) {
+        auto& sides = byJob[key];
+        std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (sides.size() == 2 && sides[0].first != sides[1].first) {
+            runs.push_back({sides[0].second, sides[1].second});
+            continue;
+        }
+        for (const auto& s : sides) runs.push_back({s.second});
+    }
+    return runs;
+}
+
+std::string Names(const std::vector<std::string>& files)
+{
+    std::string s;
+    for (const std::string& f : files) s += (s.empty() ? "" : " ") + fs::path(f).filename().string();
+    return s;
+}
+
+bool IsHeader(const std::string& line)
+{
+    for (const char* kind : {"Error", "Warning"}) {
+        const size_t n = std::strlen(kind);
+        if (line.compare(0, n, kind) != 0) continue;
+        size_t at = n;
+        while (at < line.size() && line[at] == ' ') ++at;
+        if (line.compare(at, 2, ": ") == 0) return true;
+    }
+    return false;
+}
+
+bool IsContext(const std::string& line)
+{
+    for (const char* prefix : {"----", "Module Number : ", "Lane Number : ", "Job name", "Revision", "Top or Bottom",
+                               "Data Checker Version"})
+        if (line.rfind(prefix, 0) == 0) return true;
+    return line == "OK";
+}
+
+// The findings of a report, each as its lines: from a header line, or from
+// another line after the context, to the next header or context line.
+std::vector<std::string> Findings(const std::string& report)
+{
+    std::vector<std::string> out;
+    std::istringstream in(report);
+    std::string line;
+    bool open = false;
+    while (std::getline(in, line)) {
+        if (IsContext(line)) {
+            open = false;
+            continue;
+        }
+        if (IsHeader(line) || !open) {
+            out.emplace_back();
+            open = true;
+        }
+        out.back() += line + "\n";
+    }
+    return out;
+}
+
+// Whether a finding reports that the job could not be read, as zepchk tells it.
+bool IsAccessFailure(const std::string& finding)
+{
+    zep::host::ReportWatch watch;
+    watch.BeginRun(1);
+    std::istringstream in(finding);
+    std::string line;
+    while (std::getline(in, line)) watch.Line(line.c_str());
+    return watch.Incomplete();
+}
+
+// Finding by finding, what the server run printed that the host run did not
+// and that is no failure of the job access. The finding right before the
+// engine's job-access failure line is the step's own report of the failed
+// read, which some steps word as a finding about the job.
+std::vector<std::string> FindingsOnlyOf(const std::string& server, const std::string& host)
+{
+    std::multiset<std::string> known;
+    for (const std::string& f : Findings(host)) known.insert(f);
+    const std::vector<std::string> printed = Findings(server);
+    std::vector<std::string> extra;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const bool reportsTheRead = i + 1 < printed.size() && printed[i + 1].rfind("Error        : 7100011B", 0) == 0;
+        if (!known.count(printed[i]) && !IsAccessFailure(printed[i]) && !reportsTheRead) extra.push_back(printed[i]);
+    }
+    return extra;
+}
+
+// Sets the environment variable for the scope of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// Named objects (events, semaphores, lock files) of a drive root in /dev/shm.
+std::vector<std::string> NamedObjectsOf(const fs::path& driveRoot)
+{
+    std::string ns;
+    {
+        ScopedEnv root("ZEP_DRIVE_ROOT", driveRoot.string());
+        ns = win::IpcNamespace();
+    }
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/shm", ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.find("zep-" + ns + "-") != std::string::npos) found.push_back(n);
+    }
+    return found;
+}
+
+}  // namespace
+
+// Every sample job, a lane pair as its two lanes, prints the same report from
+// the job server as from the host's record functions, byte for byte, with the
+// same exit code.
+TEST_F(Zepchk, EverySampleJobPrintsTheSameReportFromBothSources)
+{
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    const auto runs = SampleRuns();
+    ASSERT_FALSE(runs.empty());
+    for (const std::vector<std::string>& files : runs) {
+        SCOPED_TRACE(Names(files));
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), files.begin(), files.end());
+        const Outcome host = Run(args);
+        args.insert(args.begin() + 1, {"--source", "server"});
+        const Outcome server = Run(args);
+        EXPECT_EQ(host.exit, server.exit) << server.err;
+        EXPECT_EQ(host.out, server.out);
+    }
+}
+
+// The job server goes away in the middle of the reads (it drops the base's
+// connection, or leaves a request unanswered until the base's relay gives
+// up): the run ends at once, as an incomplete check, and every finding it
+// prints is a failure of the job access or one that host mode prints too.
+TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
+{
+    const std::string faulty = std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json";
+    const std::string dualTop = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-top.json";
+    const std::string dualBottom = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-bottom.json";
+    // The request that meets the fault: the one after the first N of a
+    // command (42 block read, 178 count connect, 184 count ref list).
+    const struct {
+        const char* fault;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"close:0:42", {faulty}},    // module 1's first block read
+        {"close:10:42", {faulty}},   // its part data
+        {"close:45:42", {faulty}},   // module 2
+        {"close:0:184", {faulty}},   // a reference-list count
+        {"close:0:178", {faulty}},   // the placement count after the last module
+        {"silent:8:42", {faulty}},   // no answer: the base's relay gives up
+        {"close:30:42", {dualTop, dualBottom}},  // lane 2 of module 1
+        {"close:60:42", {dualTop, dualBottom}},  // lane 1 of module 2
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + Names(c.files));
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const Outcome host = Run(args);
+        args.insert(args.begin() + 1, {"--source", "server"});
+        ScopedEnv fault("ZEP_JOBSRV_FAULT", c.fault);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome server = Run(args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_EQ(4, server.exit) << server.err;
+        EXPECT_TRUE(IsAccessFailure(server.out)) << server.out;
+        for (const std::string& f : FindingsOnlyOf(server.out, host.out)) ADD_FAILURE() << "not found by host mode:\n" << f;
+    }
+}
+
+namespace {
+
+// The pid of the child of parent that runs program name; 0 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string stat = Slurp(e.path() / "stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) return static_cast<pid_t>(std::atoi(e.path().filename().c_str()));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The base ends in the middle of the reads (killed while the server holds a
+// block read back): the run ends as incomplete, and every finding it prints
+// is a failure of the job access or one that host mode prints too.
+TEST_F(Zepchk, ABaseEndedInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
+{
+    const std::string job = std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json";
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    const Outcome host = Run({"-q", job});
+    // The ninth block read waits for its answer until the base's relay gives
+    // up (5 s at this scale); the base is ended before that.
+    ScopedEnv fault("ZEP_JOBSRV_FAULT", "silent:8:42");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t zepchk = Spawn({"-q", "--source", "server", job});
+    pid_t base = 0;
+    while (base == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        if (Slurp(dir_ / "out.txt").find("Module Number : 1") != std::string::npos) base = ChildNamed(zepchk, "ZepBase");
+        if (base == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(0, base) << Slurp(dir_ / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    kill(base, SIGKILL);
+    const Outcome server = Finish(zepchk);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(4, server.exit) << server.err;
+    EXPECT_TRUE(IsAccessFailure(server.out)) << server.out;
+    for (const std::string& f : FindingsOnlyOf(server.out, host.out)) ADD_FAILURE() << "not found by host mode:\n" << f;
+}
+
+// A base left over on the link ports of an install tree (started here, as a
+// crashed host would leave it): the new run's base cannot listen there, says
+// so before its start, and the run ends at once as incomplete instead of
+// talking to the old base. Nothing of the runs stays in /dev/shm.
+TEST_F(Zepchk, AStaleBaseOnTheLinkPortsEndsTheRunAtOnce)
+{
+    const fs::path tree = dir_ / "tree";
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    const Outcome first = Run({"-q", "--install", tree.string(), "--source", "server", kJob});
+    ASSERT_EQ(0, first.exit) << first.err;
+    EXPECT_EQ(std::vector<std::string>{}, NamedObjectsOf(tree));
+
+    const fs::path absolute = fs::absolute(tree).lexically_normal();
+    win::ProcessHandle stale;
+    {
+        ScopedEnv root("ZEP_DRIVE_ROOT", absolute.string());
+        ScopedEnv windir("WINDIR", "C:\\Windows");
+        win::EventHandle started = win::CreateNamedEvent("VZB_EV_START_ZEPBASE");
+        win::EventHandle failed = win::CreateNamedEvent("VZB_EV_ERREXIT_ZEPBASE");
+        win::EventHandle exit = win::CreateNamedEvent("VZB_EV_EXIT_ZEPBASE");
+        ASSERT_TRUE(started && failed && exit);
+        stale = win::CreateChildProcess((absolute / "c/KeloMarvo/Client/Bin/ZepBase").string(), {},
+                                        (dir_ / "stale.log").string());
+        ASSERT_NE(nullptr, stale);
+        ASSERT_EQ(0, win::WaitForEvents({started}, 10000)) << Slurp(dir_ / "stale.log");
+
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome r = Run({"-q", "--install", tree.string(), "--source", "server", kJob});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(4, r.exit) << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("Error : 71000118")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("Open error")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("Module Number")) << r.out;
+
+        win::SetEvent(exit);
+        uint32_t code = win::kStillActive;
+        for (int i = 0; i < 1000 && code == win::kStillActive; ++i) {
+            win::GetExitCodeProcess(stale, code);
+            if (code == win::kStillActive) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (code == win::kStillActive) kill(win::ProcessId(stale), SIGKILL);
+        EXPECT_EQ(0u, code);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, NamedObjectsOf(tree));
 }

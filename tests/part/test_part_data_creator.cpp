@@ -20,6 +20,7 @@
 #include "FakeJobServer.h"
 #include "JobAccess.h"
 #include "JobBuilder.h"
+#include "KncJobApi.h"
 #include "TestHost.h"
 
 namespace {
@@ -217,6 +218,11 @@ TEST_F(PartDataCreatorTest, JobReadFaultsOfTheServer)
         {"package read failed", {{6, Op::Read, 0x91}}, nullptr, {{0x2119, 0x6E91, {}}}},
         {"package data failed", {{6, Op::Create, 0x07}}, nullptr, {{0x211A, 0x6E07, {}}}},
         {"package close failed", {{6, Op::Close, 0x09}}, nullptr, {{0x211B, 0x6E09, {}}}},
+        // The job source gone (the relay lost its log-on): the first failure
+        // is reported, and the download ends with it.
+        {"list read, source gone", {{11, Op::Read, 0xB1, "", 0x6184}}, nullptr, {{0x2149, 0x6EB1, {}}}, 0},
+        {"part number read, source gone", {{4, Op::Read, 0xB1, "", 0x6184}}, nullptr, {{0x2110, 0x6EB1, {}}}, 0},
+        {"package read, source gone", {{6, Op::Read, 0xB1, "", 0x6186}}, nullptr, {{0x2119, 0x6EB1, {}}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,6 +243,21 @@ TEST_F(PartDataCreatorTest, JobReadFaultsOfTheServer)
         for (Finding& f : reads) f.code &= 0xFFFF;
         EXPECT_EQ(c.reads, reads);
         EXPECT_EQ(0u, fakejob::LeftOpen());
+        if (c.faults.size() == 1 && c.faults[0].sub != 0) {
+            // Nothing was found after the failure, and the failed read was
+            // the last one asked of the server.
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(c.reads.back().sub, seen.back().sub);
+            EXPECT_EQ(c.reads.back().code, seen.back().code & 0xFFFF);
+            EXPECT_TRUE(KncJobSourceLost());
+            const auto asked = fakejob::Calls("ReadBlock");
+            const std::string kind = std::to_string(c.faults[0].kind) + " ";
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(0u, asked.back().rfind(kind, 0)) << asked.back();
+            EXPECT_EQ(1, std::count_if(asked.begin(), asked.end(),
+                                       [&](const std::string& a) { return a.rfind(kind, 0) == 0; }));
+            continue;
+        }
         if (c.result == 0) {
             // Every other part number was still read.
             if (c.erase) {

@@ -37,6 +37,7 @@ struct BlockFault {
     Op op;
     uint32_t status;
     std::string name = {};  // empty: every block of the kind
+    uint32_t sub = 0;       // SubErrCode of the failure (the relay's code of a lost source)
 };
 
 struct Block {
@@ -104,9 +105,9 @@ inline size_t LeftOpen() { return S().data.size() - S().data.count(kUnitData) + 
 
 namespace detail {
 
-inline int Fail(ErrRec* e, uint32_t status)
+inline int Fail(ErrRec* e, uint32_t status, uint32_t sub = 0)
 {
-    ErrSet(e, JOBIF_ERR_BASE + status, 0);
+    ErrSet(e, JOBIF_ERR_BASE + status, sub);
     return 0;
 }
 inline std::string Text(const char* s) { return s ? s : "(null)"; }
@@ -169,7 +170,7 @@ inline int ReadBlock(int32_t, int32_t kind, const char* name, const char* path, 
 {
     ErrClear(e);
     Log("ReadBlock " + std::to_string(kind) + " " + Text(name) + " " + Text(path));
-    if (const BlockFault* f = FaultOf(kind, Op::Read, Text(name))) return Fail(e, f->status);
+    if (const BlockFault* f = FaultOf(kind, Op::Read, Text(name))) return Fail(e, f->status, f->sub);
     const zep::host::JobBlock* b = S().store && name ? S().store->FindBlock(kind, name) : nullptr;
     const std::string p = path ? path : "";
     bool found = false;
@@ -217,7 +218,8 @@ inline int CreateData(int32_t key, int32_t* data, ErrRec* e)
     Log("CreateData");
     auto it = S().keys.find(key);
     if (it == S().keys.end()) return Fail(e, JOBIF_ST_BAD_ARGUMENT);
-    if (const BlockFault* f = FaultOf(it->second.kind, Op::Create, it->second.name)) return Fail(e, f->status);
+    if (const BlockFault* f = FaultOf(it->second.kind, Op::Create, it->second.name))
+        return Fail(e, f->status, f->sub);
     *data = S().lastData = 0x01000000 + S().next++;
     S().data[*data] = it->second;
     return 1;
@@ -232,7 +234,7 @@ inline int CloseData(int32_t data, ErrRec* e)
         if (s.data == data) return Fail(e, 0xD5);
     const BlockFault* f = FaultOf(it->second.kind, Op::Close, it->second.name);
     S().data.erase(it);
-    return f ? Fail(e, f->status) : 1;
+    return f ? Fail(e, f->status, f->sub) : 1;
 }
 inline int OpenSectionOf(int32_t data, const char* path, int32_t* section, ErrRec* e)
 {

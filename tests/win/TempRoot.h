@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        // Named objects of this root left behind (lock files stay by design).
+        // Named objects of this root left behind.
         const std::string prefix = "zep-" + win::IpcNamespace() + "-";
         std::error_code ec;
         for (const char* dir : {"/dev/shm", "/tmp"}) {

@@ -15,6 +15,7 @@
 #include "Kdm.h"
 #include "Kncpc.h"
 #include "Kum.h"
+#include "link/Bmcp.h"
 #include "link/CommSocket.h"
 #include "zep/CmmKernel.h"
 #include "zep/OsEventTrace.h"
@@ -139,6 +140,10 @@ int BaseRun(const BaseStartSteps& steps)
     if (!BaseMainPool::GetInstance()->CreatePool(1)) return Fail(kBaseExitPool);
     win::EventHandle exitEvent;
     if (!OpenBaseExitEvent(&exitEvent)) return Fail(kBaseExitEvent);
+    // The start is told only once the links listen: a port that another
+    // process holds ends the start here, and the checker does not link to
+    // whatever listens there.
+    if (!BMCP_WaitListening(win::ScaleMs(kBaseListenWaitMs))) return Fail(kBaseExitLinks);
     SetBaseEvent(1);
     return WaitBaseExitEvent(&exitEvent) ? kBaseExitNormal : kBaseExitEvent;
 }

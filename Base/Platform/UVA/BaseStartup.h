@@ -4,7 +4,9 @@
 //
 // Exit codes: 0 the exit event came; 1 CommStartup failed; 2 File_IF_Init
 // failed; 3 an INIT_AP step failed; 4 setting event flag 913 failed; 5 the
-// base memory pool was not made; 6 no exit event, or its wait failed.
+// base memory pool was not made; 6 no exit event, or its wait failed; 7 a
+// module link could not listen on its port (another process holds it), or
+// the listens did not open in time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,10 @@ enum BaseExitCode : int {
     kBaseExitLinkFlag = 4,
     kBaseExitPool = 5,
     kBaseExitEvent = 6,
+    kBaseExitLinks = 7,
 };
+// How long the start waits for the module links to listen.
+constexpr uint32_t kBaseListenWaitMs = 30000;
 
 // One step of INIT_AP; run null: the step that starts the module tasks. message: printed with a line end when the step fails
 // (null: the step prints its own, or nothing). checked false: the result is

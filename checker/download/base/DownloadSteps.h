@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ChkTrace.h"
+#include "KncJobApi.h"
 #include "StepAnswer.h"
 #include "zep/ErrRec.h"
 
@@ -21,14 +22,15 @@ struct DownloadStep {
 
 // Runs the steps in order: a failed step (or a row without an operation)
 // traces its failure and ends the list with Failed; PassThrough ends it as it
-// is; Done after the last step.
+// is; Done after the last step. A step after which the job source is lost
+// fails: no later step reads or judges what was never read.
 template <class Owner, class Args, size_t N>
 StepAnswer RunSteps(Owner& owner, const DownloadStep<Owner, Args> (&steps)[N], const Args& args, ErrRec* rec)
 {
     for (const DownloadStep<Owner, Args>& step : steps) {
         const StepAnswer answer = step.run ? (owner.*step.run)(args, rec) : StepAnswer::Failed;
-        if (answer == StepAnswer::PassThrough) return answer;
-        if (answer != StepAnswer::Done) {
+        if (answer == StepAnswer::PassThrough && !KncJobSourceLost()) return answer;
+        if (answer != StepAnswer::Done || KncJobSourceLost()) {
             ChkTrace(step.failTrace);
             return StepAnswer::Failed;
         }

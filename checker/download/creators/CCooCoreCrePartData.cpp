@@ -9,6 +9,7 @@
 #include "CreatorPartShapes.h"
 #include "DataUnits.h"
 #include "JobAccess.h"
+#include "KncJobApi.h"
 #include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
@@ -88,7 +89,7 @@ C::BlockResult CCooCoreCrePartData::PriReadNamedBlock(const NamedBlock& row, int
     const char* texts[] = {kept, kept};
     auto fault = [&](bool absent, const char* apiName, unsigned line, uint32_t code) {
         HandleAccessError(absent, apiName, 1, row.step, line, row.missing, code, 2, texts, rec, "CCooCoreCrePartData");
-        return BlockResult::Skipped;
+        return KncJobSourceLost() ? BlockResult::Stopped : BlockResult::Skipped;
     };
     int32_t block = 0;
     if (!JobIfReadBlock(job, row.kind, kept, row.section, &block, rec)) {
@@ -105,9 +106,9 @@ C::BlockResult CCooCoreCrePartData::PriReadNamedBlock(const NamedBlock& row, int
     const int built = read(data, rec);
     ErrRec closeRec;
     const int closed = JobIfLocalCloseData(data, &closeRec);
-    if (!built) return BlockResult::UnitFailed;
+    if (!built) return BlockResult::Stopped;
     if (!closed && !HandleCloseDataError(row.step, row.closeLine, row.closeFailed, rec, &closeRec))
-        return BlockResult::UnitFailed;
+        return BlockResult::Stopped;
     return BlockResult::Read;
 }
 
@@ -161,7 +162,7 @@ int CCooCoreCrePartData::PriSetAVLDt(const PartBuild& b, ErrRec* rec)
         const BlockResult r = PriReadNamedBlock(kAVLBlock, b.job, name, m_avlName, [&](int32_t data, ErrRec* e) {
             return m_avl->SetAVLData(m_traceHandle, a, data, e);
         }, rec);
-        if (r == BlockResult::UnitFailed) return 0;
+        if (r == BlockResult::Stopped) return 0;
     }
     return 1;
 }
@@ -250,7 +251,7 @@ int CCooCoreCrePartData::PriSetPrtNumDt(const PartBuild& b, ErrRec* rec)
         const BlockResult r = PriReadNamedBlock(kPartNumBlock, b.job, name, m_partNumName, [&](int32_t data, ErrRec* e) {
             return m_partNum->SetPartNumData(m_traceHandle, n, data, e);
         }, rec);
-        if (r == BlockResult::UnitFailed) return 0;
+        if (r == BlockResult::Stopped) return 0;
     }
     return 1;
 }
@@ -263,7 +264,7 @@ int CCooCoreCrePartData::PriSetPrtNumOneDt(int32_t job, int16_t part, ErrRec* re
     const BlockResult r = PriReadNamedBlock(kPartNumUpdateBlock, job, name, m_partNumName, [&](int32_t data, ErrRec* e) {
         return m_partNum->SetPartNumData(m_traceHandle, part, data, e);
     }, rec);
-    return r == BlockResult::UnitFailed ? 0 : 1;
+    return r == BlockResult::Stopped ? 0 : 1;
 }
 
 // ---- Stage 4: packages ------------------------------------------------------------------------
@@ -309,5 +310,5 @@ int CCooCoreCrePartData::PriSetPrtPckDt3(int32_t job, int p, const char* name, E
     const BlockResult r = PriReadNamedBlock(kPackageBlock, job, name, m_packageName, [&](int32_t data, ErrRec* e) {
         return m_package->SetPartPackDt(m_traceHandle, data, p, e);
     }, rec);
-    return r == BlockResult::UnitFailed ? 0 : 1;
+    return r == BlockResult::Stopped ? 0 : 1;
 }

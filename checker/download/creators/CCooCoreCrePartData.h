@@ -62,9 +62,11 @@ private:
     friend class CooCreCore<CCooCoreCrePartData>;
     explicit CCooCoreCrePartData(int unitIndex) : CooCreCore(unitIndex) {}
 
-    enum class BlockResult { Read, Skipped, UnitFailed };
+    // Stopped: the unit failed, or the job source is lost; the stage ends.
+    enum class BlockResult { Read, Skipped, Stopped };
     // Reads the block of name, hands its local data to read and closes it.
-    // A fault of the access is reported and the block passed over.
+    // A fault of the access is reported and the block passed over, unless
+    // the job source is lost with it.
     BlockResult PriReadNamedBlock(const NamedBlock& row, int32_t job, const char* name, char* kept,
                                   const std::function<int(int32_t data, ErrRec*)>& read, ErrRec* rec);
 

@@ -20,6 +20,7 @@
 #include "DownloadSteps.h"
 #include "EngineServices.h"
 #include "JobAccess.h"
+#include "KncJobApi.h"
 
 // One filter read of the creator: codes and trace numbers of its faults.
 struct CCooCoreCreSeqData::FilterRead {
@@ -127,17 +128,21 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
         ChkTraceReturn(m_traceHandle, traceId, trace);
         return StepAnswer::Failed;
     };
+    // A stage after which the job source is lost fails too: no later stage
+    // reads or judges what was never read.
+    auto failed = [](int done) { return !done || KncJobSourceLost(); };
     CDuplicateSeqInfo::GetInstance()->Reset();
     int16_t p = 0;
     if (m_order) m_order->GetProgTotalPlaceSeq(&p);
     if (p != 0) {
-        if (!PriOdrTblAddDt(job, side, model, rec)) return fail("CreateSeqData PrgNG2");
-        if (!PriPlaceSeq(job, side, model, rec)) return fail("CreateSeqData PrgNG3");
+        if (failed(PriOdrTblAddDt(job, side, model, rec))) return fail("CreateSeqData PrgNG2");
+        if (failed(PriPlaceSeq(job, side, model, rec))) return fail("CreateSeqData PrgNG3");
     }
     int16_t g = 0, i = 0, s = 0;
-    if (!PriCreateSeqMember(SeqMemberAt(0), job, side, model, &g, rec)) return fail("CreateSeqData PrgNG4");
-    if (!PriCreateSeqMember(SeqMemberAt(1), job, side, model, &i, rec)) return fail("CreateSeqData NG(Inspection)");
-    if (!PriCreateSeqMember(SeqMemberAt(2), job, side, model, &s, rec)) return fail("CreateSeqData NG(SldIsp)");
+    if (failed(PriCreateSeqMember(SeqMemberAt(0), job, side, model, &g, rec))) return fail("CreateSeqData PrgNG4");
+    if (failed(PriCreateSeqMember(SeqMemberAt(1), job, side, model, &i, rec)))
+        return fail("CreateSeqData NG(Inspection)");
+    if (failed(PriCreateSeqMember(SeqMemberAt(2), job, side, model, &s, rec))) return fail("CreateSeqData NG(SldIsp)");
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_index);
     uint32_t kind = 0;
     int32_t paired = 0;
@@ -145,7 +150,7 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
     if (!module->GetProgPairedModuleProduction(&paired, rec)) return fail("CreateSeqData PrgNG15");
     if (!PriSetDupSeqMode(p, g, i, s, rec)) return fail("CreateSeqData PrgNG_DupSeq");
     const int anySeq = p != 0 || g != 0 || i != 0 || s != 0 ? 1 : 0;
-    if (!PriMarkSeq(job, side, model, anySeq, paired, rec)) return fail("PriMarkSeq ERR");
+    if (failed(PriMarkSeq(job, side, model, anySeq, paired, rec))) return fail("PriMarkSeq ERR");
     if (anySeq) {
         if (!PriSetLabelPlaceFlg(rec)) return fail("PriSetLabelPlaceFlg NG");
     } else if (!(kind == 2 && paired == 1)) {
@@ -155,7 +160,7 @@ StepAnswer CCooCoreCreSeqData::CreateSeqData(int16_t traceId, int32_t job, int16
         if (marks) marks->AllSkipExceptMarkIndex(judge);
         if (judge < 0) return StepAnswer::Done;
     }
-    if (!PriMarkGroupSeq(job, side, model, rec)) return fail("PriMarkGroupSeq ERR");
+    if (failed(PriMarkGroupSeq(job, side, model, rec))) return fail("PriMarkGroupSeq ERR");
     ChkTraceReturn(m_traceHandle, traceId, "CreateSeqData PrgOK");
     return StepAnswer::Done;
 }

@@ -98,6 +98,10 @@ struct BmcpRecvRec {
 // side; the module side (client) answers 0 with the OS code, and keeps and
 // clears OS objects that a previous set-up in the process left.
 int BMCP_SetUp(const BmcpSide& side, uint32_t modules, uint32_t linksPerModule, ErrRec* err);
+// Base side: waits, at most ms (not scaled here), until every link has opened
+// its listening socket once; 0 when one could not (its system down follows)
+// or the time ran out. The base tells of its start only after this.
+int BMCP_WaitListening(uint32_t ms);
 // Queues a frame for (module, link): 0x618C when the link is not connected;
 // with completion waits for the write, 0x618D when it failed (the chain is the
 // caller's again then).
