@@ -287,7 +287,8 @@ int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err
     const char* v = nullptr;
     if (rule && rule->open == OpenRule::SimplePath) {
         if (item && Itf()) {
-            const std::string full = S().path + "." + item;
+            std::string& full = S().itemPath;  // kept: no allocation per item
+            full.assign(S().path).append(1, '.').append(item);
             v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
         }
     } else {

@@ -20,6 +20,7 @@ struct State {
     std::string blockName;
     std::string subName;  // host: sub-name of the last JobIfReadBlock
     std::string path;     // remembered section path
+    std::string itemPath;  // host: section path "." item of the last item read
     UxKncHandle openSet = 0;  // host: the open record set
     // Last count (host) or order count (job server).
     int32_t moduleNumber = 0;
