@@ -33,7 +33,7 @@ void JobStore::Add(JobFile file)
             if (s.records.empty()) continue;
             for (const auto& [name, text] : s.records.front().items)
                 if (name.find('.') == std::string::npos)
-                    it->second.simpleItems.try_emplace(at->first + "." + Upper(name), text.c_str());
+                    simple_.Add(b.kind, it->first.name, at->first + "." + Upper(name), text.c_str());
         }
     }
 }
@@ -41,8 +41,59 @@ void JobStore::Add(JobFile file)
 void JobStore::Clear()
 {
     sets_.clear();
+    simple_.Clear();
     blocks_.clear();
     files_.clear();
+}
+
+uint64_t JobStore::SimpleItems::Hash(int kind, std::string_view block, std::string_view path)
+{
+    const uint64_t h = (NoCaseHash{}(block) + static_cast<uint64_t>(kind)) * 0x9E3779B97F4A7C15ull;
+    return (h ^ NoCaseHash{}(path)) * 0xFF51AFD7ED558CCDull;
+}
+
+void JobStore::SimpleItems::Add(int kind, const std::string& block, std::string path, const char* value)
+{
+    if (Find(kind, block, path)) return;  // the first one stays
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    const uint64_t h = Hash(kind, block, path);
+    entries_.push_back(Entry{kind, &block, std::move(path), value});
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
+    slots_[i] = Slot{h, static_cast<uint32_t>(entries_.size())};
+}
+
+void JobStore::SimpleItems::Grow()
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& o : old) {
+        if (!o.entry) continue;
+        size_t i = o.hash & mask;
+        while (slots_[i].entry) i = (i + 1) & mask;
+        slots_[i] = o;
+    }
+}
+
+const char* JobStore::SimpleItems::Find(int kind, std::string_view block, std::string_view path) const
+{
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = Hash(kind, block, path);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask; slots_[i].entry; i = (i + 1) & mask) {
+        if (slots_[i].hash != h) continue;
+        const Entry& e = entries_[slots_[i].entry - 1];
+        if (e.kind == kind && EqualNoCase(*e.block, block) && EqualNoCase(e.path, path)) return e.value;
+    }
+    return nullptr;
+}
+
+void JobStore::SimpleItems::Clear()
+{
+    entries_.clear();
+    slots_.clear();
 }
 
 // The job-access layer opens the board block (kind 8) as "BoardLocation";
@@ -149,10 +200,11 @@ const char* JobStore::Record(Handle h)
 const char* JobStore::ReadSimpleItem(int kind, const char* block, const char* path) const
 {
     if (!block || !path) return nullptr;
-    const BlockEntry* b = FindEntry(kind, block);
-    if (!b) return nullptr;
-    auto it = b->simpleItems.find(std::string_view(path));
-    return it == b->simpleItems.end() ? nullptr : it->second;
+    if (const char* v = simple_.Find(kind, block, path)) return v;
+    // The board block answers to "BoardLocation" when no block has that name.
+    if (kind == 8 && EqualNoCase(block, "BoardLocation") && !blocks_.count(BlockRef{kind, block}))
+        return simple_.Find(kind, "BOARD", path);
+    return nullptr;
 }
 
 }  // namespace zep::host

@@ -71,9 +71,34 @@ private:
     struct BlockEntry {
         const JobBlock* block = nullptr;
         std::unordered_map<std::string, SectionEntry, NoCaseHash, NoCaseEqual> sections;
-        // "SECTION.PATH.ITEM" -> the item of the section's first record, for
-        // every item name without a '.' (ReadSimpleItem splits at the last one).
-        std::unordered_map<std::string, const char*, NoCaseHash, NoCaseEqual> simpleItems;
+    };
+    // The items ReadSimpleItem answers, all blocks in one open-addressing
+    // table: (kind, block, "SECTION.PATH.ITEM") -> the item of the section's
+    // first record, for every item name without a '.' (ReadSimpleItem splits
+    // at the last one). Slots keep the full hash, so that a question the
+    // table cannot answer is mostly settled without reading a key.
+    class SimpleItems {
+    public:
+        void Add(int kind, const std::string& block, std::string path, const char* value);
+        const char* Find(int kind, std::string_view block, std::string_view path) const;
+        void Clear();
+
+    private:
+        struct Entry {
+            int kind;
+            const std::string* block;  // the block's key: upper case, as long as the block
+            std::string path;          // upper case
+            const char* value;
+        };
+        struct Slot {
+            uint64_t hash = 0;
+            uint32_t entry = 0;  // entry index + 1; 0: empty
+        };
+        static uint64_t Hash(int kind, std::string_view block, std::string_view path);
+        void Grow();
+
+        std::vector<Entry> entries_;
+        std::vector<Slot> slots_;  // a power of two, at most half full
     };
     // Blocks by kind and upper-case name, searched with a name of any case.
     struct BlockKey {
@@ -111,6 +136,7 @@ private:
 
     std::vector<std::unique_ptr<JobFile>> files_;
     std::unordered_map<BlockKey, BlockEntry, BlockKeyHash, BlockKeyEqual> blocks_;
+    SimpleItems simple_;
     std::map<Handle, Cursor> sets_;
     Handle next_ = 1;
 };

@@ -22,15 +22,22 @@ constexpr uint64_t FoldUpper8(uint64_t x)
     return x - (lower >> 2);                                  // 0x80 >> 2 == 'a' - 'A'
 }
 
-// Bytes [at, at + n) of s, n <= 8, as a little-endian word (zeros above).
-inline uint64_t Word(std::string_view s, size_t at, size_t n)
+// The eight bytes at p, little-endian.
+inline uint64_t Load8(const char* p)
 {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The last n bytes (1 to 7) of s, ending at s.size(), as a word with zeros
+// above them.
+inline uint64_t Tail(std::string_view s, size_t n)
+{
+    if (s.size() >= 8) return Load8(s.data() + s.size() - 8) >> (8 * (8 - n));
     uint64_t w = 0;
-    if (n == 8) {
-        std::memcpy(&w, s.data() + at, 8);
-        return w;
-    }
-    for (size_t i = 0; i < n; ++i) w |= static_cast<uint64_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    for (size_t i = 0; i < n; ++i)
+        w |= static_cast<uint64_t>(static_cast<unsigned char>(s[s.size() - n + i])) << (8 * i);
     return w;
 }
 
@@ -44,9 +51,14 @@ inline std::string Upper(std::string_view s)
 inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i += 8) {
-        const size_t n = a.size() - i < 8 ? a.size() - i : 8;
-        if (FoldUpper8(Word(a, i, n)) != FoldUpper8(Word(b, i, n))) return false;
+    const size_t whole = a.size() / 8 * 8;
+    for (size_t i = 0; i < whole; i += 8) {
+        const uint64_t x = Load8(a.data() + i), y = Load8(b.data() + i);
+        if (x != y && FoldUpper8(x) != FoldUpper8(y)) return false;
+    }
+    if (const size_t n = a.size() - whole) {
+        const uint64_t x = Tail(a, n), y = Tail(b, n);
+        if (x != y && FoldUpper8(x) != FoldUpper8(y)) return false;
     }
     return true;
 }
@@ -55,14 +67,19 @@ inline bool EqualNoCase(std::string_view a, std::string_view b)
 // are searched with any string_view (no upper-cased copy of the key).
 struct NoCaseHash {
     using is_transparent = void;
+    // Over the bytes with bit 5 set: 'a' and 'A' hash alike (so do a few
+    // other pairs, which only share a hash).
     size_t operator()(std::string_view s) const
     {
+        constexpr uint64_t kCase = 0x2020202020202020ull;
+        auto mix = [](uint64_t h) {
+            h *= 0xFF51AFD7ED558CCDull;
+            return h ^ (h >> 32);
+        };
         uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-        for (size_t i = 0; i < s.size(); i += 8) {
-            const size_t n = s.size() - i < 8 ? s.size() - i : 8;
-            h = (h ^ FoldUpper8(Word(s, i, n))) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
+        const size_t whole = s.size() / 8 * 8;
+        for (size_t i = 0; i < whole; i += 8) h = mix(h ^ (Load8(s.data() + i) | kCase));
+        if (const size_t n = s.size() - whole) h = mix(h ^ (Tail(s, n) | kCase));
         return static_cast<size_t>(h);
     }
 };

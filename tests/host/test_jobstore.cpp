@@ -314,4 +314,6 @@ TEST(StoreBoard, BoardBlockAnswersBothNames)
     }
     EXPECT_EQ(store.Open(9, "BoardLocation", "BOARD.BOARD"), 0);
     EXPECT_EQ(store.Open(8, "Location", "BOARD.BOARD"), 0);
+    for (const char* name : {"BOARD", "boardlocation"}) EXPECT_STREQ(store.ReadSimpleItem(8, name, "BOARD.BOARD.No"), "1");
+    EXPECT_EQ(store.ReadSimpleItem(9, "BoardLocation", "BOARD.BOARD.NO"), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "BUnitProdProg.h"
@@ -504,14 +505,15 @@ const std::vector<ShapeSection>& PartShapeSections()
 
 int PartShapeRowIndex(const char* name)
 {
-    static const std::unordered_map<std::string, int> index = [] {
-        std::unordered_map<std::string, int> m;
+    // Keyed by the rows' own (static) names: a look-up copies nothing.
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
         const auto& rows = PartShapeRows();
         for (size_t i = 0; i < rows.size(); ++i) m.emplace(rows[i].name, static_cast<int>(i));
         return m;
     }();
     if (!name) return -1;
-    auto it = index.find(name);
+    auto it = index.find(std::string_view(name));
     return it == index.end() ? -1 : it->second;
 }
 
