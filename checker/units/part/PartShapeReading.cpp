@@ -111,7 +111,7 @@ int CUnitCorePartShape::PriReadSection(const ShapeSection& s, int32_t data, int1
             int found = 0;
             if (!reader.ReadItemInto(item.name, value.data(), size, &found, r)) return 1;  // reported; section ends
             if (item.dropped) continue;
-            const int row = PartShapeRowIndex(item.name);
+            const int row = item.row;
             if (row < 0) return NoRecords(item.name, r);
             if (pass == 1 && std::strcmp(item.name, "MultiCameraInfo") == 0) std::strcat(value.data(), "\n");
             const int answer = PriRunRow(static_cast<size_t>(row), index, value.data(), pass, r);

@@ -436,9 +436,21 @@ const std::vector<PlaceMarkRow>& PlaceMarkRows()
     return rows;
 }
 
+namespace {
+
+// The sections with each item's rule looked up once.
+std::vector<ShapeSection> WithRows(std::vector<ShapeSection> sections)
+{
+    for (ShapeSection& s : sections)
+        for (ShapeSectionItem& item : s.items) item.row = PartShapeRowIndex(item.name);
+    return sections;
+}
+
+}  // namespace
+
 const std::vector<ShapeSection>& PartShapeSections()
 {
-    static const std::vector<ShapeSection> sections = {
+    static const std::vector<ShapeSection> sections = WithRows({
         {"INFORMATION.BODY", "PriSetInfoBody", 32, 1, 0x5906,
          {{1, "PTPSZBX"}, {2, "PTPSZBY"}, {3, "PTPMNH"}, {4, "PTPFPBC"}, {5, "PTPTLBX"}, {6, "PTPTLBY"},
           {7, "PARTHEIGHTTOL"}, {8, "Protrusion"}}},
@@ -499,7 +511,7 @@ const std::vector<ShapeSection>& PartShapeSections()
           {9, "TvrLightingColor"}, {10, "TvrLightingPattern"}, {11, "TvrChkDir"}, {12, "TvrUseDirErrorParts"},
           {13, "TvrChkDirShutterSpeed"}, {14, "TvrChkDirLightingColor"}, {15, "TvrChkDirLightingPattern"},
           {16, "TvrChkDirPosX"}, {17, "TvrChkDirPosY"}, {18, "TvrChkDirScanAreaX"}, {19, "TvrChkDirScanAreaY"}}},
-    };
+    });
     return sections;
 }
 
