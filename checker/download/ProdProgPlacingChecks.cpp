@@ -1,6 +1,8 @@
 // 2D, pin-check, pair-module and placing checks of the production program.
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CCooCoreProdProg.h"
 #include "CUnitCoreBoardData.h"
@@ -196,16 +198,48 @@ int CCooCoreProdProg::PriCheckPlaceDeviateMarkRange(ErrRec* rec)
     const int16_t total = PartCount(parts);
     int16_t seqs = 0;
     place->GetProgTotalPlaceSeq(&seqs, &e);
+    auto check = [&](int16_t shape, int16_t s) {
+        double x = 0, y = 0;
+        if (!place->GetProgPlacePosX(s, &x, rec) || !place->GetProgPlacePosY(s, &y, rec)) return 0;
+        if (!shapes || !shapes->CheckPlaceDeviateMarkRange(shape, panelX, panelY, pusher, x, y, passedKind, paired, rec)) {
+            Fail("PriCheckPlaceDeviateMarkRange NG2");
+            return 0;
+        }
+        return 1;
+    };
+    // Each part number visits, in order, the placements of its shape. The
+    // first one walks them all and keeps each placement's shape; the others
+    // take the placements of their shape from that, asking again only for
+    // placements whose shape could not be found (the getter traces why).
+    std::map<int16_t, std::vector<int16_t>> byShape;
+    std::vector<int16_t> unknown;
+    bool walked = false;
+    const std::vector<int16_t> none;
     for (int16_t i = 0; i < total; ++i) {
         int16_t shape = -1;
         if (!parts->GetProgPartShapeIdx(i, &shape, &e)) continue;
-        for (int16_t s = 0; s < seqs; ++s) {
+        if (!walked) {
+            for (int16_t s = 0; s < seqs; ++s) {
+                int16_t seqShape = -1;
+                if (!place->GetProgShpIndex(s, &seqShape, &e)) {
+                    unknown.push_back(s);
+                    continue;
+                }
+                byShape[seqShape].push_back(s);
+                if (seqShape == shape && !check(shape, s)) return 0;
+            }
+            walked = true;
+            continue;
+        }
+        auto own = byShape.find(shape);
+        const std::vector<int16_t>& mine = own == byShape.end() ? none : own->second;
+        size_t a = 0, b = 0;
+        while (a < mine.size() || b < unknown.size()) {
+            const bool again = a == mine.size() || (b < unknown.size() && unknown[b] < mine[a]);
+            const int16_t s = again ? unknown[b++] : mine[a++];
             int16_t seqShape = -1;
-            double x = 0, y = 0;
-            if (!place->GetProgShpIndex(s, &seqShape, &e) || seqShape != shape) continue;
-            if (!place->GetProgPlacePosX(s, &x, rec) || !place->GetProgPlacePosY(s, &y, rec)) return 0;
-            if (!shapes || !shapes->CheckPlaceDeviateMarkRange(shape, panelX, panelY, pusher, x, y, passedKind, paired, rec))
-                return Fail("PriCheckPlaceDeviateMarkRange NG2");
+            if (again && (!place->GetProgShpIndex(s, &seqShape, &e) || seqShape != shape)) continue;
+            if (!check(shape, s)) return 0;
         }
     }
     return 1;

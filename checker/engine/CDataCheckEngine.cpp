@@ -193,6 +193,18 @@ uint32_t CDataCheckEngine::SelectJobs(const CheckJobList& list, bool* allSame, b
 
 // ---- Runs -------------------------------------------------------------------------
 
+namespace {
+
+// The host's answers are kept for the length of one run.
+struct KeptAnswers {
+    KeptAnswers() { JobAccessBeginCheck(); }
+    ~KeptAnswers() { JobAccessEndCheck(); }
+    KeptAnswers(const KeptAnswers&) = delete;
+    KeptAnswers& operator=(const KeptAnswers&) = delete;
+};
+
+}  // namespace
+
 void CDataCheckEngine::StartRun()
 {
     m_runErrors = 0;
@@ -230,6 +242,7 @@ int CDataCheckEngine::ModuleLoop(const CheckJobInfo* entries, const int32_t* ind
 
 int CDataCheckEngine::RunLanePair(CheckJobInfo* entries, ErrRec* rec)
 {
+    const KeptAnswers answers;
     ErrClear(rec);
     StartRun();
     if (!entries) return 0;
@@ -249,6 +262,7 @@ int CDataCheckEngine::RunLanePair(CheckJobInfo* entries, ErrRec* rec)
 
 int CDataCheckEngine::RunModuleList(CheckJobInfoEx* request, ErrRec* rec)
 {
+    const KeptAnswers answers;
     ErrClear(rec);
     StartRun();
     if (!request) return 0;
@@ -275,6 +289,7 @@ int CDataCheckEngine::RunModuleList(CheckJobInfoEx* request, ErrRec* rec)
 
 int CDataCheckEngine::RunJobList(CheckJobList* list, ErrRec* rec)
 {
+    const KeptAnswers answers;
     ErrClear(rec);
     StartRun();
     if (!list || (list->Count > 0 && !list->Jobs)) return 0;

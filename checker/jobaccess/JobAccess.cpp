@@ -3,6 +3,7 @@
 #include "JobAccess.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "CUnitControlDataCheck.h"
@@ -48,16 +49,21 @@ bool SeqOrderHasId(SeqOrderKind kind, bool server, int32_t id)
 
 const AccessKindRule* FindAccessKind(JobIfAccessKind kind)
 {
-    for (const AccessKindRule& r : kAccessKinds)
-        if (r.kind == kind) return &r;
-    return nullptr;
+    // The rows by kind, made once from the table.
+    static const auto byKind = [] {
+        std::array<const AccessKindRule*, 16> t{};
+        for (const AccessKindRule& r : kAccessKinds) t.at(static_cast<size_t>(r.kind)) = &r;
+        return t;
+    }();
+    return kind >= 0 && static_cast<size_t>(kind) < byKind.size() ? byKind[static_cast<size_t>(kind)] : nullptr;
 }
 
 const char* FilterItem(Filter f) { return f == Filter::ModuleNumber ? "ModuleNumber" : "ID"; }
 
-bool PassesFilter(Filter f, const char* text, bool server)
+bool PassesFilter(Filter f, const char* text, bool server) { return PassesFilter(f, Decimal(text), server); }
+
+bool PassesFilter(Filter f, int32_t v, bool server)
 {
-    const int32_t v = Decimal(text);
     switch (f) {
     case Filter::None:
         return true;
@@ -233,6 +239,15 @@ void JobAccessReset()
     HostCloseOpenSet();
     S() = State{};
     KncJobForgetLost();
+    ForgetAnswers(false);
+}
+
+void JobAccessBeginCheck() { ForgetAnswers(true); }
+
+void JobAccessEndCheck()
+{
+    S().setKey.clear();
+    ForgetAnswers(false);
 }
 
 int JobAccessSourceKind() { return S().sourceKind; }

@@ -142,6 +142,11 @@ int JobIfLocalMoveRecord(int32_t data, int32_t section, int mode, int32_t flag, 
 int JobIfLocalGetItemValue(int32_t data, int32_t section, const char* item, char* buffer, uint32_t* size,
                            int32_t* type, ErrRec* err, JobIfAccessKind accessKind);
 
+// One check (the engine's run): host answers are kept from the begin to the
+// end, so that the layer does not ask the host the same question twice.
+void JobAccessBeginCheck();
+void JobAccessEndCheck();
+
 // ---- Inspection and reset (tests and library unload) ----------------------
 // Forgets every remembered value and closes an open host record set; the
 // hooks stay.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "JobContext.h"
 #include "BDataCheckIF.h"
@@ -43,6 +44,9 @@ bool OpenSet(int32_t kind, const std::string& block, const std::string& section,
 {
     HostCloseOpenSet();
     S().openSet = Open(kind, block, section, side, model);
+    S().at = -1;
+    S().pastEnd = false;
+    if (S().openSet && AnswersKept()) S().setKey = SetKey(kind, block, section, side, model);
     return S().openSet != 0;
 }
 
@@ -51,25 +55,76 @@ bool Next(UxKncHandle h) { return Itf() && Itf()->RecNext(h) != 0; }
 int Count(UxKncHandle h) { return Itf() ? Itf()->RecCount(h) : 0; }
 const char* Value(UxKncHandle h, const char* item) { return Itf() && item ? Itf()->RecGetValue(h, item) : nullptr; }
 
+// Moves of the open set, keeping the record its cursor is on.
+bool SetFirst()
+{
+    S().pastEnd = false;
+    const bool on = First(S().openSet);
+    S().at = on ? 0 : -1;
+    return on;
+}
+
+bool SetNext()
+{
+    S().pastEnd = false;
+    const bool on = Next(S().openSet);
+    S().at = on && S().at >= 0 ? S().at + 1 : -1;
+    return on;
+}
+
+// Puts the open set's cursor on record `to`, moving forward from where it
+// is when it can; false when the host has no such record.
+bool SetGoTo(int32_t to)
+{
+    if (S().at == to && !S().pastEnd) return true;
+    if (S().at < 0 || S().at > to || S().pastEnd) {
+        if (!SetFirst()) return false;
+    }
+    while (S().at < to)
+        if (!SetNext()) return false;
+    return true;
+}
+
 // Counts the records of a section whose item passes the test. The set is
 // positioned on its first record by the open; an empty set counts 0.
+// With column, the item of each record read is kept in it; a column that
+// holds every record answers without asking the host.
 template <typename Test>
 int CountRecords(int32_t kind, const std::string& block, const std::string& path, const char* item, Test test,
-                 int32_t* out, ErrRec* err)
+                 int32_t* out, ErrRec* err, FilterColumn* column = nullptr)
 {
+    // A test of the text, or of the text read as a decimal number (which a
+    // column can answer).
+    constexpr bool kOnText = std::is_invocable_v<Test, const char*>;
+    auto passes = [&](const char* v) {
+        if constexpr (kOnText) return test(v);
+        else return test(static_cast<int32_t>(std::strtol(v, nullptr, 10)));
+    };
+    int32_t n = 0;
+    if constexpr (!kOnText) {
+        if (column && column->complete) {
+            for (size_t i = 0; i < column->values.size(); ++i) {
+                if (!column->present[i]) return Fail(err, JOBIF_ST_NO_ITEM);
+                if (test(column->values[i])) ++n;
+            }
+            *out = n;
+            return 1;
+        }
+    }
     const UxKncHandle h = Open(kind, block, path);
     if (!h) return Fail(err, JOBIF_ST_NO_SECTION);
     const int total = Count(h);
-    int32_t n = 0;
     for (int i = 0; i < total; ++i) {
         const char* v = Value(h, item);
+        if (column) column->Put(static_cast<size_t>(i), v);
         if (!v) {
             Itf()->RecClose(h);
             return Fail(err, JOBIF_ST_NO_ITEM);
         }
-        if (test(v)) ++n;
+        if (passes(v)) ++n;
         if (i + 1 < total && !Next(h)) break;
     }
+    if (column && column->values.size() == static_cast<size_t>(total < 0 ? 0 : total)) column->complete = true;
     Itf()->RecClose(h);
     *out = n;
     return 1;
@@ -103,21 +158,46 @@ void DownloadJob(int16_t& side, std::string& model)
     model = c.ModelName;
 }
 
-int FilteredMove(UxKncHandle h, int mode, Filter filter, ErrRec* err)
+// Moves to the first or next record that passes the filter. With the set's
+// filter items kept, the records already known are judged without asking
+// the host, and the cursor is moved only onto the record the move ends on.
+int FilteredMove(int mode, Filter filter, ErrRec* err)
 {
     const char* item = FilterItem(filter);
-    if (mode == JOBIF_MOVE_FIRST) {
-        if (!First(h)) return Fail(err, JOBIF_ST_NO_RECORD);
-    } else if (mode == JOBIF_MOVE_NEXT) {
-        if (!Next(h)) return Fail(err, JOBIF_ST_NO_NEXT);
-    } else {
-        return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    if (mode != JOBIF_MOVE_FIRST && mode != JOBIF_MOVE_NEXT) return Fail(err, JOBIF_ST_BAD_ARGUMENT);
+    const uint32_t none = mode == JOBIF_MOVE_FIRST ? JOBIF_ST_NO_RECORD : JOBIF_ST_NO_NEXT;
+    FilterColumn* column = S().setKey.empty() ? nullptr : ColumnOf(S().setKey, item);
+    if (!column || (mode == JOBIF_MOVE_NEXT && S().at < 0 && !S().pastEnd)) {
+        if (mode == JOBIF_MOVE_FIRST ? !SetFirst() : !SetNext()) return Fail(err, none);
+        for (;;) {
+            const char* v = Value(S().openSet, item);
+            if (!v) return Fail(err, JOBIF_ST_NO_RECORD);
+            if (PassesFilter(filter, v, false)) return 1;
+            if (!SetNext()) return Fail(err, none);
+        }
     }
-    for (;;) {
-        const char* v = Value(h, item);
+    if (mode == JOBIF_MOVE_NEXT && S().pastEnd) return Fail(err, none);
+    for (int32_t at = mode == JOBIF_MOVE_FIRST ? 0 : S().at + 1;; ++at) {
+        const size_t k = static_cast<size_t>(at);
+        if (k < column->values.size()) {
+            const bool present = column->present[k] != 0;
+            if (present && !PassesFilter(filter, column->values[k], false)) continue;
+            if (!SetGoTo(at)) return Fail(err, none);
+            return present ? 1 : Fail(err, JOBIF_ST_NO_RECORD);
+        }
+        if (column->complete) {
+            S().pastEnd = true;
+            return Fail(err, none);
+        }
+        // Not known yet: the host answers, and the answer is kept.
+        if (!SetGoTo(at)) {
+            if (S().at < 0 && column->values.size() == k) column->complete = true;
+            return Fail(err, none);
+        }
+        const char* v = Value(S().openSet, item);
+        column->Put(k, v);
         if (!v) return Fail(err, JOBIF_ST_NO_RECORD);
         if (PassesFilter(filter, v, false)) return 1;
-        if (!Next(h)) return Fail(err, mode == JOBIF_MOVE_FIRST ? JOBIF_ST_NO_RECORD : JOBIF_ST_NO_NEXT);
     }
 }
 
@@ -127,6 +207,9 @@ bool HostCloseOpenSet()
 {
     const UxKncHandle h = S().openSet;
     S().openSet = 0;
+    S().setKey.clear();
+    S().at = -1;
+    S().pastEnd = false;
     if (!h || !Itf()) return true;
     return Itf()->RecClose(h) != 0;
 }
@@ -147,7 +230,7 @@ int HostCountBlockFilter(int32_t kind, const char* blockName, const char* path, 
     if (path && std::strstr(path, "MARK")) {
         if (!OpenSet(kind, Text(blockName), path)) return Fail(err, JOBIF_ST_NO_SECTION);
         n = Count(S().openSet);
-        First(S().openSet);
+        SetFirst();
     } else {
         Remember(kind, blockName, path);
         S().moduleNumber = static_cast<int32_t>(std::strtol(value ? value : "", nullptr, 10));
@@ -185,10 +268,10 @@ int HostCountRefListId(const JobIfRefListParam* p, ErrRec* err)
     int32_t n = 0;
     if (p->listKind == 7) {
         const auto& hook = GetJobAccessHooks().placeOrderHasId;
-        auto inOrder = [&](const char* v) {
-            return hook && hook(S().jobArea, static_cast<int32_t>(std::strtol(v, nullptr, 10)));
-        };
-        if (!CountRecords(p->kind2, Text(p->block2), Text(p->path2), "ID", inOrder, &n, err)) return 0;
+        auto inOrder = [&](int32_t id) { return hook && hook(S().jobArea, id); };
+        const std::string block = Text(p->block2), path = Text(p->path2);
+        FilterColumn* column = AnswersKept() ? ColumnOf(SetKey(p->kind2, block, path, 0, ""), "ID") : nullptr;
+        if (!CountRecords(p->kind2, block, path, "ID", inOrder, &n, err, column)) return 0;
     } else {
         // The feeder unit reads the paired module through this layer (access
         // kind 8) while it builds the table.
@@ -260,21 +343,22 @@ int HostCloseSection(ErrRec* err, JobIfAccessKind accessKind)
 int HostMoveRecord(int mode, ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
-    const UxKncHandle h = S().openSet;
-    if (rule && rule->filter != Filter::None) return FilteredMove(h, mode, rule->filter, err);
+    if (rule && rule->filter != Filter::None) return FilteredMove(mode, rule->filter, err);
     switch (mode) {
     case JOBIF_MOVE_FIRST:
-        return First(h) ? 1 : Fail(err, JOBIF_ST_NO_RECORD);
+        return SetFirst() ? 1 : Fail(err, JOBIF_ST_NO_RECORD);
     case JOBIF_MOVE_LAST: {
         // The host answers the number of records; walk to the last one.
-        const int n = Count(h);
-        if (n <= 0 || !First(h)) return Fail(err, JOBIF_ST_NO_RECORD);
+        const int n = Count(S().openSet);
+        if (n <= 0 || !SetFirst()) return Fail(err, JOBIF_ST_NO_RECORD);
         for (int i = 1; i < n; ++i)
-            if (!Next(h)) return Fail(err, JOBIF_ST_NO_RECORD);
+            if (!SetNext()) return Fail(err, JOBIF_ST_NO_RECORD);
         return 1;
     }
     case JOBIF_MOVE_NEXT:
-        return Next(h) ? 1 : Fail(err, JOBIF_ST_NO_NEXT);
+        // A filtered move that ended on kept answers is past the last record.
+        if (S().pastEnd) return Fail(err, JOBIF_ST_NO_NEXT);
+        return SetNext() ? 1 : Fail(err, JOBIF_ST_NO_NEXT);
     default:
         return Fail(err, JOBIF_ST_BAD_ARGUMENT);
     }
@@ -287,10 +371,11 @@ int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err
     const char* v = nullptr;
     if (rule && rule->open == OpenRule::SimplePath) {
         if (item && Itf()) {
-            const std::string full = S().path + "." + item;
+            std::string& full = S().itemPath;  // kept: no allocation per item
+            full.assign(S().path).append(1, '.').append(item);
             v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
         }
-    } else {
+    } else if (!S().pastEnd) {
         v = Value(S().openSet, item);
     }
     if (!v) return Fail(err, JOBIF_ST_NO_ITEM);

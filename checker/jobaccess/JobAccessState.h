@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAnswers.h"
 #include "JobAccess.h"
 #include "ZEPChk0480.h"
 
@@ -20,7 +21,14 @@ struct State {
     std::string blockName;
     std::string subName;  // host: sub-name of the last JobIfReadBlock
     std::string path;     // remembered section path
+    std::string itemPath;  // host: section path "." item of the last item read
     UxKncHandle openSet = 0;  // host: the open record set
+    // Host: the kept answers of the open set (empty: none kept), the record
+    // its cursor is on (-1: not known), and whether a move ended on kept
+    // answers without moving the cursor past the last record.
+    std::string setKey;
+    int32_t at = -1;
+    bool pastEnd = false;
     // Last count (host) or order count (job server).
     int32_t moduleNumber = 0;
     int32_t count = 0;
@@ -53,6 +61,7 @@ const AccessKindRule* FindAccessKind(JobIfAccessKind kind);
 const char* FilterItem(Filter f);
 // Whether an item text passes the filter (the text read as a decimal number).
 bool PassesFilter(Filter f, const char* text, bool server);
+bool PassesFilter(Filter f, int32_t value, bool server);
 
 // Sets status st (with JOBIF_ERR_BASE) and answers 0.
 int Fail(ErrRec* err, uint32_t st);

@@ -1,10 +1,13 @@
 #include "StrCmpNoCase.h"
 
-#include <cctype>
-
 namespace {
 
-int Up(char c) { return std::toupper(static_cast<unsigned char>(c)); }
+// ASCII upper case of a byte (as toupper in the "C" locale, without its call).
+inline int Up(char c)
+{
+    const int u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+}
 
 }  // namespace
 

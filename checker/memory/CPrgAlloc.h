@@ -2,8 +2,16 @@
 // arrays of the job downloaded into it. The area keeps the blocks it handed
 // out, so deleting or re-creating its pool before a download frees the
 // records of the previous job.
+//
+// Blocks are carved in order from chunks that the area keeps from one pool to
+// the next: each download's records reuse the memory of the download before
+// (no fresh pages to fault in, nothing given back to the system and asked for
+// again). A block given back alone stays taken until the pool is deleted.
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "BAlloc.h"
 #include "DRamInstance.h"
@@ -36,7 +44,16 @@ private:
     explicit CPrgAlloc(int unitIndex);
     void FreeAllBlocks();
 
+    struct Chunk {
+        std::unique_ptr<std::byte[]> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    static constexpr size_t kChunkSize = 1 << 20;
+
     int m_unitIndex;
     uint32_t m_generation = 0;
     std::unordered_set<void*> m_blocks;
+    std::vector<Chunk> m_chunks;
+    size_t m_chunk = 0;  // the first chunk that may have room
 };

@@ -160,35 +160,35 @@ std::string ShortPlace(const char* place)
 
 }  // namespace
 
-void ChkTrace(const char* text) { Line(T(text)); }
-void ChkTraceText(const char* text, int) { Line(T(text)); }
-void ChkTraceStart(int, int, const char* name) { Line(T(name) + "  Start"); }
-void ChkTraceReturn(int, int, const char* text) { Line(T(text) + "  Return"); }
-void ChkTraceInt(const char* text, int32_t v) { Line(T(text) + I(v)); }
-void ChkTrace2Int(const char* text, int32_t a, int32_t b) { Line(T(text) + I(a) + "  " + I(b)); }
+void ChkTrace(const char* text) { if (On()) Line(T(text)); }
+void ChkTraceText(const char* text, int) { if (On()) Line(T(text)); }
+void ChkTraceStart(int, int, const char* name) { if (On()) Line(T(name) + "  Start"); }
+void ChkTraceReturn(int, int, const char* text) { if (On()) Line(T(text) + "  Return"); }
+void ChkTraceInt(const char* text, int32_t v) { if (On()) Line(T(text) + I(v)); }
+void ChkTrace2Int(const char* text, int32_t a, int32_t b) { if (On()) Line(T(text) + I(a) + "  " + I(b)); }
 void ChkTrace3Int(const char* text, int32_t a, int32_t b, int32_t c)
 {
-    Line(T(text) + I(a) + "  " + I(b) + "\n" + I(c));
+    if (On()) Line(T(text) + I(a) + "  " + I(b) + "\n" + I(c));
 }
 void ChkTrace4Int(const char* text, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    Line(T(text) + I(a) + "  " + I(b) + "\n" + I(c) + "\n" + I(d));
+    if (On()) Line(T(text) + I(a) + "  " + I(b) + "\n" + I(c) + "\n" + I(d));
 }
-void ChkTraceUInt(const char* text, uint32_t v) { Line(T(text) + U(v)); }
-void ChkTrace2UInt(const char* text, uint32_t a, uint32_t b) { Line(T(text) + U(a) + "  " + U(b)); }
+void ChkTraceUInt(const char* text, uint32_t v) { if (On()) Line(T(text) + U(v)); }
+void ChkTrace2UInt(const char* text, uint32_t a, uint32_t b) { if (On()) Line(T(text) + U(a) + "  " + U(b)); }
 void ChkTrace3UInt(const char* text, uint32_t a, uint32_t b, uint32_t c)
 {
-    Line(T(text) + U(a) + "  " + U(b) + "  " + U(c));
+    if (On()) Line(T(text) + U(a) + "  " + U(b) + "  " + U(c));
 }
-void ChkTraceDouble(const char* text, double v) { Line(T(text) + D(v)); }
-void ChkTrace2Double(const char* text, double a, double b) { Line(T(text) + D(a) + "  " + D(b)); }
+void ChkTraceDouble(const char* text, double v) { if (On()) Line(T(text) + D(v)); }
+void ChkTrace2Double(const char* text, double a, double b) { if (On()) Line(T(text) + D(a) + "  " + D(b)); }
 void ChkTrace3Double(const char* text, double a, double b, double c)
 {
-    Line(T(text) + D(a) + "  " + D(b) + "\n" + D(c));
+    if (On()) Line(T(text) + D(a) + "  " + D(b) + "\n" + D(c));
 }
 void ChkTrace4Double(const char* text, double a, double b, double c, double d)
 {
-    Line(T(text) + D(a) + "  " + D(b) + "\n" + D(c) + "\n" + D(d));
+    if (On()) Line(T(text) + D(a) + "  " + D(b) + "\n" + D(c) + "\n" + D(d));
 }
 void ChkTraceIdInt(int, int32_t v) { ChkTraceInt("", v); }
 void ChkTraceIdDouble(int, double v) { ChkTraceDouble("", v); }

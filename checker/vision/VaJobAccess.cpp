@@ -18,6 +18,7 @@ struct VaJobState {
     std::string blockName;
     std::string subName;
     std::string slots[VAJOB_SECTION_SLOTS];
+    std::string itemPath;  // host: slot path "." item, kept from item to item
 };
 
 VaHostItemReader g_hostReader = nullptr;
@@ -103,7 +104,9 @@ int VaJobLocalGetItemValue(int32_t dataKey, int32_t section, const char* item, c
     if (dataKey == 0 || section == 0) return 1;
     if (Server()) return KncJobLocalGetItemValue(dataKey, section, item, buffer, size, type, rec);
     if (prefixFlag != 1 || !SlotOk(slot) || !size) return 1;
-    const std::string path = Cut((S().slots[slot] + "." + (item ? item : "")).c_str(), kPathMax);
+    std::string& path = S().itemPath;
+    path.assign(S().slots[slot]).append(1, '.').append(item ? item : "");
+    if (path.size() > kPathMax) path.resize(kPathMax);
     const char* text = (g_hostReader ? g_hostReader : &ReadHostSimpleItem)(S().kind, S().blockName.c_str(),
                                                                            path.c_str());
     if (!text) {

@@ -510,6 +510,42 @@ TEST_F(ProdProgChecks, PinCheckModeOfEveryListMemberOnAHeadTwelve)
     EXPECT_EQ("PC", found[2].params[1]);
 }
 
+// The place-deviate mark range: each part number in turn, over the placements
+// of its shape in their order (a shape shared by two part numbers is checked
+// for each of them).
+TEST_F(ProdProgChecks, PlaceDeviateMarkRangeWalksEachPartsPlacementsInOrder)
+{
+    Build({});
+    partfill::SetShapes({{.ShapeName = "SA", .Length = 2.0, .Width = 1.0},
+                         {.ShapeName = "SB", .Length = 2.0, .Width = 1.0}});
+    partfill::SetPartNums({{.PartNum = "PA", .ShapeName = "SA", .ShapeIndex = 0},
+                           {.PartNum = "PB", .ShapeName = "SB", .ShapeIndex = 1},
+                           {.PartNum = "PC", .ShapeName = "SA", .ShapeIndex = 0}});
+    for (int16_t i = 0; i < 2; ++i) {
+        Shape(i).CheckPlacingDeviations = 1;
+        Shape(i).PlaceDeviateMarkCnt = 1;
+        Shape(i).PlaceDeviateMarkPosX[0] = -10.0;  // left of the panel from every placement
+        Shape(i).PlaceDeviateMarkPosY[0] = 1.0;
+    }
+    auto placed = [](double x, int16_t shape) {
+        PlaceSeqTestRec s = Placed("P", x);
+        s.ShpIdx = shape;
+        return s;
+    };
+    CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest(
+        {placed(1, 1), placed(2, 0), placed(3, -1), placed(4, 0), placed(5, 1), placed(6, 0)});
+    EXPECT_EQ(1, core->PriCheckPlaceDeviateMarkRange(&rec));
+    std::vector<std::string> visits;
+    for (const Finding& f : found) {
+        ASSERT_EQ(0x59F6u, f.code);
+        visits.push_back(f.params[0] + " " + f.params[3]);
+    }
+    EXPECT_EQ((std::vector<std::string>{"SA -7.999mm", "SA -5.999mm", "SA -3.999mm",   // PA
+                                        "SB -8.999mm", "SB -4.999mm",                  // PB
+                                        "SA -7.999mm", "SA -5.999mm", "SA -3.999mm"}),  // PC
+              visits);
+}
+
 // The shape steps reach the part-shape unit's own checks and report through them.
 TEST_F(ProdProgChecks, ShapeStepsRunThePartShapeChecks)
 {

@@ -271,6 +271,59 @@ TEST_F(JobAccessHost, PlacementsPassThroughTheOrderTable)
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_RECORD, end);
 }
 
+// Within one check the layer asks the host for the filter item of a record
+// once: the same view walked or counted again answers the same with fewer
+// record calls. Outside a check every walk asks again.
+TEST_F(JobAccessHost, WithinACheckTheFilterItemsAreAskedOnce)
+{
+    GetJobAccessHooks().placeOrderHasId = [](int, int32_t id) { return id == 2 || id == 4; };
+    struct View {
+        const char* name;
+        std::function<void()> read;
+    };
+    const View views[] = {
+        {"glue order of module 2",
+         [&] {
+             EXPECT_EQ(1, Count("COORDINATE.TOP.ZX.GLUE", "ModuleNumber", "2"));
+             ASSERT_EQ(1, Open("GLUE", JOBIF_ACCESS_GLUE_MODULE));
+             uint32_t end = 0;
+             EXPECT_EQ(Values{"12"}, Walk(-1, -1, JOBIF_ACCESS_GLUE_MODULE, "ID", &end));
+             EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_NEXT, end);
+             // Past the last passing record: no item, and no next record either way.
+             EXPECT_EQ("status " + std::to_string(JOBIF_ST_NO_ITEM), Item(-1, -1, "ID", JOBIF_ACCESS_GLUE_MODULE));
+             EXPECT_EQ(0, JobIfLocalMoveRecord(-1, -1, JOBIF_MOVE_NEXT, 1, &err, JOBIF_ACCESS_RECORDS));
+             EXPECT_EQ(JOBIF_ST_NO_NEXT, JobIfStatus(&err));
+             EXPECT_EQ(1, Close(JOBIF_ACCESS_GLUE_MODULE));
+         }},
+        {"placements in the order table",
+         [&] {
+             EXPECT_EQ(2, RefList("COORDINATE.TOP.PLACEMENT", 7));
+             ASSERT_EQ(1, Open("PLACEMENT", JOBIF_ACCESS_PLACE_ORDER));
+             EXPECT_EQ((Values{"2", "4"}), Walk(-1, -1, JOBIF_ACCESS_PLACE_ORDER, "ID"));
+             EXPECT_EQ(1, Close(JOBIF_ACCESS_PLACE_ORDER));
+         }},
+    };
+    for (const View& v : views) {
+        for (const bool inCheck : {false, true}) {
+            SCOPED_TRACE(std::string(v.name) + (inCheck ? ", in a check" : ""));
+            if (inCheck) JobAccessBeginCheck();
+            int calls[2] = {};
+            for (int& c : calls) {
+                testhost::Clear();
+                v.read();
+                EXPECT_EQ(1, JobIfFreeFilterId(job, -1, &err, 7));
+                c = testhost::RecordCalls();
+            }
+            if (inCheck) JobAccessEndCheck();
+            EXPECT_EQ(0u, store.OpenSetCount());
+            if (inCheck)
+                EXPECT_LT(calls[1], calls[0]);
+            else
+                EXPECT_EQ(calls[1], calls[0]);
+        }
+    }
+}
+
 TEST_F(JobAccessHost, PlacementPathIsExtendedByTheName)
 {
     struct Case {

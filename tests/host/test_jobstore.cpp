@@ -7,6 +7,7 @@
 
 #include "HostFunctions.h"
 #include "JobStore.h"
+#include "Text.h"
 #include "ZEPChk0480.h"
 
 using namespace zep::host;
@@ -157,6 +158,30 @@ TEST_F(Store, RecordTextListsTheCurrentRecord)
     EXPECT_EQ(store_.Record(h), nullptr);
 }
 
+// Names are compared eight bytes at a time: every byte value, at every place
+// of a word and in a tail, folds as the byte-wise ASCII rule does.
+TEST(StoreNames, WordFoldingMatchesByteFolding)
+{
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 21u}) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int c = 0; c < 256; ++c) {
+                std::string name(length, 'k');
+                name[at] = static_cast<char>(c);
+                const std::string upper = Upper(name);
+                EXPECT_EQ(upper[at], c >= 'a' && c <= 'z' ? c - 32 : static_cast<char>(c));
+                EXPECT_TRUE(EqualNoCase(name, upper)) << length << " " << at << " " << c;
+                EXPECT_EQ(NoCaseHash{}(name), NoCaseHash{}(upper)) << length << " " << at << " " << c;
+                std::string other = upper;
+                other[at] = static_cast<char>(c == 'K' || c == 'k' ? 'L' : 'K');
+                if (FoldUpper(static_cast<char>(c)) != FoldUpper(other[at])) {
+                    EXPECT_FALSE(EqualNoCase(name, other)) << length << " " << at << " " << c;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(EqualNoCase("ab", "abc"));
+}
+
 // ---- The host function table over the store ----------------------------------
 
 class HostTable : public Store {
@@ -289,4 +314,6 @@ TEST(StoreBoard, BoardBlockAnswersBothNames)
     }
     EXPECT_EQ(store.Open(9, "BoardLocation", "BOARD.BOARD"), 0);
     EXPECT_EQ(store.Open(8, "Location", "BOARD.BOARD"), 0);
+    for (const char* name : {"BOARD", "boardlocation"}) EXPECT_STREQ(store.ReadSimpleItem(8, name, "BOARD.BOARD.No"), "1");
+    EXPECT_EQ(store.ReadSimpleItem(9, "BoardLocation", "BOARD.BOARD.NO"), nullptr);
 }

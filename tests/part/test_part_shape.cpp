@@ -813,7 +813,8 @@ TEST(PartShapeRows, EveryReadItemHasOneRowAndEveryRowIsRead)
     for (const ShapeSection& s : PartShapeSections())
         for (const ShapeSectionItem& item : s.items)
             if (!item.dropped) {
-                EXPECT_GE(PartShapeRowIndex(item.name), 0) << item.name;
+                EXPECT_GE(item.row, 0) << item.name;
+                EXPECT_EQ(PartShapeRowIndex(item.name), item.row) << item.name;
                 ++reads[item.name];
             }
     for (const PartShapeRow& row : PartShapeRows()) {

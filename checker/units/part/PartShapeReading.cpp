@@ -3,6 +3,7 @@
 // machine-process combination and the data of the place-deviate marks.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,14 +102,16 @@ int CUnitCorePartShape::PriReadSection(const ShapeSection& s, int32_t data, int1
         o.readerName = s.reader;
         o.bufferSize = s.buffer;
         ItemTableReader reader(*this, data, section, o);
-        std::vector<char> value;
+        uint32_t largest = s.buffer;
+        for (const ShapeSectionItem& item : s.items) largest = std::max(largest, item.buffer);
+        std::vector<char> value(largest + 2, '\0');
         for (const ShapeSectionItem& item : s.items) {
             const uint32_t size = item.buffer ? item.buffer : s.buffer;
-            value.assign(size + 2, '\0');
+            value[size] = value[size + 1] = '\0';  // the read clears the rest
             int found = 0;
             if (!reader.ReadItemInto(item.name, value.data(), size, &found, r)) return 1;  // reported; section ends
             if (item.dropped) continue;
-            const int row = PartShapeRowIndex(item.name);
+            const int row = item.row;
             if (row < 0) return NoRecords(item.name, r);
             if (pass == 1 && std::strcmp(item.name, "MultiCameraInfo") == 0) std::strcat(value.data(), "\n");
             const int answer = PriRunRow(static_cast<size_t>(row), index, value.data(), pass, r);

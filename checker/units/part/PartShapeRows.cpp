@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "BUnitProdProg.h"
@@ -435,9 +436,21 @@ const std::vector<PlaceMarkRow>& PlaceMarkRows()
     return rows;
 }
 
+namespace {
+
+// The sections with each item's rule looked up once.
+std::vector<ShapeSection> WithRows(std::vector<ShapeSection> sections)
+{
+    for (ShapeSection& s : sections)
+        for (ShapeSectionItem& item : s.items) item.row = PartShapeRowIndex(item.name);
+    return sections;
+}
+
+}  // namespace
+
 const std::vector<ShapeSection>& PartShapeSections()
 {
-    static const std::vector<ShapeSection> sections = {
+    static const std::vector<ShapeSection> sections = WithRows({
         {"INFORMATION.BODY", "PriSetInfoBody", 32, 1, 0x5906,
          {{1, "PTPSZBX"}, {2, "PTPSZBY"}, {3, "PTPMNH"}, {4, "PTPFPBC"}, {5, "PTPTLBX"}, {6, "PTPTLBY"},
           {7, "PARTHEIGHTTOL"}, {8, "Protrusion"}}},
@@ -498,20 +511,21 @@ const std::vector<ShapeSection>& PartShapeSections()
           {9, "TvrLightingColor"}, {10, "TvrLightingPattern"}, {11, "TvrChkDir"}, {12, "TvrUseDirErrorParts"},
           {13, "TvrChkDirShutterSpeed"}, {14, "TvrChkDirLightingColor"}, {15, "TvrChkDirLightingPattern"},
           {16, "TvrChkDirPosX"}, {17, "TvrChkDirPosY"}, {18, "TvrChkDirScanAreaX"}, {19, "TvrChkDirScanAreaY"}}},
-    };
+    });
     return sections;
 }
 
 int PartShapeRowIndex(const char* name)
 {
-    static const std::unordered_map<std::string, int> index = [] {
-        std::unordered_map<std::string, int> m;
+    // Keyed by the rows' own (static) names: a look-up copies nothing.
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
         const auto& rows = PartShapeRows();
         for (size_t i = 0; i < rows.size(); ++i) m.emplace(rows[i].name, static_cast<int>(i));
         return m;
     }();
     if (!name) return -1;
-    auto it = index.find(name);
+    auto it = index.find(std::string_view(name));
     return it == index.end() ? -1 : it->second;
 }
 

@@ -97,6 +97,7 @@ struct ShapeSectionItem {
     uint32_t buffer = 0;
     bool dropped = false;        // read, not kept
     bool ignoreResult = false;   // the rule's answer does not end the section
+    int row = -1;                // its rule in PartShapeRows(), found once; -1: none
 };
 
 struct ShapeSection {

@@ -53,6 +53,7 @@ int T::ClearInsideData(int16_t)
     m_count = 0;
     m_headA = m_headB = 0;
     m_order = Order::Feeder;
+    m_sortedIds.clear();
     return 1;
 }
 
@@ -143,6 +144,9 @@ void T::PriSort(bool bySeqId)
             return static_cast<uint16_t>(a.InsertOrder) < static_cast<uint16_t>(b.InsertOrder);
         });
     m_order = bySeqId ? Order::SeqId : Order::Insert;
+    m_sortedIds.clear();
+    if (bySeqId)
+        for (int i = 0; i < m_count; ++i) m_sortedIds.push_back(r[i].SeqId);
 }
 
 int T::SortBySeqId(int16_t traceId)
@@ -162,6 +166,10 @@ int T::PriSearch(int32_t seqId) const
     const PlaceOrderRec* r = m_records.Data();
     const int c = r ? m_count : 0;
     if (c == 0) return -1;
+    if (m_order == Order::SeqId && m_sortedIds.size() == static_cast<size_t>(c)) {
+        const auto it = std::lower_bound(m_sortedIds.begin(), m_sortedIds.end(), seqId);
+        return it != m_sortedIds.end() && *it == seqId ? static_cast<int>(it - m_sortedIds.begin()) : -1;
+    }
     int lo = 0, hi = c - 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;

@@ -3,6 +3,7 @@
 // then filled with the order items of the module's placement lines and left
 // in insert order; sorted by sequence id again for the id search.
 #pragma once
+#include <vector>
 #include <cstdint>
 
 #include "PlaceSeqRec.h"
@@ -80,4 +81,7 @@ private:
     int16_t m_headA = 0;
     int16_t m_headB = 0;
     Order m_order = Order::Feeder;
+    // The ids in their order while the table is in id order: the search
+    // reads them side by side.
+    std::vector<int32_t> m_sortedIds;
 };
