@@ -5,7 +5,9 @@
 
 #include "BaseStepCode.h"
 #include "CVzbThreadMng.h"
+#include "KdmClient.h"
 #include "ModuleIdRegister.h"
+#include "cVzbModuleIniAccess.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
 #include "win/Win.h"
@@ -41,6 +43,7 @@ CVzbZepModule::~CVzbZepModule()
         BMCP_CloseSockets();
         delete list;
     }
+    kdm::CloseLog();
     g_instance = nullptr;
 }
 
@@ -48,6 +51,11 @@ CVzbZepModule* CVzbZepModule::GetInstance() { return g_instance; }
 
 int CVzbZepModule::Start(ErrRec* rec)
 {
+    // The job-data client's lines go to the log of the install tree while
+    // the module side runs.
+    cVzbModuleIniAccess ini;
+    ErrRec noIni;
+    if (ini.Init(&noIni)) kdm::OpenLog(win::MapPath(ini.InstallFolder() + "\\" + kdm::kLogFile));
     UseModuleIoArea();
     SetModuleIdRegister(1, 1);
     CommStartupOnce(rec);
