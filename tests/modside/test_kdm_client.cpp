@@ -475,6 +475,52 @@ TEST_F(KdmLocalDataTest, MovesThroughThreeRecords)
     CloseAll(data, {sec});
 }
 
+// Each open section keeps its place and its column names between calls:
+// moves by any count either way, two sections moved in turn, a section closed
+// and opened again (back on its first record) and a name two columns share
+// in other cases (the first is read) all read the record the position names.
+TEST_F(KdmLocalDataTest, ReadsFollowThePositionAcrossMovesAndSections)
+{
+    Bytes body = Column("ID");
+    Add(body, Column("V"));
+    Add(body, Column("id"));
+    for (int i = 1; i <= 20; ++i) {
+        Add(body, Value(std::to_string(i)));
+        Add(body, Value("v" + std::to_string(i)));
+        Add(body, Value("x" + std::to_string(i)));
+        body.push_back(0x4F);
+    }
+    Bytes nc = Section(0, 2, "A", body);
+    Add(nc, Table("B", 5));
+    const int32_t data = Create(nc);
+    int32_t a = OpenSection(data, "A");
+    const int32_t b = OpenSection(data, "B");
+    const struct {
+        bool onB;
+        int method, count, status;
+        const char* id;  // the record's ID after the move
+    } steps[] = {
+        {false, 1, 1, 0, "1"},   {false, 3, 1, 0, "2"},    {false, 3, 5, 0, "7"},   {true, 1, 1, 0, "1"},
+        {false, 4, 3, 0, "4"},   {true, 3, 2, 0, "3"},     {false, 3, 0, 0, "5"},   {false, 2, 1, 0, "20"},
+        {true, 3, 9, 205, "5"},  {false, 4, 19, 0, "1"},   {false, 3, 25, 205, "20"}, {false, 4, 30, 204, "1"},
+        {false, 3, 18, 0, "19"}, {false, 4, 0, 0, "18"},
+    };
+    for (const auto& st : steps) {
+        const int32_t sec = st.onB ? b : a;
+        SCOPED_TRACE(std::string(st.onB ? "B" : "A") + " method " + std::to_string(st.method) + " count " +
+                     std::to_string(st.count));
+        EXPECT_EQ(st.status, Move(data, sec, st.method, st.count));
+        EXPECT_EQ(st.id, Get(data, sec, "id"));
+        EXPECT_EQ(std::string("v") + st.id, Get(data, sec, "V"));
+    }
+    ASSERT_EQ(1, kncjob::KncJobLocalCloseSection(data, a, &err_));
+    a = OpenSection(data, "a");
+    EXPECT_EQ("1", Get(data, a, "ID"));
+    EXPECT_EQ(0, Move(data, a, 3, 3));
+    EXPECT_EQ("v4", Get(data, a, "v"));
+    CloseAll(data, {a, b});
+}
+
 TEST_F(KdmLocalDataTest, ReadsIntoSmallBuffers)
 {
     Bytes body = SingleItem("A", "1234");
