@@ -495,7 +495,9 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
     const std::string dualTop = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-top.json";
     const std::string dualBottom = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-bottom.json";
     // The request that meets the fault: the one after the first N of a
-    // command (42 block read, 178 count connect, 184 count ref list).
+    // command (42 block read, 178 count connect, 184 count ref list). The
+    // job server sees a block once per check: a read again is answered by
+    // the client.
     const struct {
         const char* fault;
         std::vector<std::string> files;
@@ -507,7 +509,7 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
         {"close:0:178", {faulty}},   // the placement count after the last module
         {"silent:8:42", {faulty}},   // no answer: the base's relay gives up
         {"close:30:42", {dualTop, dualBottom}},  // lane 2 of module 1
-        {"close:60:42", {dualTop, dualBottom}},  // lane 1 of module 2
+        {"close:35:42", {dualTop, dualBottom}},  // lane 1 of module 2
     };
     ScopedEnv scale("ZEP_TIME_SCALE", "10");
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "BaseStepCode.h"
 #include "CVzbThreadMng.h"
 #include "KdmClient.h"
+#include "KdmReplyCache.h"
 #include "ModuleIdRegister.h"
 #include "cVzbModuleIniAccess.h"
 #include "link/Bmcp.h"
@@ -43,6 +44,7 @@ CVzbZepModule::~CVzbZepModule()
         BMCP_CloseSockets();
         delete list;
     }
+    kdm::EndReplyCache();
     kdm::CloseLog();
     g_instance = nullptr;
 }
@@ -51,11 +53,12 @@ CVzbZepModule* CVzbZepModule::GetInstance() { return g_instance; }
 
 int CVzbZepModule::Start(ErrRec* rec)
 {
-    // The job-data client's lines go to the log of the install tree while
-    // the module side runs.
+    // While the module side runs, the job-data client's lines go to the log
+    // of the install tree, and the answers of its block reads are kept.
     cVzbModuleIniAccess ini;
     ErrRec noIni;
     if (ini.Init(&noIni)) kdm::OpenLog(win::MapPath(ini.InstallFolder() + "\\" + kdm::kLogFile));
+    kdm::BeginReplyCache();
     UseModuleIoArea();
     SetModuleIdRegister(1, 1);
     CommStartupOnce(rec);
