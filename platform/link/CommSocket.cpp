@@ -331,6 +331,27 @@ int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, 
     return 1;
 }
 
+int CommSendPieces(int sock, const iovec* pieces, int count, uint32_t* sent, ErrRec* err)
+{
+    msghdr m{};
+    m.msg_iov = const_cast<iovec*>(pieces);
+    m.msg_iovlen = static_cast<size_t>(count);
+    ssize_t n;
+    do {
+        n = sendmsg(sock, &m, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            *sent = 0;
+            return 1;
+        }
+        ErrSet(err, COMM_E_DATA, static_cast<uint32_t>(errno));
+        return 0;
+    }
+    *sent = static_cast<uint32_t>(n);
+    return 1;
+}
+
 int CommRecvData(int sock, void* buffer, uint32_t size, uint32_t* received, ErrRec* err)
 {
     ssize_t n;
