@@ -40,17 +40,23 @@ protected:
     z::JobDataSession session_{jobs_};
 };
 
+// Adds the job of text (a job file's JSON) to jobs; the parse or add error.
+std::string AddJobText(z::JobCatalogue& jobs, const char* text)
+{
+    zep::host::JobFile f;
+    std::string error;
+    if (!zep::host::ParseJobText(text, "x.json", f, error) || !jobs.Add(std::move(f), error)) return error;
+    return {};
+}
+
 TEST(JobDataExample, BlockReadIsByteExact)
 {
     z::JobCatalogue jobs;
-    zep::host::JobFile f;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(
+    ASSERT_EQ(AddJobText(jobs,
         R"({"job": {"name": "CTRL-BOARD", "revision": "B2", "model": "ZX-LINE"},
             "blocks": [{"kind": 17, "name": "ZX-LINE",
-                        "sections": {"MACHINECONFIG.GENERAL": [{"ModuleCount": "2"}]}}]})",
-        "x.json", f, error));
-    ASSERT_TRUE(jobs.Add(std::move(f), error));
+                        "sections": {"MACHINECONFIG.GENERAL": [{"ModuleCount": "2"}]}}]})"),
+              "");
     z::JobDataSession s(jobs);
     const Bytes open = testjobs::OpenRequest("ctrl-board", "b2");
     const Bytes opened = z::HandleJobData(s, open.data(), open.size());
@@ -118,14 +124,11 @@ TEST_F(JobDataTest, NcPathSelectsSectionsAndDropsLeadingComponents)
 TEST_F(JobDataTest, RecordsLackingAColumnKeepTheirPlaces)
 {
     z::JobCatalogue jobs;
-    zep::host::JobFile f;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(
+    ASSERT_EQ(AddJobText(jobs,
         R"({"job": {"name": "J", "revision": "1", "model": "M"},
             "blocks": [{"kind": 8, "name": "B", "sections": {"S": [
-              {"A": "1", "B": "2", "C": "3"}, {"A": "4", "c": "6"}, {"a": "7"}, {}]}}]})",
-        "x.json", f, error));
-    ASSERT_TRUE(jobs.Add(std::move(f), error));
+              {"A": "1", "B": "2", "C": "3"}, {"A": "4", "c": "6"}, {"a": "7"}, {}]}}]})"),
+              "");
     z::JobDataSession s(jobs);
     const Bytes open = testjobs::OpenRequest("J", "1");
     z::HandleJobData(s, open.data(), open.size());
@@ -228,18 +231,14 @@ TEST_F(JobDataTest, ConnectJoinsByKeyAndCompletesTheRecords)
 TEST(JobDataLookups, BlocksByNameInAnyCaseAndTheFirstRecordOfAKey)
 {
     z::JobCatalogue jobs;
-    zep::host::JobFile f;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(
+    ASSERT_EQ(AddJobText(jobs,
         R"({"job": {"name": "J", "revision": "1", "model": "M"},
             "blocks": [{"kind": 9, "name": "Board", "sections": {"P.P": [{"ID": "1", "Part": "R1"}, {"ID": "2", "Part": "r1"},
                                                                          {"ID": "3", "Part": "C1"}, {"ID": "4"}]}},
                        {"kind": 4, "name": "parts", "sections": {"N.P": [{"NAME": "R1", "Package": "0402"},
                                                                          {"Name": "R1", "Package": "0201"},
-                                                                         {"Name": "C1", "Package": "0603", "Part": "x"}]}}]})",
-        "x.json", f, error))
-        << error;
-    ASSERT_TRUE(jobs.Add(std::move(f), error)) << error;
+                                                                         {"Name": "C1", "Package": "0603", "Part": "x"}]}}]})"),
+              "");
     z::JobDataSession s(jobs);
     auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };
     auto tables = [&](const Reply& r) {
