@@ -157,6 +157,7 @@ bool ParseArguments(int argc, const char* const argv[], Options& out, std::strin
         }
         if (arg == "-q" || arg == "--quiet") out.quiet = true;
         else if (arg == "--keep") out.keep = true;
+        else if (arg == "--client-lines") out.clientLines = true;
         else if (arg == "--multi") out.start = StartKind::Multi;
         else {
             size_t eq = arg.find('=');
@@ -289,6 +290,9 @@ Set-up:
                            libraries are copied afresh
   --keep                   keep the temporary install tree (its path goes to
                            standard error)
+  --client-lines           job-server mode: the job-data client's failure
+                           lines go to standard error instead of its log
+                           Client/Data/KdmClient.log
   -q, --quiet              no progress lines on standard error
   -h, --help               this text
 
@@ -301,7 +305,10 @@ Install tree (ZEP_DRIVE_ROOT points at it, WINDIR is C:\Windows):
   c/KeloMarvo/Client/Ini/ZepBase.ini   [ZEPBASE] PortNumber0, PortNumber1 (two free ports; kept if present)
   c/KeloMarvo/Client/Ini/Knccfclt.ini  [KNCCFCLT] UserHostName=127.0.0.1, UserPortNumber
                                        (job-server mode; written afresh each run)
-  c/KeloMarvo/Client/Data/             ZepBase.log
+  c/KeloMarvo/Client/Data/             ZepBase.log (the base's console);
+                                       KdmClient.log (job-server mode: the
+                                       job-data client's failure lines, such
+                                       as "Item Name don't exist.", in order)
 Kncmlapi.ini beside Kncmlapi.dll ([Language] Answer, Path) and Ospel043b.ini
 beside Ospel043b.dll ([Init] Answer) steer the stand-in libraries.
 

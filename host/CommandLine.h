@@ -35,6 +35,7 @@ struct Options {
     std::string libsDir;      // folder of the stand-in libraries; empty: next to zepchk
     std::string installDir;   // empty: a temporary tree
     bool keep = false;        // keep the temporary tree
+    bool clientLines = false; // the job-data client's lines on standard error, not in its log
 };
 
 // Parses argv[1..argc-1]. False with a one-line message on a bad argument.

@@ -1,6 +1,7 @@
 // zepchk: the host stand-in. Loads the checker library, serves job files
 // through the host functions and prints the report.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -157,6 +158,10 @@ int Run(int argc, char** argv)
     // A job-server run reads every job through the base from the stand-in
     // server; the record functions serve nothing then.
     JobServer server;
+    if (opt.clientLines && setenv("ZEP_KDM_LINES", "stderr", 1) != 0) {
+        Fail("cannot set the environment");
+        return kNoChecker;
+    }
     if (opt.sourceKind == 2) {
         if (!server.Load(JobsAsRequested(request, files), error)) {
             Fail(error);

@@ -13,7 +13,6 @@ namespace zep::os {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kStopPoll = std::chrono::milliseconds(20);
 
 // Thrown to unwind a task that ends itself or is asked to stop.
 struct TaskExitSignal {};
@@ -24,6 +23,37 @@ struct TaskCtl {
     std::mutex gateMu;
     std::condition_variable gateCv;
     bool released = false;
+    // The lock object the task waits for, if any: its stop request wakes it.
+    std::mutex waitMu;
+    std::mutex* waitM = nullptr;
+    std::condition_variable* waitCv = nullptr;
+};
+
+thread_local TaskCtl* t_ctl = nullptr;
+
+// While the calling task waits on cv (with m), its stop request notifies it
+// there.
+class StopNotice {
+public:
+    StopNotice(bool on, std::mutex& m, std::condition_variable& cv) : ctl_(on ? t_ctl : nullptr)
+    {
+        if (!ctl_) return;
+        std::lock_guard<std::mutex> g(ctl_->waitMu);
+        ctl_->waitM = &m;
+        ctl_->waitCv = &cv;
+    }
+    ~StopNotice()
+    {
+        if (!ctl_) return;
+        std::lock_guard<std::mutex> g(ctl_->waitMu);
+        ctl_->waitM = nullptr;
+        ctl_->waitCv = nullptr;
+    }
+    StopNotice(const StopNotice&) = delete;
+    StopNotice& operator=(const StopNotice&) = delete;
+
+private:
+    TaskCtl* ctl_;
 };
 
 struct Slot {
@@ -41,8 +71,16 @@ public:
     // honourStop is false.
     uint32_t Lock(uint32_t ms, bool honourStop = true)
     {
-        std::unique_lock<std::mutex> lk(m_);
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            if (!taken_) {
+                taken_ = true;
+                return 0;
+            }
+        }
         const std::atomic<bool>* stop = honourStop ? CurrentStopFlag() : nullptr;
+        const StopNotice notice(stop != nullptr, m_, cv_);
+        std::unique_lock<std::mutex> lk(m_);
         const bool forever = ms == OS_NO_TIMEOUT;
         const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
         while (taken_) {
@@ -50,12 +88,12 @@ public:
                 lk.unlock();
                 ExitCurrentThread();
             }
-            auto slice = Clock::now() + kStopPoll;
-            if (!forever) {
-                if (Clock::now() >= deadline) return OS_E_TIMEOUT;
-                if (deadline < slice) slice = deadline;
+            if (forever) {
+                cv_.wait(lk);
+                continue;
             }
-            cv_.wait_until(lk, slice);
+            if (Clock::now() >= deadline) return OS_E_TIMEOUT;
+            cv_.wait_until(lk, deadline);
         }
         taken_ = true;
         return 0;
@@ -76,7 +114,9 @@ public:
             if (!taken_) return OS_E_SYSTEM;
             taken_ = false;
         }
-        cv_.notify_one();
+        // Every waiter looks: one woken only to end on its stop request would
+        // leave the others asleep.
+        cv_.notify_all();
         return 0;
     }
 
@@ -105,8 +145,6 @@ Layer& L()
     return *layer;
 }
 
-thread_local TaskCtl* t_ctl = nullptr;
-
 bool ValidTaskId(int id) { return id >= 0 && id < OS_TASK_SLOTS; }
 
 int FindSlotOfThread(Layer& l, std::thread::id tid)
@@ -124,6 +162,13 @@ void StopTask(const std::shared_ptr<TaskCtl>& ctl, const std::shared_ptr<AutoEve
         std::lock_guard<std::mutex> lk(ctl->gateMu);
     }
     ctl->gateCv.notify_all();
+    {
+        std::lock_guard<std::mutex> g(ctl->waitMu);
+        if (ctl->waitM) {
+            { std::lock_guard<std::mutex> lk(*ctl->waitM); }
+            ctl->waitCv->notify_all();
+        }
+    }
     if (wake) wake->Interrupt();
 }
 
@@ -213,12 +258,13 @@ AutoEvent::Result AutoEvent::Wait(uint32_t ms, const std::atomic<bool>* stop)
             signalled_ = false;
             return kSignalled;
         }
-        auto until = Clock::now() + kStopPoll;
-        if (!forever) {
-            if (Clock::now() >= deadline) return kTimedOut;
-            if (deadline < until) until = deadline;
+        // A stop request interrupts the wait (the task's own wake event).
+        if (forever) {
+            cv_.wait(lk);
+            continue;
         }
-        cv_.wait_until(lk, until);
+        if (Clock::now() >= deadline) return kTimedOut;
+        cv_.wait_until(lk, deadline);
     }
 }
 

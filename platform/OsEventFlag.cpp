@@ -284,6 +284,14 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
     constexpr int kDeferred = 16;
     std::shared_ptr<AutoEvent> wakes[kDeferred];
     int deferred = 0;
+    // The auto-clear flags that released waiters named, each once.
+    int16_t toClear[OS_EVENT_FLAGS];
+    int clears = 0;
+    auto MarkClear = [&](int16_t flag) {
+        if (g_pendingClear[flag]) return;
+        g_pendingClear[flag] = true;
+        toClear[clears++] = flag;
+    };
     Waiter* prev = nullptr;
     for (Waiter* w = g_head; w;) {
         Waiter* next = w->next;
@@ -299,10 +307,10 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
         if (g_tail == w) g_tail = prev;
         w->next = nullptr;
         if (w->kind == kKindAny) {
-            if (f.mode == 2) g_pendingClear[id] = true;
+            if (f.mode == 2) MarkClear(id);
         } else {
             for (uint32_t i = 0; i < w->count; ++i)
-                if (g_flags[w->list[i]].mode == 2) g_pendingClear[w->list[i]] = true;
+                if (g_flags[w->list[i]].mode == 2) MarkClear(w->list[i]);
         }
         // After the release the record may leave the waiter's stack: keep
         // only its wake event.
@@ -312,11 +320,10 @@ int OSSetEventFlag(uint16_t module, int16_t id, uint32_t value, uint8_t op, ErrR
             w->wake->Set();
         w = next;
     }
-    for (int i = 0; i < OS_EVENT_FLAGS; ++i)
-        if (g_pendingClear[i]) {
-            ClearFlag(g_flags[i]);
-            g_pendingClear[i] = false;
-        }
+    for (int i = 0; i < clears; ++i) {
+        ClearFlag(g_flags[toClear[i]]);
+        g_pendingClear[toClear[i]] = false;
+    }
     lock.Release();
     for (int i = 0; i < deferred; ++i) wakes[i]->Set();
     return OSSetResult(0, err, report);

@@ -336,6 +336,7 @@ void FailReceive(Link& l, int sock)
 {
     // Only the connection that was read fails (the send task may have made a
     // new one meanwhile).
+    BMCP_DropHeld(l.rcv);
     if (l.rcv.hHandle.load() != sock) return;
     l.rcv.lRecStatus = BMCP_REC_OBSTACLE;
     SetFlag(l.snd.idEventFlagId, l.rcv.idTraceId, 0x1405);

@@ -313,12 +313,12 @@ int CommSelect(int count, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, t
     return 1;
 }
 
-int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, ErrRec* err)
+namespace {
+
+// The outcome of a send call that was tried again while interrupted: a full
+// socket buffer is 0 bytes sent, not a failure.
+int Sent(ssize_t n, uint32_t* sent, ErrRec* err)
 {
-    ssize_t n;
-    do {
-        n = send(sock, buffer, length, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             *sent = 0;
@@ -329,6 +329,29 @@ int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, 
     }
     *sent = static_cast<uint32_t>(n);
     return 1;
+}
+
+}  // namespace
+
+int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, ErrRec* err)
+{
+    ssize_t n;
+    do {
+        n = send(sock, buffer, length, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return Sent(n, sent, err);
+}
+
+int CommSendPieces(int sock, const iovec* pieces, int count, uint32_t* sent, ErrRec* err)
+{
+    msghdr m{};
+    m.msg_iov = const_cast<iovec*>(pieces);
+    m.msg_iovlen = static_cast<size_t>(count);
+    ssize_t n;
+    do {
+        n = sendmsg(sock, &m, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return Sent(n, sent, err);
 }
 
 int CommRecvData(int sock, void* buffer, uint32_t size, uint32_t* received, ErrRec* err)

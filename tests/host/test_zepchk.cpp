@@ -462,6 +462,29 @@ TEST_F(Zepchk, EverySampleJobPrintsTheSameReportFromBothSources)
     }
 }
 
+// The job-data client's failure lines (an item or block the job lacks) go to
+// its log in the install tree, not to the terminal: a job-server run writes
+// there no more than a host-mode run. --client-lines shows the same lines,
+// in the same order, on standard error instead.
+TEST_F(Zepchk, TheJobDataClientsLinesGoToItsLogNotToTheTerminal)
+{
+    const std::string job = std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json";
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    const Outcome host = Run({"-q", job});
+    const fs::path tree = dir_ / "tree";
+    const Outcome server = Run({"-q", "--install", tree.string(), "--source", "server", job});
+    EXPECT_EQ(host.exit, server.exit);
+    EXPECT_EQ(host.out, server.out);
+    EXPECT_EQ(host.err, server.err);
+    const std::string log = Slurp(tree / "c/KeloMarvo/Client/Data/KdmClient.log");
+    EXPECT_NE(log.find("[s_GetItemValue][MGRfuncEx:"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("] \xE7\x95\xB0\xE5\xB8\xB8 Item Name don't exist.\n"), std::string::npos);
+
+    const Outcome shown = Run({"-q", "--client-lines", "--source", "server", job});
+    EXPECT_EQ(host.out, shown.out);
+    EXPECT_TRUE(log == shown.err) << "log: " << log.size() << " bytes, standard error: " << shown.err.size();
+}
+
 // The job server goes away in the middle of the reads (it drops the base's
 // connection, or leaves a request unanswered until the base's relay gives
 // up): the run ends at once, as an incomplete check, and every finding it
@@ -472,7 +495,9 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
     const std::string dualTop = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-top.json";
     const std::string dualBottom = std::string(ZEP_EXAMPLES_DIR) + "/dual-lane-faulty-bottom.json";
     // The request that meets the fault: the one after the first N of a
-    // command (42 block read, 178 count connect, 184 count ref list).
+    // command (42 block read, 178 count connect, 184 count ref list). The
+    // job server sees a block once per check: a read again is answered by
+    // the client.
     const struct {
         const char* fault;
         std::vector<std::string> files;
@@ -484,7 +509,7 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
         {"close:0:178", {faulty}},   // the placement count after the last module
         {"silent:8:42", {faulty}},   // no answer: the base's relay gives up
         {"close:30:42", {dualTop, dualBottom}},  // lane 2 of module 1
-        {"close:60:42", {dualTop, dualBottom}},  // lane 1 of module 2
+        {"close:35:42", {dualTop, dualBottom}},  // lane 1 of module 2
     };
     ScopedEnv scale("ZEP_TIME_SCALE", "10");
     for (const auto& c : cases) {

@@ -40,17 +40,23 @@ protected:
     z::JobDataSession session_{jobs_};
 };
 
+// Adds the job of text (a job file's JSON) to jobs; the parse or add error.
+std::string AddJobText(z::JobCatalogue& jobs, const char* text)
+{
+    zep::host::JobFile f;
+    std::string error;
+    if (!zep::host::ParseJobText(text, "x.json", f, error) || !jobs.Add(std::move(f), error)) return error;
+    return {};
+}
+
 TEST(JobDataExample, BlockReadIsByteExact)
 {
     z::JobCatalogue jobs;
-    zep::host::JobFile f;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(
+    ASSERT_EQ(AddJobText(jobs,
         R"({"job": {"name": "CTRL-BOARD", "revision": "B2", "model": "ZX-LINE"},
             "blocks": [{"kind": 17, "name": "ZX-LINE",
-                        "sections": {"MACHINECONFIG.GENERAL": [{"ModuleCount": "2"}]}}]})",
-        "x.json", f, error));
-    ASSERT_TRUE(jobs.Add(std::move(f), error));
+                        "sections": {"MACHINECONFIG.GENERAL": [{"ModuleCount": "2"}]}}]})"),
+              "");
     z::JobDataSession s(jobs);
     const Bytes open = testjobs::OpenRequest("ctrl-board", "b2");
     const Bytes opened = z::HandleJobData(s, open.data(), open.size());
@@ -118,14 +124,11 @@ TEST_F(JobDataTest, NcPathSelectsSectionsAndDropsLeadingComponents)
 TEST_F(JobDataTest, RecordsLackingAColumnKeepTheirPlaces)
 {
     z::JobCatalogue jobs;
-    zep::host::JobFile f;
-    std::string error;
-    ASSERT_TRUE(zep::host::ParseJobText(
+    ASSERT_EQ(AddJobText(jobs,
         R"({"job": {"name": "J", "revision": "1", "model": "M"},
             "blocks": [{"kind": 8, "name": "B", "sections": {"S": [
-              {"A": "1", "B": "2", "C": "3"}, {"A": "4", "c": "6"}, {"a": "7"}, {}]}}]})",
-        "x.json", f, error));
-    ASSERT_TRUE(jobs.Add(std::move(f), error));
+              {"A": "1", "B": "2", "C": "3"}, {"A": "4", "c": "6"}, {"a": "7"}, {}]}}]})"),
+              "");
     z::JobDataSession s(jobs);
     const Bytes open = testjobs::OpenRequest("J", "1");
     z::HandleJobData(s, open.data(), open.size());
@@ -219,6 +222,48 @@ TEST_F(JobDataTest, ConnectJoinsByKeyAndCompletesTheRecords)
     const auto t = Tables(Ask(testjobs::FilterIdRequest(z::kCmdReadFilter, id, count.Word(z::kTagFilterId))));
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].path, "PLACEMENT");
+    EXPECT_EQ(t[0].columns, (std::vector<std::string>{"ID", "Part", "Package"}));
+    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1", "R1", "0402"}, {"3", "C1", "0603"}}));
+}
+
+// Blocks are found by kind and name in any case; a join takes the first second-section record of each key, whose
+// item names it compares in any case and whose values it compares exactly.
+TEST(JobDataLookups, BlocksByNameInAnyCaseAndTheFirstRecordOfAKey)
+{
+    z::JobCatalogue jobs;
+    ASSERT_EQ(AddJobText(jobs,
+        R"({"job": {"name": "J", "revision": "1", "model": "M"},
+            "blocks": [{"kind": 9, "name": "Board", "sections": {"P.P": [{"ID": "1", "Part": "R1"}, {"ID": "2", "Part": "r1"},
+                                                                         {"ID": "3", "Part": "C1"}, {"ID": "4"}]}},
+                       {"kind": 4, "name": "parts", "sections": {"N.P": [{"NAME": "R1", "Package": "0402"},
+                                                                         {"Name": "R1", "Package": "0201"},
+                                                                         {"Name": "C1", "Package": "0603", "Part": "x"}]}}]})"),
+              "");
+    z::JobDataSession s(jobs);
+    auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };
+    auto tables = [&](const Reply& r) {
+        std::vector<wire::NcTable> t;
+        const Bytes* data = r.Find(z::kTagData);
+        if (data) {
+            EXPECT_TRUE(wire::ReadNc(*data, t));
+        }
+        return t;
+    };
+    ask(testjobs::OpenRequest("J", "1"));
+    auto read = tables(ask(testjobs::ReadBlockRequest(1, 9, "board", "P")));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].records.size(), 4u);
+    EXPECT_EQ(ask(testjobs::ReadBlockRequest(1, 4, "BOARD", "P")).resultWord, z::kResultNoBlock);
+
+    wire::Request r(z::kCmdCountConnect);
+    r.Byte(z::kTagDataType, 3).Word(z::kTagDataId, 1);
+    r.Open(z::kTagBlock1).Byte(z::kTagBlockType, 9).Str(z::kTagBlockName, "BOARD").Str(z::kTagNcPath, "P.P").Str(z::kTagItemName, "part").Close();
+    r.Open(z::kTagBlock2).Byte(z::kTagBlockType, 4).Str(z::kTagBlockName, "PARTS").Str(z::kTagNcPath, "N.P").Str(z::kTagItemName, "name").Close();
+    const Reply count = ask(r.Done());
+    ASSERT_EQ(count.resultWord, 0u);
+    EXPECT_EQ(count.Word(z::kTagRecordCount), 2u);
+    const auto t = tables(ask(testjobs::FilterIdRequest(z::kCmdReadFilter, 1, count.Word(z::kTagFilterId))));
+    ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].columns, (std::vector<std::string>{"ID", "Part", "Package"}));
     EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1", "R1", "0402"}, {"3", "C1", "0603"}}));
 }

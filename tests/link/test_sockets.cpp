@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
@@ -10,7 +11,12 @@
 #include <unistd.h>
 
 #include "InstallTree.h"
+#include "link/Bmcp.h"
 #include "link/CommSocket.h"
+#include "zep/ByteOrder.h"
+#include "zep/CmmMsgBlock.h"
+#include "zep/KlOsInterface.h"
+#include "zep/Platform.h"
 
 namespace {
 
@@ -262,4 +268,51 @@ TEST(Sockets, SelectTimesOut)
     tv = {5, 0};
     EXPECT_EQ(1, CommSelect(p.client + 1, &r, nullptr, nullptr, &tv, &ready, 0, &err));
     EXPECT_EQ(1, ready);
+}
+
+// Frames written back to back, each in one call, are read whole in turn, also
+// when one read of the socket holds several of them.
+TEST(LinkFrames, FramesWrittenBackToBackAreReadWholeInTurn)
+{
+    PlatformSetVariant(kPlatformChecker);
+    OSShutdown();
+    ErrRec err;
+    ASSERT_EQ(1, OSInitialize(&err, 0));
+    ASSERT_EQ(1, CMM_Init_Mem(&err));
+    Pair p;
+    BmcpSendRec out;
+    out.hHandle = p.client;
+    const uint32_t lengths[] = {10, 5000, 3, 64, 9000};
+    for (uint32_t length : lengths) {
+        MsgBlock* chain = nullptr;
+        ASSERT_TRUE(BMCP_GetBlocks(length, false, &chain));
+        zep::PutLe32(chain->LinkFrameHeader(), length);
+        uint32_t at = 0;
+        for (MsgBlock* b = chain; b; b = b->pst_next) {
+            b->us_size = static_cast<uint16_t>(std::min<uint32_t>(length - at, b->us_poolNo == 1 ? 64 : CMM_LARGE_DATA));
+            for (uint16_t i = 0; i < b->us_size; ++i) b->pst_data[i] = static_cast<uint8_t>(length + at + i);
+            at += b->us_size;
+        }
+        EXPECT_EQ(0, BMCP_WriteFrame(out, chain));
+        CMM_RelMem(chain, &err);
+    }
+    EXPECT_EQ(std::size(lengths), out.sent.load());
+    BmcpRecvRec in;
+    MsgBlock* head = nullptr;
+    ASSERT_TRUE(BMCP_GetBlocks(CMM_LINK_HDR_SIZE, false, &head));
+    for (uint32_t length : lengths) {
+        ASSERT_EQ(0, BMCP_ReadFrame(in, p.server, CMM_LINK_HDR_SIZE, head, 0));
+        ASSERT_EQ(length, zep::GetLe32(head->pst_data));
+        MsgBlock* chain = nullptr;
+        ASSERT_TRUE(BMCP_GetBlocks(length, false, &chain));
+        ASSERT_EQ(0, BMCP_ReadFrame(in, p.server, length, chain, 1)) << length;
+        uint32_t at = 0;
+        for (MsgBlock* b = chain; b; b = b->pst_next)
+            for (uint16_t i = 0; i < b->us_size; ++i, ++at)
+                ASSERT_EQ(static_cast<uint8_t>(length + at), b->pst_data[i]) << length << " at " << at;
+        EXPECT_EQ(length, at);
+        CMM_RelMem(chain, &err);
+    }
+    CMM_RelMem(head, &err);
+    OSShutdown();
 }

@@ -9,6 +9,7 @@
 #include "JobApi.h"
 #include "KdmArgCheck.h"
 #include "KdmClient.h"
+#include "KdmReplyCache.h"
 #include "KdmTestSupport.h"
 #include "KncJob.h"
 #include "MGRfunc.h"
@@ -382,6 +383,115 @@ TEST_F(KdmClientTest, RefusedAndFailedExchanges)
     EXPECT_TRUE(Printed("Read Failed, Result[0xC1] and LastError[0x000000C1]."));
 }
 
+// ---- Kept answers ------------------------------------------------------------------
+
+class KdmKeptTest : public KdmClientTest {
+protected:
+    void SetUp() override
+    {
+        KdmClientTest::SetUp();
+        kdm::BeginReplyCache();
+    }
+    void TearDown() override
+    {
+        kdm::EndReplyCache();
+        KdmClientTest::TearDown();
+    }
+    int32_t Open(const char* name, const char* revision)
+    {
+        TheScript().answer = Answer(DataId(1));
+        int32_t id = 0;
+        EXPECT_EQ(1, kncjob::KncJobOpen(0, 2, 1, name, revision, 1, "", &id, &err_)) << std::hex << err_.ErrCode;
+        return id;
+    }
+    void Close(int32_t job)
+    {
+        TheScript().answer = Answer({});
+        EXPECT_EQ(1, kncjob::KncJobClose(job, &err_));
+    }
+    // Reads the block of type 5 at path P; the job server (when asked)
+    // answers with nc; the requests it took.
+    size_t Asked(int32_t job, const Bytes& nc, int32_t* key = nullptr, const char* name = "B")
+    {
+        TheScript().answer = Answer(Item(0xA1, nc));
+        const size_t before = TheScript().requests.size();
+        int32_t k = 0;
+        EXPECT_EQ(1, kncjob::KncJobReadBlock(job, 5, name, "P", key ? key : &k, &err_)) << std::hex << err_.ErrCode;
+        return TheScript().requests.size() - before;
+    }
+};
+
+// A block read again in the same check, also after the job was closed and
+// opened again, is answered with the same data and a new key without asking;
+// another job, another block or a new check asks again.
+TEST_F(KdmKeptTest, ABlockReadAgainIsAnsweredWithoutAskingTheServer)
+{
+    int32_t job = Open("JOB", "1");
+    int32_t first = 0, again = 0;
+    EXPECT_EQ(1u, Asked(job, {1, 2, 3}, &first));
+    EXPECT_EQ(0u, Asked(job, {9}, &again));
+    EXPECT_EQ(first + 1, again);
+    EXPECT_EQ((Bytes{1, 2, 3}), Bytes(kdm::ReadArea().data, kdm::ReadArea().data + kdm::ReadArea().dataSize));
+    int32_t key = 0;
+    TheScript().answer = Answer(Item(0xA1, {7}));
+    ASSERT_EQ(1, kncjob::KncJobReadBlock(job, 5, "B", "Q", &key, &err_));
+    ASSERT_EQ(1, kncjob::KncJobReadBlock(job, 5, "C", "P", &key, &err_));
+    EXPECT_EQ(4u, TheScript().requests.size());
+    Close(job);
+
+    job = Open("JOB", "1");
+    EXPECT_EQ(0u, Asked(job, {9}));
+    EXPECT_EQ(3u, kdm::ReadArea().dataSize);
+    Close(job);
+    job = Open("JOB", "2");
+    EXPECT_EQ(1u, Asked(job, {9}));
+    Close(job);
+    job = Open("OTHER", "1");
+    EXPECT_EQ(1u, Asked(job, {9}));
+    Close(job);
+    kdm::BeginReplyCache();
+    job = Open("JOB", "1");
+    EXPECT_EQ(1u, Asked(job, {9}));
+    Close(job);
+}
+
+// The job server's refusal of a block it lacks is kept and answered again with
+// the same line; a failure that says the source is gone is never kept: the
+// next read asks again.
+TEST_F(KdmKeptTest, ARefusalIsKeptAFailedExchangeIsNot)
+{
+    const int32_t job = Open("JOB", "1");
+    int32_t key = 0;
+    TheScript().answer = Answer({}, 0xC1);
+    EXPECT_EQ(0, kncjob::KncJobReadBlock(job, 5, "B", "P", &key, &err_));
+    Lines().clear();
+    const size_t before = TheScript().requests.size();
+    EXPECT_EQ(0, kncjob::KncJobReadBlock(job, 5, "B", "P", &key, &err_));
+    EXPECT_EQ(before, TheScript().requests.size());
+    EXPECT_EQ(0x6EC1u, err_.ErrCode);
+    EXPECT_TRUE(Printed("Read Failed, Result[0xC1] and LastError[0x000000C1]."));
+
+    const std::function<Bytes(const Bytes&)> failures[] = {
+        nullptr,                                                                        // the queue fails
+        [](const Bytes& req) { return Reply(StampOf(req), 0, Item(0xA1, {1}), 0x42); },  // not affirmative
+        [](const Bytes& req) {                                                          // the relay gave up
+            Bytes r(32, 0);
+            zep::PutLe32(r.data() + 12, StampOf(req));
+            zep::PutLe32(r.data() + 16, 0x6186);
+            return r;
+        },
+        Answer({}, 0x05),  // another refusal
+    };
+    std::string name = "X";
+    for (const auto& fail : failures) {
+        name += "X";
+        TheScript().answer = fail;
+        EXPECT_EQ(0, kncjob::KncJobReadBlock(job, 5, name.c_str(), "P", &key, &err_));
+        EXPECT_EQ(1u, Asked(job, {4}, nullptr, name.c_str())) << name.size() << ": a failure was kept";
+    }
+    Close(job);
+}
+
 // ---- NC data -------------------------------------------------------------------------
 
 class KdmLocalDataTest : public KdmClientTest {
@@ -473,6 +583,52 @@ TEST_F(KdmLocalDataTest, MovesThroughThreeRecords)
     EXPECT_EQ(0, kncjob::KncJobLocalMoveRecord(data, sec, 5, 1, &e));
     EXPECT_EQ(0x6E11u, e.ErrCode);
     CloseAll(data, {sec});
+}
+
+// Each open section keeps its place and its column names between calls:
+// moves by any count either way, two sections moved in turn, a section closed
+// and opened again (back on its first record) and a name two columns share
+// in other cases (the first is read) all read the record the position names.
+TEST_F(KdmLocalDataTest, ReadsFollowThePositionAcrossMovesAndSections)
+{
+    Bytes body = Column("ID");
+    Add(body, Column("V"));
+    Add(body, Column("id"));
+    for (int i = 1; i <= 20; ++i) {
+        Add(body, Value(std::to_string(i)));
+        Add(body, Value("v" + std::to_string(i)));
+        Add(body, Value("x" + std::to_string(i)));
+        body.push_back(0x4F);
+    }
+    Bytes nc = Section(0, 2, "A", body);
+    Add(nc, Table("B", 5));
+    const int32_t data = Create(nc);
+    int32_t a = OpenSection(data, "A");
+    const int32_t b = OpenSection(data, "B");
+    const struct {
+        bool onB;
+        int method, count, status;
+        const char* id;  // the record's ID after the move
+    } steps[] = {
+        {false, 1, 1, 0, "1"},   {false, 3, 1, 0, "2"},    {false, 3, 5, 0, "7"},   {true, 1, 1, 0, "1"},
+        {false, 4, 3, 0, "4"},   {true, 3, 2, 0, "3"},     {false, 3, 0, 0, "5"},   {false, 2, 1, 0, "20"},
+        {true, 3, 9, 205, "5"},  {false, 4, 19, 0, "1"},   {false, 3, 25, 205, "20"}, {false, 4, 30, 204, "1"},
+        {false, 3, 18, 0, "19"}, {false, 4, 0, 0, "18"},
+    };
+    for (const auto& st : steps) {
+        const int32_t sec = st.onB ? b : a;
+        SCOPED_TRACE(std::string(st.onB ? "B" : "A") + " method " + std::to_string(st.method) + " count " +
+                     std::to_string(st.count));
+        EXPECT_EQ(st.status, Move(data, sec, st.method, st.count));
+        EXPECT_EQ(st.id, Get(data, sec, "id"));
+        EXPECT_EQ(std::string("v") + st.id, Get(data, sec, "V"));
+    }
+    ASSERT_EQ(1, kncjob::KncJobLocalCloseSection(data, a, &err_));
+    a = OpenSection(data, "a");
+    EXPECT_EQ("1", Get(data, a, "ID"));
+    EXPECT_EQ(0, Move(data, a, 3, 3));
+    EXPECT_EQ("v4", Get(data, a, "v"));
+    CloseAll(data, {a, b});
 }
 
 TEST_F(KdmLocalDataTest, ReadsIntoSmallBuffers)

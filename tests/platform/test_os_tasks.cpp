@@ -283,6 +283,41 @@ TEST_F(TaskTest, ADeletedTaskEndsAtItsNextWaitAndIsWaitedFor)
     }
 }
 
+namespace {
+
+std::atomic<int> g_locked{0};
+
+void LockForever(uint32_t)
+{
+    ++g_ran;
+    if (OSLockObject(502, OS_NO_TIMEOUT, nullptr, 0)) ++g_locked;
+    for (;;) OSSleep(OS_NO_TIMEOUT, nullptr, 0);
+}
+
+}  // namespace
+
+// Of two tasks waiting for a held lock object, the one deleted ends while the
+// lock is still held; the other takes it once it is freed.
+TEST_F(TaskTest, ADeletedTaskWaitingForALockEndsTheOtherStillTakesIt)
+{
+    ErrRec err;
+    ASSERT_EQ(1, OSCreateLockObject(502, 502, &err, 0));
+    ASSERT_EQ(1, OSLockObject(502, 0, &err, 0));
+    g_locked = 0;
+    uint16_t first = 0, second = 0;
+    ASSERT_EQ(1, OSCreateTask(1, LockForever, 0, 98, 0, &first, nullptr, 1));
+    ASSERT_EQ(1, OSCreateTask(1, LockForever, 0, 98, 0, &second, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_ran == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t serial = OSTaskSerial(static_cast<int16_t>(first));
+    ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(first), nullptr, 0));
+    EXPECT_TRUE(OSWaitTaskEnded(serial, 2000));
+    EXPECT_EQ(0, g_locked.load());
+    ASSERT_EQ(1, OSUnlockObject(502, &err, 0));
+    EXPECT_TRUE(Eventually([] { return g_locked == 1; }));
+    ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(second), nullptr, 0));
+}
+
 TEST_F(TaskTest, RepeatedStartsKeepAndClearTheirObjects)
 {
     ErrRec err;

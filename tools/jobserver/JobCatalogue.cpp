@@ -17,6 +17,8 @@ std::string SectionPlace(size_t block, const std::string& path)
     return "blocks[" + std::to_string(block) + "].sections[" + Quoted(path) + "]";
 }
 
+std::string BlockKey(int32_t kind, std::string_view name) { return std::to_string(kind) + "\n" + host::Upper(name); }
+
 }  // namespace
 
 std::string CheckServable(const host::JobFile& file)
@@ -61,17 +63,29 @@ bool JobCatalogue::Add(host::JobFile file, std::string& error)
                 " already (names are compared ignoring case)";
         return false;
     }
-    jobs_.push_back(std::make_unique<host::JobFile>(std::move(file)));
+    Job job{std::make_unique<host::JobFile>(std::move(file)), {}};
+    for (const host::JobBlock& b : job.file->blocks) job.blocks.emplace(BlockKey(b.kind, b.name), &b);
+    jobs_.push_back(std::move(job));
     return true;
 }
 
 const host::JobFile* JobCatalogue::Find(std::string_view name, std::string_view revision,
                                         std::string_view group) const
 {
-    for (const auto& j : jobs_)
-        if (EqualNoCase(j->job.name, name) && EqualNoCase(j->job.revision, revision) &&
-            EqualNoCase(j->job.group, group))
-            return j.get();
+    for (const Job& j : jobs_)
+        if (EqualNoCase(j.file->job.name, name) && EqualNoCase(j.file->job.revision, revision) &&
+            EqualNoCase(j.file->job.group, group))
+            return j.file.get();
+    return nullptr;
+}
+
+const host::JobBlock* JobCatalogue::FindBlock(const host::JobFile& job, int32_t kind, std::string_view name) const
+{
+    for (const Job& j : jobs_) {
+        if (j.file.get() != &job) continue;
+        const auto it = j.blocks.find(BlockKey(kind, name));
+        return it == j.blocks.end() ? nullptr : it->second;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "JobFile.h"
@@ -22,9 +23,16 @@ public:
     // Root jobs have the group "".
     const host::JobFile* Find(std::string_view name, std::string_view revision, std::string_view group) const;
     size_t size() const { return jobs_.size(); }
+    // The first block of a job of that kind and name (ignoring case); null
+    // when it has none. The job is one this catalogue found.
+    const host::JobBlock* FindBlock(const host::JobFile& job, int32_t kind, std::string_view name) const;
 
 private:
-    std::vector<std::unique_ptr<host::JobFile>> jobs_;
+    struct Job {
+        std::unique_ptr<host::JobFile> file;
+        std::unordered_map<std::string, const host::JobBlock*> blocks;  // by kind and upper-case name
+    };
+    std::vector<Job> jobs_;
 };
 
 // The serving checks of Load on a file read already; "" when it passes.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 #include "KdmTail.h"
 #include "NcData.h"
@@ -107,12 +108,6 @@ BlockRef BlockRefOf(const std::vector<KdmItem>& items)
     return BlockRef{FindItem(items, kTagBlockType), FindItem(items, kTagBlockName), FindItem(items, kTagNcPath)};
 }
 
-const JobBlock* FindBlock(const host::JobFile& f, const BlockRef& b)
-{
-    for (const JobBlock& blk : f.blocks)
-        if (blk.kind == Byte(b.type) && EqualNoCase(blk.name, Text(b.name))) return &blk;
-    return nullptr;
-}
 
 const std::vector<JobRecord>& SectionRecords(const JobBlock& b, const std::string& path)
 {
@@ -257,12 +252,10 @@ uint8_t JobDataSession::ReadBlock(Call& c)
 {
     const BlockRef b = BlockRefOf(c.req.items);
     if (!b.Complete()) return kResultMalformed;
-    const JobBlock* blk = FindBlock(*c.job->file, b);
+    const JobBlock* blk = jobs_.FindBlock(*c.job->file, Byte(b.type), Text(b.name));
     if (!blk) return kResultNoBlock;
-    const std::vector<NcSection> sections = SelectNcSections(*blk, b.path->value);
-    const size_t size = NcDataSize(sections);
-    if (size > kMaxNcData) return kResultTooLarge;
-    const std::vector<uint8_t> nc = WriteNcData(sections);
+    const std::vector<uint8_t> nc = WriteNcData(SelectNcSections(*blk, b.path->value));
+    if (nc.size() > kMaxNcData) return kResultTooLarge;
     c.reply.AddItem(kTagData, nc.data(), nc.size());
     return kResultDone;
 }
@@ -283,7 +276,7 @@ uint8_t JobDataSession::CountFilter(Call& c)
     const BlockRef b = BlockRefOf(c.req.items);
     FilterRule rule;
     if (!b.Complete() || !ReadFilterRule(FindItem(c.req.items, kTagFilter), rule)) return kResultMalformed;
-    const JobBlock* blk = FindBlock(*c.job->file, b);
+    const JobBlock* blk = jobs_.FindBlock(*c.job->file, Byte(b.type), Text(b.name));
     if (!blk) return kResultNoBlock;
     Filter f;
     f.table = LastComponent(b.path->value);
@@ -301,24 +294,24 @@ uint8_t JobDataSession::CountConnect(Call& c)
     const KdmItem* key1 = FindItem(g1->children, kTagItemName);
     const KdmItem* key2 = FindItem(g2->children, kTagItemName);
     if (!b1.Complete() || !b2.Complete() || !key1 || !key2) return kResultMalformed;
-    const JobBlock* blk1 = FindBlock(*c.job->file, b1);
-    const JobBlock* blk2 = FindBlock(*c.job->file, b2);
+    const JobBlock* blk1 = jobs_.FindBlock(*c.job->file, Byte(b1.type), Text(b1.name));
+    const JobBlock* blk2 = jobs_.FindBlock(*c.job->file, Byte(b2.type), Text(b2.name));
     if (!blk1 || !blk2) return kResultNoBlock;
-    const std::vector<JobRecord>& second = SectionRecords(*blk2, b2.path->value);
+    // The second section's first record of each key.
+    std::unordered_map<std::string, const JobRecord*> second;
+    for (const JobRecord& s : SectionRecords(*blk2, b2.path->value))
+        if (const std::string* k2 = ItemOf(s, key2->value)) second.emplace(*k2, &s);
     Filter f;
     f.table = LastComponent(b1.path->value);
     for (const JobRecord& r : SectionRecords(*blk1, b1.path->value)) {
         const std::string* k = ItemOf(r, key1->value);
         if (!k) continue;
-        for (const JobRecord& s : second) {
-            const std::string* k2 = ItemOf(s, key2->value);
-            if (!k2 || *k2 != *k) continue;
-            JobRecord joined = r;
-            for (const auto& item : s.items)
-                if (!EqualNoCase(item.first, key2->value) && !ItemOf(joined, item.first)) joined.items.push_back(item);
-            f.records.push_back(std::move(joined));
-            break;
-        }
+        const auto match = second.find(*k);
+        if (match == second.end()) continue;
+        JobRecord joined = r;
+        for (const auto& item : match->second->items)
+            if (!EqualNoCase(item.first, key2->value) && !ItemOf(joined, item.first)) joined.items.push_back(item);
+        f.records.push_back(std::move(joined));
     }
     return NewFilter(c, std::move(f));
 }
@@ -331,8 +324,8 @@ uint8_t JobDataSession::CountRefList(Call& c)
     if (!g1 || !g2 || !ReadFilterRule(FindItem(c.req.items, kTagFilter), rule)) return kResultMalformed;
     const BlockRef b1 = BlockRefOf(g1->children), b2 = BlockRefOf(g2->children);
     if (!b1.Complete() || !b2.Complete()) return kResultMalformed;
-    const JobBlock* blk1 = FindBlock(*c.job->file, b1);
-    const JobBlock* blk2 = FindBlock(*c.job->file, b2);
+    const JobBlock* blk1 = jobs_.FindBlock(*c.job->file, Byte(b1.type), Text(b1.name));
+    const JobBlock* blk2 = jobs_.FindBlock(*c.job->file, Byte(b2.type), Text(b2.name));
     if (!blk1 || !blk2) return kResultNoBlock;
     // Ids named by the "RefList" items (tab-separated) of the passing records.
     std::set<std::string> ids;
@@ -367,8 +360,8 @@ uint8_t JobDataSession::ReadFilter(Call& c)
     const std::string& name = it->second.table;
     std::vector<NcSection> table;
     if (!name.empty() && name.size() <= kNcMaxName) table.push_back(NcSection{name, &it->second.records});
-    if (NcDataSize(table) > kMaxNcData) return kResultTooLarge;
     const std::vector<uint8_t> nc = WriteNcData(table);
+    if (nc.size() > kMaxNcData) return kResultTooLarge;
     c.reply.AddItem(kTagData, nc.data(), nc.size());
     return kResultDone;
 }

@@ -1,6 +1,8 @@
 #include "NcData.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "Text.h"
 #include "zep/ByteOrder.h"
@@ -34,18 +36,18 @@ Node* Child(Node& parent, const std::string& name)
     return parent.children.back().get();
 }
 
-// Column names of a table in first-seen order (names compared ignoring case).
-std::vector<std::string> Columns(const std::vector<JobRecord>& records)
-{
-    std::vector<std::string> cols;
-    for (const JobRecord& r : records)
-        for (const auto& item : r.items) {
-            bool known = false;
-            for (const std::string& c : cols) known = known || EqualNoCase(c, item.first);
-            if (!known) cols.push_back(item.first);
-        }
-    return cols;
-}
+// Column names of a table in first-seen order (names compared ignoring case),
+// and each upper-case name's column.
+struct Columns {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, size_t> index;
+    explicit Columns(const std::vector<JobRecord>& records)
+    {
+        for (const JobRecord& r : records)
+            for (const auto& item : r.items)
+                if (index.emplace(host::Upper(item.first), names.size()).second) names.push_back(item.first);
+    }
+};
 
 class Writer {
 public:
@@ -97,23 +99,23 @@ public:
 
     void Table(const std::vector<JobRecord>& records)
     {
-        const std::vector<std::string> cols = Columns(records);
-        for (const std::string& c : cols) {
+        const Columns cols(records);
+        for (const std::string& c : cols.names) {
             Byte(kColumnTag);
             Byte(static_cast<uint8_t>(c.size()));
             Bytes(c.data(), c.size());
         }
+        std::vector<const std::string*> values;
         for (const JobRecord& r : records) {
-            // Values up to the last column the record holds; a missing middle
-            // column is an empty value.
+            // Values up to the last column the record holds (of one name, its
+            // last item); a missing middle column is an empty value.
             size_t last = 0;
-            std::vector<const std::string*> values(cols.size(), nullptr);
-            for (size_t i = 0; i < cols.size(); ++i)
-                for (const auto& item : r.items)
-                    if (EqualNoCase(item.first, cols[i])) {
-                        values[i] = &item.second;
-                        last = i + 1;
-                    }
+            values.assign(cols.names.size(), nullptr);
+            for (const auto& item : r.items) {
+                const size_t i = cols.index.at(host::Upper(item.first));
+                values[i] = &item.second;
+                last = std::max(last, i + 1);
+            }
             static const std::string empty;
             for (size_t i = 0; i < last; ++i) Value(values[i] ? values[i] : &empty);
             Byte(kRecordEnd);

@@ -5,7 +5,10 @@
 
 #include "BaseStepCode.h"
 #include "CVzbThreadMng.h"
+#include "KdmClient.h"
+#include "KdmReplyCache.h"
 #include "ModuleIdRegister.h"
+#include "cVzbModuleIniAccess.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
 #include "win/Win.h"
@@ -41,6 +44,8 @@ CVzbZepModule::~CVzbZepModule()
         BMCP_CloseSockets();
         delete list;
     }
+    kdm::EndReplyCache();
+    kdm::CloseLog();
     g_instance = nullptr;
 }
 
@@ -48,6 +53,12 @@ CVzbZepModule* CVzbZepModule::GetInstance() { return g_instance; }
 
 int CVzbZepModule::Start(ErrRec* rec)
 {
+    // While the module side runs, the job-data client's lines go to the log
+    // of the install tree, and the answers of its block reads are kept.
+    cVzbModuleIniAccess ini;
+    ErrRec noIni;
+    if (ini.Init(&noIni)) kdm::OpenLog(win::MapPath(ini.InstallFolder() + "\\" + kdm::kLogFile));
+    kdm::BeginReplyCache();
     UseModuleIoArea();
     SetModuleIdRegister(1, 1);
     CommStartupOnce(rec);

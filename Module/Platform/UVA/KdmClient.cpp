@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "JobApi.h"
 #include "zep/KlOsInterface.h"
@@ -17,6 +20,25 @@ std::atomic<ExchangeHook> g_exchange{nullptr};
 
 constexpr size_t kMessageBuffer = 1024;
 constexpr size_t kLineBuffer = 2048;
+constexpr size_t kLogBuffer = 64 * 1024;
+
+// The open log; null: standard error.
+struct Log {
+    std::mutex mu;
+    std::FILE* file = nullptr;
+};
+Log& TheLog()
+{
+    static Log* log = new Log;  // kept to the end: a task may still print
+    return *log;
+}
+
+void Write(const char* line)
+{
+    Log& log = TheLog();
+    std::lock_guard<std::mutex> lock(log.mu);
+    std::fputs(line, log.file ? log.file : stderr);
+}
 // The kind word of every line of this client (error).
 constexpr const char* kKindError = "\xE7\x95\xB0\xE5\xB8\xB8";
 
@@ -28,7 +50,7 @@ void VPrint(const char* func, const char* unit, long line, const char* format, v
     std::snprintf(text, sizeof text, "[%s][%s:%5ld] %s %s\n", func, unit, static_cast<long>(static_cast<int32_t>(line)),
                   kKindError, message);
     if (ErrorSink sink = g_sink.load()) sink(text);
-    else std::fputs(text, stderr);
+    else Write(text);
 }
 
 }  // namespace
@@ -70,6 +92,27 @@ int Fail(ErrRec* err, uint32_t managerType, uint32_t code, uint32_t sub, const c
 }
 
 void SetErrorSinkForTest(ErrorSink sink) { g_sink = sink; }
+
+void OpenLog(const std::string& file)
+{
+    CloseLog();
+    const char* to = std::getenv("ZEP_KDM_LINES");
+    if (to && std::strcmp(to, "stderr") == 0) return;
+    std::FILE* f = std::fopen(file.c_str(), "ae");
+    if (!f) return;
+    std::setvbuf(f, nullptr, _IOFBF, kLogBuffer);
+    Log& log = TheLog();
+    std::lock_guard<std::mutex> lock(log.mu);
+    log.file = f;
+}
+
+void CloseLog()
+{
+    Log& log = TheLog();
+    std::lock_guard<std::mutex> lock(log.mu);
+    if (log.file) std::fclose(log.file);
+    log.file = nullptr;
+}
 
 int SendWait(uint32_t managerType, MsgBlock* request, uint32_t length, MsgBlock** reply, ErrRec* err)
 {

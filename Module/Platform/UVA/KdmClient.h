@@ -2,6 +2,7 @@
 // record, the exchange of one request with its queue, the two areas' resets.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "zep/CmmMsgBlock.h"
 #include "zep/ErrRec.h"
@@ -34,15 +35,24 @@ bool UnlockArea();
 // 0x6E00, or 0x6F00 for manager type 3.
 uint32_t ErrBase(uint32_t managerType);
 
-// The error line "[func][unit:line] kind message" on standard error.
+// The error line "[func][unit:line] kind message": into the client's log
+// while one is open, else on standard error.
 void PrintError(const char* func, const char* unit, long line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 // Prints the line, sets ErrCode to the base plus code and SubErrCode; 0.
 int Fail(ErrRec* err, uint32_t managerType, uint32_t code, uint32_t sub, const char* func, const char* unit,
          long line, const char* format, ...) __attribute__((format(printf, 8, 9)));
-// Where error lines go (tests); null restores standard error.
+// Where error lines go (tests); null restores the log or standard error.
 using ErrorSink = void (*)(const char* line);
 void SetErrorSinkForTest(ErrorSink sink);
+
+// The client's log: its error lines, in order, written in blocks from OpenLog
+// to CloseLog, appended to the file (a path of the file system). With
+// ZEP_KDM_LINES=stderr in the environment, or a file that cannot be opened,
+// the lines go to standard error instead. The log file of the install tree:
+constexpr const char* kLogFile = "Client\\Data\\KdmClient.log";
+void OpenLog(const std::string& file);
+void CloseLog();
 
 // Sends the request through the queue of the manager type; the request is
 // released in every case, the reply belongs to the caller.

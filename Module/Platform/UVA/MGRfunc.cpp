@@ -8,6 +8,7 @@
 #include "BmccModule.h"
 #include "KdmArgCheck.h"
 #include "KdmClient.h"
+#include "KdmReplyCache.h"
 #include "KdmRequest.h"
 #include "zep/CmmMsgBlock.h"
 #include "zep/KlOsInterface.h"
@@ -32,6 +33,8 @@ struct ReadDataArea {
 
 ReadDataArea g_area;
 constexpr uint32_t kStart = 0x01000000;
+// The job server's refusal of a block it does not hold: an answer.
+constexpr uint32_t kNoBlock = 0xC1;
 
 // The next id of an area's sequence: after 0xFFFFFF it goes on at 1.
 uint32_t NextId(uint32_t id)
@@ -133,13 +136,22 @@ void Release(MsgBlock* m)
 
 enum class Sent { No, Yes };
 
+// The job server refused the request with a result word.
+int Refused(uint32_t mgr, const char* refusal, uint32_t result, const char* func, ErrRec* err)
+{
+    return KDM_FAIL(result & 0xFF, 0, "%s, Result[0x%02X] and LastError[0x%08lX].", refusal, result & 0xFFu,
+                    static_cast<unsigned long>(result));
+}
+
 // Builds, sends and checks one request. On success *reply holds the reply
-// (the caller releases it); *sent tells whether the request went out.
+// (the caller releases it); *sent tells whether the request went out, and
+// *refused (when given) the result word of a refusal of the job server.
 int Exchange(uint32_t mgr, uint8_t command, const RequestBuilder& b, const char* refusal, const char* func,
-             MsgBlock** reply, Sent* sent, ErrRec* err)
+             MsgBlock** reply, Sent* sent, ErrRec* err, uint32_t* refused = nullptr)
 {
     *reply = nullptr;
     *sent = Sent::No;
+    if (refused) *refused = 0;
     if (b.LargestItem() > kBlockData)
         return KDM_FAIL(kInvalidArg, 0, "Invalid Value, Item Size[%ld] is over MEMORYBLOCK.",
                         static_cast<long>(b.LargestItem()));
@@ -190,12 +202,14 @@ int Exchange(uint32_t mgr, uint8_t command, const RequestBuilder& b, const char*
     }
     if ((result & 0xFF) != 0) {
         Release(answer);
-        return KDM_FAIL(result & 0xFF, 0, "%s, Result[0x%02X] and LastError[0x%08lX].", refusal, result & 0xFFu,
-                        static_cast<unsigned long>(result));
+        if (refused) *refused = result;
+        return Refused(mgr, refusal, result, func, err);
     }
     *reply = answer;
     return 1;
 }
+
+int Stored(uint32_t mgr, uint32_t size, int32_t* key, const char* func, ErrRec* err);
 
 // The block data of a read reply into the area; the new job data key.
 int StoreBlock(uint32_t mgr, MsgBlock* reply, int32_t* key, const char* func, ErrRec* err)
@@ -222,8 +236,15 @@ int StoreBlock(uint32_t mgr, MsgBlock* reply, int32_t* key, const char* func, Er
         return KDM_FAIL(kNoItem, 0, "Data is not Invalid. Param[%ld] SetData[%ld].", static_cast<long>(f.length),
                         static_cast<long>(copied));
     }
-    if (copied < g_area.dataSize) std::memset(g_area.data + copied, 0, g_area.dataSize - copied);
-    g_area.dataSize = f.length;
+    return Stored(mgr, copied, key, func, err);
+}
+
+// Under the lock, after the copy of size bytes into the area: the rest of the
+// former data cleared, the size kept, the new job data key; unlocks.
+int Stored(uint32_t mgr, uint32_t size, int32_t* key, const char* func, ErrRec* err)
+{
+    if (size < g_area.dataSize) std::memset(g_area.data + size, 0, g_area.dataSize - size);
+    g_area.dataSize = size;
     g_area.jobDataKey = NextId(g_area.jobDataKey);
     *key = static_cast<int32_t>(g_area.jobDataKey);
     if (!Unlock(mgr, func, err)) {
@@ -231,6 +252,16 @@ int StoreBlock(uint32_t mgr, MsgBlock* reply, int32_t* key, const char* func, Er
         return 0;
     }
     return 1;
+}
+
+// A kept answer of a block read, as the read of it answered.
+int FromKept(uint32_t mgr, const KeptBlock& kept, int32_t* key, const char* func, ErrRec* err)
+{
+    if (kept.refusal) return Refused(mgr, "Read Failed", kept.refusal, func, err);
+    if (!Lock(mgr, func, err)) return 0;
+    const uint32_t size = static_cast<uint32_t>(kept.data.size());
+    if (size) std::memcpy(g_area.data, kept.data.data(), size);
+    return Stored(mgr, size, key, func, err);
 }
 
 // Filter id and record count of a count reply.
@@ -410,6 +441,8 @@ int KDMAPI_MgrOpen(uint32_t mgr, uint32_t logonId, int32_t openType, int32_t ser
     g_area.dataId = dataId;
     *fileId = static_cast<int32_t>(g_area.fileId);
     UnlockArea();
+    SetCachedJob({mgr, type, fileName ? fileName : "", mgr == 1 && revision ? revision : "",
+                  upper && upperName ? upperName : ""});
     return 1;
 }
 
@@ -434,6 +467,7 @@ int KDMAPI_MgrClose(uint32_t mgr, int32_t fileId, ErrRec* err)
     g_area.dataType = 0;
     g_area.dataId = 0;
     g_area.fileId = NextId(g_area.fileId);
+    ClearCachedJob();
     if (!Unlock(mgr, func, err)) return 0;
     *err = outcome;
     return ok;
@@ -468,10 +502,21 @@ int KDMAPI_MgrReadBlock(uint32_t mgr, int32_t fileId, int32_t blockType, const c
         b.Text(kTagBlockName, blockName);
     }
     b.Text(kTagNcPath, ncPath);
+    // What the request names of the block: manager type 3 sends only the path.
+    const uint32_t keptType = mgr == 1 ? t : 0;
+    const char* keptName = mgr == 1 ? blockName : "";
+    if (const KeptBlock* kept = FindKeptBlock(keptType, keptName, ncPath))
+        return FromKept(mgr, *kept, jobDataKey, func, err);
     MsgBlock* reply = nullptr;
     Sent sent;
-    if (!Exchange(mgr, kCmdReadBlock, b, "Read Failed", func, &reply, &sent, err)) return 0;
-    return StoreBlock(mgr, reply, jobDataKey, func, err);
+    uint32_t refused = 0;
+    if (!Exchange(mgr, kCmdReadBlock, b, "Read Failed", func, &reply, &sent, err, &refused)) {
+        if ((refused & 0xFF) == kNoBlock) KeepBlock(keptType, keptName, ncPath, refused, nullptr, 0);
+        return 0;
+    }
+    if (!StoreBlock(mgr, reply, jobDataKey, func, err)) return 0;
+    KeepBlock(keptType, keptName, ncPath, 0, g_area.data, g_area.dataSize);
+    return 1;
 }
 
 int KDMAPI_MgrCountBlockFilter(uint32_t mgr, int32_t fileId, int32_t blockType, const char* dataName,

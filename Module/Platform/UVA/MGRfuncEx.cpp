@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "KdmClient.h"
@@ -76,6 +77,27 @@ struct LocalArea {
 };
 LocalArea g_local;
 
+// Beside the records, for the reads: each section by its index and what the
+// reads of an open section keep between calls. Dropped with the local data.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct SectionAid {
+    uint32_t sec = kNil;
+    // Lower-case names: a table's first column of the name (its index), a
+    // single-item section's first item (its record); filled by the first read.
+    bool named = false;
+    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> byName;
+    // The current record's place: its position and its record.
+    uint32_t pos = kNil;
+    uint32_t rec = kNil;
+    // The values of a record, in column order.
+    uint32_t valuesOf = kNil;
+    std::vector<uint32_t> values;
+};
+std::vector<SectionAid> g_aids;  // section index - 1
+
 template <typename T>
 T* At(uint32_t off)
 {
@@ -112,14 +134,14 @@ std::string_view Text(uint32_t off, uint32_t n)
     return {reinterpret_cast<const char*>(g_local.data + off), n};
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 bool SameName(std::string_view a, const char* b)
 {
     const size_t n = std::strlen(b);
     if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
@@ -132,6 +154,7 @@ void Drop()
     g_local.openSections = 0;
     g_local.source = 0;
     g_local.first = g_local.last = kNil;
+    g_aids.clear();
 }
 
 // ---- Kind codes ----------------------------------------------------------------
@@ -386,6 +409,7 @@ uint32_t Parser::Run()
         else At<SectionRec>(g_local.last)->next = sec;
         g_local.last = sec;
         ++g_local.sections;
+        g_aids.emplace_back().sec = sec;
         uint32_t body = kNil;
         const uint32_t code = kind == 1 ? Single(bodyStart, end, body) : Table(bodyStart, end, body);
         At<SectionRec>(sec)->body = body;
@@ -564,12 +588,16 @@ bool KeyOk(uint32_t mgr, int32_t given, const char* badText, const char* func, E
     return true;
 }
 
+SectionAid* AidOf(int32_t index)
+{
+    if (index < 1 || static_cast<uint32_t>(index) > g_aids.size()) return nullptr;
+    return &g_aids[static_cast<uint32_t>(index) - 1];
+}
+
 uint32_t FindSection(int32_t index)
 {
-    if (index < 1) return kNil;
-    uint32_t sec = g_local.first;
-    for (int32_t i = 1; sec != kNil && i < index; ++i) sec = At<SectionRec>(sec)->next;
-    return sec;
+    const SectionAid* a = AidOf(index);
+    return a ? a->sec : kNil;
 }
 
 // Under the lock: the open section of an index; *sec when found.
@@ -587,7 +615,85 @@ bool OpenSectionOk(uint32_t mgr, int32_t index, uint32_t* sec, const char* func,
     return true;
 }
 
-uint32_t Move(SectionRec& s, int32_t method, int32_t count, const char* func)
+uint32_t MoveTo(SectionRec& s, int32_t method, int32_t count, const char* func);
+
+// Moves as the method says and keeps the current record's place beside the
+// position: from the place it had, or, when it had none, at the next read.
+uint32_t Move(SectionRec& s, SectionAid& a, int32_t method, int32_t count, const char* func)
+{
+    const uint32_t before = s.kind == 2 && s.body != kNil ? At<TableRec>(s.body)->current : kNil;
+    const uint32_t code = MoveTo(s, method, count, func);
+    if (before == kNil) return code;
+    const TableRec& t = *At<TableRec>(s.body);
+    const uint32_t p = t.current;
+    if ((method == 1 || method == 2) && code == 0) {
+        a.pos = p;
+        a.rec = method == 1 ? t.firstRec : t.lastRec;
+    } else if (method == 1 || method == 2) {
+        a.pos = kNil;
+    } else if (a.pos == before && a.rec != kNil) {
+        uint32_t r = a.rec;
+        for (uint32_t i = before; r != kNil && i < p; ++i) r = At<RecordRec>(r)->next;
+        for (uint32_t i = p; r != kNil && i < before; ++i) r = At<RecordRec>(r)->prev;
+        a.pos = p;
+        a.rec = r;
+    } else {
+        a.pos = kNil;
+    }
+    return code;
+}
+
+// The record at the table's current position.
+uint32_t CurrentRecord(const TableRec& t, SectionAid& a)
+{
+    if (a.pos != t.current || a.rec == kNil) {
+        uint32_t r = t.firstRec;
+        for (uint32_t i = 0; r != kNil && i < t.current; ++i) r = At<RecordRec>(r)->next;
+        a.pos = t.current;
+        a.rec = r;
+    }
+    return a.rec;
+}
+
+// The first column or item of a name (any case); kNil when there is none.
+uint32_t ByName(const SectionRec& s, SectionAid& a, const char* name)
+{
+    if (!a.named) {
+        a.named = true;
+        auto add = [&](uint32_t at, uint32_t len, uint32_t what) {
+            std::string key(Text(at, len));
+            for (char& c : key) c = Lower(c);
+            a.byName.emplace(std::move(key), what);
+        };
+        if (s.kind == 1) {
+            for (uint32_t it = At<SingleList>(s.body)->first; it != kNil; it = At<ItemRec>(it)->next)
+                add(At<ItemRec>(it)->name, At<ItemRec>(it)->nameLen, it);
+        } else {
+            uint32_t column = 0;
+            for (uint32_t c = At<TableRec>(s.body)->firstCol; c != kNil; c = At<ColumnRec>(c)->next, ++column)
+                add(At<ColumnRec>(c)->name, At<ColumnRec>(c)->nameLen, column);
+        }
+    }
+    char buf[256];
+    const size_t n = std::strlen(name);
+    if (n > sizeof buf) return kNil;  // names are at most 255 bytes
+    for (size_t i = 0; i < n; ++i) buf[i] = Lower(name[i]);
+    const auto it = a.byName.find(std::string_view(buf, n));
+    return it == a.byName.end() ? kNil : it->second;
+}
+
+// The value of a column in a record; kNil when the record ended before it.
+uint32_t ValueAt(uint32_t rec, uint32_t column, SectionAid& a)
+{
+    if (a.valuesOf != rec) {
+        a.values.clear();
+        for (uint32_t v = At<RecordRec>(rec)->first; v != kNil; v = At<ValueRec>(v)->next) a.values.push_back(v);
+        a.valuesOf = rec;
+    }
+    return column < a.values.size() ? a.values[column] : kNil;
+}
+
+uint32_t MoveTo(SectionRec& s, int32_t method, int32_t count, const char* func)
 {
     auto bad = [&](uint32_t code, long line, const char* text) {
         PrintError(func, kUnit, line, "%s", text);
@@ -634,7 +740,7 @@ struct ItemFound {
     uint32_t data, len, type;
 };
 
-uint32_t ReadItem(const SectionRec& s, const char* name, ItemFound* out, const char* func)
+uint32_t ReadItem(const SectionRec& s, SectionAid& a, const char* name, ItemFound* out, const char* func)
 {
     auto bad = [&](uint32_t code, long line, const char* text, const char* also) {
         PrintError(func, kUnit, line, "%s", text);
@@ -647,35 +753,28 @@ uint32_t ReadItem(const SectionRec& s, const char* name, ItemFound* out, const c
         const SingleList& list = *At<SingleList>(s.body);
         if (list.count == 0) return bad(kMissing, __LINE__, "Item Num is Zero.", also);
         if (list.first == kNil) return bad(kMissing, __LINE__, "Item Data is NULL.", also);
-        for (uint32_t it = list.first; it != kNil; it = At<ItemRec>(it)->next) {
-            const ItemRec& i = *At<ItemRec>(it);
-            if (!SameName(Text(i.name, i.nameLen), name)) continue;
-            *out = {i.value, i.valueLen, i.type};
-            return 0;
-        }
-        return bad(kMissing, __LINE__, "Item Name don't exist.", also);
+        const uint32_t it = ByName(s, a, name);
+        if (it == kNil) return bad(kMissing, __LINE__, "Item Name don't exist.", also);
+        const ItemRec& i = *At<ItemRec>(it);
+        *out = {i.value, i.valueLen, i.type};
+        return 0;
     }
     if (s.kind == 2) {
         const char* also = "Multiple Item don't exist.";
         if (s.body == kNil) return bad(kLockFailed, __LINE__, "Multiple Data don't exist.", nullptr);
         const TableRec& t = *At<TableRec>(s.body);
         if (t.colCount == 0) return bad(kNoColumns, __LINE__, "Item Name is NULL.", also);
-        uint32_t column = 0;
-        uint32_t c = t.firstCol;
-        for (; c != kNil; c = At<ColumnRec>(c)->next, ++column)
-            if (SameName(Text(At<ColumnRec>(c)->name, At<ColumnRec>(c)->nameLen), name)) break;
-        if (c == kNil) return bad(kMissing, __LINE__, "Item Name don't exist.", also);
+        const uint32_t column = ByName(s, a, name);
+        if (column == kNil) return bad(kMissing, __LINE__, "Item Name don't exist.", also);
         if (t.recCount == 0) return bad(kNoRecords, __LINE__, "Record Num is Zero.", also);
         if (t.current >= t.recCount) {
             PrintError(func, kUnit, __LINE__, "Current Position[%ld] is invalid.Record Num is %ld",
                        static_cast<long>(t.current), static_cast<long>(t.recCount));
             return bad(kBadPosition, __LINE__, also, nullptr);
         }
-        uint32_t r = t.firstRec;
-        for (uint32_t i = 0; r != kNil && i < t.current; ++i) r = At<RecordRec>(r)->next;
+        const uint32_t r = CurrentRecord(t, a);
         if (r == kNil) return bad(kNoRecords, __LINE__, "Current Record is NULL.", also);
-        uint32_t v = At<RecordRec>(r)->first;
-        for (uint32_t i = 0; v != kNil && i < column; ++i) v = At<ValueRec>(v)->next;
+        const uint32_t v = ValueAt(r, column, a);
         // A record that ended early holds no value for this column.
         if (v == kNil) return bad(kMissing, __LINE__, "Item Data is NULL.", also);
         const ValueRec& val = *At<ValueRec>(v);
@@ -863,7 +962,7 @@ int KDMAPI_MoveNcRecord(uint32_t mgr, int32_t ncDataKey, int32_t sectionIndex, i
         UnlockArea();
         return 0;
     }
-    const uint32_t code = Move(*At<SectionRec>(sec), method, count, "s_MoveRecord");
+    const uint32_t code = Move(*At<SectionRec>(sec), *AidOf(sectionIndex), method, count, "s_MoveRecord");
     UnlockArea();
     if (code) return KDM_FAIL(code, "Record failed to move.");
     return 1;
@@ -886,7 +985,7 @@ int KDMAPI_GetNcItemValue(uint32_t mgr, int32_t ncDataKey, int32_t sectionIndex,
         return 0;
     }
     ItemFound found{};
-    uint32_t code = ReadItem(*At<SectionRec>(sec), itemName, &found, "s_GetItemValue");
+    uint32_t code = ReadItem(*At<SectionRec>(sec), *AidOf(sectionIndex), itemName, &found, "s_GetItemValue");
     if (!code) {
         if (found.len <= *bufferSize) {
             if (found.len) std::memcpy(buffer, g_local.data + found.data, found.len);

@@ -11,6 +11,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "zep/CmmMsgBlock.h"
 #include "zep/ErrRec.h"
@@ -91,6 +92,11 @@ struct BmcpRecvRec {
     std::atomic<int> hHandle{-1};
     std::atomic<uint32_t> dwSocketStat{0};
     std::atomic<uint32_t> received{0};
+    // What one read took from the socket beyond the frame being read: the
+    // next frames come from here first (receive task only).
+    std::vector<uint8_t> held;
+    uint32_t heldAt = 0, heldEnd = 0;
+    int heldSock = -1;
 };
 
 // Builds the records and tasks of modules 1 to n with two links each and
@@ -130,6 +136,8 @@ int BMCP_WriteFrame(BmcpSendRec& rec, MsgBlock* chain);
 // one), then with footer set the pad and the footer: 0 read, 1 closed or a
 // wrong footer.
 int BMCP_ReadFrame(BmcpRecvRec& rec, int sock, uint32_t count, MsgBlock* chain, int footer);
+// Forgets what the reads held beyond the last frame: the connection failed.
+void BMCP_DropHeld(BmcpRecvRec& rec);
 // Blocks for a frame of length (one small block up to 64 bytes, else large
 // ones); with wait, retries every 1000 ms while the pools are empty. False
 // when the length needs more blocks than the pool holds.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/select.h>
+#include <sys/uio.h>
 
 #include "zep/ErrRec.h"
 
@@ -55,6 +56,8 @@ int CommSelect(int count, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, t
                int* ready, uint32_t unused, ErrRec* err);
 int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, ErrRec* err);
 int CommRecvData(int sock, void* buffer, uint32_t size, uint32_t* received, ErrRec* err);
+// CommSendData for count pieces in one call; *sent counts the bytes taken.
+int CommSendPieces(int sock, const iovec* pieces, int count, uint32_t* sent, ErrRec* err);
 int CommClose(int sock);
 int CommGet1394Topology(uint32_t* word, uint32_t unused);
 uint32_t CommSwapLong(uint32_t value);
