@@ -14,18 +14,16 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitFeederData.h"
+#include "FindingRecorder.h"
 #include "PartDataUnits.h"
 #include "PosName.h"
 
 namespace {
 
+using testhost::Reported;
+
 using testjob::Record;
 using Params = std::vector<std::string>;
-
-struct Finding {
-    uint32_t code;
-    Params params;
-};
 
 // One FEEDERSETUP record of a position.
 Record Slot(const std::string& feederId, const std::string& part, const std::string& name = "F8MM",
@@ -61,15 +59,11 @@ protected:
         ASSERT_NE(nullptr, unit);
         unit->Init();
         RunModules(1, 0);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         CUnitCoreFeederData::ReleaseHostJobInstance();
         for (int i = 0; i < 2; ++i) {
             CUnitCorePartNum::GetInstance(i)->ClearInsideData();
@@ -137,7 +131,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
     int16_t Count()
@@ -162,7 +156,7 @@ protected:
     }
 
     CUnitCoreFeederData* unit = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 

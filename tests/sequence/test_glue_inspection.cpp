@@ -20,7 +20,7 @@
 namespace {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 // One sequence: its id, its order items and its coordinate line.
