@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "ModuleRec.h"
@@ -26,7 +27,7 @@ constexpr int MODULE_SKIPPED = static_cast<int>(StepAnswer::PassThrough);
 
 class CUnitCoreModuleData : public UnitCore<CUnitCoreModuleData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreModuleData", 0x5404, 154};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreModuleData", Finding::ModuleLocalError, 154};
 
     explicit CUnitCoreModuleData(int unitIndex);
     int Init() override;

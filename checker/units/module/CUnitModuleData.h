@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "CUnitCoreModuleData.h"
+#include "Findings.h"
 #include "ModuleRevision.h"
 #include "UnitFront.h"
 
 class CUnitModuleData : public UnitFront<CUnitModuleData, CUnitCoreModuleData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitModuleData", 0x5404, 154};
+    static constexpr UnitClassInfo kInfo{"CUnitModuleData", Finding::ModuleLocalError, 154};
     explicit CUnitModuleData(int jobArea) : UnitFront(jobArea) {}
 
     // The unit's answer as it stands; Failed without a unit.
