@@ -47,7 +47,7 @@ public:
     int GetProgHeadType(int head, int* out, ErrRec* rec);
     int GetProgCameraType(int head, int* out, ErrRec* rec);
     int GetProgTrayFeederAdapter(int head, int index, int* out, ErrRec* rec);
-    // Another stage: unit error 0x54B9.
+    // Another stage: unit error Finding::ModuleBadStageHead.
     int GetProgStageType(int head, int* out, ErrRec* rec);
 
     // *out := 1 when head 1 is a head 15 of operation type 1 in mode 1, or

@@ -508,7 +508,7 @@ int CUnitCoreModuleData::PriSetTrayFeederAdapter1(ModuleRec& m, const MRow& row,
         return ReportError(1, args, rec);
     }
     // A value outside the gate is kept for the tray checks; the unit's
-    // internal error path marks it (0x5401 left in the record, the error box).
+    // internal error path marks it (Finding::ModuleNullData left in the record, the error box).
     if (!IntWithin(v, mAdapter ? 1 : 0, 5)) {
         SetError(kSetter, __LINE__, Finding::ModuleNullData, UNITERR_RANGE, rec);
         OSErrorCall();

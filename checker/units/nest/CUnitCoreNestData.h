@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "NestRec.h"
 #include "NestSpecReading.h"
@@ -13,9 +14,11 @@
 
 class CUnitCoreNestData : public UnitCore<CUnitCoreNestData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", 0x5507, 160};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", Finding::NestLocalError, 160};
     static constexpr int kPositions = 6;
-    static constexpr NestSpecProfile kProfile{0x550A, 0x550D, 2, 0x550E, 4, 0x5510};
+    static constexpr NestSpecProfile kProfile{
+        Finding::NestConfigEmpty, Finding::NestChangerNotInConfig, 2, Finding::NestNoSpecHeader, 4,
+        Finding::NestNoSpecNest};
     using Rec = NestRec;
     using SocketRec = NestSocketRec;
 

@@ -6,6 +6,7 @@
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "StrCmpNoCase.h"
 
 using nestspec::TraceF;
@@ -42,27 +43,27 @@ const ItemTable<ToolStationRec, Unit>& CUnitCoreToolStationSpecData::HeaderItems
     using R = ToolStationRec;
     static constexpr HeaderRow kRows[] = {
         {.id = 1, .name = "NESTSN", .setter = "PriSetNestSocketTotal", .field = &R::SocketTotal,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = 0x550F},
+         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = Finding::NestSocketQuantity},
         {.id = 2, .name = "NESUNITID", .setter = "PriSetNestUnitID", .field = ItemText<&R::UnitID>(),
-         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = 0x551A},
-        {.id = 3, .name = "NESUSEMODULE", .setter = "PriSetModuleType", .field = &R::ModuleType, .code = 0x551C,
-         .own = &Unit::PriSetOnlyWord},
-        {.id = 4, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &R::StageType, .code = 0x551D,
-         .own = &Unit::PriSetOnlyWord},
-        {.id = 5, .name = "NESLENTOP", .setter = "PriSetSizeTop", .field = &R::SizeTop, .code = 0x553E,
-         .own = &Unit::PriSetSize},
-        {.id = 6, .name = "NESLENBTM", .setter = "PriSetSizeBottom", .field = &R::SizeBottom, .code = 0x553F,
-         .own = &Unit::PriSetSize},
-        {.id = 7, .name = "NESWIDTHLEFT", .setter = "PriSetSizeLeft", .field = &R::SizeLeft, .code = 0x5540,
-         .own = &Unit::PriSetSize},
-        {.id = 8, .name = "NESWIDTHRIGHT", .setter = "PriSetSizeRight", .field = &R::SizeRight, .code = 0x5541,
-         .own = &Unit::PriSetSize},
+         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = Finding::NestUnitId},
+        {.id = 3, .name = "NESUSEMODULE", .setter = "PriSetModuleType", .field = &R::ModuleType,
+         .code = Finding::NestModuleType, .own = &Unit::PriSetOnlyWord},
+        {.id = 4, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &R::StageType,
+         .code = Finding::NestStageType, .own = &Unit::PriSetOnlyWord},
+        {.id = 5, .name = "NESLENTOP", .setter = "PriSetSizeTop", .field = &R::SizeTop,
+         .code = Finding::NestStationSizeTop, .own = &Unit::PriSetSize},
+        {.id = 6, .name = "NESLENBTM", .setter = "PriSetSizeBottom", .field = &R::SizeBottom,
+         .code = Finding::NestStationSizeBottom, .own = &Unit::PriSetSize},
+        {.id = 7, .name = "NESWIDTHLEFT", .setter = "PriSetSizeLeft", .field = &R::SizeLeft,
+         .code = Finding::NestStationSizeLeft, .own = &Unit::PriSetSize},
+        {.id = 8, .name = "NESWIDTHRIGHT", .setter = "PriSetSizeRight", .field = &R::SizeRight,
+         .code = Finding::NestStationSizeRight, .own = &Unit::PriSetSize},
         {.id = 9, .name = "NESTDSCPOSX", .setter = "PriSetCalibrationX", .field = &R::CalibX,
-         .gate = ItemRange(-600, 600), .code = 0x5550, .own = &Unit::PriSetCalibration},
+         .gate = ItemRange(-600, 600), .code = Finding::NestCalibrationX, .own = &Unit::PriSetCalibration},
         {.id = 10, .name = "NESTDSCPOSY", .setter = "PriSetCalibrationY", .field = &R::CalibY,
-         .gate = ItemRange(-600, 600), .code = 0x5551, .own = &Unit::PriSetCalibration},
+         .gate = ItemRange(-600, 600), .code = Finding::NestCalibrationY, .own = &Unit::PriSetCalibration},
     };
-    static const ItemTable<R, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, NEST_ERR_NULL,
+    static const ItemTable<R, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, Finding::NestNullData,
                                            &Unit::PriReportHeader};
     return kTable;
 }
@@ -71,13 +72,13 @@ const ItemTable<NestMarkRec, Unit>& CUnitCoreToolStationSpecData::MarkItems()
 {
     static constexpr MarkRow kRows[] = {
         {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = 0x5520},
+         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestMarkNumber},
         {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5521},
+         .gate = ItemRange(-600, 600), .code = Finding::NestMarkX},
         {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5522},
+         .gate = ItemRange(-600, 600), .code = Finding::NestMarkY},
     };
-    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, NEST_ERR_NULL,
+    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, Finding::NestNullData,
                                                      &Unit::PriReportMark};
     return kTable;
 }
@@ -86,15 +87,15 @@ const ItemTable<NestIdRec, Unit>& CUnitCoreToolStationSpecData::IdItems()
 {
     static constexpr IdRow kRows[] = {
         {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = 0x5525},
+         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestNozzleIdNumber},
         {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5526},
+         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdX},
         {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5527},
+         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdY},
         {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
-         .code = 0x554B, .own = &Unit::PriSetIdToolType},
+         .code = Finding::NestStationNozzleIdToolType, .own = &Unit::PriSetIdToolType},
     };
-    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, NEST_ERR_NULL,
+    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, Finding::NestNullData,
                                                    &Unit::PriReportId};
     return kTable;
 }
@@ -104,22 +105,22 @@ const ItemTable<ToolStationSocketRec, Unit>& CUnitCoreToolStationSpecData::Socke
     using S = ToolStationSocketRec;
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
     static constexpr SocketRow kRows[] = {
-        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = 0x5512,
+        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = Finding::NestSocketNumber,
          .own = &Unit::PriSetSocketNumber},
         {.id = 2, .name = "NESX", .setter = "PriSet1NestRec", .field = &S::X, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5513},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketX},
         {.id = 3, .name = "NESY", .setter = "PriSet1NestRec", .field = &S::Y, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5514},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketY},
         {.id = 4, .name = "NESH", .setter = "PriSet1NestRec", .field = &S::Height, .empty = kMissing,
-         .gate = ItemRange(-100, 100), .code = 0x5515},
+         .gate = ItemRange(-100, 100), .code = Finding::NestSocketHeight},
         {.id = 5, .name = "NESQ", .setter = "PriSet1NestRec", .field = &S::Q, .empty = kMissing,
-         .gate = ItemRange(0, 359.99), .code = 0x5516},
-        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(), .code = 0x554E,
-         .own = &Unit::PriSetSocketText},
+         .gate = ItemRange(0, 359.99), .code = Finding::NestSocketQ},
+        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(),
+         .code = Finding::NestStationSocketType, .own = &Unit::PriSetSocketText},
         {.id = 7, .name = "NESATT", .setter = "PriSet1NestRec", .field = ItemText<&S::AutoToolType>(),
-         .code = 0x554D, .own = &Unit::PriSetSocketText},
+         .code = Finding::NestStationSocketToolType, .own = &Unit::PriSetSocketText},
     };
-    static const ItemTable<S, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, NEST_ERR_NULL,
+    static const ItemTable<S, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, Finding::NestNullData,
                                            &Unit::PriReportSocket};
     return kTable;
 }
@@ -294,7 +295,7 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData(int station, cons
     CPrgAlloc* area = GetPrgArea();
     void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
     if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::NestNoMemory, 0);
         ChkTrace("PriCreateNestData ERR1");
         return 0;
     }
@@ -334,7 +335,7 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData_NoSpec_NONE(int s
     CPrgAlloc* area = GetPrgArea();
     void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
     if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::NestNoMemory, 0);
         ChkTrace("ERR1:PriCreateToolStationSpecData_NoSpec_NONE");
         return 0;
     }
@@ -389,14 +390,14 @@ int CUnitCoreToolStationSpecData::PriChkParam(const char* getter, int station, i
     if (static_cast<unsigned>(station) >= kPositions) {
         ChkTrace("ChkParam:[PosIdx Range Err]");
         TraceF("  PosIdx:[%d]", station);
-        code = NEST_ERR_POSITION;
+        code = Finding::NestBadPosition;
     } else if (!PriValid() || !m_pRec[station] || (needSockets && !m_pSockets[station])) {
         ChkTrace("ChkParam:[Null Data Object]");
-        code = NEST_ERR_NO_RECORD;
+        code = Finding::NestNoRecord;
     } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[station]->SocketTotal)) {
         ChkTrace("ChkParam:[Index Range Error]");
         TraceF("   Index:[%d]", socketIndex);
-        code = NEST_ERR_INDEX;
+        code = Finding::NestBadIndex;
     }
     if (!code) return 1;
     TraceF("   %s", getter);
@@ -408,7 +409,7 @@ int CUnitCoreToolStationSpecData::PriChkParam(const char* getter, int station, i
 int CUnitCoreToolStationSpecData::GetProgToolStationNickname(int station, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgToolStationNickname", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgToolStationNickname", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgToolStationNickname", station, -1, false, rec)) return 0;
@@ -419,7 +420,7 @@ int CUnitCoreToolStationSpecData::GetProgToolStationNickname(int station, char* 
 int CUnitCoreToolStationSpecData::GetProgSocketTotal(int station, int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgSocketTotal", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgSocketTotal", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgSocketTotal", station, -1, false, rec)) return 0;
@@ -430,7 +431,7 @@ int CUnitCoreToolStationSpecData::GetProgSocketTotal(int station, int16_t* out, 
 int CUnitCoreToolStationSpecData::GetProgSocketType(int station, int socketIndex, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgSocketType", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgSocketType", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgSocketType", station, socketIndex, true, rec)) return 0;

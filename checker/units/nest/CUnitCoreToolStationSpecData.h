@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "NestRec.h"
 #include "NestSpecReading.h"
@@ -11,9 +12,11 @@
 
 class CUnitCoreToolStationSpecData : public UnitCore<CUnitCoreToolStationSpecData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreToolStationSpecData", 0x5507, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreToolStationSpecData", Finding::NestLocalError, 0};
     static constexpr int kPositions = 2;
-    static constexpr NestSpecProfile kProfile{0x5547, 0x554F, 2, 0x5548, 2, 0x5549};
+    static constexpr NestSpecProfile kProfile{
+        Finding::NestConfigEmptyStation, Finding::NestNoToolStation, 2, Finding::NestNoStationHeader, 2,
+        Finding::NestNoStationNest};
     using Rec = ToolStationRec;
     using SocketRec = ToolStationSocketRec;
 

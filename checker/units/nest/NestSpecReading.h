@@ -17,6 +17,7 @@
 
 #include "CPrgAlloc.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
@@ -31,14 +32,6 @@ struct NestSpecProfile {
     int16_t maxIds;              // NOZZLEID records read
     uint32_t nestMissingCode;    // NEST missing
 };
-
-constexpr uint32_t NEST_ERR_NULL = 0x5501;
-constexpr uint32_t NEST_ERR_NO_RECORD = 0x5502;
-constexpr uint32_t NEST_ERR_INDEX = 0x5503;
-constexpr uint32_t NEST_ERR_POSITION = 0x5504;
-constexpr uint32_t NEST_ERR_NO_NOZZLE = 0x5505;
-constexpr uint32_t NEST_ERR_ALLOC = 0x5506;
-constexpr uint32_t NEST_ERR_MARK_INDEX = 0x5528;
 
 // What the reporters of a unit's rows print beside the value.
 struct NestReadContext {
@@ -79,7 +72,7 @@ int ReadRows(Unit& unit, int32_t data, int32_t section, JobIfAccessKind kind, co
     o.bufferSize = kBuffer;
     o.accessKind = kind;
     o.missing = missing;
-    o.noSetterCode = NEST_ERR_NULL;
+    o.noSetterCode = Finding::NestNullData;
     ItemTableReader reader(unit, data, section, o);
     return reader.ReadTable(table.Entries(), rec, [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r) {
         return DispatchItemRow(unit, table, e.id, record, value, found, r);
@@ -100,7 +93,7 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_RECORDS;
     s.step = "PriSetNestSpecName";
     s.essential = 1;
-    s.missingCode = 0x5509;
+    s.missingCode = Finding::NestNoConfigSection;
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* re) {
         ItemReadOptions o;
@@ -116,14 +109,14 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
             int found = 0;
             if (!reader.ReadItem("NECNICK", nick, &found, e)) return ItemTableReader::kWalkOn;
             if (!found) {
-                unit.ReportNotExistData("PriSetNstSpcName2", __LINE__, 0x550B, 0, nullptr, e);
+                unit.ReportNotExistData("PriSetNstSpcName2", __LINE__, Finding::NestConfigName, 0, nullptr, e);
                 return ItemTableReader::kWalkOn;
             }
             nick[NEST_NAME_SIZE - 1] = '\0';
             if (StrCmpNoCase(nick, name) != 0) return ItemTableReader::kWalkOn;
             matched = true;
             if (!*nick) {
-                unit.SetError("PriSetNestNickname", __LINE__, NEST_ERR_NULL, UNITERR_NOT_EXIST, e);
+                unit.SetError("PriSetNestNickname", __LINE__, Finding::NestNullData, UNITERR_NOT_EXIST, e);
                 failed = 1;
                 return ItemTableReader::kWalkFail;
             }
@@ -131,7 +124,8 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
             char spec[kBuffer];
             if (!reader.ReadItem("NECNAME", spec, &found, e)) return ItemTableReader::kWalkEnd;
             if (!found || !*spec || std::strlen(spec) > 32) {
-                unit.ReportNotExistData("PriSetNestSpecName_NECNAME", __LINE__, 0x550C, 0, nullptr, e);
+                unit.ReportNotExistData("PriSetNestSpecName_NECNAME", __LINE__, Finding::NestConfigSpecName, 0, nullptr,
+                                        e);
                 return ItemTableReader::kWalkEnd;
             }
             CopyItemText(r.SpecName, sizeof r.SpecName, spec);
@@ -191,8 +185,8 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
         int16_t* count;
         bool marks;
     } const parts[] = {
-        {"MARK", 0x551E, 0x551F, 2, &unit.m_markCount[pos], true},
-        {"NOZZLEID", 0x5523, 0x5524, p.maxIds, &unit.m_idCount[pos], false},
+        {"MARK", Finding::NestNoSpecMark, Finding::NestMarkEmpty, 2, &unit.m_markCount[pos], true},
+        {"NOZZLEID", Finding::NestNoSpecNozzleId, Finding::NestNozzleIdEmpty, p.maxIds, &unit.m_idCount[pos], false},
     };
     for (const Part& part : parts) {
         SpecPath(path, sizeof path, r.SpecName, part.name);
@@ -246,7 +240,7 @@ int AllocSockets(Unit& unit, int pos, ErrRec* rec)
     CPrgAlloc* area = unit.GetPrgArea();
     void* block = area ? area->Alloc(static_cast<uint32_t>(r.SocketTotal) * sizeof(Socket)) : nullptr;
     if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::NestNoMemory, 0);
         return 0;
     }
     unit.m_pSockets[pos] = static_cast<Socket*>(block);
@@ -295,12 +289,12 @@ int ReadSockets(Unit& unit, int pos, int32_t data, ErrRec* rec)
             return answer == ITEM_FAILED ? ItemTableReader::kWalkFail : ItemTableReader::kWalkOn;
         });
         if (walked && line == 0) {
-            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, 0x5511, 1, specArgs, e);
+            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, Finding::NestNestEmpty, 1, specArgs, e);
         } else if (walked && line < r.SocketTotal) {
             TraceF("   NestPosIdx:[%d]", pos);
             TraceF("  SocketTotal:[%d]", r.SocketTotal);
             TraceF("shCurrentLine:[%d]", line);
-            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, 0x5517, 2, specArgs, e);
+            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, Finding::NestSocketCountMismatch, 2, specArgs, e);
         }
         return walked ? 1 : 0;
     }, &outcome);
@@ -313,7 +307,7 @@ template <class Unit, class Socket>
 int SelectSocket(Unit& unit, const char* value, const char* code_setter, uint32_t code, ErrRec* rec)
 {
     if (!unit.m_pRec[unit.m_ctx.position] || !unit.m_pSockets[unit.m_ctx.position]) {
-        unit.SetError(code_setter, __LINE__, NEST_ERR_NULL, UNITERR_NULL_DATA, rec);
+        unit.SetError(code_setter, __LINE__, Finding::NestNullData, UNITERR_NULL_DATA, rec);
         return ITEM_FAILED;
     }
     auto& r = *unit.m_pRec[unit.m_ctx.position];
