@@ -11,6 +11,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ const ItemTable<PD, CUnitCorePaintDiameterData>& CUnitCorePaintDiameterData::Ite
 {
     static constexpr const char* kSetter = "PriSetPntDmtrItem";
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
-    static constexpr uint32_t kName = PAINTDIAMETER_ERR_NAME;
-    static constexpr uint32_t kNumber = PAINTDIAMETER_ERR_NUMBER;
+    static constexpr uint32_t kName = Finding::NozzleSpecName;
+    static constexpr uint32_t kNumber = Finding::NozzleSpecDiameter;
     static constexpr PaintRow kRows[] = {
         {.id = 1, .name = "Name", .setter = kSetter, .field = ItemText<&PD::Name>(), .empty = kMissing,
          .gate = ItemLength(1, 15), .code = kName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
@@ -50,7 +51,7 @@ const ItemTable<PD, CUnitCorePaintDiameterData>& CUnitCorePaintDiameterData::Ite
          .gate = ItemRange(0.2, 3.0), .code = kNumber},
     };
     static const ItemTable<PD, CUnitCorePaintDiameterData> kTable{
-        "MACHINECONFIG.APPLYPARAM", kRows, PAINTDIAMETER_ERR_NULL, &CUnitCorePaintDiameterData::PriReportItem};
+        "MACHINECONFIG.APPLYPARAM", kRows, Finding::JobPaintNullData, &CUnitCorePaintDiameterData::PriReportItem};
     return kTable;
 }
 
@@ -110,7 +111,7 @@ int CUnitCorePaintDiameterData::PriCrePaintDiameterData(int32_t data, ErrRec* re
     s.accessKind = kAccessKind;
     s.step = "PriCrePaintDiameterData";
     s.essential = 1;
-    s.missingCode = PAINTDIAMETER_ERR_NO_SECTION;
+    s.missingCode = Finding::JobNoPaintSection;
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t count = 0;
@@ -133,7 +134,7 @@ int CUnitCorePaintDiameterData::PriCountPaintDiameterNum(int32_t data, int32_t s
 {
     int16_t n = 0;
     ItemTableReader::WalkRecords(*this, "PriCountPaintDiameterNum", data, section, kAccessKind, 1,
-                                 PAINTDIAMETER_ERR_NO_SECTION, rec, [&](ErrRec*) {
+                                 Finding::JobNoPaintSection, rec, [&](ErrRec*) {
                                      if (n == INT16_MAX) return ItemTableReader::kWalkEnd;
                                      ++n;
                                      return ItemTableReader::kWalkOn;
@@ -151,7 +152,7 @@ int CUnitCorePaintDiameterData::PriAllocPolyData(int16_t count, ErrRec* rec)
     if (!m_pPrgArea) m_pPrgArea = GetPrgArea();
     void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(count) * sizeof(PaintDiameterRec)) : nullptr;
     if (!block) {
-        ErrSet(rec, PAINTDIAMETER_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::JobPaintNoMemory, 0);
         return 0;
     }
     m_pRecords = static_cast<PaintDiameterRec*>(block);
@@ -166,7 +167,7 @@ int CUnitCorePaintDiameterData::PriSetPaintDiameterData(int32_t data, int32_t se
 {
     int i = 0;
     return ItemTableReader::WalkRecords(*this, "PriSetPaintDiameterData", data, section, kAccessKind, 1,
-                                        PAINTDIAMETER_ERR_NO_SECTION, rec, [&](ErrRec* r) {
+                                        Finding::JobNoPaintSection, rec, [&](ErrRec* r) {
                                             if (i >= m_count) return ItemTableReader::kWalkEnd;
                                             if (PriSet1PntDmtrRec(data, section, i, r) == 0)
                                                 return ItemTableReader::kWalkFail;
@@ -217,7 +218,7 @@ int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const Paint
 {
     if (*value && ItemPassesGate(row, value) && PriIsNameUsed(PriIndexOf(r), value)) {
         ChkTrace("ERR DataChk PntDmtrName");
-        SetUnitError(PAINTDIAMETER_ERR_DUPLICATE, 0, rec);
+        SetUnitError(Finding::NozzleSpecNickNameTwice, 0, rec);
         const char* args[] = {value};
         return ReportError(1, args, rec);
     }
@@ -246,7 +247,7 @@ int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameter
 int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int* index, int* number, ErrRec* rec)
 {
     if (!name || !index || !number || !rec) {
-        ReportNullError(PAINTDIAMETER_ERR_NULL, m_className, "GetProgPaintDiameterIndex", __LINE__);
+        ReportNullError(Finding::JobPaintNullData, m_className, "GetProgPaintDiameterIndex", __LINE__);
         return 0;
     }
     const int16_t count = PriValidCount();
@@ -258,7 +259,7 @@ int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int*
         *number = r.Number;
         return 1;
     }
-    ErrSet(rec, PAINTDIAMETER_ERR_NOT_FOUND, 0);
+    ErrSet(rec, Finding::JobPaintNotFound, 0);
     return 0;
 }
 
@@ -274,12 +275,12 @@ int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int1
 int CUnitCorePaintDiameterData::GetProgPaintDiameterName(int index, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(PAINTDIAMETER_ERR_NULL, m_className, "GetProgPaintDiameterName", __LINE__);
+        ReportNullError(Finding::JobPaintNullData, m_className, "GetProgPaintDiameterName", __LINE__);
         return 0;
     }
     const PaintDiameterRec* r = GetRecord(index);
     if (!r) {
-        ErrSet(rec, PAINTDIAMETER_ERR_NOT_FOUND, 0);
+        ErrSet(rec, Finding::JobPaintNotFound, 0);
         return 0;
     }
     CopyItemText(out, PAINTDIAMETER_NAME_SIZE, r->Name);

@@ -16,13 +16,14 @@
 #include "PointArrangement.h"
 #include "SeqSort.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
 using G = MarkGroupRec;
 using Unit = CUnitCoreMarkGroupSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
-constexpr uint32_t kItem = MARKGR_ERR_ITEM;
+constexpr uint32_t kItem = Finding::MarkGroupIncorrect;
 constexpr size_t kSeqBuffer = 88;
 
 void TraceText(const char* format, const char* text)
@@ -44,7 +45,7 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::OrderItems()
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetMarkGroupInsertOrder", .field = &G::InsertOrder,
          .empty = kMissing, .gate = ItemRange(1, 32767), .code = kItem},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, MARKGR_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriReportItem};
     return kTable;
 }
 
@@ -68,7 +69,7 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::SeqItems()
         {.id = 8, .name = "Id", .setter = "PriSetMarkGroupSeqID", .field = &G::SeqId, .empty = kMissing,
          .gate = ItemRange(0, 2147483647.0), .code = kItem},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, MARKGR_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriReportItem};
     return kTable;
 }
 
@@ -209,7 +210,7 @@ int CUnitCoreMarkGroupSeq::PriAllocMarkGroupPolyDt(ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), m_total, &InitMarkGroupRec)) {
-        ErrSet(rec, MARKGR_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::MarkNoMemory, 0);
         TraceClassLine(__LINE__, false);
         m_total = m_used = 0;
         return 0;
@@ -261,7 +262,7 @@ int CUnitCoreMarkGroupSeq::SetMarkGroupSeqData(int32_t data, ErrRec* rec)
 int CUnitCoreMarkGroupSeq::PriSetMarkGroupSeq1Rcd(int32_t data, int32_t section, ErrRec* rec)
 {
     if (!m_records.Data()) {
-        SetError("PriSetMarkGroupSeq1Rcd", __LINE__, MARKGR_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("PriSetMarkGroupSeq1Rcd", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     ItemReadOptions o;
@@ -336,7 +337,7 @@ int CUnitCoreMarkGroupSeq::SetMarkGrRefMarkIndex(ErrRec* rec)
 {
     if (m_used == 0) return 1;
     if (!m_records.Data()) {
-        SetError("SetMarkGrRefMarkIndex", __LINE__, MARKGR_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("SetMarkGrRefMarkIndex", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     for (int g = 0; g < m_used; ++g)
@@ -426,7 +427,7 @@ int CUnitCoreMarkGroupSeq::CheckMarkGrGFMarkArrange(ErrRec* rec)
 const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportNullError(MARKGR_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     }
     uint32_t code = 0;
@@ -435,9 +436,9 @@ const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, con
         code = kItem;
     } else if (i < 0 || i >= m_total || !m_records.At(i)) {
         ChkTrace("ChkParam:[Index Range Error]");
-        code = MARKGR_ERR_INDEX;
+        code = Finding::MarkBadIndex;
     } else if (!out) {
-        ReportNullError(MARKGR_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     } else {
         return m_records.At(i);
@@ -495,7 +496,7 @@ int CUnitCoreMarkGroupSeq::PriMachinePos(const char* name, int g, double* x, dou
     if (!module || !module->GetProgPnlRotation(&rotation, rec)) return 0;
     const int side = m_eOwnJobArea % 2;
     if (rotation < 0 || rotation > 3) {
-        SetErrorText(name, __LINE__, MARKGR_ERR_NULL, "impossible value", rec);
+        SetErrorText(name, __LINE__, Finding::MarkNullData, "impossible value", rec);
         return 0;
     }
     const double X = r->PosX, Y = r->PosY;
