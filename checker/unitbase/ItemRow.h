@@ -3,7 +3,7 @@
 // it was written from.
 //
 //   {.id = 7, .name = "ShareW56Nozzles", .setter = "PriSetShareW56Nozzles",
-//    .field = &ModuleRec::ShareW56Nozzles, .gate = ItemRange(0, 1), .code = 0x54E1}
+//    .field = &ModuleRec::ShareW56Nozzles, .gate = ItemRange(0, 1), .code = Finding::ModuleShareW56Nozzles}
 //
 // A row without an own setter is stored by ApplyItemRow: an empty text does
 // what `empty` says; any other text is converted to the field's type (16 bits
@@ -27,6 +27,7 @@
 #include "ItemTableReader.h"
 #include "RangeCompare.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // What an empty item text does.
 enum class EmptyItem : uint8_t {
