@@ -32,26 +32,24 @@ const ItemTable<PD, CUnitCorePaintDiameterData>& CUnitCorePaintDiameterData::Ite
 {
     static constexpr const char* kSetter = "PriSetPntDmtrItem";
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
-    static constexpr uint32_t kName = Finding::NozzleSpecName;
-    static constexpr uint32_t kNumber = Finding::NozzleSpecDiameter;
     static constexpr PaintRow kRows[] = {
         {.id = 1, .name = "Name", .setter = kSetter, .field = ItemText<&PD::Name>(), .empty = kMissing,
-         .gate = ItemLength(1, 15), .code = kName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
+         .gate = ItemLength(1, 15), .code = Finding::NozzleSpecName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
         {.id = 2, .name = "ValveOnTime", .setter = kSetter, .field = &PD::ValveOnTime, .empty = kMissing,
-         .gate = ItemRange(1.7, 999.9), .code = kNumber},
+         .gate = ItemRange(1.7, 999.9), .code = Finding::NozzleSpecDiameter},
         {.id = 3, .name = "ValveOffTime", .setter = kSetter, .field = &PD::ValveOffTime, .empty = kMissing,
-         .gate = ItemRange(2.0, 999.9), .code = kNumber},
+         .gate = ItemRange(2.0, 999.9), .code = Finding::NozzleSpecDiameter},
         {.id = 4, .name = "RodStroke", .setter = kSetter, .field = &PD::RodStroke, .empty = kMissing,
-         .gate = ItemRange(0.0, 2.5), .code = kNumber},
+         .gate = ItemRange(0.0, 2.5), .code = Finding::NozzleSpecDiameter},
         {.id = 5, .name = "ValveDriveTimes", .setter = kSetter, .field = &PD::ValveDriveTimes, .empty = kMissing,
-         .gate = ItemRange(1, 65535), .code = kNumber},
+         .gate = ItemRange(1, 65535), .code = Finding::NozzleSpecDiameter},
         {.id = 6, .name = "NeedleName", .setter = kSetter, .field = ItemText<&PD::NeedleName>(), .empty = kMissing,
-         .gate = ItemLength(1, 15), .code = kName},
+         .gate = ItemLength(1, 15), .code = Finding::NozzleSpecName},
         {.id = 7, .name = "ApplyDiameter", .setter = kSetter, .field = &PD::ApplyDiameter, .empty = kMissing,
-         .gate = ItemRange(0.2, 3.0), .code = kNumber},
+         .gate = ItemRange(0.2, 3.0), .code = Finding::NozzleSpecDiameter},
     };
     static const ItemTable<PD, CUnitCorePaintDiameterData> kTable{
-        "MACHINECONFIG.APPLYPARAM", kRows, Finding::JobPaintNullData, &CUnitCorePaintDiameterData::PriReportItem};
+        "MACHINECONFIG.APPLYPARAM", kRows, Finding::JobPaintNullData, &CUnitCorePaintDiameterData::PriItemParams};
     return kTable;
 }
 
@@ -227,19 +225,13 @@ int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const Paint
 
 // Texts are reported with the value, numbers with the record's name and the
 // value; a missing value carries the record index as sub code.
-int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding,
-                                              const char* value, ErrRec* rec)
+void CUnitCorePaintDiameterData::PriItemParams(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding,
+                                               const char* value, ItemParams& out, ErrRec* rec)
 {
-    const bool isText = row.field.type == ItemField<PaintDiameterRec>::Type::Text;
-    const char* textArgs[] = {value};
-    const char* numberArgs[] = {r.Name, value};
-    const int16_t argCount = isText ? 1 : 2;
-    const char* const* args = isText ? textArgs : numberArgs;
-    if (finding == ItemFinding::Missing) {
-        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
-        return ReportNotExistData("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
-    }
-    return ReportRangeError("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
+    if (row.field.type != ItemField<PaintDiameterRec>::Type::Text) out.Add(r.Name);
+    out.Add(value);
+    out.setter = "PriSetPntDmtrItem";
+    if (finding == ItemFinding::Missing) rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
 }
 
 // ---- Getters -----------------------------------------------------------------------

@@ -64,8 +64,7 @@ private:
     int PriSetPntDmtrItem(int index, int32_t id, const char* value, ErrRec* rec);
     using PaintRow = ItemRow<PaintDiameterRec, CUnitCorePaintDiameterData>;
     int PriSetPaintName(PaintDiameterRec& r, const PaintRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value,
-                      ErrRec* rec);
+    void PriItemParams(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     bool PriIsNameUsed(int index, const char* name) const;
     int PriIndexOf(const PaintDiameterRec& r) const;
     void PriForgetRecords();

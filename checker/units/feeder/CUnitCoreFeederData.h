@@ -227,7 +227,7 @@ private:
     int PriSetTrayDirection(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetRefList(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetRecogCode(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, FeederRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, FeederRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     void PriCountup();
 
     // ---- Reading FEEDERAVAIL and the special units ----

@@ -44,7 +44,7 @@ const ItemTable<F, U>& CUnitCoreFeederData::SetupItems()
         {.id = 8, .name = "GroupRelation", .setter = "PriSetGroupRelation", .field = &F::GroupRelation,
          .gate = ItemRange(0, 1), .code = Finding::FeederGroupRelation},
     };
-    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERSETUP", kRows, Finding::FeederBadParam, &U::PriReportItem};
+    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERSETUP", kRows, Finding::FeederBadParam, &U::PriItemParams};
     return kTable;
 }
 
@@ -62,12 +62,10 @@ const ItemTable<F, U>& CUnitCoreFeederData::AvailItems()
 }
 
 // Findings of the set-up items carry the FeederId text before the value.
-int CUnitCoreFeederData::PriReportItem(const Row& row, FeederRec&, ItemFinding finding, const char* value,
-                                       ErrRec* rec)
+void CUnitCoreFeederData::PriItemParams(const Row&, FeederRec&, ItemFinding, const char* value, ItemParams& out,
+                                        ErrRec*)
 {
-    const char* args[] = {m_curFeederId, value};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(m_curFeederId).Add(value);
 }
 
 // Feeder slots only.
@@ -81,8 +79,9 @@ int CUnitCoreFeederData::PriSetFeederName(FeederRec& r, const Row& row, const ch
 int CUnitCoreFeederData::PriSetTrayDirection(FeederRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (r.FeederID % 1000 <= kLastSlotPosition) return ITEM_GO_ON;
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &U::PriItemParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &U::PriItemParams, row, r, ItemFinding::Range, value, rec);
     const int16_t direction = static_cast<int16_t>(ItemTextToInt(value));
     const FeederRec* records = Records();
     if (!IgnoreRangeCheck && records && &r >= records && &r < records + m_count) {

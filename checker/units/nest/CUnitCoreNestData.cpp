@@ -78,39 +78,7 @@ const ItemTable<NestRec, Unit>& CUnitCoreNestData::HeaderItems()
          .own = &Unit::PriSetBrush},
     };
     static const ItemTable<NestRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, Finding::NestNullData,
-                                                 &Unit::PriReportHeader};
-    return kTable;
-}
-
-const ItemTable<NestMarkRec, Unit>& CUnitCoreNestData::MarkItems()
-{
-    static constexpr MarkRow kRows[] = {
-        {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestMarkNumber},
-        {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = Finding::NestMarkX},
-        {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = Finding::NestMarkY},
-    };
-    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, Finding::NestNullData,
-                                                     &Unit::PriReportMark};
-    return kTable;
-}
-
-const ItemTable<NestIdRec, Unit>& CUnitCoreNestData::IdItems()
-{
-    static constexpr IdRow kRows[] = {
-        {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 4), .code = Finding::NestNozzleIdNumber},
-        {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdX},
-        {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdY},
-        {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
-         .code = Finding::NestNozzleIdToolType, .own = &Unit::PriSetIdToolType},
-    };
-    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, Finding::NestNullData,
-                                                   &Unit::PriReportId};
+                                                 &Unit::PriHeaderParams};
     return kTable;
 }
 
@@ -139,49 +107,11 @@ const ItemTable<NestSocketRec, Unit>& CUnitCoreNestData::SocketItems()
          .code = Finding::NestClawMaxY, .own = &Unit::PriSetClawMax},
     };
     static const ItemTable<NestSocketRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, Finding::NestNullData,
-                                                       &Unit::PriReportSocket};
+                                                       &Unit::PriSocketParams};
     return kTable;
 }
 
 // ---- Setters and reporters ----------------------------------------------------------
-
-int CUnitCoreNestData::PriReportValue(const char* setter, uint32_t code, bool missing, int16_t count,
-                                      const char* const* args, ErrRec* rec)
-{
-    return missing ? ReportNotExistData(setter, __LINE__, code, count, args, rec)
-                   : ReportRangeError(setter, __LINE__, code, count, args, rec);
-}
-
-int CUnitCoreNestData::PriReportHeader(const HeaderRow& row, NestRec& r, ItemFinding f, const char* value,
-                                       ErrRec* rec)
-{
-    const bool missing = f == ItemFinding::Missing;
-    if (row.id == 1) {  // the socket total: not given -> the NESTSPEC name; out of range -> the value
-        const char* args[] = {missing ? r.SpecName : value};
-        return PriReportValue(row.setter, row.code, missing, 1, args, rec);
-    }
-    const char* args[] = {r.SpecName, value};
-    return PriReportValue(row.setter, row.code, missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportMark(const MarkRow& row, NestMarkRec&, ItemFinding f, const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportId(const IdRow& row, NestIdRec&, ItemFinding f, const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportSocket(const SocketRow& row, NestSocketRec&, ItemFinding f, const char* value,
-                                       ErrRec* rec)
-{
-    const char* args[] = {m_ctx.nickname, m_ctx.socketNumber, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 3, args, rec);
-}
 
 int CUnitCoreNestData::PriSetHeaderWord(NestRec& r, const HeaderRow& row, const char* value, int, ErrRec* rec)
 {
@@ -196,7 +126,7 @@ int CUnitCoreNestData::PriSetHeaderWord(NestRec& r, const HeaderRow& row, const 
         return ITEM_GO_ON;
     }
     if (IgnoreRangeCheck) return ITEM_GO_ON;
-    return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
 }
 
 int CUnitCoreNestData::PriSetBrush(NestRec& r, const HeaderRow& row, const char* value, int, ErrRec*)
@@ -215,14 +145,9 @@ int CUnitCoreNestData::PriSetIdToolType(NestIdRec& r, const IdRow& row, const ch
 {
     if (!*value) return ITEM_GO_ON;
     if (!InList(kToolTypes, value) && !IgnoreRangeCheck)
-        return PriReportId(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
-}
-
-int CUnitCoreNestData::PriSetSocketNumber(NestSocketRec&, const SocketRow& row, const char* value, int, ErrRec* rec)
-{
-    return nestspec::SelectSocket<Unit, NestSocketRec>(*this, value, row.setter, row.code, rec);
 }
 
 // NESST and NESATT: empty, or one of their list; stored as given.
@@ -230,7 +155,8 @@ int CUnitCoreNestData::PriSetSocketText(NestSocketRec& r, const SocketRow& row, 
 {
     if (!*value) return ITEM_GO_ON;
     const bool listed = row.id == 6 ? InList(kSocketTypes, value) : InList(kToolTypes, value);
-    if (!listed && !IgnoreRangeCheck) return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+    if (!listed && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -240,7 +166,7 @@ int CUnitCoreNestData::PriSetSocketText(NestSocketRec& r, const SocketRow& row, 
 int CUnitCoreNestData::PriSetClawMax(NestSocketRec& r, const SocketRow& row, const char* value, int, ErrRec* rec)
 {
     if (*value && InList(kClawSocketTypes, r.SocketType) && !ItemPassesGate(row, value))
-        return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -325,46 +251,9 @@ int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t 
 
 int CUnitCoreNestData::PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec)
 {
-    if (!*name) {
-        ChkTrace("NoNestName");
-        return 1;
-    }
-    ClearInsideDataNestIndex(position);
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(NestRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, Finding::NestNoMemory, 0);
-        TraceF("CUnitCoreNestData %d", __LINE__);
-        ChkTrace("PriAlocNstMonoDt PrgNG1");
-        ChkTrace("PriCreateNestData ERR1");
-        return 0;
-    }
-    NestRec& r = *InitNestRec(static_cast<NestRec*>(block));
-    m_pRec[position] = &r;
-    m_ctx.position = position;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
-    if (data == 0) {
-        ChkTrace("PriCreateNestData PrgOK0");
-        return 1;
-    }
-    if (!nestspec::ReadConfig(*this, position, name, data, rec)) {
-        ChkTrace("PriCreateNestData ERR2");
-        return 0;
-    }
-    if (!r.Nickname[0]) return 1;  // not in NESTCONFIG: nothing more to read
-    if (!nestspec::ReadMonoData(*this, position, data, rec)) {
-        ChkTrace("PriCreateNestData ERR3");
-        return 0;
-    }
-    if (!nestspec::AllocSockets(*this, position, rec)) {
-        ChkTrace("PriCreateNestData ERR4");
-        return 0;
-    }
-    if (!nestspec::ReadSockets(*this, position, data, rec)) {
-        ChkTrace("PriCreateNestData ERR5");
-        return 0;
-    }
+    if (*name) ClearInsideDataNestIndex(position);
+    if (!PriReadSpec(position, name, data, rec)) return 0;
+    if (!*name || data == 0 || !m_pRec[position]->Nickname[0]) return 1;
     if (!PriSetNestSetUpDt(position, data, rec)) {
         ChkTrace("PriCreateNestData ERR6");
         return 0;
@@ -380,18 +269,12 @@ int CUnitCoreNestData::PriCreateNestData_NoSpec(int position, const char* name, 
         return 1;
     }
     ClearInsideDataNestIndex(position);
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(NestRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, Finding::NestNoMemory, 0);
+    NestRec* made = PriNewRecord(position, rec);
+    if (!made) {
         ChkTrace("ERR1:PriCreateNestData_NoSpec");
         return 0;
     }
-    NestRec& r = *InitNestRec(static_cast<NestRec*>(block));
-    m_pRec[position] = &r;
-    m_ctx.position = position;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
+    NestRec& r = *made;
     CopyItemText(r.Nickname, sizeof r.Nickname, name);
     CopyItemText(r.SpecName, sizeof r.SpecName, "None");
     int step = 1;

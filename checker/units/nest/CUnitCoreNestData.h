@@ -12,17 +12,22 @@
 #include "NestSpecReading.h"
 #include "UnitCore.h"
 
-class CUnitCoreNestData : public UnitCore<CUnitCoreNestData> {
+class CUnitCoreNestData : public NestSpecUnit<CUnitCoreNestData, NestRec, NestSocketRec, 6> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", Finding::NestLocalError, 160};
-    static constexpr int kPositions = 6;
-    static constexpr NestSpecProfile kProfile{
-        Finding::NestConfigEmpty, Finding::NestChangerNotInConfig, 2, Finding::NestNoSpecHeader, 4,
-        Finding::NestNoSpecNest};
-    using Rec = NestRec;
-    using SocketRec = NestSocketRec;
+    static constexpr NestSpecProfile kProfile{.configEmptyCode = Finding::NestConfigEmpty,
+                                              .notInConfigCode = Finding::NestChangerNotInConfig,
+                                              .reportingPositions = 2,
+                                              .headerMissingCode = Finding::NestNoSpecHeader,
+                                              .maxIds = 4,
+                                              .nestMissingCode = Finding::NestNoSpecNest,
+                                              .idToolTypeCode = Finding::NestNozzleIdToolType,
+                                              .createStep = "PriCreateNestData",
+                                              .noNameTrace = "NoNestName",
+                                              .allocTrace = "PriAlocNstMonoDt PrgNG1",
+                                              .noDataTrace = "PriCreateNestData PrgOK0"};
 
-    explicit CUnitCoreNestData(int unitIndex) : UnitCore(unitIndex) {}
+    explicit CUnitCoreNestData(int unitIndex) : NestSpecUnit(unitIndex) {}
 
     int Init() override;
     int ClearInsideData(int16_t traceHandle = 0);
@@ -95,25 +100,12 @@ public:
     int32_t GetBrushFlags(int position) const;  // 1 X given, 2 Y given
 
     static const ItemTable<NestRec, CUnitCoreNestData>& HeaderItems();
-    static const ItemTable<NestMarkRec, CUnitCoreNestData>& MarkItems();
-    static const ItemTable<NestIdRec, CUnitCoreNestData>& IdItems();
     static const ItemTable<NestSocketRec, CUnitCoreNestData>& SocketItems();
     static void InitSocket(NestSocketRec* s) { InitNestSocketRec(s); }
-
-    using HeaderRow = ItemRow<NestRec, CUnitCoreNestData>;
-    using MarkRow = ItemRow<NestMarkRec, CUnitCoreNestData>;
-    using IdRow = ItemRow<NestIdRec, CUnitCoreNestData>;
-    using SocketRow = ItemRow<NestSocketRec, CUnitCoreNestData>;
-
-    // Set by the reading (NestSpecReading).
-    NestRec* m_pRec[kPositions] = {};
-    NestSocketRec* m_pSockets[kPositions] = {};
-    int16_t m_markCount[kPositions] = {};
-    int16_t m_idCount[kPositions] = {};
-    NestReadContext m_ctx;
-    NestSocketRec* m_pCurSocket = nullptr;
+    static NestRec* InitRec(NestRec* r) { return InitNestRec(r); }
 
 private:
+    friend NestSpecUnit;
     int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
     int PriMachineType() const;
     uint32_t PriAllowance() const;
@@ -132,15 +124,8 @@ private:
     int PriSetHeaderWord(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetBrush(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int found, ErrRec* rec);
-    int PriSetSocketNumber(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSocketText(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
     int PriSetClawMax(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportHeader(const HeaderRow& row, NestRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportMark(const MarkRow& row, NestMarkRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportId(const IdRow& row, NestIdRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportSocket(const SocketRow& row, NestSocketRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportValue(const char* setter, uint32_t code, bool missing, int16_t count, const char* const* args,
-                       ErrRec* rec);
 
     int16_t m_setupCount[kPositions] = {};
     int32_t m_brushX[kPositions] = {};

@@ -64,39 +64,7 @@ const ItemTable<ToolStationRec, Unit>& CUnitCoreToolStationSpecData::HeaderItems
          .gate = ItemRange(-600, 600), .code = Finding::NestCalibrationY, .own = &Unit::PriSetCalibration},
     };
     static const ItemTable<R, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, Finding::NestNullData,
-                                           &Unit::PriReportHeader};
-    return kTable;
-}
-
-const ItemTable<NestMarkRec, Unit>& CUnitCoreToolStationSpecData::MarkItems()
-{
-    static constexpr MarkRow kRows[] = {
-        {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestMarkNumber},
-        {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = Finding::NestMarkX},
-        {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = Finding::NestMarkY},
-    };
-    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, Finding::NestNullData,
-                                                     &Unit::PriReportMark};
-    return kTable;
-}
-
-const ItemTable<NestIdRec, Unit>& CUnitCoreToolStationSpecData::IdItems()
-{
-    static constexpr IdRow kRows[] = {
-        {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestNozzleIdNumber},
-        {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdX},
-        {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdY},
-        {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
-         .code = Finding::NestStationNozzleIdToolType, .own = &Unit::PriSetIdToolType},
-    };
-    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, Finding::NestNullData,
-                                                   &Unit::PriReportId};
+                                           &Unit::PriHeaderParams};
     return kTable;
 }
 
@@ -121,49 +89,11 @@ const ItemTable<ToolStationSocketRec, Unit>& CUnitCoreToolStationSpecData::Socke
          .code = Finding::NestStationSocketToolType, .own = &Unit::PriSetSocketText},
     };
     static const ItemTable<S, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, Finding::NestNullData,
-                                           &Unit::PriReportSocket};
+                                           &Unit::PriSocketParams};
     return kTable;
 }
 
 // ---- Setters and reporters ----------------------------------------------------------
-
-int CUnitCoreToolStationSpecData::PriReportHeader(const HeaderRow& row, ToolStationRec& r, ItemFinding f,
-                                                  const char* value, ErrRec* rec)
-{
-    const bool missing = f == ItemFinding::Missing;
-    if (row.id == 1) {
-        const char* args[] = {missing ? r.SpecName : value};
-        return missing ? ReportNotExistData(row.setter, __LINE__, row.code, 1, args, rec)
-                       : ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
-    }
-    const char* args[] = {r.SpecName, value};
-    return missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                   : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportMark(const MarkRow& row, NestMarkRec&, ItemFinding f, const char* value,
-                                                ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportId(const IdRow& row, NestIdRec&, ItemFinding f, const char* value,
-                                              ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportSocket(const SocketRow& row, ToolStationSocketRec&, ItemFinding f,
-                                                  const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.nickname, m_ctx.socketNumber, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 3, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
-}
 
 int CUnitCoreToolStationSpecData::PriSetOnlyWord(ToolStationRec& r, const HeaderRow& row, const char* value, int,
                                                  ErrRec* rec)
@@ -175,7 +105,7 @@ int CUnitCoreToolStationSpecData::PriSetOnlyWord(ToolStationRec& r, const Header
             return ITEM_GO_ON;
         }
         if (IgnoreRangeCheck) return ITEM_GO_ON;
-        return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     }
     return ITEM_NO_SETTER;
 }
@@ -191,7 +121,7 @@ int CUnitCoreToolStationSpecData::PriSetSize(ToolStationRec& r, const HeaderRow&
     const int32_t v = ItemTextToInt(value);
     int result = RANGE_OK;
     CheckRangeInt(v, -kSizeLimit, kSizeLimit, 0, &result);
-    if (result != RANGE_OK) return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     StoreItemNumber(row, r, v);
     r.SizeGiven = 1;
     return ITEM_GO_ON;
@@ -201,7 +131,8 @@ int CUnitCoreToolStationSpecData::PriSetSize(ToolStationRec& r, const HeaderRow&
 int CUnitCoreToolStationSpecData::PriSetCalibration(ToolStationRec& r, const HeaderRow& row, const char* value, int,
                                                     ErrRec* rec)
 {
-    if (!*value || !ItemPassesGate(row, value)) return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    if (!*value || !ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     r.SizeGiven = 1;
     return ITEM_GO_ON;
@@ -210,16 +141,11 @@ int CUnitCoreToolStationSpecData::PriSetCalibration(ToolStationRec& r, const Hea
 int CUnitCoreToolStationSpecData::PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int,
                                                    ErrRec* rec)
 {
-    if (!*value) return PriReportId(row, r, ItemFinding::Missing, value, rec);
-    if (!InList(kToolTypes, value) && !IgnoreRangeCheck) return PriReportId(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Missing, value, rec);
+    if (!InList(kToolTypes, value) && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
-}
-
-int CUnitCoreToolStationSpecData::PriSetSocketNumber(ToolStationSocketRec&, const SocketRow& row, const char* value,
-                                                     int, ErrRec* rec)
-{
-    return nestspec::SelectSocket<Unit, ToolStationSocketRec>(*this, value, row.setter, row.code, rec);
 }
 
 // NESST: "Tool" or "Picker", empty reported too; NESATT: empty or one of its
@@ -230,7 +156,8 @@ int CUnitCoreToolStationSpecData::PriSetSocketText(ToolStationSocketRec& r, cons
     const bool socketType = row.id == 6;
     if (!*value && !socketType) return ITEM_GO_ON;
     const bool listed = socketType ? InList(kSocketTypes, value) : InList(kToolTypes, value);
-    if (!listed && !IgnoreRangeCheck) return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+    if (!listed && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -275,53 +202,13 @@ int CUnitCoreToolStationSpecData::CreateToolStationSpecData(int16_t, const char 
         TraceF("ToolStationName:[%s]", name);
         if (StrCmpNoCase(name, "None") == 0) {
             if (!PriCreateToolStationSpecData_NoSpec_NONE(s, name, rec)) return 0;
-        } else if (!PriCreateToolStationSpecData(s, name, data, rec)) {
+        } else if (!PriReadSpec(s, name, data, rec)) {
             ChkTrace("CreateToolStationSpecData ERR1");
             ChkTrace("CreateToolStationSpecData PrgNG1");
             return 0;
         }
     }
     ChkTrace("CreateToolStationSpecData PrgOK");
-    return 1;
-}
-
-int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData(int station, const char* name, int32_t data,
-                                                               ErrRec* rec)
-{
-    if (!*name) {
-        ChkTrace("NoToolStationName");
-        return 1;
-    }
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, Finding::NestNoMemory, 0);
-        ChkTrace("PriCreateNestData ERR1");
-        return 0;
-    }
-    ToolStationRec& r = *InitToolStationRec(static_cast<ToolStationRec*>(block));
-    m_pRec[station] = &r;
-    m_ctx.position = station;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
-    if (data == 0) return 1;
-    if (!nestspec::ReadConfig(*this, station, name, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR2");
-        return 0;
-    }
-    if (!r.Nickname[0]) return 1;
-    if (!nestspec::ReadMonoData(*this, station, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR3");
-        return 0;
-    }
-    if (!nestspec::AllocSockets(*this, station, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR4");
-        return 0;
-    }
-    if (!nestspec::ReadSockets(*this, station, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR5");
-        return 0;
-    }
     return 1;
 }
 
@@ -332,18 +219,12 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData_NoSpec_NONE(int s
         ChkTrace("NoName:PriCreateToolStationSpecData_NoSpec_NONE");
         return 1;
     }
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, Finding::NestNoMemory, 0);
+    ToolStationRec* made = PriNewRecord(station, rec);
+    if (!made) {
         ChkTrace("ERR1:PriCreateToolStationSpecData_NoSpec_NONE");
         return 0;
     }
-    ToolStationRec& r = *InitToolStationRec(static_cast<ToolStationRec*>(block));
-    m_pRec[station] = &r;
-    m_ctx.position = station;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
+    ToolStationRec& r = *made;
     CopyItemText(r.Nickname, sizeof r.Nickname, name);
     CopyItemText(r.SpecName, sizeof r.SpecName, "None");
     int step = 1;

@@ -1,14 +1,13 @@
 // The reading of a nest spec, shared by the nest unit and the tool-station
-// unit: NESTCONFIG (nickname -> spec name), then the HEADER, MARK, NOZZLEID
-// and NEST sections of "MACHINECONFIG.NESTSPEC.<spec name>". Where the two
-// units differ, their NestSpecProfile says how (codes, which positions report
-// a missing name or section, how many tool IDs); the items of each section
-// are the unit's own item rows.
+// unit (both are a NestSpecUnit): NESTCONFIG (nickname -> spec name), then the
+// HEADER, MARK, NOZZLEID and NEST sections of
+// "MACHINECONFIG.NESTSPEC.<spec name>". Where the two units differ, their
+// NestSpecProfile says how (codes, which positions report a missing name or
+// section, how many tool IDs, the trace texts of the creation). The MARK and
+// NOZZLEID rows are the same for both; HEADER and NEST are the unit's own.
 //
-// A unit provides: Rec and SocketRec (with Nickname, SpecName, SocketTotal,
-// Marks, Ids; SocketRec with Number), kPositions, kProfile, the tables
-// HeaderItems(), MarkItems(), IdItems(), SocketItems(), and the members
-// m_pRec, m_pSockets, m_markCount, m_idCount, m_ctx, m_pCurSocket.
+// A unit provides: kProfile, the tables HeaderItems() and SocketItems(),
+// InitSocket(), InitRec() and the setter PriSetIdToolType of the NESATT row.
 #pragma once
 #include <cstdarg>
 #include <cstdint>
@@ -23,14 +22,21 @@
 #include "JobAccess.h"
 #include "NestRec.h"
 #include "StrCmpNoCase.h"
+#include "UnitCore.h"
 
 struct NestSpecProfile {
-    uint32_t configEmptyCode;    // NESTCONFIG without records
-    uint32_t notInConfigCode;    // the name in no NESTCONFIG record
-    int reportingPositions;      // positions below this report a name not in NESTCONFIG and missing spec sections
-    uint32_t headerMissingCode;  // HEADER missing
-    int16_t maxIds;              // NOZZLEID records read
-    uint32_t nestMissingCode;    // NEST missing
+    Finding::Code configEmptyCode;    // NESTCONFIG without records
+    Finding::Code notInConfigCode;    // the name in no NESTCONFIG record
+    int reportingPositions;           // positions below this report a name not in NESTCONFIG and missing spec sections
+    Finding::Code headerMissingCode;  // HEADER missing
+    int16_t maxIds;                   // NOZZLEID records read; also the largest NESNZIDN
+    Finding::Code nestMissingCode;    // NEST missing
+    Finding::Code idToolTypeCode;     // NESATT of a NOZZLEID record outside its list
+    // Trace texts of the creation of a position.
+    const char* createStep;   // "<createStep> ERRn" of a failed step
+    const char* noNameTrace;  // the position has no name
+    const char* allocTrace;   // beside the failed allocation (null: none)
+    const char* noDataTrace;  // no job data to read (null: none)
 };
 
 // What the reporters of a unit's rows print beside the value.
@@ -335,3 +341,151 @@ int SelectSocket(Unit& unit, const char* value, const char* code_setter, uint32_
 }
 
 }  // namespace nestspec
+
+// What the nest unit and the tool-station unit share: the records read, the
+// MARK and NOZZLEID rows, the texts the rows' findings print and the reading
+// of one position's spec.
+template <class Unit, class RecT, class SocketT, int N>
+class NestSpecUnit : public UnitCore<Unit> {
+public:
+    static constexpr int kPositions = N;
+    using Rec = RecT;
+    using SocketRec = SocketT;
+    using HeaderRow = ItemRow<RecT, Unit>;
+    using MarkRow = ItemRow<NestMarkRec, Unit>;
+    using IdRow = ItemRow<NestIdRec, Unit>;
+    using SocketRow = ItemRow<SocketT, Unit>;
+
+    static const ItemTable<NestMarkRec, Unit>& MarkItems()
+    {
+        static constexpr MarkRow kRows[] = {
+            {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
+             .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestMarkNumber},
+            {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-600, 600), .code = Finding::NestMarkX},
+            {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-600, 600), .code = Finding::NestMarkY},
+        };
+        static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows,
+                                                         Finding::NestNullData, &Unit::PriMarkParams};
+        return kTable;
+    }
+
+    static const ItemTable<NestIdRec, Unit>& IdItems()
+    {
+        static constexpr const NestSpecProfile& p = Unit::kProfile;
+        static constexpr IdRow kRows[] = {
+            {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
+             .empty = EmptyItem::Missing, .gate = ItemRange(1, p.maxIds), .code = Finding::NestNozzleIdNumber},
+            {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdX},
+            {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdY},
+            {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
+             .code = p.idToolTypeCode, .own = &Unit::PriSetIdToolType},
+        };
+        static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows,
+                                                       Finding::NestNullData, &Unit::PriIdParams};
+        return kTable;
+    }
+
+    // Set by the reading.
+    RecT* m_pRec[N] = {};
+    SocketT* m_pSockets[N] = {};
+    int16_t m_markCount[N] = {};
+    int16_t m_idCount[N] = {};
+    NestReadContext m_ctx;
+    SocketT* m_pCurSocket = nullptr;
+
+    // The texts of the rows' findings: the spec name (the socket total: the
+    // spec name when not given, else the value), the station and socket of a
+    // NEST row, then the value.
+    void PriHeaderParams(const HeaderRow& row, RecT& r, ItemFinding f, const char* value, ItemParams& out, ErrRec*)
+    {
+        if (row.id == 1) {
+            out.Add(f == ItemFinding::Missing ? r.SpecName : value);
+            return;
+        }
+        out.Add(r.SpecName).Add(value);
+    }
+    void PriMarkParams(const MarkRow&, NestMarkRec&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.specName).Add(value);
+    }
+    void PriIdParams(const IdRow&, NestIdRec&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.specName).Add(value);
+    }
+    void PriSocketParams(const SocketRow&, SocketT&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.nickname).Add(m_ctx.socketNumber).Add(value);
+    }
+    // The NESN row.
+    int PriSetSocketNumber(SocketT&, const SocketRow& row, const char* value, int, ErrRec* rec)
+    {
+        return nestspec::SelectSocket<Unit, SocketT>(Self(), value, row.setter, row.code, rec);
+    }
+
+protected:
+    explicit NestSpecUnit(int unitIndex) : UnitCore<Unit>(unitIndex) {}
+
+    // A new record at position pos, then NESTCONFIG, the spec's HEADER, MARK,
+    // NOZZLEID and its sockets; 1, or 0 with the failed step traced.
+    int PriReadSpec(int pos, const char* name, int32_t data, ErrRec* rec)
+    {
+        const NestSpecProfile& p = Unit::kProfile;
+        if (!*name) {
+            ChkTrace(p.noNameTrace);
+            return 1;
+        }
+        RecT* r = PriNewRecord(pos, rec);
+        if (!r) {
+            if (p.allocTrace) {
+                nestspec::TraceF("%s %d", Unit::kInfo.className, __LINE__);
+                ChkTrace(p.allocTrace);
+            }
+            ChkTrace("PriCreateNestData ERR1");
+            return 0;
+        }
+        if (data == 0) {
+            if (p.noDataTrace) ChkTrace(p.noDataTrace);
+            return 1;
+        }
+        int step = 2;
+        auto failed = [&](int answer) {
+            if (answer) {
+                ++step;
+                return false;
+            }
+            nestspec::TraceF("%s ERR%d", p.createStep, step);
+            return true;
+        };
+        if (failed(nestspec::ReadConfig(Self(), pos, name, data, rec))) return 0;
+        if (!r->Nickname[0]) return 1;  // not in NESTCONFIG: nothing more to read
+        if (failed(nestspec::ReadMonoData(Self(), pos, data, rec))) return 0;
+        if (failed(nestspec::AllocSockets(Self(), pos, rec))) return 0;
+        if (failed(nestspec::ReadSockets(Self(), pos, data, rec))) return 0;
+        return 1;
+    }
+
+    // A record at its defaults at position pos, read by the rows' setters from
+    // here on; null with the allocation's finding set.
+    RecT* PriNewRecord(int pos, ErrRec* rec)
+    {
+        CPrgAlloc* area = this->GetPrgArea();
+        void* block = area ? area->Alloc(sizeof(RecT)) : nullptr;
+        if (!block) {
+            ErrSet(rec, Finding::NestNoMemory, 0);
+            return nullptr;
+        }
+        RecT* r = Unit::InitRec(static_cast<RecT*>(block));
+        m_pRec[pos] = r;
+        m_ctx.position = pos;
+        m_ctx.specName = r->SpecName;
+        m_ctx.nickname = r->Nickname;
+        return r;
+    }
+
+private:
+    Unit& Self() { return static_cast<Unit&>(*this); }
+};

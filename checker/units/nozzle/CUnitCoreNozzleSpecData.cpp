@@ -166,7 +166,7 @@ const ItemTable<NS, Unit>& CUnitCoreNozzleSpecData::Items()
         {.id = 32, .name = "NSPTIPS", .setter = "PriSetNozzleTipShape", .field = &NS::NSPTIPS, .code = Finding::NozzleSpecTipShape,
          .own = &Unit::PriSetWord},
     };
-    static const ItemTable<NS, Unit> kTable{kSectionPath, kRows, Finding::NozzleSpecNullData, &Unit::PriReportItem};
+    static const ItemTable<NS, Unit> kTable{kSectionPath, kRows, Finding::NozzleSpecNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -375,7 +375,8 @@ int CUnitCoreNozzleSpecData::PriSetWord(NozzleSpecRec& r, const Row& row, const 
     if (m_checkFlag) {
         if (!*value) return ApplyItemRow(*this, Items(), row, r, value, rec);
         // The flag is 0 under IgnoreRangeCheck: a checked text meets its list.
-        if (list.gated && !FindWord(list, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+        if (list.gated && !FindWord(list, value))
+            return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     }
     const Word* w = FindWord(list, value);
     const int32_t code = w ? w->code : list.other;
@@ -393,7 +394,7 @@ int CUnitCoreNozzleSpecData::PriSetWidePartRangeType(NozzleSpecRec& r, const Row
                                                      ErrRec* rec)
 {
     if (m_checkFlag && *value && !ItemPassesGate(row, value))
-        return PriReportItem(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     if (m_checkFlag && !*value) return ITEM_GO_ON;
     r.NSPWPR = ItemTextToInt(value) != 0 ? 1 : 0;
     return ITEM_GO_ON;
@@ -463,19 +464,12 @@ int CUnitCoreNozzleSpecData::PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, c
 
 // Texts are reported with the value, the rest with the SpecName item and the
 // value; a missing value carries the record index as sub code.
-int CUnitCoreNozzleSpecData::PriReportItem(const Row& row, NozzleSpecRec& r, ItemFinding finding,
-                                           const char* value, ErrRec* rec)
+void CUnitCoreNozzleSpecData::PriItemParams(const Row& row, NozzleSpecRec& r, ItemFinding finding,
+                                            const char* value, ItemParams& out, ErrRec* rec)
 {
-    const bool isText = row.field.type == ItemFieldType::Text;
-    const char* textArgs[] = {value};
-    const char* numberArgs[] = {r.NSPNAME, value};
-    const int16_t argCount = isText ? 1 : 2;
-    const char* const* args = isText ? textArgs : numberArgs;
-    if (finding == ItemFinding::Missing) {
-        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, argCount, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, argCount, args, rec);
+    if (row.field.type != ItemFieldType::Text) out.Add(r.NSPNAME);
+    out.Add(value);
+    if (finding == ItemFinding::Missing) rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
 }
 
 int CUnitCoreNozzleSpecData::UpdateNozzleShapeInfo(int16_t, ErrRec* rec)

@@ -75,7 +75,7 @@ private:
     int PriSetNzlIdColor(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetWidePartRangeType(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, NozzleSpecRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, NozzleSpecRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     int PriIndexOf(const NozzleSpecRec& r) const;
     // The first record named name; null (Finding::NozzleSpecName set) or null argument reported.

@@ -40,7 +40,7 @@ const ItemTable<P, Unit>& CUnitCorePartNum::PropertyItems()
          .empty = kMissing, .gate = ItemLength(0, 60), .code = Finding::PartNumPackageName},
         {.id = 3, .name = "USERFIELD1", .setter = "PriSetUserField1", .field = ItemText<&P::UserField1>()},
     };
-    static const ItemTable<P, Unit> kTable{"PARTNO.PROPERTY", kRows, Finding::PartNumBadParam, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PARTNO.PROPERTY", kRows, Finding::PartNumBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -94,21 +94,20 @@ const ItemTable<P, Unit>& CUnitCorePartNum::InformationItems()
         {.id = 21, .name = "SkewTolerance", .setter = "PriSetSkewTolerance", .field = &P::SkewTolerance,
          .empty = kZero, .gate = ItemPlainRange(0, 10), .code = Finding::PartNumSkewTolerance},
     };
-    static const ItemTable<P, Unit> kTable{"PARTNO.INFORMATION", kRows, Finding::PartNumBadParam, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PARTNO.INFORMATION", kRows, Finding::PartNumBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
-int CUnitCorePartNum::PriReportItem(const Row& row, PartNumRec& r, ItemFinding finding, const char* value,
-                                    ErrRec* rec)
+void CUnitCorePartNum::PriItemParams(const Row&, PartNumRec& r, ItemFinding, const char* value, ItemParams& out,
+                                     ErrRec*)
 {
-    const char* args[] = {r.PartNum, value ? value : ""};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(r.PartNum).Add(value);
 }
 
 int CUnitCorePartNum::PriSetPartComment(PartNumRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     CopyItemText(r.PartComment, sizeof r.PartComment, value);
     return ITEM_GO_ON;
 }
@@ -119,7 +118,8 @@ int CUnitCorePartNum::PriSetTapeGuideStyle(PartNumRec& r, const Row& row, const 
         r.TapeGuideStyle = -1;
         return ITEM_GO_ON;
     }
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     const int16_t v = static_cast<int16_t>(ItemTextToInt(value));
     r.TapeGuideStyle = v == 0 ? int16_t(-1) : v;
     return ITEM_GO_ON;
@@ -135,7 +135,7 @@ int CUnitCorePartNum::PriSetLCRCheckElectrodeType(PartNumRec& r, const Row& row,
     if (!ItemPassesGate(row, value)) {
         r.LCRCheckElectrodeType = 0;
         const char first[2] = {value[0], '\0'};
-        return PriReportItem(row, r, ItemFinding::Range, first, rec);
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, first, rec);
     }
     r.LCRCheckElectrodeType = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;

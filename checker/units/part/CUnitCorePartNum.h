@@ -138,7 +138,7 @@ private:
     int PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNum>& table, const char* step, const char* reader,
                        uint32_t bufferSize, uint32_t missingCode, int n, int32_t data, ErrRec* rec);
     void PriSetPartNum(PartNumRec& r, const char* name);
-    int PriReportItem(const Row& row, PartNumRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PartNumRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetPartComment(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetTapeGuideStyle(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetLCRCheckElectrodeType(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);

@@ -117,7 +117,7 @@ const ItemTable<K, Unit>& CUnitCorePartPackage::InformationItems()
          .code = Finding::PackageBodyToHoleCenter, .kinds = PKG_RADIAL},
     };
     static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.INFORMATION", kRows, Finding::PackageBadParam,
-                                           &Unit::PriReportItem};
+                                           &Unit::PriItemParams};
     return kTable;
 }
 
@@ -154,7 +154,7 @@ const ItemTable<K, Unit>& CUnitCorePartPackage::ProcessItems()
         {.id = 14, .name = "DoTrayCollisionChk", .setter = "PriSetDoTrayCollisionCheck",
          .field = &K::DoTrayCollisionCheck, .init = 1, .gate = ItemRange(0, 1), .code = Finding::PackageTrayCollisionCheck, .kinds = kTray},
     };
-    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.PROCESS", kRows, Finding::PackageBadParam, &Unit::PriReportItem};
+    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.PROCESS", kRows, Finding::PackageBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -167,12 +167,10 @@ uint32_t CUnitCorePartPackage::PackageKindOf(const char* type)
 
 uint32_t CUnitCorePartPackage::ItemKindMask(const PackageRec& r) const { return PackageKindOf(r.PackType); }
 
-int CUnitCorePartPackage::PriReportItem(const Row& row, PackageRec& r, ItemFinding finding, const char* value,
-                                        ErrRec* rec)
+void CUnitCorePartPackage::PriItemParams(const Row&, PackageRec& r, ItemFinding, const char* value, ItemParams& out,
+                                         ErrRec*)
 {
-    const char* args[] = {r.PackageName, value ? value : ""};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(r.PackageName).Add(value);
 }
 
 // The dump position Z is judged only while the tray type held is 0, 2 or 6.

@@ -129,7 +129,7 @@ private:
     int PriSetSection(const ItemTable<PackageRec, CUnitCorePartPackage>& table, const char* step,
                       const char* reader, uint32_t missingCode, int p, int32_t data, ErrRec* rec);
     int PriSetTrayinfData(int p, int32_t data, ErrRec* rec);
-    int PriReportItem(const Row& row, PackageRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PackageRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetTrayDumpPosZ(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetTrayType(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetBlankCavityOfPairParts(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);

@@ -26,7 +26,7 @@ constexpr int kMcnPrcCmbFieldSize = 16;
 class CUnitCorePartShape : public UnitCore<CUnitCorePartShape> {
 public:
     static constexpr UnitClassInfo kInfo{"CUnitCorePartShape", Finding::ShapeLocalError, 172};
-    static constexpr uint32_t kNullData = Finding::ShapeNullData, kNoData = Finding::ShapeNoData, kIndexCode = Finding::ShapeBadIndex, kAllocCode = Finding::ShapeNoMemory;
+    static constexpr Finding::Code kNullData = Finding::ShapeNullData, kNoData = Finding::ShapeNoData, kIndexCode = Finding::ShapeBadIndex, kAllocCode = Finding::ShapeNoMemory;
 
     explicit CUnitCorePartShape(int unitIndex) : UnitCore(unitIndex) {}
     int Init() override;

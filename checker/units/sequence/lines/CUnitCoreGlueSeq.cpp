@@ -54,7 +54,7 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::OrderItems()
         {.id = 3, .name = "HOLDERNUMBER", .setter = "PriSetHolderNum", .field = &G::HolderNum,
          .gate = ItemOneOf(kHolders), .code = Finding::SeqGlueHolderNumber, .kinds = GLUE_ROW_DERIVED},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriReportOrderItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriOrderParams};
     return kTable;
 }
 
@@ -68,7 +68,7 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::HeadItems()
         {.id = 3, .name = "Id", .setter = "PriCheckSeqID", .field = &G::Id, .empty = kMissing, .code = Finding::SeqGlueSequenceId,
          .own = &Unit::PriCheckSeqID},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -78,7 +78,7 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::SkipItems()
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &G::SeqSkip, .empty = kMissing,
          .gate = ItemRange(0, 1), .code = Finding::SeqGlueSkip},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -126,7 +126,7 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::RestItems()
         {.id = 20, .name = "OffsetZ", .setter = "PriSetOffsetZ", .field = &G::OffsetZ, .empty = EmptyItem::Store,
          .gate = ItemRange(-10.0, 10.0), .code = Finding::SeqGlueHeightOffset},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -155,42 +155,28 @@ uint32_t CUnitCoreGlueSeq::ItemKindMask(const GlueSeqRec& r) const
     return mask;
 }
 
-int CUnitCoreGlueSeq::PriReportOrderItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreGlueSeq::PriOrderParams(const Row& row, GlueSeqRec& r, ItemFinding, const char* value, ItemParams& out,
+                                      ErrRec*)
 {
-    char order[16];
-    std::snprintf(order, sizeof order, "%d", r.InsertOrder);
-    const char* one[] = {value};
-    const char* two[] = {order, value};
-    const int16_t count = row.id == 3 ? 2 : 1;
-    const char* const* args = row.id == 3 ? two : one;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id == 3) out.AddFormatted(0, "%d", r.InsertOrder);
+    out.Add(value);
 }
 
-int CUnitCoreGlueSeq::PriReportLineItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value,
-                                        ErrRec* rec)
+void CUnitCoreGlueSeq::PriLineParams(const Row& row, GlueSeqRec& r, ItemFinding, const char* value, ItemParams& out,
+                                     ErrRec*)
 {
     // The line head: GSQBN its value; GSQSC board and value; the rest board, Ref and value.
     const bool head = &row >= HeadItems().rows.data() && &row < HeadItems().rows.data() + HeadItems().rows.size();
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* one[] = {value};
-    const char* two[] = {board, value};
-    const char* three[] = {board, r.Ref, value};
-    int16_t count = 3;
-    const char* const* args = three;
-    if (head && row.id == 1) count = 1, args = one;
-    if (head && row.id == 2) count = 2, args = two;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (!(head && row.id == 1)) out.AddFormatted(0, "%d", r.BoardNum);
+    if (!(head && (row.id == 1 || row.id == 2))) out.Add(r.Ref);
+    out.Add(value);
 }
 
 int CUnitCoreGlueSeq::PriSetInsertOrder(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportOrderItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriOrderParams, row, r, ItemFinding::Missing, value, rec);
     const int32_t v = ItemTextToInt(value);
-    if (v < 0) return PriReportOrderItem(row, r, ItemFinding::Range, value, rec);
+    if (v < 0) return ReportItemRow(*this, &Unit::PriOrderParams, row, r, ItemFinding::Range, value, rec);
     r.InsertOrder = static_cast<uint16_t>(v);
     return ITEM_GO_ON;
 }
@@ -216,7 +202,8 @@ int CUnitCoreGlueSeq::PriCheckBoardNum(GlueSeqRec& r, const Row& row, const char
 {
     if (!*value || !ItemPassesGate(row, value)) {
         m_head.refused = true;
-        return PriReportLineItem(row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
+        return ReportItemRow(*this, &Unit::PriLineParams,
+                             row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
     }
     r.BoardNum = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
@@ -226,7 +213,8 @@ int CUnitCoreGlueSeq::PriCheckRef(GlueSeqRec& r, const Row& row, const char* val
 {
     if (!*value || !ItemPassesGate(row, value)) {
         m_head.refused = true;
-        return PriReportLineItem(row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
+        return ReportItemRow(*this, &Unit::PriLineParams,
+                             row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
     }
     CopyItemText(r.Ref, sizeof r.Ref, value);
     return ITEM_GO_ON;
@@ -255,8 +243,9 @@ int CUnitCoreGlueSeq::PriCheckSeqID(GlueSeqRec& r, const Row& row, const char* v
 
 int CUnitCoreGlueSeq::PriSetType(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     // Stored by its letter in any case ("p" is a line).
     switch (*value) {
     case 'T': case 't': r.Type = 1; break;
@@ -269,11 +258,11 @@ int CUnitCoreGlueSeq::PriSetType(GlueSeqRec& r, const Row& row, const char* valu
 
 int CUnitCoreGlueSeq::PriSetLineDirection(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
     const double whole = std::trunc(ItemTextToDouble(value));
     int result = RANGE_OK;
     CheckRangeDouble(whole, row.gate.min, row.gate.max, 0, &result);
-    if (result != RANGE_OK) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     r.LineDirection = whole;
     return ITEM_GO_ON;
 }
@@ -281,8 +270,10 @@ int CUnitCoreGlueSeq::PriSetLineDirection(GlueSeqRec& r, const Row& row, const c
 int CUnitCoreGlueSeq::PriSetMarkName(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     const bool required = (ItemKindMask(r) & GLUE_ROW_MARK_NEEDED) != 0;
-    if (!*value) return required ? PriReportLineItem(row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return required ? ReportItemRow(*this, &Unit::PriLineParams,
+                                                 row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     CopyItemText(r.MarkName, sizeof r.MarkName, value);
     return ITEM_GO_ON;
 }
@@ -292,18 +283,22 @@ int CUnitCoreGlueSeq::PriSetMark(GlueSeqRec& r, const Row& row, const char* valu
     // A sub mark must differ (any case) from the marks before it.
     const char* before[] = {r.MainMark, r.SubMark, r.SubMark1};
     const int earlier = static_cast<int>(row.id) - 11;
-    if (!*value) return row.empty == kMissing ? PriReportLineItem(row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
+    if (!*value) return row.empty == kMissing ? ReportItemRow(*this, &Unit::PriLineParams,
+                                                              row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
     for (int k = 0; k < earlier; ++k)
-        if (StrCmpNoCase(value, before[k]) == 0) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+        if (StrCmpNoCase(value, before[k]) == 0)
+            return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
 
 int CUnitCoreGlueSeq::PriSetApplyParameter(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     CUnitCorePaintDiameterData* paint = CUnitCorePaintDiameterData::GetInstance(m_eOwnJobArea);
     int16_t index = 0;
     int number = 0;

@@ -116,8 +116,8 @@ public:
     int PriSetMark(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetApplyParameter(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMarkReadLevel(GlueMarkRec& m, const MarkRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportOrderItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
-    int PriReportLineItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriOrderParams(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
+    void PriLineParams(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     // ---- What the shared reader asks (SeqLineReader.h) ----
     Records& LineRecords() { return m_records; }

@@ -64,7 +64,7 @@ const ItemTable<IR, Isp>& Isp::OrderItems()
         {.id = 3, .name = "ModuleNumber", .setter = "PriSetModuleNum", .field = &IR::ModuleNumber,
          .gate = ItemRange(1, 32), .code = Finding::SeqInspectionModuleNumber, .own = &Isp::PriSetModuleNum},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -76,7 +76,7 @@ const ItemTable<IR, Isp>& Isp::HeadItems()
         {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &IR::SeqId, .code = Finding::SeqInspectionSequenceId,
          .own = &Isp::PriCheckSeqID},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -86,7 +86,7 @@ const ItemTable<IR, Isp>& Isp::SkipItems()
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &IR::Skip, .empty = kMissing,
          .gate = ItemRange(0, 1), .code = Finding::SeqInspectionSkip},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -108,7 +108,7 @@ const ItemTable<IR, Isp>& Isp::RestItems()
         {.id = 7, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&IR::SubMark2>(),
          .gate = ItemLength(0, 29), .code = Finding::SeqInspectionSubMark2, .own = &Isp::PriSetMark},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -204,7 +204,7 @@ const ItemTable<SR, Sld>& Sld::OrderItems()
         {.id = 3, .name = "ModuleNumber", .setter = "PriSetModuleNum", .field = &SR::ModuleNumber,
          .gate = ItemRange(1, 32), .code = Finding::SeqSolderModuleNumber, .own = &Sld::PriSetModuleNum},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -216,7 +216,7 @@ const ItemTable<SR, Sld>& Sld::HeadItems()
         {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &SR::SeqId, .code = Finding::SeqSolderSequenceId,
          .own = &Sld::PriCheckSeqID},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -226,7 +226,7 @@ const ItemTable<SR, Sld>& Sld::SkipItems()
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &SR::Skip, .empty = kMissing,
          .gate = ItemRange(0, 1), .code = Finding::SeqSolderSkip},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -246,7 +246,7 @@ const ItemTable<SR, Sld>& Sld::RestItems()
         {.id = 6, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&SR::SubMark2>(),
          .gate = ItemLength(0, 29), .code = Finding::SeqSolderSubMark2, .own = &Sld::PriSetMark},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 

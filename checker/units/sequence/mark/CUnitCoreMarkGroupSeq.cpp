@@ -23,7 +23,6 @@ namespace {
 using G = MarkGroupRec;
 using Unit = CUnitCoreMarkGroupSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
-constexpr uint32_t kItem = Finding::MarkGroupIncorrect;
 constexpr size_t kSeqBuffer = 88;
 
 void TraceText(const char* format, const char* text)
@@ -41,11 +40,11 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::OrderItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetMarkGroupSeqID", .field = &G::SeqId, .empty = kMissing,
-         .gate = ItemRange(0, 2147483647.0), .code = kItem},
+         .gate = ItemRange(0, 2147483647.0), .code = Finding::MarkGroupIncorrect},
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetMarkGroupInsertOrder", .field = &G::InsertOrder,
-         .empty = kMissing, .gate = ItemRange(1, 32767), .code = kItem},
+         .empty = kMissing, .gate = ItemRange(1, 32767), .code = Finding::MarkGroupIncorrect},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -53,23 +52,23 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::SeqItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQX", .setter = "PriSetMarkGroupPosX", .field = &G::PosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = kItem},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::MarkGroupIncorrect},
         {.id = 2, .name = "GSQY", .setter = "PriSetMarkGroupPosY", .field = &G::PosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = kItem},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::MarkGroupIncorrect},
         {.id = 3, .name = "GSQMMSTR", .setter = "PriSetMarkGroupMainMark", .field = ItemText<&G::MainMark>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 4, .name = "GSQSMSTR", .setter = "PriSetMarkGroupSubMark", .field = ItemText<&G::SubMark>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 5, .name = "GSQSM1STR", .setter = "PriSetMarkGroupSubMark1", .field = ItemText<&G::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 6, .name = "GSQSM2STR", .setter = "PriSetMarkGroupSubMark2", .field = ItemText<&G::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = kItem},
-        {.id = 7, .name = "RefList", .setter = "PriSetMarkGroupRefList", .empty = kMissing, .code = kItem,
-         .own = &Unit::PriSetMarkGroupRefList},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
+        {.id = 7, .name = "RefList", .setter = "PriSetMarkGroupRefList", .empty = kMissing,
+         .code = Finding::MarkGroupIncorrect, .own = &Unit::PriSetMarkGroupRefList},
         {.id = 8, .name = "Id", .setter = "PriSetMarkGroupSeqID", .field = &G::SeqId, .empty = kMissing,
-         .gate = ItemRange(0, 2147483647.0), .code = kItem},
+         .gate = ItemRange(0, 2147483647.0), .code = Finding::MarkGroupIncorrect},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -80,24 +79,18 @@ int CUnitCoreMarkGroupSeq::PriRecordIndex(const MarkGroupRec& r) const
     return static_cast<int>(&r - base);
 }
 
-int CUnitCoreMarkGroupSeq::PriReportItem(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreMarkGroupSeq::PriItemParams(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value,
+                                          ItemParams& out, ErrRec* rec)
 {
     if (finding == ItemFinding::Missing) {
         if (rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, 0, nullptr, rec);
+        return;
     }
     if (row.field.type == ItemFieldType::F64) {
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.2f", ItemTextToDouble(value));
-        const char* args[] = {shown, value, shown};
-        return ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
+        out.AddFormatted(0, "%.2f", ItemTextToDouble(value)).Add(value).Add(out.own[0]);
+    } else if (row.field.type == ItemFieldType::Text) {
+        out.Add(value);
     }
-    if (row.field.type == ItemFieldType::Text) {
-        const char* args[] = {value};
-        return ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, 0, nullptr, rec);
 }
 
 int CUnitCoreMarkGroupSeq::ParseRefList(const char* text, int32_t* ids)
@@ -125,8 +118,9 @@ int CUnitCoreMarkGroupSeq::ParseRefList(const char* text, int32_t* ids)
 int CUnitCoreMarkGroupSeq::PriSetMarkGroupRefList(MarkGroupRec& r, const Row& row, const char* value, int,
                                                   ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ParseRefList(value, r.RefList)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ParseRefList(value, r.RefList))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     return ITEM_GO_ON;
 }
 
@@ -248,10 +242,10 @@ int CUnitCoreMarkGroupSeq::SetMarkGroupSeqData(int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_SUB_NAME;
     s.step = "SetMarkGroupSeqData";
     s.essential = 1;
-    s.missingCode = kItem;
+    s.missingCode = Finding::MarkGroupIncorrect;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return ItemTableReader::WalkRecords(*this, "PriSetMarkGroupSeqData", data, section, JOBIF_ACCESS_SUB_NAME,
-                                            1, kItem, e, [&](ErrRec* e2) {
+                                            1, Finding::MarkGroupIncorrect, e, [&](ErrRec* e2) {
                                                 return PriSetMarkGroupSeq1Rcd(data, section, e2)
                                                            ? ItemTableReader::kWalkOn
                                                            : ItemTableReader::kWalkFail;
@@ -307,8 +301,8 @@ int CUnitCoreMarkGroupSeq::SetMarkGrUseFlag(ErrRec* rec)
     }
     if (m_used > kMaxGroupsInUse) {
         ChkTrace("SetMarkGrUseFlag Over");
-        ErrSet(rec, kItem, 0);
-        return ReportNotExistData("SetMarkGrUseFlag", __LINE__, kItem, 0, nullptr, rec);
+        ErrSet(rec, Finding::MarkGroupIncorrect, 0);
+        return ReportNotExistData("SetMarkGrUseFlag", __LINE__, Finding::MarkGroupIncorrect, 0, nullptr, rec);
     }
     PriMoveMarkGroup();
     return 1;
@@ -361,7 +355,7 @@ int CUnitCoreMarkGroupSeq::GetMarkGrRefMarkIndex(int g, ErrRec* rec)
             continue;
         }
         if (ended) {
-            ErrSet(rec, kItem, 0);
+            ErrSet(rec, Finding::MarkGroupIncorrect, 0);
             return 0;
         }
         int found = -1;
@@ -375,7 +369,7 @@ int CUnitCoreMarkGroupSeq::GetMarkGrRefMarkIndex(int g, ErrRec* rec)
             if ((type[0] == 'F' || type[0] == 'f') && board == 0 && StrCmpNoCase(ref, names[k]) == 0) found = m;
         }
         if (found < 0) {
-            ErrSet(rec, kItem, 0);
+            ErrSet(rec, Finding::MarkGroupIncorrect, 0);
             return 0;
         }
         r->RefMarkIndex[k] = static_cast<int16_t>(found);
@@ -415,7 +409,7 @@ int CUnitCoreMarkGroupSeq::CheckMarkGrGFMarkArrange(ErrRec* rec)
         if (n == 4) verdict = ChkFourPointsOnLine(points) & 0xFFFF;
         if (verdict == kPointsCoincide || verdict == kPointsOnLine) {
             ChkTrace("!!!!! Disable Revise Mark");
-            ErrSet(rec, kItem, static_cast<uint32_t>(verdict + n * 10 - 1));
+            ErrSet(rec, Finding::MarkGroupIncorrect, static_cast<uint32_t>(verdict + n * 10 - 1));
             return ReportErrorNGNoArg("CheckMarkGrGFMarkArrange", rec);
         }
     }
@@ -433,7 +427,7 @@ const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, con
     uint32_t code = 0;
     if (!m_records.Data()) {
         ChkTrace("ChkParam:[Null Data Object]");
-        code = kItem;
+        code = Finding::MarkGroupIncorrect;
     } else if (i < 0 || i >= m_total || !m_records.At(i)) {
         ChkTrace("ChkParam:[Index Range Error]");
         code = Finding::MarkBadIndex;

@@ -58,7 +58,7 @@ public:
 
     // Item setters and reporter of the rows.
     int PriSetMarkGroupRefList(MarkGroupRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     const MarkGroupRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;

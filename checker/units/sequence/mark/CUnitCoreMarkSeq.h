@@ -143,7 +143,7 @@ public:
     int PriSetMarkClass(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetStackTarget(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetXsPosMark(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
     int SetRefMarkIndex(int16_t traceId, ErrRec* rec);

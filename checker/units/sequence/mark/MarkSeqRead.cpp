@@ -46,7 +46,7 @@ const ItemTable<M, Unit>& OrderItems()
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetMarkOrder1Rcd", .field = &M::InsertOrder,
          .empty = kMissing, .code = Finding::FidMarkSequenceId},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -61,7 +61,7 @@ const ItemTable<M, Unit>& PriorityItems()
         {.id = 3, .name = "XsPosMark", .setter = "PriSetPriorityMarkSeq1Rcd", .own = &Unit::PriSetXsPosMark},
         {.id = 4, .name = "Priority", .setter = "PriSetPriorityMarkSeq1Rcd", .field = &M::Priority},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -100,7 +100,7 @@ const ItemTable<M, Unit>& CUnitCoreMarkSeq::Items()
          .gate = ItemLength(0, 29), .code = Finding::MarkStackTarget, .own = &Unit::PriSetStackTarget},
         {.id = 15, .name = "Decide", .setter = "PriSetDecide", .field = &M::Decide},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -113,24 +113,22 @@ int CUnitCoreMarkSeq::PriRecordIndex(const MarkSeqRec& r) const
 
 // Missing essential data: (board text, Ref, item text) with the record index;
 // a range finding (board number, Ref, value).
-int CUnitCoreMarkSeq::PriReportItem(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value,
-                                    ErrRec* rec)
+void CUnitCoreMarkSeq::PriItemParams(const Row&, MarkSeqRec& r, ItemFinding finding, const char* value,
+                                     ItemParams& out, ErrRec* rec)
 {
     if (finding == ItemFinding::Missing) {
-        const char* args[] = {m_boardText, r.Ref, value};
+        out.Add(m_boardText);
         if (rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, 3, args, rec);
+    } else {
+        out.AddFormatted(0, "%d", r.BoardNum);
     }
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* args[] = {board, r.Ref, value};
-    return ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
+    out.Add(r.Ref).Add(value);
 }
 
 int CUnitCoreMarkSeq::PriSetMarkBoardNum(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     CopyItemText(m_boardText, sizeof m_boardText, value);
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     r.BoardNum = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
 }
@@ -166,7 +164,7 @@ int CUnitCoreMarkSeq::PriSetMarkNameItem(MarkSeqRec& r, const Row& row, const ch
 int CUnitCoreMarkSeq::PriSetMarkClass(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (IsKind(r, 'B') || IsKind(r, 'F') || IsKind(r, 'H') || IsKind(r, 'Y')) {
-        if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+        if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
         r.Class = static_cast<int16_t>(ItemTextToInt(value));
     } else if (IsKind(r, 'L') && *value) {
         r.Class = static_cast<int16_t>(ItemTextToInt(value));
@@ -177,7 +175,8 @@ int CUnitCoreMarkSeq::PriSetMarkClass(MarkSeqRec& r, const Row& row, const char*
 int CUnitCoreMarkSeq::PriSetStackTarget(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (!*value) return ITEM_GO_ON;
-    if (std::strlen(value) > 29) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (std::strlen(value) > 29)
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }

@@ -95,26 +95,22 @@ const ItemTable<B, Unit>& CUnitCoreBackupPinSeq::Items()
         {.id = 5, .name = "GSQY", .setter = "PriSetPinPosY", .field = &B::PosY, .empty = kMissing,
          .code = Finding::SeqPinPosY, .own = &Unit::PriSetPinPos},
     };
-    static const ItemTable<B, Unit> kTable{"BACKUPPIN", kRows, Finding::SeqPinBadParam, &Unit::PriReportItem};
+    static const ItemTable<B, Unit> kTable{"BACKUPPIN", kRows, Finding::SeqPinBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
-int CUnitCoreBackupPinSeq::PriReportItem(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreBackupPinSeq::PriItemParams(const Row& row, BackupPinSeqRec& r, ItemFinding, const char* value,
+                                          ItemParams& out, ErrRec*)
 {
-    const char* one[] = {value};
-    const char* two[] = {r.Ref, value};
-    const int16_t count = row.id == 1 ? 1 : 2;
-    const char* const* args = row.id == 1 ? one : two;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id != 1) out.Add(r.Ref);
+    out.Add(value);
 }
 
 // Position on the panel: 0 up to the ideal panel size when that is not 0; an
 // out-of-range value is still stored.
 int CUnitCoreBackupPinSeq::PriSetPinPos(BackupPinSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
     double size = 0;
     const bool x = row.id == 4;
@@ -127,7 +123,7 @@ int CUnitCoreBackupPinSeq::PriSetPinPos(BackupPinSeqRec& r, const Row& row, cons
     if (size == 0) return ITEM_GO_ON;
     int result = RANGE_OK;
     CheckRangeDouble(v, 0, size, 0, &result);
-    if (result != RANGE_OK) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     return ITEM_GO_ON;
 }
 

@@ -56,7 +56,7 @@ public:
 
     // Item setters with logic (rows).
     int PriSetPinPos(BackupPinSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     // The module values the pins of one reading share.

@@ -76,7 +76,7 @@ const ItemTable<P, Unit>& CUnitCorePlaceSeq::Items()
         {.id = 17, .name = "NEIGHBOROFFSETZ", .setter = "PriSetAdjoiningOffsetZ", .field = &P::AdjoiningOffsetZ,
          .gate = ItemRange(2.5, 40.0), .code = Finding::SeqAdjoiningHeight, .own = &Unit::PriSetAdjoining},
     };
-    static const ItemTable<P, Unit> kTable{"PLACEMENT", kRows, Finding::SeqBadParam, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PLACEMENT", kRows, Finding::SeqBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -87,21 +87,15 @@ int CUnitCorePlaceSeq::PriRecordIndex(const PlaceSeqRec& r) const
     return static_cast<int>(&r - base);
 }
 
-int CUnitCorePlaceSeq::PriReportItem(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value,
-                                     ErrRec* rec)
+// The first item (the board number) is reported as not existing whatever its finding.
+void CUnitCorePlaceSeq::PriItemParams(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value,
+                                      ItemParams& out, ErrRec* rec)
 {
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* one[] = {value};
-    const char* two[] = {board, value};
-    const char* three[] = {board, r.Ref, value};
-    const int16_t count = row.id == 1 ? 1 : row.id == 2 ? 2 : 3;
-    const char* const* args = row.id == 1 ? one : row.id == 2 ? two : three;
-    if (finding == ItemFinding::Missing || row.id == 1) {
-        if (finding == ItemFinding::Missing && rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id != 1) out.AddFormatted(0, "%d", r.BoardNum);
+    if (row.id > 2) out.Add(r.Ref);
+    out.Add(value);
+    out.notExisting = row.id == 1;
+    if (finding == ItemFinding::Missing && rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
 }
 
 int CUnitCorePlaceSeq::PriSetBoardNum(PlaceSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
@@ -118,10 +112,12 @@ int CUnitCorePlaceSeq::PriSetMark(PlaceSeqRec& r, const Row& row, const char* va
     const int earlier = static_cast<int>(row.id) - 5;
     if (*value || row.id == 6) {
         for (int k = 0; k < earlier; ++k)
-            if (StrCmpNoCase(value, before[k]) == 0) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+            if (StrCmpNoCase(value, before[k]) == 0)
+                return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     }
     if (!*value) return ITEM_GO_ON;
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }

@@ -177,7 +177,7 @@ public:
     int PriSetBoardNum(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMark(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetAdjoining(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     const PlaceSeqRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;
