@@ -19,7 +19,6 @@ using nestspec::TraceF;
 namespace {
 
 using Unit = CUnitCoreNestData;
-using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
 struct Word {
     const char* text;
@@ -197,12 +196,6 @@ void CUnitCoreNestData::ClearInsideDataNestIndex(int position)
     m_brushX[position] = m_brushY[position] = 0;
 }
 
-bool CUnitCoreNestData::PriValid() const
-{
-    return m_pRecordArea && PrgAreaTable::Existing(m_eOwnJobArea) == m_pRecordArea &&
-           m_pRecordArea->GetGeneration() == m_recordGeneration;
-}
-
 // ---- Creation -----------------------------------------------------------------------
 
 int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t data, ErrRec* rec)
@@ -210,11 +203,7 @@ int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t 
     ErrRec spare;
     if (!rec) rec = &spare;
     ClearInsideData();
-    CPrgAlloc* area = GetPrgArea();
-    if (area) {
-        m_pRecordArea = area;
-        m_recordGeneration = area->GetGeneration();
-    }
+    PriKeepRecordArea();
     for (int p = 0; p < kPositions && names; ++p) {
         char name[36];
         CopyItemText(name, sizeof name, names[p]);
@@ -384,29 +373,6 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
 }
 
 // ---- Getters ------------------------------------------------------------------------
-
-int CUnitCoreNestData::PriChkParam(const char* getter, int position, int socketIndex, bool needSockets,
-                                   ErrRec* rec) const
-{
-    uint32_t code = 0;
-    if (static_cast<unsigned>(position) >= kPositions) {
-        ChkTrace("ChkParam:[PosIdx Range Err]");
-        TraceF("  PosIdx:[%d]", position);
-        code = Finding::NestBadPosition;
-    } else if (!PriValid() || !m_pRec[position] || (needSockets && !m_pSockets[position])) {
-        ChkTrace("ChkParam:[Null Data Object]");
-        code = Finding::NestNoRecord;
-    } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[position]->SocketTotal)) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", socketIndex);
-        code = Finding::NestBadIndex;
-    }
-    if (!code) return 1;
-    TraceF("   %s", getter);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-    ErrSet(rec, code, 0);
-    return 0;
-}
 
 #define NEST_GUARD(getter, out, socketIndex, needSockets)                     \
     if (!(out) || !rec) {                                                     \

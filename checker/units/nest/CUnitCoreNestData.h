@@ -112,9 +112,6 @@ private:
     int PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec);
     int PriCreateNestData_NoSpec(int position, const char* name, ErrRec* rec);
     int PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec);
-    // The parameter checks of the getters; socketIndex -1: no socket.
-    int PriChkParam(const char* getter, int position, int socketIndex, bool needSockets, ErrRec* rec) const;
-    bool PriValid() const;
     bool PriPassedOver(int socketIndex, int parity) const { return parity != -1 && socketIndex % 2 == parity; }
     template <class Visit>
     int PriWalkNozzles(int position, int parity, Visit visit) const;
@@ -130,6 +127,4 @@ private:
     int16_t m_setupCount[kPositions] = {};
     int32_t m_brushX[kPositions] = {};
     int32_t m_brushY[kPositions] = {};
-    const CPrgAlloc* m_pRecordArea = nullptr;
-    uint32_t m_recordGeneration = 0;
 };

@@ -14,7 +14,6 @@ using nestspec::TraceF;
 namespace {
 
 using Unit = CUnitCoreToolStationSpecData;
-using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
 // The one text a header word item accepts, by row id (stored as 1).
 struct OnlyWord {
@@ -178,22 +177,13 @@ int CUnitCoreToolStationSpecData::ClearInsideData(int16_t)
     return 0;
 }
 
-bool CUnitCoreToolStationSpecData::PriValid() const
-{
-    return m_pRecordArea && PrgAreaTable::Existing(m_eOwnJobArea) == m_pRecordArea &&
-           m_pRecordArea->GetGeneration() == m_recordGeneration;
-}
-
 int CUnitCoreToolStationSpecData::CreateToolStationSpecData(int16_t, const char (*names)[36], int32_t data,
                                                             ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
     ClearInsideData();
-    if (CPrgAlloc* area = GetPrgArea()) {
-        m_pRecordArea = area;
-        m_recordGeneration = area->GetGeneration();
-    }
+    PriKeepRecordArea();
     for (int s = 0; s < kPositions && names; ++s) {
         char name[36];
         CopyItemText(name, sizeof name, names[s]);
@@ -263,29 +253,6 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData_NoSpec_NONE(int s
 }
 
 // ---- Getters ------------------------------------------------------------------------
-
-int CUnitCoreToolStationSpecData::PriChkParam(const char* getter, int station, int socketIndex, bool needSockets,
-                                              ErrRec* rec) const
-{
-    uint32_t code = 0;
-    if (static_cast<unsigned>(station) >= kPositions) {
-        ChkTrace("ChkParam:[PosIdx Range Err]");
-        TraceF("  PosIdx:[%d]", station);
-        code = Finding::NestBadPosition;
-    } else if (!PriValid() || !m_pRec[station] || (needSockets && !m_pSockets[station])) {
-        ChkTrace("ChkParam:[Null Data Object]");
-        code = Finding::NestNoRecord;
-    } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[station]->SocketTotal)) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", socketIndex);
-        code = Finding::NestBadIndex;
-    }
-    if (!code) return 1;
-    TraceF("   %s", getter);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-    ErrSet(rec, code, 0);
-    return 0;
-}
 
 int CUnitCoreToolStationSpecData::GetProgToolStationNickname(int station, char* out, ErrRec* rec)
 {

@@ -50,8 +50,6 @@ public:
 private:
     friend NestSpecUnit;
     int PriCreateToolStationSpecData_NoSpec_NONE(int station, const char* name, ErrRec* rec);
-    int PriChkParam(const char* getter, int station, int socketIndex, bool needSockets, ErrRec* rec) const;
-    bool PriValid() const;
 
     int PriSetOnlyWord(ToolStationRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSize(ToolStationRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
@@ -59,6 +57,4 @@ private:
     int PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSocketText(ToolStationSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
 
-    const CPrgAlloc* m_pRecordArea = nullptr;
-    uint32_t m_recordGeneration = 0;
 };

@@ -486,6 +486,47 @@ protected:
         return r;
     }
 
+    // The parameter checks of the getters; socketIndex -1: no socket.
+    int PriChkParam(const char* getter, int pos, int socketIndex, bool needSockets, ErrRec* rec) const
+    {
+        uint32_t code = 0;
+        if (static_cast<unsigned>(pos) >= N) {
+            ChkTrace("ChkParam:[PosIdx Range Err]");
+            nestspec::TraceF("  PosIdx:[%d]", pos);
+            code = Finding::NestBadPosition;
+        } else if (!PriValid() || !m_pRec[pos] || (needSockets && !m_pSockets[pos])) {
+            ChkTrace("ChkParam:[Null Data Object]");
+            code = Finding::NestNoRecord;
+        } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[pos]->SocketTotal)) {
+            ChkTrace("ChkParam:[Index Range Error]");
+            nestspec::TraceF("   Index:[%d]", socketIndex);
+            code = Finding::NestBadIndex;
+        }
+        if (!code) return 1;
+        nestspec::TraceF("   %s", getter);
+        nestspec::TraceF("m_eOwnJobArea:%ld", static_cast<long>(this->m_eOwnJobArea));
+        ErrSet(rec, code, 0);
+        return 0;
+    }
+
+    // The records stand while the program area they were made in does.
+    bool PriValid() const
+    {
+        return m_pRecordArea && DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>::Existing(this->m_eOwnJobArea) ==
+                                    m_pRecordArea &&
+               m_pRecordArea->GetGeneration() == m_recordGeneration;
+    }
+    void PriKeepRecordArea()
+    {
+        if (CPrgAlloc* area = this->GetPrgArea()) {
+            m_pRecordArea = area;
+            m_recordGeneration = area->GetGeneration();
+        }
+    }
+
+    const CPrgAlloc* m_pRecordArea = nullptr;
+    uint32_t m_recordGeneration = 0;
+
 private:
     Unit& Self() { return static_cast<Unit&>(*this); }
 };
