@@ -3,6 +3,7 @@
 // common item rules and the text conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "FakeJobServer.h"
+#include "FindingRecorder.h"
 #include "Findings.h"
 #include "UnitCore.h"
 #include "win/Win.h"
@@ -53,6 +55,13 @@ public:
     {
         s.b = 42;
         return ITEM_SKIP_MODULE;
+    }
+    // The texts of a finding: "S" and the value; row 9 reports "not existing" whatever its finding.
+    void Params(const ItemRow<Sample, CUnitCoreReaderSample>& row, Sample&, ItemFinding, const char* value,
+                ItemParams& out, ErrRec*)
+    {
+        out.Add("S").Add(value);
+        out.notExisting = row.id == 9;
     }
 };
 
@@ -420,4 +429,51 @@ TEST(ItemText, Conversions)
     EXPECT_STREQ("abc", field);
     CopyItemText(field, sizeof field, nullptr);
     EXPECT_STREQ("", field);
+}
+
+// The row interpreter reports a missing value as not existing and a gated one
+// as out of range, with the texts the table's unit gives (none given: the
+// value alone); a unit may have a row reported as not existing whatever its
+// finding.
+TEST_F(ItemTableReaderTest, RowFindingsAreReportedWithTheUnitsTexts)
+{
+    using Row = ItemRow<Sample, CUnitCoreReaderSample>;
+    constexpr const char* kNotExist = "Not Exist Essential Data";
+    constexpr const char* kRange = "Value Range Error";
+    struct Case {
+        int32_t id;
+        bool params;
+        const char* value;
+        const char* kind;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {1, false, "", kNotExist, {""}},
+        {1, false, "4", kRange, {"4"}},
+        {1, true, "", kNotExist, {"S", ""}},
+        {1, true, "4", kRange, {"S", "4"}},
+        {9, true, "4", kNotExist, {"S", "4"}},
+    };
+    auto count = [](const char* line) {
+        const auto lines = dramtest::TraceBodies();
+        return std::count(lines.begin(), lines.end(), std::string(line));
+    };
+    for (const Case& c : cases) {
+        const Row rows[] = {{.id = c.id, .setter = "PriSetA", .field = &Sample::a, .empty = EmptyItem::Missing,
+                             .gate = ItemRange(0, 3), .code = kSampleCode}};
+        const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, Finding::ModuleNullData,
+                                                             c.params ? &CUnitCoreReaderSample::Params : nullptr};
+        const auto notExist = count(kNotExist), range = count(kRange);
+        std::vector<testhost::Reported> found;
+        testhost::RecordFindings(found);
+        Sample s{};
+        rec = {};
+        DispatchItemRow(*unit, table, c.id, &s, c.value, 1, &rec);
+        testhost::StopRecordingFindings();
+        EXPECT_EQ(notExist + (c.kind == kNotExist ? 1 : 0), count(kNotExist)) << c.id << c.params << c.value;
+        EXPECT_EQ(range + (c.kind == kRange ? 1 : 0), count(kRange)) << c.id << c.params << c.value;
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(kSampleCode, found[0].errCode);
+        EXPECT_EQ(c.texts, found[0].params);
+    }
 }
