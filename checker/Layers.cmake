@@ -6,10 +6,11 @@
 # an include that points up or a circle of includes across unit folders fails
 # it. Paths are relative to checker/.
 set(ZEP_CHECKER_LAYERS
-  # 0: the public header, the string table, shared helpers
+  # 0: the public header, the string table, the findings list, shared helpers
   include:0
   texts:0
   support:0
+  findings:0
   # 1: the emulated memory areas
   memory:1
   # 2: job access in both modes, and the module side of the base link

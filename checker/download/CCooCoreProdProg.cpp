@@ -27,12 +27,12 @@
 #include "ModuleRevision.h"
 #include "win/Win.h"
 #include "zep/KlOsInterface.h"
+#include "Findings.h"
 
 namespace {
 
 constexpr uint32_t kProdErr = 0x8637;
 constexpr uint32_t kNoSuchJob = 0x6E33;
-constexpr uint32_t kNoProgram = 0x2139;
 constexpr uint32_t kNullData = 0xEB0001;
 
 // A descriptor text, read no further than its field.
@@ -101,10 +101,10 @@ CCooCoreProdProg* CCooCoreProdProg::GetInstance(int unitIndex)
 {
     if (unitIndex < 0 || unitIndex >= kInstances) {
         ChkTraceInt("JobArea is indefinite!", unitIndex);
-        ReportSystemError(0xEB000B, 0x2101, "CCooCoreProdProg", "GetInstance", SYSERR_EXCEPTION, 570);
+        ReportSystemError(0xEB000B, Finding::JobInternalError, "CCooCoreProdProg", "GetInstance", SYSERR_EXCEPTION, 570);
         return nullptr;
     }
-    return Table::Get(unitIndex, "CCooCoreProdProg", 0x2101, 602, DRamPhase::Objects, unitIndex);
+    return Table::Get(unitIndex, "CCooCoreProdProg", Finding::JobInternalError, 602, DRamPhase::Objects, unitIndex);
 }
 
 CCooCoreProdProg* CCooCoreProdProg::Existing(int unitIndex) { return Table::Existing(unitIndex); }
@@ -219,20 +219,20 @@ int CCooCoreProdProg::PriDownloadParamCheck(const char* name, const char* revisi
         const char* params[] = {length.c_str()};
         ReportErrorNG("PriDownloadParamCheck", 1, params, rec);
     };
-    lengthCheck(name, 51, 0x2102, "PriDownloadParamCheck PrgNG1");
-    lengthCheck(revision, 11, 0x2103, "PriDownloadParamCheck PrgNG2");
+    lengthCheck(name, 51, Finding::JobNameLength, "PriDownloadParamCheck PrgNG1");
+    lengthCheck(revision, 11, Finding::JobRevisionLength, "PriDownloadParamCheck PrgNG2");
     if (side != 0 && side != 1) {
-        ErrSet(rec, 0x2104, 0);
+        ErrSet(rec, Finding::JobBadSide, 0);
         ChkTrace("PriDownloadParamCheck PrgNG3");
         return 0;
     }
     if (groupFlag != 0 && groupFlag != 1) {
-        ErrSet(rec, 0x2105, 0);
+        ErrSet(rec, Finding::JobBadGroupFlag, 0);
         ChkTrace("PriDownloadParamCheck PrgNG4");
         return 0;
     }
-    if (groupFlag == 1) lengthCheck(groupName, 63, 0x2106, "PriDownloadParamCheck PrgNG5");
-    lengthCheck(model, 63, 0x2107, "PriDownloadParamCheck PrgNG6");
+    if (groupFlag == 1) lengthCheck(groupName, 63, Finding::JobGroupNameLength, "PriDownloadParamCheck PrgNG5");
+    lengthCheck(model, 63, Finding::JobModelNameLength, "PriDownloadParamCheck PrgNG6");
     ChkTrace("===Name Rev Group ModelName===");
     ChkTrace(name);
     ChkTrace(revision);
@@ -267,7 +267,7 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision,
     ChkTrace("-----JobOpen END!");
     ChkTraceInt("My JobMemoryAea is :", m_index);
     if (!opened) {
-        SetJobApiError("KncJobOpen", 5678, 0x2108, rec);
+        SetJobApiError("KncJobOpen", 5678, Finding::JobOpenFailed, rec);
         ChkTrace("Job Name:");
         ChkTrace(name);
         ChkTrace("Revision:");
@@ -297,7 +297,7 @@ StepAnswer CCooCoreProdProg::PriPrgDwnLd(const char* name, const char* revision,
     }
     if (!closed) {
         if (rec->ErrCode == 0) {
-            SetJobApiError("KncJobClose", 5807, 0x2109, rec, &closeRec);
+            SetJobApiError("KncJobClose", 5807, Finding::JobCloseFailed, rec, &closeRec);
             ChkTrace("PriPrgDwnLd ERR3");
         }
         ChkTrace("PriPrgDwnLd PrgNG3");
@@ -436,7 +436,7 @@ int CCooCoreProdProg::PriProgInfoReady(const void* out, const char* where, ErrRe
         return 0;
     }
     if (m_progInfo->JobName[0] == '\0') {
-        ErrSet(rec, kNoProgram, 0);
+        ErrSet(rec, Finding::JobNoProgram, 0);
         return 0;
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "DRamInstance.h"
 #include "DownloadSteps.h"
 #include "VaPartRecords.h"
+#include "Findings.h"
 
 class CPrgAlloc;
 class CVaPartInfo;
@@ -88,7 +89,7 @@ public:
     static const VisionStep kVisionSteps[12];
 
     // Identity of the downloaded program, each text cut to its field with a
-    // NUL (name 52, revision 12, group 64, model 64 bytes). 0x2139 without one.
+    // NUL (name 52, revision 12, group 64, model 64 bytes). Finding::JobNoProgram without one.
     int GetDownloadJobInfo(char* name, char* revision, int16_t* side, int16_t* groupFlag, char* groupName,
                            char* modelName, ErrRec* rec);
     int GetProgSide(int16_t* out, ErrRec* rec);
@@ -208,7 +209,7 @@ public:
     int PriSetEMarkData(ErrRec* rec);
     int PriCreatePanelEdgeInfo(int markIndex, int jobArea, int part, ErrRec* rec);
     // 1 unless the panel size cannot be read; a point off the panel is
-    // reported (0x2159).
+    // reported (Finding::JobPanelEdgeOutsidePanel).
     int PriChkPanelEdgeXY(double x, double y, ErrRec* rec);
 
 private:

@@ -12,6 +12,7 @@
 #include "JobAccess.h"
 #include "VaJobAccess.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ CCooProdProg* CCooProdProg::GetInstance(int area)
 {
     if (!IsValidJobArea(area) || area >= kJobAreas) {
         ChkTraceInt("JobArea is indefinite!", area);
-        ReportSystemError(0xEB000B, 0x2101, "CCooProdProg", "GetInstance", SYSERR_EXCEPTION, 363);
+        ReportSystemError(0xEB000B, Finding::JobInternalError, "CCooProdProg", "GetInstance", SYSERR_EXCEPTION, 363);
         return nullptr;
     }
-    return Table::Get(area, "CCooProdProg", 0x2101, 386, DRamPhase::Objects, area);
+    return Table::Get(area, "CCooProdProg", Finding::JobInternalError, 386, DRamPhase::Objects, area);
 }
 
 void CCooProdProg::DeleteAll()

@@ -17,6 +17,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "PartDataUnits.h"
+#include "Findings.h"
 
 namespace checkchain {
 namespace {
@@ -228,7 +229,7 @@ const Row kRows[] = {
     {93, "ChkBottom2DTrace", Use::Tested, Flag::None, Core<&P::ChkBottom2DTrace>},
     {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, Core<&P::PriCheckTop2DDSetting>},
     {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckOPMarkRange>},
-    // A module without a readable nest 1 stops the chain here with 0x5401 and no report line.
+    // A module without a readable nest 1 stops the chain here with Finding::ModuleNullData and no report line.
     {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, Module<&M::SetNestSocketInterfereStatus>},
     {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, Core<&P::PriCheckPinCheckPartSize>},
     {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},

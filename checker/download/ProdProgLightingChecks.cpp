@@ -6,6 +6,7 @@
 #include "CodeText.h"
 #include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
@@ -76,7 +77,7 @@ int CCooCoreProdProg::PriChkPartsCameraLP(int flag, ErrRec* rec)
     char cameraText[64] = {}, shapeName[64] = {};
     GetCameraTypeText(camera, cameraText);
     CUnitCorePartNum::GetInstance(m_index)->GetProgShapName(partIndex, shapeName, &e);
-    return ReportFinding(0xAB74, 0, {cameraText, shapeName, slot, support != 0 ? "Yes" : "No"}, rec);
+    return ReportFinding(Finding::CapKn2CameraLighting, 0, {cameraText, shapeName, slot, support != 0 ? "Yes" : "No"}, rec);
 }
 
 int CCooCoreProdProg::PriChkSoftPickPlace(ErrRec* rec)

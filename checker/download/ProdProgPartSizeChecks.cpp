@@ -13,6 +13,7 @@
 #include "PartSizeRules.h"
 #include "ProdProgCheckCommon.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
@@ -317,7 +318,7 @@ int CCooCoreProdProg::PriCheckTooBigParts(int16_t partIndex, int16_t shape, ErrR
     GetCameraTypeText(camera, cameraText);
     const std::string l = Fmt("%.2f", L / 1000.0), s = Fmt("%.2f", S / 1000.0);
     const std::string sl = Fmt("%d", shortLimit), ll = Fmt("%d", longLimit);
-    return ReportFinding(0x5489, 0, {partName, shapeName, l.c_str(), s.c_str(), cameraText, sl.c_str(), ll.c_str()},
+    return ReportFinding(Finding::ModuleBottom2dCodeSize, 0, {partName, shapeName, l.c_str(), s.c_str(), cameraText, sl.c_str(), ll.c_str()},
                          rec);
 }
 
@@ -368,21 +369,21 @@ int CCooCoreProdProg::PriCheckPinCheckPartSize(ErrRec* rec)
             if (IsModuleRev0or1(revision)) {
                 char model[64] = {};
                 GetModuleModelText(static_cast<int>(kind), revision, model);
-                ReportFinding(0x54B8, 0, {name, shapeName, model}, rec);
+                ReportFinding(Finding::ModulePinCheckPolarity, 0, {name, shapeName, model}, rec);
             }
             if (tooBig) {
                 const std::string l = Fmt("%.3f", L / 1000.0), s = Fmt("%.3f", S / 1000.0), m = Fmt("%d", mode);
-                ReportFinding(0x599E, 0, {shapeName, l.c_str(), s.c_str(), m.c_str()}, rec);
+                ReportFinding(Finding::ShapePinCheckPartSize, 0, {shapeName, l.c_str(), s.c_str(), m.c_str()}, rec);
             }
             double q = 0;
             if (shapes->GetProgPickOffsetQ(shape, &q, &e) && q != 0) {
                 const std::string m = Fmt("%d", mode), o = Fmt("%5.2f", q);
-                ReportFinding(0x599D, 0, {shapeName, m.c_str(), o.c_str()}, rec);
+                ReportFinding(Finding::ShapePinCheckSupplyDirection, 0, {shapeName, m.c_str(), o.c_str()}, rec);
             }
         }
         // Later parts are examined too: each part's findings are its own.
         if ((vision == 240 || vision == 241 || vision == 242) && multi != 2 && multi != 5)
-            ReportFinding(0x5994, 0, {shapeName}, rec);
+            ReportFinding(Finding::ShapeDirectionVisionType, 0, {shapeName}, rec);
     }
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "ModuleRevision.h"
 #include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
@@ -63,7 +64,7 @@ int CCooCoreProdProg::ChkBottom2DData(ErrRec* rec)
         parts->GetProgShapName(i, shapeName, &e);
         if (parts->GetProgBottom2DCode(i, code, &e) && code[0] == '\0') {
             ChkTrace("ChkBottom2DData PrgNG1");
-            ReportFinding(0x5815, 0, {name}, rec);
+            ReportFinding(Finding::PartNumNoBottom2dCode, 0, {name}, rec);
         }
         if (!module->GetProgHeadType1(&head, rec)) return Fail("GetProgHeadType1 Err");
         if (head == 10 || head == 19) continue;
@@ -71,7 +72,7 @@ int CCooCoreProdProg::ChkBottom2DData(ErrRec* rec)
             char model[64] = {};
             GetHeadModelText(head, model);
             ChkTrace("ChkBottom2DData PrgNG2");
-            ReportFinding(0x5488, 0, {name, shapeName, model}, rec);
+            ReportFinding(Finding::ModuleHeadNoBottom2dCode, 0, {name, shapeName, model}, rec);
         }
         if (!PriCheckTooBigParts(i, shape, rec)) return Fail("ChkBottom2DData PrgNG3");
     }
@@ -99,7 +100,7 @@ int CCooCoreProdProg::ChkBottom2DTrace(ErrRec* rec)
             parts->GetProgShapName(i, shapeName, &e);
             GetHeadModelText(head, model);
             ChkTrace("ChkBottom2DTrace PrgNG1");
-            ReportFinding(0xAB76, 0, {name, shapeName, model}, rec);
+            ReportFinding(Finding::CapHeadNoBottomTraceability, 0, {name, shapeName, model}, rec);
         }
         if (!PriCheckTooBigParts(i, shape, rec)) return Fail("ChkBottom2DTrace PrgNG2");
     }
@@ -113,7 +114,7 @@ int CCooCoreProdProg::ChkBottom2DTrace(ErrRec* rec)
     }
     if (traced > 10) {
         const std::string n = Fmt("%d", traced);
-        ReportFinding(0x59AB, 0, {n.c_str()}, rec);
+        ReportFinding(Finding::Shape2dCodeTooMany, 0, {n.c_str()}, rec);
     }
     return 1;
 }
@@ -132,7 +133,7 @@ int CCooCoreProdProg::PriCheckTop2DDSetting(ErrRec* rec)
         CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
         if (!shapes || !shapes->CheckTop2DSetting(shape, rec)) return Fail("PriCheckTop2DDSetting NG");
         if (!shapes->CombinedFuncWithTop2DC(shape, rec))
-            ReportFinding(rec ? rec->ErrCode : 0xB008, 0, {name, shapeName}, rec);
+            ReportFinding(rec ? rec->ErrCode : uint32_t{Finding::ShapeTraceabilityConflict}, 0, {name, shapeName}, rec);
     }
     return 1;
 }
@@ -253,10 +254,10 @@ int CCooCoreProdProg::PriReportPinCheckMode(int16_t partIndex, int16_t shape, co
     ErrRec e;
     int16_t mode = 0;
     if (shapes && shapes->GetProgPinCheckMode(shape, &mode, &e) && mode == 6)
-        ReportFinding(0x599A, 0, {avlName, partNum, shapeName}, rec);
+        ReportFinding(Finding::ShapePinCheckBumpZ73, 0, {avlName, partNum, shapeName}, rec);
     int32_t times = 0;
     if (parts && parts->GetProgVADirCheckAcqTimes(partIndex, &times, &e) && times == 2)
-        ReportFinding(0x599B, 0, {avlName, partNum, shapeName, PinCheckModeText(mode)}, rec);
+        ReportFinding(Finding::ShapePinCheckIncidentLight, 0, {avlName, partNum, shapeName, PinCheckModeText(mode)}, rec);
     return 1;
 }
 
@@ -348,7 +349,7 @@ int CCooCoreProdProg::PriChkPairModuleSoftClamp(ErrRec* rec)
     module->GetProgModuleRevision(&revision, &e);
     module->GetProgPairedModuleProduction(&paired, &e);
     module->GetProgPanelClampTorque(&torque, &e);
-    if (IsModuleRev5to8or49(revision) && paired == 1 && torque == 1) ReportFinding(0xAB10, 0, {"Soft"}, rec);
+    if (IsModuleRev5to8or49(revision) && paired == 1 && torque == 1) ReportFinding(Finding::CapClampTorque, 0, {"Soft"}, rec);
     return 1;
 }
 

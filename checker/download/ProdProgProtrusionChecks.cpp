@@ -14,6 +14,7 @@
 #include "NumericHelpers.h"
 #include "PartDataUnits.h"
 #include "ProdProgCheckCommon.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
@@ -237,7 +238,7 @@ int CCooCoreProdProg::CheckPlacePartAmountProt(ErrRec* rec)
             const std::string b = Fmt("%d", boardNum), p = Fmt("%5.3f", panelX);
             const std::string s = longConveyor ? std::string("NULL") : Fmt("%5.3f", o.offset1);
             const std::string l = Fmt("%5.3f", o.left / 1000.0), r = Fmt("%5.3f", o.right / 1000.0);
-            ReportFinding(0x5C9A, flags + area, {b.c_str(), ref, p.c_str(), s.c_str(), l.c_str(), r.c_str(), ""},
+            ReportFinding(Finding::SeqConveyablePanelSize, flags + area, {b.c_str(), ref, p.c_str(), s.c_str(), l.c_str(), r.c_str(), ""},
                           rec);
         }
         if (m_dupSet) CheckDuplicateProtrusion(rec), ErrClear(rec);
@@ -264,7 +265,7 @@ int CCooCoreProdProg::CheckPlacePartAmountProt(ErrRec* rec)
             const std::string a = Fmt("%5.3f", left), b = Fmt("%5.3f", right), p = Fmt("%5.3f", panelX);
             const std::string s1 = Fmt("%5.3f", offset1);
             const std::string s2 = longConveyor ? Fmt("%5.3f", offset2) : std::string("NULL");
-            ReportFinding(0x54C1, flags + area, {a.c_str(), b.c_str(), p.c_str(), s1.c_str(), s2.c_str()}, rec);
+            ReportFinding(Finding::ModuleProtrusionPanelSize, flags + area, {a.c_str(), b.c_str(), p.c_str(), s1.c_str(), s2.c_str()}, rec);
         }
     }
     ChkTrace("END:CheckPlacePartAmountProt");

@@ -6,6 +6,7 @@
 #include "CSRamAlloc.h"
 #include "ChkTrace.h"
 #include "DRamInstance.h"
+#include "Findings.h"
 
 template <class T, int N>
 class SRamRecordTable {
@@ -20,7 +21,7 @@ public:
         if (s_items[index]) return s_items[index];
         void* mem = AllocFromArea(sizeof(T), CSRamAlloc::GetInstance());
         if (!mem) {
-            ReportSystemError(0xEB000B, 0x2101, className, "GetInstance", SYSERR_EXCEPTION, line);
+            ReportSystemError(0xEB000B, Finding::JobInternalError, className, "GetInstance", SYSERR_EXCEPTION, line);
             return nullptr;
         }
         s_items[index] = new (mem) T();

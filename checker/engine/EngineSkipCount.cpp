@@ -11,6 +11,7 @@
 #include "EngineTexts.h"
 #include "ChkTrace.h"
 #include "KncJobApi.h"
+#include "Findings.h"
 
 namespace {
 
@@ -70,11 +71,11 @@ int CDataCheckEngine::CountNotSkippedHost(const CheckJobInfo& job)
     int skipped = 0;
     UxKncHandle h = itf->RecOpen(9, "COORDINATE", PlacementSection(job, false).c_str(), job.Side, job.ModelName);
     if (!h) {
-        ErrRec rec{0x5C06, 0};
+        ErrRec rec{Finding::SeqNoPlaceSection, 0};
         ComposeErrorReport(&rec, {});
     } else {
         if (itf->RecCount(h) <= 0) {
-            ErrRec rec{0x5C07, 0};
+            ErrRec rec{Finding::SeqNoPlaceRecords, 0};
             ComposeErrorReport(&rec, {});
         }
         ForEachRecord(itf, h, [&] {
@@ -194,7 +195,7 @@ int CDataCheckEngine::CountNotSkippedServer(const CheckJobInfo& job)
         if (!failed && !KncJobCountBlockConnect(file, 9, "Coordinate", placements.c_str(), "ID", 9, "COORDINATE",
                                                 joined.c_str(), "ID", &count, &filter, &err)) {
             if (BlockMissing(err)) {
-                ErrRec rec{0x5C06, 0};
+                ErrRec rec{Finding::SeqNoPlaceSection, 0};
                 ComposeErrorReport(&rec, {});
             } else {
                 failed = true;

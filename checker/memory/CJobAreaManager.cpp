@@ -1,4 +1,5 @@
 #include "CJobAreaManager.h"
+#include "Findings.h"
 
 namespace {
 using Table = DRamInstanceTable<CJobAreaManager, 1>;
@@ -6,7 +7,7 @@ using Table = DRamInstanceTable<CJobAreaManager, 1>;
 
 CJobAreaManager* CJobAreaManager::GetInstance()
 {
-    return Table::Get(0, "CJobAreaManager", 0x2101, 117, DRamPhase::Frame);
+    return Table::Get(0, "CJobAreaManager", Finding::JobInternalError, 117, DRamPhase::Frame);
 }
 
 void CJobAreaManager::DeleteInstance() { Table::Delete(0); }

@@ -3,88 +3,23 @@
 // context lines: a title on the log, the mismatch line on the error output.
 // n tells a dual report from a triple one; a count that is neither prints the
 // dual lines. No row takes the counters back.
+// Its rows are the family's list of findings, MultiLaneFindings.inc.
+#include "FindingRows.h"
 #include "ReportFamily.h"
 
 namespace {
 
 constexpr ReportKind N = ReportKind::None;
 
-const ReportRow kScenarioRows[] = {
-    {0x8132, N, "?n == 10: 3907 / ?n != 10: 3846 / 3847 [E] / 3848 <- p1, p2 / ?p3 ^= '1': 3849 / 3850 <- p4, p5"
-     " / ?p6 ^= '1': 3851 / ?n == 10: 3908 <- p8, p9 / ?n == 10 & p10 ^= '1': 3909 / ?p7 ^= '1': 3852"},
-    {0x83C4, N, "?n == 10: 3907 / ?n != 10: 3846 / 3847 [E] / 3848 <- p1, p2 / ?p3 ^= '1': 3849 / 3850 <- p4, p5"
-     " / ?p6 ^= '1': 3851 / ?n == 10: 3908 <- p8, p9 / ?n == 10 & p10 ^= '1': 3909 / ?p7 ^= '1': 3852"},
-    {0x8133, N, "?n == 6: 3979 / ?n != 6: 3972 / 3973 / 3974 [E] / 3975 <- short(p1) / 3976 <- p2"
-     " / 3977 <- short(p3) / 3978 <- p4 / ?n == 6: 3980 <- short(p5) / ?n == 6: 3981 <- p6"},
-    {0x8134, N, "?n == 3: 3982 / ?n != 3: 3952 / 3953 [E] / 3954 <- p1 / 3955 <- p2 / ?n == 3: 3983 <- p3"},
-    {0x8135, N, "?n == 3: 4674 / ?n != 3: 4036 / 4037 [E] / 4038 <- p1 / 4039 <- p2 / ?n == 3: 4675 <- p3"},
-    {0x8136, N, "?n == 6: 4066 / ?n != 6: 4065 / 4067 / 4068 <- short(p1) / 4069 <- p2 / 4070 <- short(p3)"
-     " / 4071 <- p4 / ?n == 6: 4072 <- short(p5) / ?n == 6: 4073 <- p6"},
-    {0x8137, N, "?n == 6: 4113 / ?n != 6: 4112 / 4114 [E] / 4115 [E] / 5441 <- p3 / 5442 <- p1 / 4116 [E]"
-     " / 5441 <- p4 / 5442 <- p2 / ?n == 6: 4117 [E] / ?n == 6: 5441 <- p6 / ?n == 6: 5442 <- p5"},
-    {0x8138, N, "?n == 3: 4076 / ?n != 3: 4075 / 4077 [E] / 4078 <- p1 / 4079 <- p2 / ?n == 3: 4080 <- p3"},
-    {0x813C, N, "5341 / 5342 [E] / 5343 <- p1 / 5344 <- p2 / 5345 <- p3 / 5346 <- p4 / 5347 <- p5 / 5348 <- p6"},
-    {0x83C2, N, "4468 [E] / 4469 [E] / 4470 [E] / 4471 <- p1"},
-    {0x83C3, N, "?n == 3: 4677 / ?n != 3: 4676 / 4678 [E] / 4679 <- p1 / 4680 <- p2 / ?n == 3: 4681 <- p3"},
-    {0x83CC, N, "?n == 3: 5128 / ?n != 3: 5127 / 5129 [E] / 5130 <- p1 / 5131 <- p2 / ?n == 3: 5132 <- p3"},
-    {0x83CD, N, "?n == 6: 7160 / ?n != 6: 7153 / 7154 [E] / 7155 [E] / 7156 <- short(p1) / 7157 <- p2"
-     " / 7158 <- short(p3) / 7159 <- p4 / ?n == 6: 7161 <- short(p5) / ?n == 6: 7162 <- p6"},
-    {0x83CE, N, "?n == 9: 5262 / ?n != 9: 5261 / 5263 / 5264 [E] / ?p2 != '': 5266 <- p1, p2"
-     " / ?p2 == '': 5265 <- p1 / 5271 <- p3 / ?n > 4 & p5 != '': 5268 <- p4, p5"
-     " / ?n > 4 & p5 == '': 5267 <- p4 / ?n > 4: 5271 <- p6 / ?n == 9 & p8 != '': 5270 <- p7, p8"
-     " / ?n == 9 & p8 == '': 5269 <- p7 / ?n == 9: 5271 <- p9"},
-    {0x83CF, N, "?n == 4: 5273 / ?n != 4: 5272 / 5274 / 5275 [E] / 5276 <- p1 / 5277 <- short(p2)"
-     " / 5278 <- short(p3) / ?n == 4: 5279 <- short(p4)"},
-    {0x8571, N, "?n == 4: 5660 / ?n != 4: 5659 / 5681 / 5682 <- p1 / 5683 <- p2 / 5684 <- p3"
-     " / ?n == 4: 5685 <- p4"},
-    {0x8572, N, "?n == 6: 5660 / ?n != 6: 5659 / 5661 / 5662 <- p1 / 5663 <- p2 / 5664 <- p3 / 5665 <- p4"
-     " / ?n == 6: 5666 <- p5 / ?n == 6: 5667 <- p6"},
-    {0x8574, N, "6317 / 6318 [E] / 6319 <- p1 / 6320 <- p2"},
-    {0x8575, N, "6321 / 6322 [E] / 6323 <- p1 / 6324 <- p2 / 6325 <- p3 / 6326 <- p4 / 6327 <- p5"},
-    {0x857A, N, "?n == 6: 6335 / ?n != 6: 6336 / 6337 / 6338 [E] / 6339 <- p1 / 6342 <- p2 / 6340 <- p3"
-     " / 6342 <- p4 / ?n == 6: 6341 <- p5 / ?n == 6: 6342 <- p6"},
-    {0x857D, N, "?n == 6: 6335 / ?n != 6: 6336 / 6337 / 6338 [W] / 6339 <- p1 / 6342 <- p2 / 6340 <- p3"
-     " / 6342 <- p4 / ?n == 6: 6341 <- p5 / ?n == 6: 6342 <- p6"},
-    {0x857E, N, "?n == 6: 5262 / ?n != 6: 5261 / 5263 / 5264 [E] / 5265 <- p1 / 5271 <- p2 / 5267 <- p3"
-     " / 5271 <- p4 / ?n == 6: 5269 <- p5 / ?n == 6: 5271 <- p6"},
-    {0x857F, N, "6757 [W] <- codehigh / 6758 / 6759 [E] / 6760 <- p1 / 6761 <- p2"},
-    {0x9012, N, "2711 / 2712 [E] / 2713 <- p1 / 2714 <- p2 / 2715 <- p3 / 2716 <- p4"},
-    {0x9013, N, "?n == 3: 3867 / ?n != 3: 2717 / 2718 [E] / 2719 <- p1 / 2720 <- p2 / ?n == 3: 3868 <- p3"},
-    {0x9014, N, "?n == 3: 3869 / ?n != 3: 2721 / 2722 [E] / 2723 <- p1 / 2724 <- p2 / ?n == 3: 3870 <- p3"},
-    {0x9015, N, "2726 / 2727 [E] / 2728 <- p1 / 2729 <- p2 / 2730"},
-    {0x9016, N, "?n == 3: 3871 / ?n != 3: 2731 / 2732 [E] / 2733 <- p1 / 2734 <- p2 / ?n == 3: 3872 <- p3"},
-    {0x9017, N, "?n == 3: 3873 / ?n != 3: 2736 / 2737 [E] / 2738 <- p1 / 2739 <- p2 / ?n == 3: 3874 <- p3"},
-    {0x9018, N, "?n == 3: 3875 / ?n != 3: 2741 / 2742 [E] / 2743 <- p1 / 2744 <- p2 / ?n == 3: 3876 <- p3"},
-    {0x9019, N, "?n == 3: 3877 / ?n != 3: 2745 / 2746 / 2747 [E] / 2748 <- p1 / 2749 <- p2 / ?n == 3: 3878 <- p3"},
-    {0x901A, N, "?n == 6: 3879 / ?n != 6: 2750 / 2751 [E] / 2752 <- p1 / 2753 <- p2 / 2754 <- p3 / 2755 <- p4"
-     " / ?n == 6: 3880 <- p5 / ?n == 6: 3881 <- p6"},
-    {0x901B, N, "?n == 6: 3882 / ?n != 6: 2756 / 2757 / 2758 [E] / 2759 <- short(p1) / 2760 <- p2"
-     " / 2761 <- short(p3) / 2762 <- p4 / ?n == 6: 3883 <- short(p5) / ?n == 6: 3884 <- p6"},
-    {0x901D, N, "?n == 3: 3885 / ?n != 3: 2770 / 2771 / 2772 [E] / 2773 <- short(p1) / 2774 <- short(p2)"
-     " / ?n == 3: 3886 <- short(p3) / 2775"},
-    {0x901E, N, "2776 / 2777 [E] / 2778"},
-    {0x93C1, N, "?n == 3: 3893 / ?n != 3: 2839 / 2840 [E] / 2841 <- p1 / 2842 <- p2 / ?n == 3: 3894 <- p3 / 2843"},
-    {0x93C2, N, "?n == 6: 3887 / ?n != 6: 2807 / 2808 / 2809 [E] / 2810 <- short(p1) / 2811 <- p2"
-     " / 2812 <- short(p3) / 2813 <- p4 / ?n == 6: 3888 <- short(p5) / ?n == 6: 3889 <- p6"},
-    {0x93C4, N, "?n == 4: 3890 / ?n != 4: 2814 / 2815 / 2816 [E] / 2817 <- p1 / 2818 <- p2 / 2819 <- p3"
-     " / ?n == 4: 3891 <- p4"},
-    {0x93C5, N, "?!D: 7090 / ?D: 7091 / 7092 / 7093 [E] / 7094 <- p1 / 7094 <- p2 / where D = n != 3 & n != 5"},
-    {0x93C6, N, "?n == 3: 3895 / ?n != 3: 3163 / 3164 [E] / 3165 <- p1 / 3166 <- p2 / ?n == 3: 3896 <- p3"},
-    {0x93C8, N, "3223 / 3224 <- p3 / 3225 <- p1 / 3226 <- p2"},
-    {0x93C9, N, "?n == 4: 3897 / ?n == 4: 3898 [E] / ?n != 4: 3227 / ?n != 4: 3228 [E] / 3229 <- p1 / 3230 <- p2"
-     " / ?n == 4: 3899 <- p4 / 3231 [E] <- p3"},
-    {0x93CB, N, "?n == 15: 3900 / ?n != 15: 3406 / 3407 [E] / 3408 <- p1 / 3409 <- p2 / 3410 <- p3 / 3411 <- p4"
-     " / 3412 <- p5 / 3413 <- p6 / 3414 <- p7 / 3415 <- p8 / 3416 <- p9 / 3417 <- p10"
-     " / ?n == 15: 3901 <- p11 / ?n == 15: 3902 <- p12 / ?n == 15: 3903 <- p13 / ?n == 15: 3904 <- p14"
-     " / ?n == 15: 3905 <- p15 / 3418"},
-    {0x93CE, N, "3507 / 3508 [E] / 3509 <- p1 / 3510 <- p2 / 3511"},
-};
+#include "MultiLaneFindings.inc"
 
 const ReportTable kMultiLaneTables[] = {{"multi-lane", kScenarioRows}};
 
 // 0x93C3: the triple title when job area 2 holds a downloaded program.
-const ReportRow kAVLPartNumberTriple = {0x93C3, N, "3892 / 2821 / 2822 [E] / 2823 <- p1 / 2824 <- p2"};
-const ReportRow kAVLPartNumberDual = {0x93C3, N, "2820 / 2821 / 2822 [E] / 2823 <- p1 / 2824 <- p2"};
+const ReportRow kAVLPartNumberTriple = {Finding::LanesAvlPartNumber, N,
+                                        "3892 / 2821 / 2822 [E] / 2823 <- p1 / 2824 <- p2"};
+const ReportRow kAVLPartNumberDual = {Finding::LanesAvlPartNumber, N,
+                                      "2820 / 2821 / 2822 [E] / 2823 <- p1 / 2824 <- p2"};
 const uint16_t kAVLPartNumberTexts[] = {3892, 2820, 2821, 2822, 2823, 2824};
 
 void WriteAVLPartNumberMismatch(ReportSink& sink, const ErrRec& rec, const ReportParams& params)
@@ -92,7 +27,8 @@ void WriteAVLPartNumberMismatch(ReportSink& sink, const ErrRec& rec, const Repor
     WriteReportRow(sink, &rec, params, JobAreaHasDownloadedProgram(2) ? kAVLPartNumberTriple : kAVLPartNumberDual);
 }
 
-const ReportWriter kMultiLaneWriters[] = {{0x93C3, WriteAVLPartNumberMismatch, kAVLPartNumberTexts}};
+const ReportWriter kMultiLaneWriters[] = {
+    {Finding::LanesAvlPartNumber, WriteAVLPartNumberMismatch, kAVLPartNumberTexts}};
 
 // ErrCode's top 12 bits that lead to this family.
 const uint16_t kScenarioPrefixes[] = {0x813, 0x83C, 0x857, 0x901, 0x93C};

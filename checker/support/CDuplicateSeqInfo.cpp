@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ChkTrace.h"
+#include "Findings.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ struct TypeCode {
 
 // Check type to error code.
 const TypeCode kTypeCodes[] = {
-    {1, 0x531B},  {2, 0x5CA8},  {3, 0x531C},  {4, 0x5CA9},  {5, 0x5D23},  {6, 0x531D},  {7, 0x54E6},
-    {8, 0x54E7},  {9, 0x5CAA},  {10, 0x5CAB}, {11, 0x2101}, {12, 0x531E}, {13, 0x531F}, {14, 0x5320},
-    {15, 0x5321}, {16, 0x5322}, {17, 0x5323}, {18, 0x5324}, {19, 0x5325},
+    {1, Finding::BoardNoBoardNumber1},  {2, Finding::SeqPlaceOtherBoard},  {3, Finding::BoardNumber1Skipped},  {4, Finding::SeqTooManyPlacesCopied},  {5, Finding::FidMarkTooManyCopied},  {6, Finding::BoardCopiedAnglesDiffer},  {7, Finding::ModulePairedCopiedBoards},
+    {8, Finding::ModuleExtendedCopiedBoards},  {9, Finding::SeqGlueWithCopiedBoards},  {10, Finding::SeqInspectionWithCopiedBoards}, {11, Finding::JobInternalError}, {12, Finding::BoardCopiedPosition1}, {13, Finding::BoardCopiedPosition2}, {14, Finding::BoardCopiedPosition3},
+    {15, Finding::BoardCopiedPosition4}, {16, Finding::BoardCopiedPosition5}, {17, Finding::BoardCopiedPosition6}, {18, Finding::BoardCopiedPosition7}, {19, Finding::BoardCopiedPosition8},
 };
 
 bool ValidEntry(int entry) { return entry >= 0 && entry < CDuplicateSeqInfo::kEntries; }
@@ -124,7 +125,7 @@ int GetErrorCode(int checkType, ErrRec* rec)
             rec->ErrCode = t.code;
             return 1;
         }
-    rec->ErrCode = 0x2101;
+    rec->ErrCode = Finding::JobInternalError;
     rec->SubErrCode = 0;
     return 0;
 }

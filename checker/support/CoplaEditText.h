@@ -106,7 +106,7 @@ int ParseCoplanarityEditorText(CoplanarityEditorRec* rec, int shapeIndex, std::s
 
 // Range rule of item kind 0..38: 0 when the item is in
 // range or not checked (and for a kind outside 0..38); else 2 above or 3
-// below the range, with *code the error code (0x595F .. 0x598C) and
+// below the range, with *code the error code (Finding::ShapeCoplaPartNo .. Finding::ShapeCoplaOffsetAmount) and
 // valueText the offending value ("%ld" for 32-bit items, "%d" for the
 // others; at least kCoplaValueTextSize characters). The outputs are written
 // only when the result is not 0; null outputs are skipped. A null rec gives 0.

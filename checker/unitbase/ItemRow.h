@@ -3,7 +3,7 @@
 // it was written from.
 //
 //   {.id = 7, .name = "ShareW56Nozzles", .setter = "PriSetShareW56Nozzles",
-//    .field = &ModuleRec::ShareW56Nozzles, .gate = ItemRange(0, 1), .code = 0x54E1}
+//    .field = &ModuleRec::ShareW56Nozzles, .gate = ItemRange(0, 1), .code = Finding::ModuleShareW56Nozzles}
 //
 // A row without an own setter is stored by ApplyItemRow: an empty text does
 // what `empty` says; any other text is converted to the field's type (16 bits
@@ -17,13 +17,16 @@
 // record the defaults of the rows.
 #pragma once
 #include <climits>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <vector>
 
 #include "BUnitProdProg.h"
+#include "Findings.h"
 #include "ItemTableReader.h"
 #include "RangeCompare.h"
 #include "zep/ErrRec.h"
@@ -148,8 +151,36 @@ constexpr ItemGate ItemFirstChar(const char* chars)
 }
 constexpr ItemGate ItemPlainRange(double min, double max) { return {ItemGate::Kind::PlainRange, min, max}; }
 
-// A value's finding that a table may report in its own way.
+// A value's finding: reported as not existing or as out of range.
 enum class ItemFinding : uint8_t { Missing, Range };
+
+// The texts a row's finding prints. A table's unit may give them
+// (ItemTable::params); ReportItemRow reports them.
+struct ItemParams {
+    static constexpr int kMax = 4;
+    const char* texts[kMax] = {};
+    int16_t count = 0;
+    bool notExisting = false;      // reported as not existing whatever the finding
+    const char* setter = nullptr;  // the setter traced; null: the row's
+    char own[2][32] = {};          // room for texts the unit formats
+
+    ItemParams& Add(const char* text)
+    {
+        if (count < kMax) texts[count++] = text;
+        return *this;
+    }
+    // Formats into own[slot] and adds it.
+    ItemParams& AddFormatted(int slot, const char* format, ...) __attribute__((format(printf, 3, 4)));
+};
+
+inline ItemParams& ItemParams::AddFormatted(int slot, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(own[slot], sizeof own[slot], format, args);
+    va_end(args);
+    return Add(own[slot]);
+}
 
 template <class Rec, class Unit>
 struct ItemRow {
@@ -165,7 +196,7 @@ struct ItemRow {
     EmptyItem empty = EmptyItem::Keep;
     double emptyValue = 0;            // stored by EmptyItem::Store
     ItemGate gate{};
-    uint32_t code = 0;                // report code of a missing or gated value
+    Finding::Code code{};             // report code of a missing or gated value
     uint8_t lines = ITEM_BOTH_LINES;
     const char* otherLineName = nullptr;  // the name on the other line, where it differs
     OwnSetter own = nullptr;
@@ -182,14 +213,14 @@ struct ItemRow {
 template <class Rec, class Unit>
 struct ItemTable {
     using Row = ItemRow<Rec, Unit>;
-    using Reporter = int (Unit::*)(const Row& row, Rec& record, ItemFinding finding, const char* value, ErrRec* rec);
+    using Params = void (Unit::*)(const Row& row, Rec& record, ItemFinding finding, const char* value,
+                                  ItemParams& out, ErrRec* rec);
 
     const char* section = nullptr;  // the section the rows are read from
     std::span<const Row> rows;
-    uint32_t nullCode = 0;          // a setter without a record; also the code of an id without a row
-    // Reports a finding of a row without its own setter; null: the value text
-    // is the one parameter.
-    Reporter report = nullptr;
+    Finding::Code nullCode{};       // a setter without a record; also the code of an id without a row
+    // The texts of a row's finding; null: the value text is the one text.
+    Params params = nullptr;
 
     const Row* Find(int32_t id) const
     {
@@ -284,18 +315,32 @@ void StoreItemText(const ItemRow<Rec, Unit>& row, Rec& record, const char* value
     }
 }
 
+// Reports a finding of a row: the texts params gives (a member of the unit
+// like ItemTable::params; null: the value text alone), as not existing or out
+// of range; 1.
+template <class Unit, class Row, class Rec, class Params>
+int ReportItemRow(Unit& unit, Params params, const Row& row, Rec& record, ItemFinding finding, const char* value,
+                  ErrRec* rec)
+{
+    if (!value) value = "";
+    ItemParams p;
+    if (params)
+        (unit.*params)(row, record, finding, value, p, rec);
+    else
+        p.Add(value);
+    const char* setter = p.setter ? p.setter : row.setter;
+    if (finding == ItemFinding::Missing || p.notExisting)
+        return unit.ReportNotExistData(setter, __LINE__, row.code, p.count, p.texts, rec);
+    return unit.ReportRangeError(setter, __LINE__, row.code, p.count, p.texts, rec);
+}
+
 // Stores or reports one item by its row (no own setter); 1.
 template <class Rec, class Unit>
 int ApplyItemRow(Unit& unit, const ItemTable<Rec, Unit>& table, const ItemRow<Rec, Unit>& row, Rec& record,
                  const char* value, ErrRec* rec)
 {
     if (!value) value = "";
-    auto report = [&](ItemFinding finding) {
-        if (table.report) return (unit.*table.report)(row, record, finding, value, rec);
-        const char* args[] = {value};
-        if (finding == ItemFinding::Missing) return unit.ReportNotExistData(row.setter, __LINE__, row.code, 1, args, rec);
-        return unit.ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
-    };
+    auto report = [&](ItemFinding finding) { return ReportItemRow(unit, table.params, row, record, finding, value, rec); };
     if (!*value && row.empty != EmptyItem::Judge) {
         if (row.empty == EmptyItem::Missing) return report(ItemFinding::Missing);
         if (row.empty == EmptyItem::Store) StoreItemNumber(row, record, row.emptyValue);

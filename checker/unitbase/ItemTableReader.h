@@ -14,7 +14,7 @@
 //       s.accessKind = JOBIF_ACCESS_ITEMS;
 //       s.step = "PriCreateX";           // traces and reports
 //       s.essential = 1;
-//       s.missingCode = 0x5306;          // a missing section is reported so
+//       s.missingCode = Finding::BoardNotFound;          // a missing section is reported so
 //       return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
 //           ItemReadOptions o;
 //           o.readerName = "PriSetXDt";    // traces "PriSetXDt PrgOK" ...
@@ -44,6 +44,7 @@
 #include "BUnitProdProg.h"
 #include "JobAccess.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 struct ItemTableEntry {
     int32_t id;

@@ -4,7 +4,7 @@
 // A unit class:
 //   class CUnitCoreBoardData : public UnitCore<CUnitCoreBoardData> {
 //   public:
-//       static constexpr UnitClassInfo kInfo{"CUnitCoreBoardData", 0x5308, 120};
+//       static constexpr UnitClassInfo kInfo{"CUnitCoreBoardData", Finding::BoardLocalError, 120};
 //       explicit CUnitCoreBoardData(int unitIndex) : UnitCore(unitIndex) {}
 //       int Init() override;
 //       ...
@@ -14,6 +14,7 @@
 #include "CJobAreaManager.h"
 #include "CPrgAlloc.h"
 #include "DRamInstance.h"
+#include "Findings.h"
 
 template <class Derived>
 class UnitCore : public BUnitProdProg {

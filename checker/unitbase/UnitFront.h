@@ -4,7 +4,7 @@
 // A front class:
 //   class CUnitBoardData : public UnitFront<CUnitBoardData, CUnitCoreBoardData> {
 //   public:
-//       static constexpr UnitClassInfo kInfo{"CUnitBoardData", 0x5308, 120};
+//       static constexpr UnitClassInfo kInfo{"CUnitBoardData", Finding::BoardLocalError, 120};
 //       explicit CUnitBoardData(int jobArea) : UnitFront(jobArea) {}
 //       ZEP_FRONT_FORWARD(GetProgPanelSizeX)
 //       double GetPanelThicknessAbovePalette();  // written by hand
@@ -16,6 +16,7 @@
 #include "BUnitProdProg.h"
 #include "CJobAreaManager.h"
 #include "DRamInstance.h"
+#include "Findings.h"
 
 constexpr uint32_t kSingletonErrCode = 0xEB000B;
 

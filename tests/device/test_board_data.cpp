@@ -9,22 +9,13 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreMarkSeq.h"
 #include "DeviceFixture.h"
+#include "FindingRecorder.h"
 
 namespace {
 
 using testjob::Record;
 
-struct Finding {
-    uint32_t code;
-    std::vector<std::string> params;
-};
-
-void Record_(const ErrRec& rec, const ReportParams& params, void* context)
-{
-    Finding f{rec.ErrCode & 0xFFFF, {}};
-    for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-    static_cast<std::vector<Finding>*>(context)->push_back(f);
-}
+using testhost::Reported;
 
 // Module 1: type and revision as "ModuleType" writes them (revision x 100 + type).
 struct ModuleSetup {
@@ -45,11 +36,11 @@ protected:
         unit->Init();
         CheckModuleOne();
         testhost::Clear();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) { Record_(rec, params, &found); });
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         DeviceUnitTest::TearDown();
     }
 
@@ -102,12 +93,12 @@ protected:
     Codes FoundCodes() const
     {
         Codes c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
 
     CUnitCoreBoardData* unit = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 

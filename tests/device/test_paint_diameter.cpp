@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.h"
+#include "Findings.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(PaintDiameterTest, NumbersFollowTheFirstLookups)
     EXPECT_EQ(std::make_pair(2, 0), Lookup("P2"));
     EXPECT_EQ(std::make_pair(0, 1), Lookup("p0"));
     EXPECT_EQ(std::make_pair(2, 0), Lookup("P2"));
-    EXPECT_EQ(std::make_pair(-1, static_cast<int>(PAINTDIAMETER_ERR_NOT_FOUND)), Lookup("P9"));
+    EXPECT_EQ(std::make_pair(-1, static_cast<int>(Finding::JobPaintNotFound)), Lookup("P9"));
 
     int16_t shortIndex = -1;
     int number = -1;
@@ -164,7 +165,7 @@ TEST_F(PaintDiameterTest, NumbersFollowTheFirstLookups)
     for (int bad : {3, -1}) {
         rec = {};
         EXPECT_EQ(0, unit->GetProgPaintDiameterName(bad, name, &rec));
-        EXPECT_EQ(PAINTDIAMETER_ERR_NOT_FOUND, rec.ErrCode);
+        EXPECT_EQ(Finding::JobPaintNotFound, rec.ErrCode);
     }
     EXPECT_EQ(0, Reports());
 
@@ -221,7 +222,7 @@ TEST_F(PaintDiameterTest, RecordsAndNumbersBelongToOneDownload)
     // the records of the earlier job are gone with its program area.
     NextDownload();
     EXPECT_EQ(0, unit->GetRecordCount());
-    EXPECT_EQ(std::make_pair(-1, static_cast<int>(PAINTDIAMETER_ERR_NOT_FOUND)), Lookup("P0"));
+    EXPECT_EQ(std::make_pair(-1, static_cast<int>(Finding::JobPaintNotFound)), Lookup("P0"));
     char name[PAINTDIAMETER_NAME_SIZE] = {};
     EXPECT_EQ(0, unit->GetProgPaintDiameterName(0, name, &rec));
     int16_t mark = 0;
@@ -255,7 +256,7 @@ TEST_F(PaintDiameterTest, NoProgramMemoryFailsWithoutAReport)
     Mark();
     ErrRec rec;
     EXPECT_EQ(0, other->CrePaintDiameterData(0, Data(17, "ZX", "MACHINECONFIG"), &rec));
-    EXPECT_EQ(PAINTDIAMETER_ERR_ALLOC, rec.ErrCode);
+    EXPECT_EQ(Finding::JobPaintNoMemory, rec.ErrCode);
     EXPECT_EQ(0u, rec.SubErrCode);
     EXPECT_EQ(0, Reports());
     EXPECT_EQ(1, Traced("CrePaintDiameterData PrgNG3"));

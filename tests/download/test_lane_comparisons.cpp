@@ -13,9 +13,12 @@
 #include "CMachineConfigChecker.h"
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
+#include "FindingRecorder.h"
 #include "MachineAnswers.h"
 
 namespace {
+
+using testhost::Reported;
 
 struct FakeFeeder {
     int position = 0, kind = 0, sub = 0;
@@ -239,12 +242,6 @@ struct FakeLane final : LaneData {
     int BackupPinSeqCnt(int32_t* out, ErrRec* rec) override { return Value("BackupPins", out, pins, rec); }
 };
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    std::vector<std::string> p;
-};
-
 class LaneComparisons : public testhost::CheckerTest {
 protected:
     void SetUp() override
@@ -252,17 +249,13 @@ protected:
         CheckerTest::SetUp();
         lane[2].downloaded = 0;
         CMachineConfigChecker::SetLanesForTest(&lane[0], &lane[1], &lane[2]);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) {
-            Finding f{rec.ErrCode >> 16, rec.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.p.emplace_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found);
         checker = CMachineConfigChecker::GetInstance();
         ASSERT_NE(nullptr, checker);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         CMachineConfigChecker::SetLanesForTest(nullptr, nullptr, nullptr);
         SetConveyorIdForTest(0);
         CheckerTest::TearDown();
@@ -288,7 +281,7 @@ protected:
     std::vector<uint32_t> FoundCodes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
     bool HasLine(char kind, const std::string& text) const
@@ -315,7 +308,7 @@ protected:
 
     FakeLane lane[3];
     CMachineConfigChecker* checker = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     int done = -1, ok = -1;
     ErrRec rec;
 };
@@ -353,7 +346,7 @@ TEST_F(LaneComparisons, ModuleCountMismatch)
     lane[1].moduleCount = 3;
     EXPECT_EQ(1, Run());
     EXPECT_EQ(Codes{0x9013}, FoundCodes());
-    EXPECT_EQ((Texts{"2", "3"}), found[0].p);
+    EXPECT_EQ((Texts{"2", "3"}), found[0].params);
     EXPECT_EQ(1, ok);
     EXPECT_TRUE(HasLine('E', "    Module Number mismatch"));
     EXPECT_TRUE(HasLine('L', "        Lane 1 : 2 modules") || HasLine('I', "        Lane 1 : 2 modules"));
@@ -373,7 +366,7 @@ TEST_F(LaneComparisons, HighProductivityModeDecidesOk)
     lane[1].highProd = 0;
     EXPECT_EQ(1, Run());
     ASSERT_EQ(Codes{0x857F}, FoundCodes());
-    EXPECT_EQ((Texts{"1", "0"}), found[0].p);
+    EXPECT_EQ((Texts{"1", "0"}), found[0].params);
     EXPECT_EQ(0, ok);
     EXPECT_TRUE(HasLine('W', "Warning : 857F0000"));
 }
@@ -403,7 +396,7 @@ TEST_F(LaneComparisons, PanelWidthSum)
             EXPECT_TRUE(found.empty()) << c.b;
         } else {
             ASSERT_EQ(Codes{0x93C8}, FoundCodes()) << c.b;
-            EXPECT_EQ(c.expected, found[0].p);
+            EXPECT_EQ(c.expected, found[0].params);
         }
     }
 }
@@ -422,9 +415,9 @@ TEST_F(LaneComparisons, HeadTypes)
     Bind();
     checker->PriCheckHeadType(&stepOk, &rec);
     ASSERT_EQ(Codes{0x9016}, FoundCodes());
-    ASSERT_EQ(2u, found[0].p.size());
-    EXPECT_TRUE(found[0].p[0].size() > 6 && found[0].p[0].substr(found[0].p[0].size() - 6) == " TypeS");
-    EXPECT_TRUE(found[0].p[1].size() > 6 && found[0].p[1].substr(found[0].p[1].size() - 6) == " TypeA");
+    ASSERT_EQ(2u, found[0].params.size());
+    EXPECT_TRUE(found[0].params[0].size() > 6 && found[0].params[0].substr(found[0].params[0].size() - 6) == " TypeS");
+    EXPECT_TRUE(found[0].params[1].size() > 6 && found[0].params[1].substr(found[0].params[1].size() - 6) == " TypeA");
 }
 
 TEST_F(LaneComparisons, NestNamesAndCamera)
@@ -449,7 +442,7 @@ TEST_F(LaneComparisons, NicknamesDifferAtOneSocket)
     Run();
     ASSERT_EQ(Codes{0x901A}, FoundCodes());
     EXPECT_EQ(4u, found[0].sub);
-    EXPECT_EQ((Texts{"4", "D", "4", "X"}), found[0].p);
+    EXPECT_EQ((Texts{"4", "D", "4", "X"}), found[0].params);
 }
 
 TEST_F(LaneComparisons, FewerSocketsNeverCompareAnEarlierModulesNames)
@@ -463,7 +456,7 @@ TEST_F(LaneComparisons, FewerSocketsNeverCompareAnEarlierModulesNames)
     lane[1].nicknames = {"A"};
     Run();
     ASSERT_EQ((Codes{0x901A, 0x901A}), FoundCodes());
-    EXPECT_EQ((Texts{"2", "B", "2", ""}), found[0].p);
+    EXPECT_EQ((Texts{"2", "B", "2", ""}), found[0].params);
     EXPECT_EQ(3u, found[1].sub);
 }
 
@@ -548,7 +541,7 @@ TEST_F(LaneComparisons, PanelHeightSensors)
     lane[0].marks = lane[1].marks = 2;
     Run();
     ASSERT_EQ(Codes{0x83C4}, FoundCodes());
-    EXPECT_EQ((Texts{"LED", "OK", "0", "ZK7", "OK", "0", "0"}), found[0].p);
+    EXPECT_EQ((Texts{"LED", "OK", "0", "ZK7", "OK", "0", "0"}), found[0].params);
     // LED with marks beside no sensor: reported only when a lane's parts are too large.
     lane[1].sensor = 0;
     Run();
@@ -568,7 +561,7 @@ TEST_F(LaneComparisons, FluxUnits)
     lane[1].flux.type = 3;
     Run();
     ASSERT_EQ(Codes{0x8136}, FoundCodes());
-    EXPECT_EQ("    5", found[0].p[0]);  // slot index 4, printed + 1
+    EXPECT_EQ("    5", found[0].params[0]);  // slot index 4, printed + 1
     // Two flux units in one lane: recorded, not reported.
     lane[1].flux = unit;
     lane[1].flux.count = 2;
@@ -588,7 +581,7 @@ TEST_F(LaneComparisons, LcrUnitInOneLaneOnly)
     lane[0].lcr.posCode = 11010;
     Run();
     ASSERT_EQ(Codes{0x8572}, FoundCodes());
-    EXPECT_EQ("None", found[0].p[2]);
+    EXPECT_EQ("None", found[0].params[2]);
 }
 
 TEST_F(LaneComparisons, RejectTrays)
@@ -600,12 +593,12 @@ TEST_F(LaneComparisons, RejectTrays)
     lane[1].slotFree = 0;
     Run();
     ASSERT_EQ(Codes{0x8135}, FoundCodes());
-    EXPECT_EQ((Texts{"Yes", "No"}), found[0].p);
+    EXPECT_EQ((Texts{"Yes", "No"}), found[0].params);
     lane[1].rejectTray = 2;
     lane[1].slotFree = 1;
     Run();
     ASSERT_EQ(Codes{0x83C3}, FoundCodes());
-    EXPECT_EQ((Texts{"Yes", "Yes[ALL Parts]"}), found[0].p);
+    EXPECT_EQ((Texts{"Yes", "Yes[ALL Parts]"}), found[0].params);
 }
 
 TEST_F(LaneComparisons, BackupPins)
@@ -615,7 +608,7 @@ TEST_F(LaneComparisons, BackupPins)
     lane[1].pins = 9;
     Run();
     ASSERT_EQ(Codes{0x93C9}, FoundCodes());
-    EXPECT_EQ((Texts{"    8", "    9", "    8"}), found[0].p);
+    EXPECT_EQ((Texts{"    8", "    9", "    8"}), found[0].params);
     lane[0].pins = 9;
     Run();
     EXPECT_EQ((Codes{0x93C9, 0x93C9}), FoundCodes());
@@ -627,7 +620,7 @@ TEST_F(LaneComparisons, SqueegeeHeights)
     lane[1].squeegeeHi = lane[1].squeegeeLo = 1001;
     Run();
     ASSERT_EQ(Codes{0x93CE}, FoundCodes());
-    EXPECT_EQ((Texts{"0.500", "1.001"}), found[0].p);
+    EXPECT_EQ((Texts{"0.500", "1.001"}), found[0].params);
     lane[1].squeegeeHi = lane[1].squeegeeLo = 1000;
     Run();
     EXPECT_TRUE(found.empty());
@@ -640,7 +633,7 @@ TEST_F(LaneComparisons, PartTooHighForDualLanes)
     lane[0].paletteThick = 1.0;
     Run();
     ASSERT_EQ(Codes{0x813C}, FoundCodes());
-    EXPECT_EQ((Texts{"1", "SHP", "20.00", "0.0", "7.00", "1.00"}), found[0].p);
+    EXPECT_EQ((Texts{"1", "SHP", "20.00", "0.0", "7.00", "1.00"}), found[0].params);
 }
 
 TEST_F(LaneComparisons, AutoToolNamesDifferAtASocket)
@@ -656,8 +649,8 @@ TEST_F(LaneComparisons, AutoToolNamesDifferAtASocket)
     CLaneAutoToolCheck::GetInstance()->CheckAutoToolDiff(*checker, &stepOk, &rec);
     ASSERT_EQ(Codes{0x8575}, FoundCodes());
     EXPECT_EQ(3u, found[0].sub);
-    EXPECT_EQ("3", found[0].p[1]);
-    EXPECT_EQ("3", found[0].p[3]);
+    EXPECT_EQ("3", found[0].params[1]);
+    EXPECT_EQ("3", found[0].params[3]);
 }
 
 TEST_F(LaneComparisons, PartAtASlotDiffers)
@@ -668,10 +661,10 @@ TEST_F(LaneComparisons, PartAtASlotDiffers)
     Run();
     ASSERT_EQ(Codes{0x901B}, FoundCodes());
     EXPECT_EQ(0x00101200u, found[0].sub);
-    ASSERT_EQ(4u, found[0].p.size());
-    EXPECT_EQ("   12", found[0].p[0]);
-    EXPECT_EQ("P", found[0].p[1]);
-    EXPECT_EQ("Q", found[0].p[3]);
+    ASSERT_EQ(4u, found[0].params.size());
+    EXPECT_EQ("   12", found[0].params[0]);
+    EXPECT_EQ("P", found[0].params[1]);
+    EXPECT_EQ("Q", found[0].params[3]);
 }
 
 TEST_F(LaneComparisons, FeederLayout)
@@ -681,7 +674,7 @@ TEST_F(LaneComparisons, FeederLayout)
     lane[1].feeders = {Feeder(5, "P"), Feeder(7, "P")};
     Run();
     ASSERT_EQ(Codes{0x93C5}, FoundCodes());
-    EXPECT_EQ((Texts{"    1", "    2"}), found[0].p);
+    EXPECT_EQ((Texts{"    1", "    2"}), found[0].params);
     lane[0].feeders = {Feeder(5, "P")};
     lane[1].feeders = {Feeder(9, "P")};
     Run();
@@ -743,11 +736,11 @@ TEST_F(LaneComparisons, AvlCounts)
     lane[1].feeders[0].avlEntries = {"A", "B", "C", "D"};
     Run();
     ASSERT_EQ(Codes{0x93C4}, FoundCodes());
-    EXPECT_EQ((Texts{"AVL1", "    3", "    4"}), found[0].p);
+    EXPECT_EQ((Texts{"AVL1", "    3", "    4"}), found[0].params);
     lane[1].feeders[0].avlEntries = {"A", "X", "C"};
     Run();
     ASSERT_EQ(Codes{0x93C3}, FoundCodes());
-    EXPECT_EQ((Texts{"AVL1", "B"}), found[0].p);
+    EXPECT_EQ((Texts{"AVL1", "B"}), found[0].params);
 }
 
 TEST_F(LaneComparisons, VAdvanceReadsEveryLaneFirst)
@@ -758,8 +751,8 @@ TEST_F(LaneComparisons, VAdvanceReadsEveryLaneFirst)
     lane[2].vAdvance = 1;
     EXPECT_EQ(1, Run(2));
     ASSERT_EQ(Codes{0x8138}, FoundCodes());
-    ASSERT_EQ(3u, found[0].p.size());
-    EXPECT_EQ((Texts{"No", "Yes", "Yes"}), found[0].p);
+    ASSERT_EQ(3u, found[0].params.size());
+    EXPECT_EQ((Texts{"No", "Yes", "Yes"}), found[0].params);
 }
 
 TEST_F(LaneComparisons, FixedConveyorStopsJobArea2)

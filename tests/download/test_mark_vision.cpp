@@ -305,8 +305,8 @@ TEST_F(MarkVisionTest, SingleMarkPlacementsAgainstTheirMark)
                   Mark("F", 0, "FM2", 1, 0, 0, "FM2")});
         found.clear();
         ASSERT_EQ(1, core->PlaceSeqFMarkSetting(-1, &rec)) << c.markPtn;
-        std::vector<testmodule::Finding> placed;
-        for (const testmodule::Finding& f : found)
+        std::vector<testhost::Reported> placed;
+        for (const testhost::Reported& f : found)
             if (f.code == 0x5C15 || f.code == 0x5CA3 || f.code == 0x5C8E) placed.push_back(f);
         if (!c.code) {
             EXPECT_TRUE(placed.empty()) << c.markPtn;

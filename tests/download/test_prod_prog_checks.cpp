@@ -5,9 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "FindingRecorder.h"
 #include "PartSizeRules.h"
 
 namespace {
+
+using testhost::Reported;
 
 partsize::Query Q(int append, int type, int paired, int camera, int head, int revision, uint32_t x, uint32_t y,
                   double pin = 0)
@@ -104,12 +107,6 @@ namespace {
 using Items = std::map<std::string, std::string>;
 using Params = std::vector<std::string>;
 
-struct Finding {
-    uint32_t code, sub;
-    Params params;
-    bool nullFirst;
-};
-
 class ProdProgChecks : public testhost::UnitReadTest {
 protected:
     void SetUp() override
@@ -120,15 +117,11 @@ protected:
         ex.Modules[0].ModuleNumber = 1;
         ErrRec e;
         engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}, params.count > 0 && params.p[0] == nullptr};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
         partfill::ClearPartData();
         UnitReadTest::TearDown();
@@ -208,7 +201,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
     PartShapeRec& Shape(int16_t i) { return *CUnitCorePartShape::GetInstance(0)->MutableRecord(i); }
@@ -216,7 +209,7 @@ protected:
 
     CUnitCoreModuleData* module = nullptr;
     CCooCoreProdProg* core = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 
@@ -468,7 +461,7 @@ TEST_F(ProdProgChecks, PinCheckModeReports)
         Part(0).VADirCheckAcq = c.acquisitions;
         EXPECT_EQ(1, core->PriReportPinCheckMode(0, 0, c.avl, "PZ", "SZ", &rec));
         EXPECT_EQ(c.codes, Codes()) << c.mode;
-        for (const Finding& f : found) {
+        for (const Reported& f : found) {
             EXPECT_EQ(c.avl == nullptr, f.nullFirst);
             EXPECT_EQ("PZ", f.params[1]);
         }

@@ -19,6 +19,7 @@
 #include "Creators.h"
 #include "DRamTestSupport.h"
 #include "DataUnits.h"
+#include "FindingRecorder.h"
 #include "JobAccess.h"
 #include "JobFile.h"
 #include "JobStore.h"
@@ -193,7 +194,7 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         std::vector<double> values;
     };
     std::vector<Seen> seen;
-    std::vector<uint32_t> reported;
+    std::vector<testhost::Reported> reported;
     SetVaRecorder([&](const VaRegistration& r) {
         Seen s{r.setter, "", false, r.values};
         if (r.shape) s.mark = r.shape->shapeName;
@@ -205,7 +206,7 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         seen.push_back(s);
         return 1;
     });
-    CDataCheckEngine::SetReportObserver([&](const ErrRec& r, const ReportParams&) { reported.push_back(r.ErrCode); });
+    testhost::RecordFindings(reported);
     auto count = [&](const std::string& setter) {
         return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.setter == setter; });
     };
@@ -221,7 +222,7 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         ErrRec rec;
         ASSERT_EQ(1, CCooProdProg::GetInstance(0)->DownloadCurrentProg(1, "CTRL-BOARD", "B2", 0, 0, "", "ZX-LINE", 1,
                                                                        &rec));
-        EXPECT_TRUE(reported.empty()) << std::hex << reported.front();
+        EXPECT_TRUE(reported.empty()) << reported.front();
         for (const std::string& t : testhost::Texts()) {
             EXPECT_TRUE(t.rfind("E:", 0) && t.rfind("W:", 0)) << t;
         }
@@ -254,5 +255,5 @@ TEST_F(RegistrationTest, PassingLineReachesTheVisionProcessor)
         }
     }
     SetVaRecorder({});
-    CDataCheckEngine::SetReportObserver({});
+    testhost::StopRecordingFindings();
 }

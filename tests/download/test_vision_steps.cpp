@@ -20,6 +20,7 @@
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
 #include "FakeJobServer.h"
+#include "FindingRecorder.h"
 #include "JobAccess.h"
 #include "JobBuilder.h"
 #include "JobFile.h"
@@ -29,6 +30,8 @@
 #include "VisionSetters.h"
 
 namespace {
+
+using testhost::Reported;
 
 using testjob::Record;
 
@@ -42,12 +45,6 @@ Record Feeder(const std::string& id, const std::string& part, Record more = {})
     more["RefList"] = "";
     return more;
 }
-
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    std::vector<std::string> params;
-};
 
 // Part numbers "<part>:<shape>[:<package>]" on feeders 11001, 11002, ...
 // Other feeders in place of those when given.
@@ -94,11 +91,7 @@ protected:
         ex.Modules[0].ModuleNumber = 1;
         ErrRec e;
         engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            seen.push_back(f);
-        });
+        testhost::RecordFindings(seen);
         SetVaRecorder([this](const VaRegistration& r) {
             registered.push_back(r.setter);
             if (r.result) results.push_back(*r.result);
@@ -108,7 +101,7 @@ protected:
     void TearDown() override
     {
         SetVaRecorder({});
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         testhost::SetStore(nullptr);
         SetVaJobSource(JOB_SOURCE_HOST);
         SetKncJobApi({});
@@ -184,7 +177,7 @@ protected:
     CCooCoreProdProg* core = nullptr;
     CUnitCorePartNum* parts = nullptr;
     ErrRec rec;
-    std::vector<Finding> seen;
+    std::vector<Reported> seen;
     std::vector<std::string> registered;
     std::vector<VaPartResult> results;
     std::string refuse;

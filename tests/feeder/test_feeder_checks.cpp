@@ -24,7 +24,7 @@ using Items = std::map<std::string, std::string>;
 using testjob::Record;
 using Params = std::vector<std::string>;
 
-using testmodule::Finding;
+using testmodule::Reported;
 
 Record Slot(int feederId, const std::string& name, Record more = {})
 {

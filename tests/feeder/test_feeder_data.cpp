@@ -14,18 +14,17 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitFeederData.h"
+#include "FindingRecorder.h"
 #include "PartDataUnits.h"
 #include "PosName.h"
+#include "Findings.h"
 
 namespace {
 
+using testhost::Reported;
+
 using testjob::Record;
 using Params = std::vector<std::string>;
-
-struct Finding {
-    uint32_t code;
-    Params params;
-};
 
 // One FEEDERSETUP record of a position.
 Record Slot(const std::string& feederId, const std::string& part, const std::string& name = "F8MM",
@@ -61,15 +60,11 @@ protected:
         ASSERT_NE(nullptr, unit);
         unit->Init();
         RunModules(1, 0);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         CUnitCoreFeederData::ReleaseHostJobInstance();
         for (int i = 0; i < 2; ++i) {
             CUnitCorePartNum::GetInstance(i)->ClearInsideData();
@@ -137,7 +132,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
     int16_t Count()
@@ -162,7 +157,7 @@ protected:
     }
 
     CUnitCoreFeederData* unit = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 
@@ -179,7 +174,7 @@ TEST_F(FeederDataTest, OnlyRecordsOfTheModuleWithAPartNumberCount)
     EXPECT_EQ(1, unit->GetProgFeederID(1, &fid, &e));
     EXPECT_EQ(11007, fid);
     // 11007 is reported for its empty feeder name.
-    EXPECT_EQ(std::vector<uint32_t>{FEEDER_ERR_FEEDER_NAME}, Codes());
+    EXPECT_EQ(std::vector<uint32_t>{Finding::FeederName}, Codes());
 }
 
 TEST_F(FeederDataTest, NoRecordsOfTheModuleLeaveEverythingEmpty)
@@ -193,14 +188,14 @@ TEST_F(FeederDataTest, NoRecordsOfTheModuleLeaveEverythingEmpty)
     EXPECT_EQ(0, n);
     int32_t fid = 0;
     EXPECT_EQ(0, unit->GetProgFeederID(0, &fid, &e));
-    EXPECT_EQ(FEEDER_ERR_NO_DATA, e.ErrCode);
+    EXPECT_EQ(Finding::FeederNoData, e.ErrCode);
 }
 
 TEST_F(FeederDataTest, PositionOutsideItsHundredIsReportedAndKept)
 {
     ASSERT_EQ(1, Build({Slot("11321", "P1", "T", {{"SubSlot", "2"}, {"TrayDirection", "0"}})}));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(FEEDER_ERR_POSITION, found[0].code);
+    EXPECT_EQ(Finding::FeederSetupFeederId, found[0].code);
     EXPECT_EQ(Params{"11321"}, found[0].params);
     int32_t fid = 0, upid = 0, sub = 0;
     ErrRec e;
@@ -237,7 +232,7 @@ TEST_F(FeederDataTest, PositionRules)
         ASSERT_EQ(1, Build({Slot(c.feederId, "P1", "F", more)}));
         ASSERT_EQ(c.findings, found.size());
         for (const auto& f : found) {
-            EXPECT_EQ(FEEDER_ERR_POSITION, f.code);
+            EXPECT_EQ(Finding::FeederSetupFeederId, f.code);
             EXPECT_EQ(Params{c.feederId}, f.params);
         }
         int32_t upid = 0, fid = 0, sub = 0;
@@ -261,19 +256,19 @@ TEST_F(FeederDataTest, ItemRulesReportWithTheFeederIdText)
         uint32_t code;
         Params params;
     } cases[] = {
-        {{{"Skip", ""}}, "11001", FEEDER_ERR_SKIP, {"11001", ""}},
-        {{{"Skip", "2"}}, "11001", FEEDER_ERR_SKIP, {"11001", "2"}},
-        {{{"PartNumber", std::string(64, 'P')}}, "11001", FEEDER_ERR_PART_NUMBER, {"11001", std::string(64, 'P')}},
-        {{{"AVLName", std::string(64, 'A')}}, "11001", FEEDER_ERR_AVL_NAME, {"11001", std::string(64, 'A')}},
-        {{{"FeederName", std::string(33, 'F')}}, "11001", FEEDER_ERR_FEEDER_NAME, {"11001", std::string(33, 'F')}},
-        {{{"GroupName", std::string(64, 'G')}}, "11001", FEEDER_ERR_GROUP_NAME, {"11001", std::string(64, 'G')}},
-        {{{"GroupRelation", "3"}}, "11001", FEEDER_ERR_GROUP_RELATION, {"11001", "3"}},
-        {{{"TrayDirection", "4"}}, "11101", FEEDER_ERR_TRAY_DIRECTION, {"11101", "4"}},
-        {{}, "11101", FEEDER_ERR_TRAY_DIRECTION, {"11101", ""}},  // a tray needs its direction
+        {{{"Skip", ""}}, "11001", Finding::FeederSkip, {"11001", ""}},
+        {{{"Skip", "2"}}, "11001", Finding::FeederSkip, {"11001", "2"}},
+        {{{"PartNumber", std::string(64, 'P')}}, "11001", Finding::FeederPartNumber, {"11001", std::string(64, 'P')}},
+        {{{"AVLName", std::string(64, 'A')}}, "11001", Finding::FeederAvlName, {"11001", std::string(64, 'A')}},
+        {{{"FeederName", std::string(33, 'F')}}, "11001", Finding::FeederName, {"11001", std::string(33, 'F')}},
+        {{{"GroupName", std::string(64, 'G')}}, "11001", Finding::FeederGroupName, {"11001", std::string(64, 'G')}},
+        {{{"GroupRelation", "3"}}, "11001", Finding::FeederGroupRelation, {"11001", "3"}},
+        {{{"TrayDirection", "4"}}, "11101", Finding::FeederTrayDirection, {"11101", "4"}},
+        {{}, "11101", Finding::FeederTrayDirection, {"11101", ""}},  // a tray needs its direction
         {{{"TrayDirection", "9"}}, "11001", 0, {}},               // slots ignore it
-        {{{"RefList", "5\t-7"}}, "11001", FEEDER_ERR_REF_LIST, {"11001", "-7"}},
-        {{{"RefList", "12345678901"}}, "11001", FEEDER_ERR_REF_LIST, {"11001", "12345678901"}},
-        {{{"RefList", "4294967296"}}, "11001", FEEDER_ERR_REF_LIST, {"11001", "4294967296"}},
+        {{{"RefList", "5\t-7"}}, "11001", Finding::FeederRefList, {"11001", "-7"}},
+        {{{"RefList", "12345678901"}}, "11001", Finding::FeederRefList, {"11001", "12345678901"}},
+        {{{"RefList", "4294967296"}}, "11001", Finding::FeederRefList, {"11001", "4294967296"}},
     };
     for (const Case& c : cases) {
         Record more = c.more;
@@ -318,7 +313,7 @@ TEST_F(FeederDataTest, AFaultyReferenceListCountsNothingButKeepsWhatWasWritten)
 {
     ASSERT_EQ(1, Build({Slot("11001", "P1", "F8MM", {{"RefList", "5\t-7"}})}));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(FEEDER_ERR_REF_LIST, found[0].code);
+    EXPECT_EQ(Finding::FeederRefList, found[0].code);
     EXPECT_EQ((Params{"11001", "-7"}), found[0].params);
     int16_t n = -1;
     ErrRec e;
@@ -341,12 +336,12 @@ TEST_F(FeederDataTest, SequenceTableKeepsItsSizeAndTheCountGoesOn)
     EXPECT_EQ(6500, table[6499]);
     EXPECT_EQ(-1, table[6500]);  // nothing copied past the table
     EXPECT_EQ(0, unit->CheckTotalPlaceSeqCount(&e));
-    EXPECT_EQ(FEEDER_ERR_TOO_MANY_SEQ, e.ErrCode);
+    EXPECT_EQ(Finding::FeederPlaceCountOver, e.ErrCode);
     int32_t id = 0;
     IgnoreZEP7316SeqDataCheck = 1;  // revision 4: limit 6500
     EXPECT_EQ(1, unit->GetProgFdrSeqID(6499, &id, &e));
     EXPECT_EQ(0, unit->GetProgFdrSeqID(6500, &id, &e));
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
 }
 
 TEST_F(FeederDataTest, TotalSequenceLimitOfTheOtherLine)
@@ -363,9 +358,9 @@ TEST_F(FeederDataTest, TotalSequenceLimitOfTheOtherLine)
             EXPECT_TRUE(found.empty());
         } else {
             EXPECT_EQ(0, answer);
-            EXPECT_EQ(FEEDER_ERR_TOO_MANY_SEQ, e.ErrCode);
+            EXPECT_EQ(Finding::FeederPlaceCountOver, e.ErrCode);
             ASSERT_EQ(1u, found.size());
-            EXPECT_EQ(FEEDER_ERR_TOO_MANY_SEQ, found[0].code);
+            EXPECT_EQ(Finding::FeederPlaceCountOver, found[0].code);
             EXPECT_TRUE(found[0].params.empty());
         }
     }
@@ -377,7 +372,7 @@ TEST_F(FeederDataTest, TotalSequenceLimitsOfThisLine)
         int switchOn;
         int total;
         uint32_t code;
-    } cases[] = {{0, 2000, 0}, {0, 2001, FEEDER_ERR_TOO_MANY_SEQ}, {1, 6500, 0}, {1, 6501, FEEDER_ERR_TOO_MANY_SEQ_WIDE}};
+    } cases[] = {{0, 2000, 0}, {0, 2001, Finding::FeederPlaceCountOver}, {1, 6500, 0}, {1, 6501, Finding::FeederPlaceCountOver2}};
     for (const Case& c : cases) {
         IgnoreZEP7316SeqDataCheck = c.switchOn;
         ASSERT_EQ(1, Build({Slot("11001", "P1", "F8MM", {{"RefList", Numbers(1, c.total)}})}));
@@ -392,7 +387,7 @@ TEST_F(FeederDataTest, OnePartNumberKeepsOneTrayDirection)
     ASSERT_EQ(1, Build({Slot("11101", "TRAYPART", "T", {{"TrayDirection", "1"}}),
                         Slot("11102", "TRAYPART", "T", {{"TrayDirection", "2"}})}));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(FEEDER_ERR_TRAY_DIRECTION_DIFF, found[0].code);
+    EXPECT_EQ(Finding::FeederNextTrayDirection, found[0].code);
     EXPECT_EQ((Params{"11102", "180", "90"}), found[0].params);
     int16_t d = -1;
     ErrRec e;
@@ -465,7 +460,7 @@ TEST_F(FeederDataTest, RecognitionCodeSplitsAtTheFirstUnderscore)
 TEST_F(FeederDataTest, MissingOrEmptyAvailabilityIsCounted)
 {
     ASSERT_EQ(1, Build({Slot("11001", "P1")}, {}));
-    EXPECT_EQ(std::vector<uint32_t>{FEEDER_ERR_AVAIL_ABSENT}, Codes());
+    EXPECT_EQ(std::vector<uint32_t>{Finding::FeederAvailAbsent}, Codes());
     EXPECT_EQ(1, Count());
 }
 
@@ -536,7 +531,7 @@ TEST_F(FeederDataTest, SecondLcrCheckUnitIsReported)
     ASSERT_EQ(1, Build({Slot("11001", "P1", "LCR1"), Slot("11002", "P2", "LCR2")},
                        {Avail("LCR1", {{"FdrAvailStyle", "LCR"}}), Avail("LCR2", {{"FdrAvailStyle", "lcrX"}})}));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(FEEDER_ERR_TOO_MANY_LCR, found[0].code);
+    EXPECT_EQ(Finding::FeederOneLcrFeeder, found[0].code);
     EXPECT_EQ(Params{"2"}, found[0].params);
     LCRCheckUnitInfo lcr{};
     ErrRec e;
@@ -551,7 +546,7 @@ TEST_F(FeederDataTest, SixteenthRejectUnitIsReported)
     for (int i = 1; i <= 16; ++i) setup.push_back(Slot(std::to_string(11000 + i), "P", "QVZJW-Conveyor-S"));
     ASSERT_EQ(1, Build(setup, {Avail("QVZJW-Conveyor-S")}));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(FEEDER_ERR_TOO_MANY_REJECT, found[0].code);
+    EXPECT_EQ(Finding::FeederRejectConveyorCount, found[0].code);
     EXPECT_EQ(Params{"16"}, found[0].params);
 }
 
@@ -576,7 +571,7 @@ TEST_F(FeederDataTest, GuardsOfTheGetters)
     for (int16_t i : {int16_t(2), int16_t(-1)}) {
         e = {};
         EXPECT_EQ(0, unit->GetProgFeederID(i, &fid, &e));
-        EXPECT_EQ(FEEDER_ERR_INDEX, e.ErrCode);
+        EXPECT_EQ(Finding::FeederBadIndex, e.ErrCode);
     }
     int16_t index = -1;
     e = {};
@@ -584,10 +579,10 @@ TEST_F(FeederDataTest, GuardsOfTheGetters)
     EXPECT_EQ(0u, e.ErrCode);
     EXPECT_EQ(-1, index);
     EXPECT_EQ(0, unit->GetProgFdrAVLDataIndexByFdrID(0, 11009, 0, &index, &e));
-    EXPECT_EQ(FEEDER_ERR_NOT_FOUND, e.ErrCode);
+    EXPECT_EQ(Finding::FeederNotFound, e.ErrCode);
     e = {};
     EXPECT_EQ(0, unit->GetProgFdrAVLDataIndexByFdrID(0, -1, 0, &index, &e));
-    EXPECT_EQ(FEEDER_ERR_KEY_RANGE, e.ErrCode);
+    EXPECT_EQ(Finding::FeederKeyRange, e.ErrCode);
     char text[64];
     EXPECT_EQ(1, unit->GetProgFdrPartNumByFdrID(0, 11002, 0, text, &e));
     EXPECT_STREQ("P2", text);
@@ -595,7 +590,7 @@ TEST_F(FeederDataTest, GuardsOfTheGetters)
     EXPECT_EQ(1, index);
     e = {};
     EXPECT_EQ(0, unit->GetProgFeederDataIndex(2, 2, 0, 0, &index, &e));
-    EXPECT_EQ(FEEDER_ERR_NOT_FOUND, e.ErrCode);
+    EXPECT_EQ(Finding::FeederNotFound, e.ErrCode);
 }
 
 // A record whose position was refused keeps the default position and is
@@ -608,7 +603,7 @@ TEST_F(FeederDataTest, ARefusedPositionIsFoundByTheKeyItKeeps)
     EXPECT_EQ(1, unit->GetProgFdrPartNumByFdrID(-1, 0, 0, text, &e));
     EXPECT_STREQ("P1", text);
     EXPECT_EQ(0, unit->GetProgFdrPartNumByFdrID(-1, 11001, 0, text, &e));
-    EXPECT_EQ(FEEDER_ERR_KEY_RANGE, e.ErrCode);
+    EXPECT_EQ(Finding::FeederKeyRange, e.ErrCode);
 }
 
 TEST_F(FeederDataTest, PartDataIndexesAreSetWithinTheirRanges)
@@ -617,14 +612,14 @@ TEST_F(FeederDataTest, PartDataIndexesAreSetWithinTheirRanges)
     ErrRec e;
     EXPECT_EQ(1, unit->SetPrgdFdrPrtNumIndex(1, 7, &e));
     EXPECT_EQ(0, unit->SetPrgdFdrPrtNumIndex(2, 7, &e));
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
     int16_t v = 0;
     e = {};
     EXPECT_EQ(1, unit->GetProgFdrPrtNumIndex(1, &v, &e));
     EXPECT_EQ(7, v);
     EXPECT_EQ(1, unit->SetPrgdFdrAVLDataIndex(0, 0, &e));
     EXPECT_EQ(0, unit->SetPrgdFdrAVLDataIndex(0, 1, &e));  // one list name
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
     e = {};
     EXPECT_EQ(1, unit->GetProgFdrAVLDataIndexByFdrID(0, 11001, 0, &v, &e));
     EXPECT_EQ(0, v);
@@ -637,7 +632,7 @@ TEST_F(FeederDataTest, PartDataThroughThePartUnits)
     char text[64] = {};
     // No part data in a run: 0x5701 with the trace.
     EXPECT_EQ(0, unit->GetProgPartNum(0, 11001, 0, text, &e));
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
     EXPECT_EQ(1, Traced("Can't get PartNum Data"));
     double height = 0;
     e = {};
@@ -646,13 +641,13 @@ TEST_F(FeederDataTest, PartDataThroughThePartUnits)
     int32_t pin = -1;
     e = {};
     EXPECT_EQ(1, unit->GetProgIsPinTransSeq(0, 11001, &pin, &e));
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
     // Feeder without approved-vendor list.
     e = {};
     EXPECT_EQ(1, unit->GetProgAVLName(0, 11002, 0, text, &e));
     EXPECT_STREQ("", text);
     EXPECT_EQ(0, unit->GetPartNumData(0, 11002, 0, 0, text, &e));
-    EXPECT_EQ(FEEDER_ERR_PARAM, e.ErrCode);
+    EXPECT_EQ(Finding::FeederBadParam, e.ErrCode);
 
     // Records given by the test.
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(0);

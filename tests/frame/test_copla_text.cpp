@@ -74,15 +74,15 @@ CoplanarityEditorRec Parsed(const std::string& text, int* result = nullptr, int 
     return rec;
 }
 
-struct Finding {
+struct Checked {
     int result;
     uint32_t code;
     std::string value;
 };
 
-Finding Check(const CoplanarityEditorRec& rec, int kind)
+Checked Check(const CoplanarityEditorRec& rec, int kind)
 {
-    Finding f{};
+    Checked f{};
     char text[kCoplaValueTextSize];
     std::strcpy(text, "untouched");
     f.code = 0xDEADBEEF;
@@ -93,7 +93,7 @@ Finding Check(const CoplanarityEditorRec& rec, int kind)
 
 void ExpectNoFinding(const CoplanarityEditorRec& rec, int kind)
 {
-    const Finding f = Check(rec, kind);
+    const Checked f = Check(rec, kind);
     EXPECT_EQ(0, f.result) << "kind " << kind;
     EXPECT_EQ(0xDEADBEEFu, f.code) << "kind " << kind;
     EXPECT_EQ("untouched", f.value) << "kind " << kind;
@@ -102,7 +102,7 @@ void ExpectNoFinding(const CoplanarityEditorRec& rec, int kind)
 void ExpectFinding(const CoplanarityEditorRec& rec, int kind, int result, uint32_t code,
                    const std::string& value)
 {
-    const Finding f = Check(rec, kind);
+    const Checked f = Check(rec, kind);
     EXPECT_EQ(result, f.result) << "kind " << kind;
     EXPECT_EQ(code, f.code) << "kind " << kind;
     EXPECT_EQ(value, f.value) << "kind " << kind;

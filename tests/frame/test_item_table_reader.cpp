@@ -3,6 +3,7 @@
 // common item rules and the text conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -18,10 +19,15 @@
 #include "JobStore.h"
 #include "KncJobApi.h"
 #include "FakeJobServer.h"
+#include "FindingRecorder.h"
+#include "Findings.h"
 #include "UnitCore.h"
 #include "win/Win.h"
 
 namespace {
+
+// Any finding that counts as an error.
+constexpr Finding::Code kSampleCode = Finding::ModuleShareW56Nozzles;
 
 struct Call {
     int32_t id;
@@ -49,6 +55,13 @@ public:
     {
         s.b = 42;
         return ITEM_SKIP_MODULE;
+    }
+    // The texts of a finding: "S" and the value; row 9 reports "not existing" whatever its finding.
+    void Params(const ItemRow<Sample, CUnitCoreReaderSample>& row, Sample&, ItemFinding, const char* value,
+                ItemParams& out, ErrRec*)
+    {
+        out.Add("S").Add(value);
+        out.notExisting = row.id == 9;
     }
 };
 
@@ -332,23 +345,23 @@ TEST_F(ItemTableReaderTest, ItemRowsStoreOrReport)
         int reports;
     };
     const Case cases[] = {
-        {{.id = 1, .field = &Sample::a, .empty = kKeep, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 7, 0},
-        {{.id = 1, .field = &Sample::a, .empty = kMissing, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 7, 1},
-        {{.id = 1, .field = &Sample::a, .empty = kStore, .emptyValue = 2, .gate = ItemRange(0, 3), .code = 0x100}, "", false, 2, 0},
-        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "3", false, 3, 0},
-        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "4", false, 7, 1},
-        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "4", true, 4, 0},
-        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "-1", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .empty = kKeep, .gate = ItemRange(0, 3), .code = kSampleCode}, "", false, 7, 0},
+        {{.id = 1, .field = &Sample::a, .empty = kMissing, .gate = ItemRange(0, 3), .code = kSampleCode}, "", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .empty = kStore, .emptyValue = 2, .gate = ItemRange(0, 3), .code = kSampleCode}, "", false, 2, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = kSampleCode}, "3", false, 3, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = kSampleCode}, "4", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = kSampleCode}, "4", true, 4, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = kSampleCode}, "-1", false, 7, 1},
         {{.id = 1, .field = &Sample::a}, "70000", false, 4464, 0},                                 // low 16 bits
-        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = 0x100}, "65540", false, 7, 1},  // gated as 16 bits: 4
-        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 100000), .code = 0x100}, "65537", false, 65537, 0},
-        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 1), .code = 0x100}, "x", false, 0, 0},
-        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = 0x100}, "10.000009", false, 10.000009, 0},
-        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = 0x100}, "10.00002", false, 7, 1},
+        {{.id = 1, .field = &Sample::a, .gate = ItemRange(0, 3), .code = kSampleCode}, "65540", false, 7, 1},  // gated as 16 bits: 4
+        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 100000), .code = kSampleCode}, "65537", false, 65537, 0},
+        {{.id = 1, .field = &Sample::b, .gate = ItemRange(0, 1), .code = kSampleCode}, "x", false, 0, 0},
+        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = kSampleCode}, "10.000009", false, 10.000009, 0},
+        {{.id = 1, .field = &Sample::c, .gate = ItemRange(0, 10.0), .code = kSampleCode}, "10.00002", false, 7, 1},
         {{.id = 1, .field = &Sample::c, .empty = kStore, .emptyValue = -0.3}, "", false, -0.3, 0},
-        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = 0x100}, "5", false, 5, 0},
-        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = 0x100}, "4", false, 7, 1},
-        {{.id = 1, .field = ItemElement<&Sample::d, 1>(), .gate = ItemRange(0, 5), .code = 0x100}, "5", false, 5, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = kSampleCode}, "5", false, 5, 0},
+        {{.id = 1, .field = &Sample::a, .gate = ItemOneOf(kList), .code = kSampleCode}, "4", false, 7, 1},
+        {{.id = 1, .field = ItemElement<&Sample::d, 1>(), .gate = ItemRange(0, 5), .code = kSampleCode}, "5", false, 5, 0},
     };
     for (const Case& c : cases) {
         IgnoreRangeCheck = c.ignoreRange ? 1 : 0;
@@ -356,7 +369,7 @@ TEST_F(ItemTableReaderTest, ItemRowsStoreOrReport)
         errors = engine->RunErrorCount();
         rec = {};
         const Row rows[] = {c.row};
-        const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, 0x5401};
+        const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, Finding::ModuleNullData};
         EXPECT_EQ(ITEM_GO_ON, DispatchItemRow(*unit, table, 1, &s, c.value, 1, &rec)) << c.value;
         using T = ItemField<Sample>::Type;
         const double got = c.row.field.type == T::I16 ? s.a : c.row.field.type == T::I32 ? s.b
@@ -376,10 +389,10 @@ TEST_F(ItemTableReaderTest, ItemRowTextsOwnSettersAndTheRecordGuard)
     using Row = ItemRow<Sample, CUnitCoreReaderSample>;
     const Row rows[] = {
         {.id = 1, .name = "Text", .setter = "PriSetText", .field = ItemText<&Sample::t>(), .gate = ItemLength(1, 10),
-         .code = 0x100},
+         .code = kSampleCode},
         {.id = 2, .name = "Own", .setter = "PriSetOwn", .own = &CUnitCoreReaderSample::SetOwn},
     };
-    const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, 0x5401};
+    const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, Finding::ModuleNullData};
     Sample s{};
     EXPECT_EQ(1, DispatchItemRow(*unit, table, 1, &s, "abcdefghij", 1, &rec));
     EXPECT_STREQ("abcdefg", s.t);  // cut to the field
@@ -395,7 +408,7 @@ TEST_F(ItemTableReaderTest, ItemRowTextsOwnSettersAndTheRecordGuard)
     EXPECT_EQ(ITEM_NO_SETTER, DispatchItemRow(*unit, table, 3, &s, "a", 1, &rec));
     Sample d{};
     const Row defaults[] = {{.id = 1, .field = &Sample::c, .init = 2.5}, {.id = 2, .field = &Sample::a, .init = -1}};
-    InitFromRows(ItemTable<Sample, CUnitCoreReaderSample>{"S", defaults, 0}, d);
+    InitFromRows(ItemTable<Sample, CUnitCoreReaderSample>{"S", defaults}, d);
     EXPECT_DOUBLE_EQ(2.5, d.c);
     EXPECT_EQ(-1, d.a);
 }
@@ -416,4 +429,51 @@ TEST(ItemText, Conversions)
     EXPECT_STREQ("abc", field);
     CopyItemText(field, sizeof field, nullptr);
     EXPECT_STREQ("", field);
+}
+
+// The row interpreter reports a missing value as not existing and a gated one
+// as out of range, with the texts the table's unit gives (none given: the
+// value alone); a unit may have a row reported as not existing whatever its
+// finding.
+TEST_F(ItemTableReaderTest, RowFindingsAreReportedWithTheUnitsTexts)
+{
+    using Row = ItemRow<Sample, CUnitCoreReaderSample>;
+    constexpr const char* kNotExist = "Not Exist Essential Data";
+    constexpr const char* kRange = "Value Range Error";
+    struct Case {
+        int32_t id;
+        bool params;
+        const char* value;
+        const char* kind;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {1, false, "", kNotExist, {""}},
+        {1, false, "4", kRange, {"4"}},
+        {1, true, "", kNotExist, {"S", ""}},
+        {1, true, "4", kRange, {"S", "4"}},
+        {9, true, "4", kNotExist, {"S", "4"}},
+    };
+    auto count = [](const char* line) {
+        const auto lines = dramtest::TraceBodies();
+        return std::count(lines.begin(), lines.end(), std::string(line));
+    };
+    for (const Case& c : cases) {
+        const Row rows[] = {{.id = c.id, .setter = "PriSetA", .field = &Sample::a, .empty = EmptyItem::Missing,
+                             .gate = ItemRange(0, 3), .code = kSampleCode}};
+        const ItemTable<Sample, CUnitCoreReaderSample> table{"S", rows, Finding::ModuleNullData,
+                                                             c.params ? &CUnitCoreReaderSample::Params : nullptr};
+        const auto notExist = count(kNotExist), range = count(kRange);
+        std::vector<testhost::Reported> found;
+        testhost::RecordFindings(found);
+        Sample s{};
+        rec = {};
+        DispatchItemRow(*unit, table, c.id, &s, c.value, 1, &rec);
+        testhost::StopRecordingFindings();
+        EXPECT_EQ(notExist + (c.kind == kNotExist ? 1 : 0), count(kNotExist)) << c.id << c.params << c.value;
+        EXPECT_EQ(range + (c.kind == kRange ? 1 : 0), count(kRange)) << c.id << c.params << c.value;
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(kSampleCode, found[0].errCode);
+        EXPECT_EQ(c.texts, found[0].params);
+    }
 }

@@ -25,7 +25,7 @@ using Items = std::map<std::string, std::string>;
 using Codes = std::vector<uint32_t>;
 using Params = std::vector<std::string>;
 
-using testmodule::Finding;
+using testmodule::Reported;
 
 class ModuleChecks : public testmodule::ModuleJobTest {
 protected:
@@ -77,7 +77,7 @@ TEST_F(ModuleChecks, HeadAndRevisionRules)
         R().OperationType = c.operationType;
         EXPECT_EQ(1, unit->CheckModuleHeadType(&rec));
         EXPECT_EQ(c.codes, FoundCodes());
-        for (const Finding& f : found) {
+        for (const Reported& f : found) {
             if (f.code != 0xAB46) {
                 EXPECT_EQ(Params{"1"}, f.params);  // the module number
             }
@@ -105,13 +105,13 @@ TEST_F(ModuleChecks, InnerPalletHeightConflicts)
         R().InnerPalletHeight = height;
         R().UseAutoBackupPin = 1;
         EXPECT_EQ(1, unit->IsOkModuleDataConsistency(&rec));
-        for (const Finding& f : found)
+        for (const Reported& f : found)
             if (f.code >= 0x54A1 && f.code <= 0x54A4) c.push_back(f.code);
         return c;
     };
     EXPECT_EQ(Codes{}, pallet(0));
     EXPECT_EQ((Codes{0x54A1, 0x54A3}), pallet(1.0));
-    for (const Finding& f : found) {
+    for (const Reported& f : found) {
         if (f.code == 0x54A1) {
             EXPECT_TRUE(f.params.empty());
         }

@@ -25,7 +25,7 @@ using Items = std::map<std::string, std::string>;
 using testjob::Record;
 using Params = std::vector<std::string>;
 
-using testmodule::Finding;
+using testmodule::Reported;
 
 // A FEEDERSETUP record; refs: how many placements it supplies.
 Record Slot(int feederId, const std::string& name, int refs = 1, Record more = {})

@@ -159,7 +159,7 @@ void LoadPackages(const std::vector<PackageRow>& rows)
     }
 }
 
-using testmodule::Finding;
+using testmodule::Reported;
 
 PlaceSeqTestRec Part(double sizeX, double sizeY, double height = 0.5, int32_t holder = 101)
 {
@@ -332,15 +332,15 @@ TEST_F(ModulePartChecks, SizeByCameraClass)
         R().ModuleRevision = 5;
         EXPECT_EQ(1, unit->CheckPlacePartSizeForHead(&rec));
         Codes size;
-        for (const Finding& f : found)
+        for (const Reported& f : found)
             if (f.code == 0x7102 || f.code == 0x7104) size.push_back(f.code);
         EXPECT_EQ(c.reported ? 1u : 0u, size.size());
-        for (const Finding& f : found) EXPECT_EQ(static_cast<uint32_t>(c.camera), f.sub);
+        for (const Reported& f : found) EXPECT_EQ(static_cast<uint32_t>(c.camera), f.sub);
     }
     Build({{"HeadType1", "4"}}, {Part(100, 33), Part(181, 10)});
     unit->CheckPlacePartSizeForHead(&rec);
     ASSERT_EQ((Codes{0x7102, 0x7102}), FoundCodes());
-    for (const Finding& f : found) {
+    for (const Reported& f : found) {
         ASSERT_EQ(15u, f.params.size());
         EXPECT_EQ("   180.000", f.params[9]);
         EXPECT_EQ("    32.000", f.params[10]);
@@ -377,7 +377,7 @@ TEST_F(ModulePartChecks, FurtherPlacementChecks)
 {
     auto diagonalFindings = [this] {
         Codes c;
-        for (const Finding& f : found)
+        for (const Reported& f : found)
             if (f.code == 0x54FF) c.push_back(f.code);
         return c;
     };
@@ -489,7 +489,7 @@ TEST_F(ModulePartChecks, CoplanaritySensorPartSize)
         // An empty editor block is out of range in its own items (0x595F..); the size is 0x544D.
         EXPECT_EQ(c.reported, FoundCodes().back() == 0x544D);
     }
-    const Finding& f = found.back();
+    const Reported& f = found.back();
     ASSERT_EQ(9u, f.params.size());
     EXPECT_EQ("70.00", f.params[2]);
     EXPECT_EQ("1 - HeadType:W57", f.params[4]);

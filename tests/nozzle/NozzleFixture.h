@@ -11,39 +11,26 @@
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
 #include "DRamTestSupport.h"
+#include "FindingRecorder.h"
 #include "JobAccess.h"
 #include "JobBuilder.h"
 #include "TestHost.h"
 #include "UnitReadFixture.h"
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    std::vector<std::string> params;
-    bool operator==(const Finding&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Finding& f)
-{
-    os << std::hex << "0x" << f.code << std::dec << "/" << f.sub << "(";
-    for (const std::string& p : f.params) os << '"' << p << "\" ";
-    return os << ")";
-}
-using Findings = std::vector<Finding>;
+using testhost::Reported;
+
+using Findings = std::vector<Reported>;
 
 class NozzleUnitTest : public testhost::UnitReadTest {
 protected:
     void SetUp() override
     {
         UnitReadTest::SetUp();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& rec, const ReportParams& params) {
-            Finding f{rec.ErrCode, rec.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            seen.push_back(f);
-        });
+        testhost::RecordFindings(seen);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         UnitReadTest::TearDown();
     }
     // Replaces the job by one machine-configuration block with these sections.

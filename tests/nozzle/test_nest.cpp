@@ -312,8 +312,8 @@ TEST_F(ToolStationTest, SizesAndCalibration)
                             "NESLENTOP": "700", "NESTDSCPOSX": "1", "NESTDSCPOSY": "1"})",
                         {"TS-1"}, &rec2));
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ((Finding{0x551C, 0, {"TSPEC", "K4"}}), seen[0]);
-    EXPECT_EQ((Finding{0x553E, 0, {"TSPEC", "700"}}), seen[1]);
+    EXPECT_EQ((Reported{0x551C, 0, {"TSPEC", "K4"}}), seen[0]);
+    EXPECT_EQ((Reported{0x553E, 0, {"TSPEC", "700"}}), seen[1]);
     EXPECT_DOUBLE_EQ(0.0, unit->GetStation(0)->SizeTop);
 }
 

@@ -136,7 +136,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : seen) c.push_back(f.code);
+        for (const Reported& f : seen) c.push_back(f.code);
         return c;
     }
 
@@ -297,7 +297,7 @@ TEST_F(ToolNestChecks, ToolHoldersNeedSocketsOfTheirToolType)
         BuildTool(c.holders, c.nest);
         EXPECT_EQ(1, unit->CheckToolSetupNozzleInNest(&rec));
         std::vector<std::string> missing;
-        for (const Finding& f : seen) {
+        for (const Reported& f : seen) {
             EXPECT_EQ(0x5530u, f.code);
             EXPECT_EQ((Params{f.params[0], "", "1"}), f.params);
             missing.push_back(f.params[0]);
@@ -392,7 +392,7 @@ TEST_F(NestChecks, NestNozzlesAgainstHeadToolAndSocketType)
           {}, {"NZ-W", "NZ-X", "TL-1", "UNKNOWN"});
     EXPECT_EQ(1, unit->IsNozzleMatchForHeadType(&rec));
     std::vector<std::string> reported;
-    for (const Finding& f : seen) {
+    for (const Reported& f : seen) {
         EXPECT_EQ(0x553Au, f.code);
         EXPECT_EQ("W56", f.params[0]);
         reported.push_back(f.params[1]);

@@ -13,6 +13,7 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
+#include "FindingRecorder.h"
 #include "JobBuilder.h"
 #include "PartDataFill.h"
 #include "PartDataUnits.h"
@@ -20,14 +21,10 @@
 
 namespace partcheckfix {
 
+using testhost::Reported;
+
 using Items = std::map<std::string, std::string>;
 using Params = std::vector<std::string>;
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
-
 class PartCheckTest : public testhost::UnitReadTest {
 protected:
     void SetUp() override
@@ -38,15 +35,11 @@ protected:
         ex.Modules[0].ModuleNumber = 1;
         ErrRec e;
         engine->RunModuleList(&ex, &e);
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         partfill::ClearPartData();
         UnitReadTest::TearDown();
     }
@@ -134,13 +127,13 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
 
     CUnitCoreModuleData* module = nullptr;
     CUnitCoreFeederData* feeders = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 

@@ -28,7 +28,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> out;
-        for (const Finding& f : seen) out.push_back(f.code);
+        for (const Reported& f : seen) out.push_back(f.code);
         return out;
     }
 };

@@ -18,12 +18,15 @@
 #include "CheckerFixture.h"
 #include "ChkTrace.h"
 #include "FakeJobServer.h"
+#include "FindingRecorder.h"
 #include "JobAccess.h"
 #include "JobBuilder.h"
 #include "KncJobApi.h"
 #include "TestHost.h"
 
 namespace {
+
+using testhost::Reported;
 
 using testjob::Record;
 
@@ -56,13 +59,6 @@ std::string AvlInfo(const std::vector<std::string>& parts)
     return t;
 }
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    std::vector<std::string> params;
-    bool operator==(const Finding&) const = default;
-};
-
 class PartDataCreatorTest : public testhost::CheckerTest {
 protected:
     void SetUp() override
@@ -79,15 +75,11 @@ protected:
         ErrRec e;
         engine->RunModuleList(&ex, &e);
         testhost::Clear();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode, r.SubErrCode, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-            seen.push_back(f);
-        });
+        testhost::RecordFindings(seen);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         testhost::SetStore(nullptr);
         SetKncJobApi({});
         CheckerTest::TearDown();
@@ -121,10 +113,10 @@ protected:
         return n;
     }
     // The findings of the 0x21 family (job reads).
-    std::vector<Finding> JobReads() const
+    std::vector<Reported> JobReads() const
     {
-        std::vector<Finding> out;
-        for (const Finding& f : seen)
+        std::vector<Reported> out;
+        for (const Reported& f : seen)
             if ((f.code & 0xFF00) == 0x2100) out.push_back(f);
         return out;
     }
@@ -132,7 +124,7 @@ protected:
     zep::host::JobStore store;
     CCooProdProg* prog = nullptr;
     ErrRec rec;
-    std::vector<Finding> seen;
+    std::vector<Reported> seen;
 };
 
 TEST_F(PartDataCreatorTest, PartNumbersDifferingInCaseAreOne)
@@ -185,7 +177,7 @@ TEST_F(PartDataCreatorTest, EmptyPackageNameFailsTheDownload)
     EXPECT_EQ(0, Download(job));
     EXPECT_EQ(0x8637u, rec.ErrCode >> 16);
     std::vector<uint32_t> codes;
-    for (const Finding& f : seen) codes.push_back(f.code & 0xFFFF);
+    for (const Reported& f : seen) codes.push_back(f.code & 0xFFFF);
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 0x5808u));
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 0x5809u));
 }
@@ -197,7 +189,7 @@ TEST_F(PartDataCreatorTest, JobReadFaultsOfTheServer)
         const char* what;
         std::vector<fakejob::BlockFault> faults;
         const char* erase;  // a block taken away: "4 P1", "6 T8-EMBOSS", "11 L1"
-        std::vector<Finding> reads;
+        std::vector<Reported> reads;
         // A part number left unread has no package name, and an empty package
         // name cannot be registered: the download fails.
         int result = 1;
@@ -240,7 +232,7 @@ TEST_F(PartDataCreatorTest, JobReadFaultsOfTheServer)
         fakejob::S().blockFaults = c.faults;
         ASSERT_EQ(c.result, Download(job, JOB_SOURCE_SERVER));
         auto reads = JobReads();
-        for (Finding& f : reads) f.code &= 0xFFFF;
+        for (Reported& f : reads) f.code &= 0xFFFF;
         EXPECT_EQ(c.reads, reads);
         EXPECT_EQ(0u, fakejob::LeftOpen());
         if (c.faults.size() == 1 && c.faults[0].sub != 0) {

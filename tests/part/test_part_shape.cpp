@@ -22,11 +22,14 @@
 #include "CUnitPartShape.h"
 #include "ChkTrace.h"
 #include "FakeJobServer.h"
+#include "FindingRecorder.h"
 #include "JobBuilder.h"
 #include "PartDataUnits.h"
 #include "UnitReadFixture.h"
 
 namespace {
+
+using testhost::Reported;
 
 // Part-number records of a unit index as a job would give them: name, shape
 // name, and the shape index when one is given.
@@ -56,11 +59,6 @@ void SetParts(int unitIndex, std::initializer_list<PartRow> rows)
 using testjob::Record;
 using Items = std::vector<std::pair<std::string, std::string>>;
 
-struct Finding {
-    uint32_t code;
-    std::vector<std::string> params;
-};
-
 constexpr const char* kShape = "SHP1";
 
 class PartShapeTest : public testhost::UnitReadTest {
@@ -69,18 +67,14 @@ protected:
     {
         UnitReadTest::SetUp();
         CheckModuleOne();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, {}};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "(null)");
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found, "(null)");
         unit = CUnitCorePartShape::GetInstance(0);
         unit->Init();
         unit->ClearAllPartShape();
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         CUnitCorePlaceSeq::GetInstance(0)->SetRecordsForTest({});
         CUnitCorePartNum::GetInstance(0)->ClearAllPartNum(0);
         CUnitCoreAVLData::GetInstance(0)->ClearAllAVLData();
@@ -147,7 +141,7 @@ protected:
     std::vector<uint32_t> Codes() const
     {
         std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
+        for (const Reported& f : found) c.push_back(f.code);
         return c;
     }
     static void AddClean(testjob::JobBuilder& b, const std::string& shape)
@@ -165,7 +159,7 @@ protected:
 
     CUnitCorePartShape* unit = nullptr;
     CUnitCoreModuleData* module = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 
@@ -245,7 +239,7 @@ TEST_F(PartShapeTest, MissingRequiredItemsInCheckOrder)
     const std::vector<uint32_t> expected = {0x590B, 0x590C, 0x5943, 0x590D, 0x590E, 0x590F, 0x5911, 0x5919, 0x5925,
                                             0x592B, 0x592C, 0x5916, 0x5917, 0x590A, 0x592D};
     EXPECT_EQ(expected, Codes());
-    for (const Finding& f : found) {
+    for (const Reported& f : found) {
         ASSERT_EQ(3u, f.params.size());
         EXPECT_EQ(kShape, f.params[0]);
         EXPECT_EQ("", f.params[1]);
@@ -640,7 +634,7 @@ TEST_F(PartShapeTest, MissingRequiredSectionsOnTheServer)
     found.clear();
     ASSERT_EQ(1, unit->SetGenePrtShpDt(0, data, 0, &rec));
     EXPECT_EQ((std::vector<uint32_t>{0x5906, 0x5907, 0x5908, 0x5909}), Codes());
-    for (const Finding& f : found) EXPECT_EQ(std::vector<std::string>{kShape}, f.params);
+    for (const Reported& f : found) EXPECT_EQ(std::vector<std::string>{kShape}, f.params);
     found.clear();
     ASSERT_EQ(1, unit->SetOverPartShape(0, data, 0, &rec));  // the override misses them all: no report
     EXPECT_TRUE(found.empty());

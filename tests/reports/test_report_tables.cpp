@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FindingList.h"
+#include "Findings.h"
 #include "ReportFamily.h"
 #include "StringTable.h"
 
@@ -78,6 +80,59 @@ std::vector<std::string> Problems(std::span<const ReportFamily* const> families)
     return out;
 }
 
+// The faults of a findings list against the families: a code twice, a row of
+// a table without its line in the list, a line whose form its family does
+// not print it by.
+std::vector<std::string> ListProblems(std::span<const FindingEntry> list,
+                                      std::span<const ReportFamily* const> families)
+{
+    std::vector<std::string> out;
+    std::map<uint32_t, const FindingEntry*> byKey;  // ErrCode that reaches the finding -> its line
+    auto keyOf = [&](uint16_t code) -> uint32_t {
+        for (const ReportFamily* f : families)
+            for (uint16_t prefix : f->prefixes)
+                if ((code >> 4) == prefix) return uint32_t{code} << 16;
+        return code;
+    };
+    for (const FindingEntry& e : list) {
+        auto [it, fresh] = byKey.emplace(keyOf(e.code), &e);
+        if (!fresh) out.push_back(std::string(e.name) + " " + Hex(e.code) + ": also " + it->second->name);
+    }
+    auto formOf = [&](const ReportFamily& f, uint16_t code) -> const FindingEntry* {
+        const uint32_t key = f.prefixes.empty() ? code : uint32_t{code} << 16;
+        auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second;
+    };
+    auto expect = [&](const ReportFamily& f, uint16_t code, FindingForm form, const char* what) {
+        const FindingEntry* e = formOf(f, code);
+        if (!e) out.push_back(std::string(f.name) + " " + what + " " + Hex(code) + " has no line in the list");
+        else if (e->form != form)
+            out.push_back(std::string(e->name) + " " + Hex(code) + " is a " + what + " of " + f.name +
+                          " but not listed as one");
+    };
+    for (const ReportFamily* f : families) {
+        for (const ReportTable& t : f->tables)
+            for (const ReportRow& row : t.rows) expect(*f, row.code, FindingForm::Row, "row");
+        for (const ReportWriter& w : f->writers) expect(*f, w.code, FindingForm::Writer, "writer");
+        for (const ReportAlias& a : f->aliases) expect(*f, a.code, FindingForm::Alias, "alias");
+    }
+    for (const auto& [key, e] : byKey) {
+        const ReportFamily* f = FindReportFamily(key);
+        const uint16_t code = f ? FamilyCode(*f, key) : 0;
+        bool printed = false;
+        if (f) {
+            for (const ReportWriter& w : f->writers) printed |= w.code == code;
+            for (const ReportAlias& a : f->aliases) printed |= a.code == code;
+            for (const ReportTable& t : f->tables) printed |= FindReportRow(t.rows.data(), t.rows.size(), code) != nullptr;
+        }
+        if (e->form == FindingForm::NoLine && printed)
+            out.push_back(std::string(e->name) + " " + Hex(e->code) + " is listed without a line but prints one");
+        if (e->form != FindingForm::NoLine && !printed)
+            out.push_back(std::string(e->name) + " " + Hex(e->code) + " is listed with a line but prints none");
+    }
+    return out;
+}
+
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string s;
@@ -133,4 +188,28 @@ TEST(ReportFamilies, BrokenTablesAreFound)
           "0x6001: outside", "alias 0x5F10 leads to 0x5F11", "row 0x5F04 null text 7302", "writer 0x5F12 text 7301"})
         EXPECT_NE(std::string::npos, problems.find(expected)) << expected << " in\n" << problems;
     EXPECT_EQ(std::string::npos, problems.find("text 549")) << problems;
+}
+
+TEST(ReportFamilies, TheFindingListNamesEveryRowOnce)
+{
+    static_assert(Finding::ModuleNoGeneralSection == 0x5406 && Finding::LanesPanelHeightSensor == 0x8132);
+    ASSERT_FALSE(FindingList().empty());
+    const std::vector<std::string> problems = ListProblems(FindingList(), ReportFamilies());
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+// The list check fails on each kind of broken line.
+TEST(ReportFamilies, BrokenListsAreFound)
+{
+    std::vector<FindingEntry> list(FindingList().begin(), FindingList().end());
+    for (FindingEntry& e : list)
+        if (e.code == 0x5406) e.form = FindingForm::NoLine;  // a row listed as silent
+    std::erase_if(list, [](const FindingEntry& e) { return e.code == 0x5407 || e.code == 0x560A; });
+    list.push_back({"Twice", 0x5408, FindingForm::Row});
+    list.push_back({"NowhereRow", 0x5413, FindingForm::Row});
+    const std::string problems = Joined(ListProblems(list, ReportFamilies()));
+    for (const char* expected : {"ModuleNoGeneralSection 0x5406 is a row", "row 0x5407 has no line",
+                                 "writer 0x560A has no line", "Twice 0x5408: also ModuleNoModuleSection",
+                                 "NowhereRow 0x5413 is listed with a line but prints none"})
+        EXPECT_NE(std::string::npos, problems.find(expected)) << expected << " in\n" << problems;
 }

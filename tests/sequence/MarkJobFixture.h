@@ -19,7 +19,7 @@
 namespace marktest {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 

@@ -12,26 +12,13 @@
 #include "CCooCoreCreSeqData.h"
 #include "CDataCheckEngine.h"
 #include "DataUnits.h"
+#include "FindingRecorder.h"
 
 namespace seqtest {
 
 using Params = std::vector<std::string>;
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    Params params;
-};
-
-// Every report from now on goes into found (code without its family bits).
-inline void RecordFindings(std::vector<Finding>& found)
-{
-    CDataCheckEngine::SetReportObserver([&found](const ErrRec& r, const ReportParams& params) {
-        Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}};
-        for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : "");
-        found.push_back(f);
-    });
-}
+using testhost::Reported;
 
 class SeqCreatorTest : public DeviceUnitTest {
 protected:
@@ -52,11 +39,11 @@ protected:
         ErrRec e;
         engine->RunModuleList(&ex, &e);
         testhost::Clear();
-        RecordFindings(found);
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         creator->ClearSeqData();
         DeviceUnitTest::TearDown();
     }
@@ -76,23 +63,23 @@ protected:
         return creator->CreateSeqData(0, -1, 0, "ZX", &rec);
     }
 
-    std::vector<Finding> Of(uint32_t code) const
+    std::vector<Reported> Of(uint32_t code) const
     {
-        std::vector<Finding> out;
-        for (const Finding& f : found)
+        std::vector<Reported> out;
+        for (const Reported& f : found)
             if (f.code == code) out.push_back(f);
         return out;
     }
     std::string Codes() const
     {
         std::string s;
-        for (const Finding& f : found) s += " " + std::to_string(f.code);
+        for (const Reported& f : found) s += " " + std::to_string(f.code);
         return s;
     }
 
     CCooCoreCreMachineConfig* config = nullptr;
     CCooCoreCreSeqData* creator = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 };
 

@@ -23,7 +23,7 @@
 namespace {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 // ---- Geometry ---------------------------------------------------------------------------

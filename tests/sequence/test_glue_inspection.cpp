@@ -16,11 +16,12 @@
 #include "FakeJobServer.h"
 #include "JobAccess.h"
 #include "SeqCreatorFixture.h"
+#include "Findings.h"
 
 namespace {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 // One sequence: its id, its order items and its coordinate line.
@@ -269,7 +270,7 @@ TEST_F(GlueInspectionTest, GlueLinesReadAndTurned)
     EXPECT_EQ(250, time);
     EXPECT_EQ(101, glue->Record(0)->HolderNum);
     EXPECT_EQ(0, glue->GetProgLineLength(0, &direction, &e));
-    EXPECT_EQ(GLUESEQ_ERR_INDEX, e.ErrCode);
+    EXPECT_EQ(Finding::SeqGlueBadIndex, e.ErrCode);
     EXPECT_TRUE(found.empty()) << std::hex << found[0].code;
 }
 

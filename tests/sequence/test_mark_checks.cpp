@@ -59,7 +59,7 @@ TEST_F(MarkCheckTest, TravelOfAPairedTypeTwoModule)
     ASSERT_EQ(1, marks->CheckMarkSeqLimit(&rec));
     const auto f = Of(0x5E20);
     std::string shown;
-    for (const Finding& x : f)
+    for (const Reported& x : f)
         for (const std::string& p : x.params) shown += p + " ";
     ASSERT_EQ(2u, f.size()) << shown;
     EXPECT_EQ((Params{"0", "G1", "13.400", "50.000", "13.500", "0.000", "1196.500", "200.000"}), f[0].params);

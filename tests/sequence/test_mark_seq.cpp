@@ -22,7 +22,7 @@
 namespace {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 const char* const kOrder = "COORDINATE.TOP.ZX.MARK";
@@ -60,11 +60,11 @@ protected:
         marks->Init();
         marks->ClearInsideData();
         CUnitCorePlaceSeq::GetInstance(0)->ClearInsideData();
-        seqtest::RecordFindings(found);
+        testhost::RecordFindings(found);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         marks->ClearInsideData();
         UnitReadTest::TearDown();
     }
@@ -114,15 +114,15 @@ protected:
         for (int i = 1; i <= n; ++i) list.push_back({{"ID", std::to_string(i)}, {"InsertOrder1", std::to_string(i)}});
         return list;
     }
-    const Finding* Find(uint32_t code) const
+    const Reported* Find(uint32_t code) const
     {
-        for (const Finding& f : found)
+        for (const Reported& f : found)
             if (f.code == code) return &f;
         return nullptr;
     }
 
     CUnitCoreMarkSeq* marks = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
 };
 
 TEST_F(MarkSeqTest, MarkLinesAreStoredByTheirRulesInIdentifierOrder)
@@ -254,7 +254,7 @@ TEST_F(MarkSeqTest, DuplicatedBoardsReserveRecordsUpToTheLimit)
         marks->DuplicateSeqCreateMarkData(Data(9, "Coordinate", kOrder), &work, &e);
         EXPECT_EQ(c.reserve, marks->DupMarkCnt());
         EXPECT_EQ(c.reserve, marks->DupMarkLeft());
-        const Finding* f = Find(0x5D23);
+        const Reported* f = Find(0x5D23);
         if (!c.report) {
             EXPECT_EQ(nullptr, f);
             EXPECT_EQ(2 + c.reserve, marks->MarkSeqCnt());
@@ -320,7 +320,7 @@ TEST_F(MarkSeqTest, HeightMarksPerBoardFollowTheBoardCount)
     marks->SetRecordsForTest(recs);
     ErrRec e;
     ASSERT_EQ(1, marks->SetUseFlagByMark(0, &e));
-    const Finding* f = Find(0x5E3F);
+    const Reported* f = Find(0x5E3F);
     ASSERT_NE(nullptr, f);
     EXPECT_EQ((Params{"7", "51", "4"}), f->params);
     EXPECT_EQ(1, marks->GetHeightMarkCount(0));

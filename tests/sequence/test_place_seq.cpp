@@ -24,7 +24,7 @@
 namespace {
 
 using testjob::Record;
-using seqtest::Finding;
+using seqtest::Reported;
 using seqtest::Params;
 
 
@@ -735,7 +735,7 @@ TEST_F(PlaceSeqTest, PartHeightAgainstTheHeadLimit)
         found.clear();
         EXPECT_EQ(1, seq->CheckPlaceHeightForHead(&rec));
         std::vector<uint32_t> codes;
-        for (const Finding& f : found) codes.push_back(f.code);
+        for (const Reported& f : found) codes.push_back(f.code);
         EXPECT_EQ(c.codes, codes) << c.height;
         if (!c.codes.empty()) {
             ASSERT_EQ(4u, found[0].params.size());

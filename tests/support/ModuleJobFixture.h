@@ -13,6 +13,7 @@
 #include "CDataCheckEngine.h"
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
+#include "FindingRecorder.h"
 #include "JobBuilder.h"
 #include "UnitReadFixture.h"
 
@@ -20,12 +21,7 @@ namespace testmodule {
 
 using Items = std::map<std::string, std::string>;
 
-struct Finding {
-    uint32_t code;
-    uint32_t sub;
-    std::vector<std::string> params;  // a null parameter as the fixture's null text
-    bool nullFirst;                   // the first parameter was null
-};
+using testhost::Reported;
 
 class ModuleJobTest : public testhost::UnitReadTest {
 protected:
@@ -35,15 +31,11 @@ protected:
     {
         UnitReadTest::SetUp();
         CheckModuleOne();
-        CDataCheckEngine::SetReportObserver([this](const ErrRec& r, const ReportParams& params) {
-            Finding f{r.ErrCode & 0xFFFF, r.SubErrCode, {}, params.count > 0 && params.p[0] == nullptr};
-            for (int i = 0; i < params.count; ++i) f.params.push_back(params.p[i] ? params.p[i] : m_nullText);
-            found.push_back(f);
-        });
+        testhost::RecordFindings(found, m_nullText);
     }
     void TearDown() override
     {
-        CDataCheckEngine::SetReportObserver({});
+        testhost::StopRecordingFindings();
         UnitReadTest::TearDown();
     }
 
@@ -80,13 +72,11 @@ protected:
     ModuleRec& R() { return *unit->RecordForTest(); }
     std::vector<uint32_t> FoundCodes() const
     {
-        std::vector<uint32_t> c;
-        for (const Finding& f : found) c.push_back(f.code);
-        return c;
+        return testhost::CodesOf(found);
     }
 
     CUnitCoreModuleData* unit = nullptr;
-    std::vector<Finding> found;
+    std::vector<Reported> found;
     ErrRec rec;
 
 private:

@@ -17,7 +17,7 @@ namespace {
 // The lines of the stand-in since the last Clear.
 std::vector<std::string> Lines() { return testhost::Texts(); }
 
-std::vector<std::string> Finding(const char* header, const char* value, const char* limit = nullptr)
+std::vector<std::string> ExpectedReport(const char* header, const char* value, const char* limit = nullptr)
 {
     std::vector<std::string> out{header};
     out.push_back("");  // the message text, not compared
@@ -127,7 +127,7 @@ TEST_F(RuleTest, SingleValueRules)
             EXPECT_TRUE(Lines().empty());
             continue;
         }
-        EXPECT_EQ(Finding(c.header, c.value_text, c.limit), Report());
+        EXPECT_EQ(ExpectedReport(c.header, c.value_text, c.limit), Report());
     }
 }
 
@@ -171,12 +171,12 @@ TEST_F(RuleTest, VisionSequences)
             continue;
         }
         EXPECT_EQ(0xDA6Au, rec.ErrCode);
-        EXPECT_EQ(Finding("E:Error : 8000DA6A", c.value), Report());
+        EXPECT_EQ(ExpectedReport("E:Error : 8000DA6A", c.value), Report());
     }
     // Unread: an empty value.
     testhost::Clear();
     VaDataCheckVisionSequence(nullptr, 0, "P", &rec);
-    EXPECT_EQ(Finding("E:Error : 8000DA6A", ""), Report());
+    EXPECT_EQ(ExpectedReport("E:Error : 8000DA6A", ""), Report());
 }
 
 TEST_F(RuleTest, KeywordsKeep127Characters)

@@ -7,6 +7,7 @@
 #include "DataUnits.h"
 #include "JobAccess.h"
 #include "ModuleRevision.h"
+#include "Findings.h"
 
 // One block read of the creator: where the block is and what each fault gives.
 struct CCooCoreCreMachineConfig::BlockRead {
@@ -30,16 +31,16 @@ using BlockRead = CCooCoreCreMachineConfig::BlockRead;
 // codes: missing, read, create, close; lines: absent, absent data, read, create, close
 const BlockRead kLineConfigRead = {
     "PriMakeLineConfigData", {15, 16}, "MODEL_LIST", {"MODEL_LIST", "MODEL_LIST"}, false, 0, true,
-    "CCooCreMachineConfig", 0x2148, 0x2148, 0x2148, 0x2148, 2402, 2471, 2433, 2500, 2562};
+    "CCooCreMachineConfig", Finding::JobMachineTypeUnknown, Finding::JobMachineTypeUnknown, Finding::JobMachineTypeUnknown, Finding::JobMachineTypeUnknown, 2402, 2471, 2433, 2500, 2562};
 const BlockRead kBoardRead = {
     "PriMakeBoardData", {8, 8}, "BOARD", {"BOARD", "BOARD"}, false, 0, false,
-    "CCooCoreCreMachineConfig", 0x212E, 0x210A, 0x210B, 0x210C, 880, 951, 912, 981, 1043};
+    "CCooCoreCreMachineConfig", Finding::JobNoBoardBlock, Finding::JobBoardRead, Finding::JobBoardCreate, Finding::JobBoardClose, 880, 951, 912, 981, 1043};
 const BlockRead kGroupDeviceRead = {
     "PriMakeGroupDeviceData", {31, 31}, "GROUPDEVICE", {"GROUPDEVICE.Top", "GROUPDEVICE.Bottom"}, true, 0x6E33,
-    false, "CCooCoreCreMachineConfig", 0, 0x215D, 0x215E, 0x215F, 0, 0, 668, 713, 773};
+    false, "CCooCoreCreMachineConfig", 0, Finding::JobGroupDeviceRead, Finding::JobGroupDeviceCreate, Finding::JobGroupDeviceClose, 0, 0, 668, 713, 773};
 const BlockRead kMachineRead = {
     "PriMakeMachineData", {17, 18}, nullptr, {"MACHINECONFIG", "MACHINECONFIG"}, false, 0, false,
-    "CCooCoreCreMachineConfig", 0x212F, 0x210D, 0x210E, 0x210F, 1182, 1250, 1212, 1280, 1349};
+    "CCooCoreCreMachineConfig", Finding::JobNoMachineConfigBlock, Finding::JobMachineConfigRead, Finding::JobMachineConfigCreate, Finding::JobMachineConfigClose, 1182, 1250, 1212, 1280, 1349};
 
 // Holders per head-type code.
 struct HolderRow {

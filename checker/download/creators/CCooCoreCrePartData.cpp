@@ -12,6 +12,7 @@
 #include "KncJobApi.h"
 #include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 struct CCooCoreCrePartData::NamedBlock {
     const char* step;
@@ -28,14 +29,14 @@ using C = CCooCoreCrePartData;
 using NamedBlock = C::NamedBlock;
 
 // step, kind, section; codes: missing, read, create, close; lines: absent, absent data, read, create, close
-const NamedBlock kAVLBlock = {"PriSetAVLDt", 11, "AVL", 0x2149, 0x2149, 0x214A, 0x214B,
+const NamedBlock kAVLBlock = {"PriSetAVLDt", 11, "AVL", Finding::JobNoAvlBlock, Finding::JobNoAvlBlock, Finding::JobAvlCreate, Finding::JobAvlClose,
                               976, 1009, 1107, 1140, 1203, "PriSetPrtNumDt PrgNG3"};
-const NamedBlock kPartNumBlock = {"PriSetPrtNumDt", 4, "PARTNO", 0x2130, 0x2110, 0x2111, 0x2112,
+const NamedBlock kPartNumBlock = {"PriSetPrtNumDt", 4, "PARTNO", Finding::JobNoPartNumBlock, Finding::JobPartNumRead, Finding::JobPartNumCreate, Finding::JobPartNumClose,
                                   1688, 1724, 1842, 1878, 1946, "PriSetPrtNumDt PrgNG3"};
 // The part number read again by a block update.
-const NamedBlock kPartNumUpdateBlock = {"PriSetPrtNumOneDt", 4, "PARTNO", 0x2130, 0x2110, 0x2111, 0x2112,
+const NamedBlock kPartNumUpdateBlock = {"PriSetPrtNumOneDt", 4, "PARTNO", Finding::JobNoPartNumBlock, Finding::JobPartNumRead, Finding::JobPartNumCreate, Finding::JobPartNumClose,
                                         5569, 1724, 5603, 1878, 1946, "PriSetPrtNumOneDt PrgNG3"};
-const NamedBlock kPackageBlock = {"PriSetPrtPckDt3", 6, "PACKAGE", 0x2133, 0x2119, 0x211A, 0x211B,
+const NamedBlock kPackageBlock = {"PriSetPrtPckDt3", 6, "PACKAGE", Finding::JobNoPackageBlock, Finding::JobPackageRead, Finding::JobPackageCreate, Finding::JobPackageClose,
                                   4030, 4066, 4181, 4218, 4284, "PriSetPrtPckDt3 PrgNG3"};
 
 void TraceName(const char* head, const char* name)

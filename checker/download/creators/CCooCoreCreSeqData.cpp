@@ -20,6 +20,7 @@
 #include "DownloadSteps.h"
 #include "EngineServices.h"
 #include "JobAccess.h"
+#include "Findings.h"
 #include "KncJobApi.h"
 
 // One filter read of the creator: codes and trace numbers of its faults.
@@ -34,8 +35,8 @@ namespace {
 
 using C = CCooCoreCreSeqData;
 
-const C::FilterRead kOrderRead{"PriOdrTblAddDt2", 0x2134, 0x211E, 0x211F, 0x2120, 1316, 1329, 1355, 1368, 1417};
-const C::FilterRead kSeqRead{"PriGetSeqDt2", 0x2135, 0x2123, 0x2124, 0x2125, 2294, 2306, 2332, 2344, 2393};
+const C::FilterRead kOrderRead{"PriOdrTblAddDt2", Finding::JobNoPlaceOrder, Finding::JobOrderRead, Finding::JobOrderCreate, Finding::JobOrderClose, 1316, 1329, 1355, 1368, 1417};
+const C::FilterRead kSeqRead{"PriGetSeqDt2", Finding::JobNoPlaceSeq, Finding::JobPlaceSeqRead, Finding::JobPlaceSeqCreate, Finding::JobPlaceSeqClose, 2294, 2306, 2332, 2344, 2393};
 
 // The rows of the reference-list counts: absent code, failure code, free-failure code and trace numbers.
 struct CountRow {
@@ -43,10 +44,10 @@ struct CountRow {
     uint32_t absent, failed, freeFailed;
     unsigned absentLine, failedLine, freeLine;
 };
-const CountRow kOrderCount{"PriOdrTblAddDt", 0x2134, 0x211C, 0x211D, 1145, 1157, 1224};
-const CountRow kSeqCount{"PriGetSeqDt", 0x2135, 0x2121, 0x2122, 2142, 2154, 2204};
-const CountRow kPairCount{"PriSetUseFlagByPair", 0x2135, 0x2121, 0x2122, 4573, 4573, 4615};
-const C::FilterRead kPairRead{"PriSetUseFlagByPair2", 0x2135, 0x2123, 0x2124, 0x2125, 4683, 4694, 4720, 4731, 4784};
+const CountRow kOrderCount{"PriOdrTblAddDt", Finding::JobNoPlaceOrder, Finding::JobOrderCountRefs, Finding::JobOrderFreeFilter, 1145, 1157, 1224};
+const CountRow kSeqCount{"PriGetSeqDt", Finding::JobNoPlaceSeq, Finding::JobPlaceSeqCountRefs, Finding::JobPlaceSeqFreeFilter, 2142, 2154, 2204};
+const CountRow kPairCount{"PriSetUseFlagByPair", Finding::JobNoPlaceSeq, Finding::JobPlaceSeqCountRefs, Finding::JobPlaceSeqFreeFilter, 4573, 4573, 4615};
+const C::FilterRead kPairRead{"PriSetUseFlagByPair2", Finding::JobNoPlaceSeq, Finding::JobPlaceSeqRead, Finding::JobPlaceSeqCreate, Finding::JobPlaceSeqClose, 4683, 4694, 4720, 4731, 4784};
 
 // The job area's side as its creator front keeps it.
 int16_t FrontSide(int jobArea)
@@ -261,7 +262,7 @@ int CCooCoreCreSeqData::PriOdrTblAddDt(int32_t job, int16_t side, const char* mo
     ChkTrace(line);
     ChkTrace(rule.c_str());
     if (count != p) {
-        ErrSet(rec, 0x2136, 0);
+        ErrSet(rec, Finding::JobPlaceCountMismatch, 0);
         ReportErrorNGNoArg("PriCompareSeqNum", rec);
     }
     const int read = PriReadFilter(job, filter, kOrderRead, [](C& c, int32_t data, ErrRec* r) {

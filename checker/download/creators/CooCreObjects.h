@@ -7,6 +7,7 @@
 #include "BCooProdProg.h"
 #include "CJobAreaManager.h"
 #include "DRamInstance.h"
+#include "Findings.h"
 
 // A creator class gives kClassName, kTraceNumber and kAllocLine.
 template <class Derived>
@@ -18,7 +19,7 @@ public:
     // (after the 0xEB000B exception block when it cannot be made).
     static Derived* GetInstance(int unitIndex)
     {
-        return Table::Get(unitIndex, Derived::kClassName, 0x2101, Derived::kAllocLine, DRamPhase::Objects,
+        return Table::Get(unitIndex, Derived::kClassName, Finding::JobInternalError, Derived::kAllocLine, DRamPhase::Objects,
                           unitIndex);
     }
     static Derived* Existing(int unitIndex) { return Table::Existing(unitIndex); }
@@ -42,7 +43,7 @@ public:
 
     static Derived* GetInstance(int jobArea)
     {
-        return Table::Get(jobArea, Derived::kClassName, 0x2101, Derived::kAllocLine, DRamPhase::Objects, jobArea);
+        return Table::Get(jobArea, Derived::kClassName, Finding::JobInternalError, Derived::kAllocLine, DRamPhase::Objects, jobArea);
     }
     static Derived* Existing(int jobArea) { return Table::Existing(jobArea); }
     static void DeleteAll() { Table::DeleteAll(); }

@@ -8,6 +8,7 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "JobAccess.h"
+#include "Findings.h"
 
 // One Coordinate section read into the backup-pin unit: codes and trace
 // numbers of its faults; an absent code of 0 makes an absent section no error.
@@ -21,9 +22,9 @@ namespace {
 
 using C = CCooCoreCreSeqData;
 
-const C::PinCoordRead kPinRead{"PriCreateBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7436, 7519, 7567, 7436, 7519};
-const C::PinCoordRead kPinCheck{"PriCheckBackupPinSeq2", 0x2140, 0x2141, 0x2142, 0, 7943, 8029, 8071, 7943, 8029};
-const C::PinCoordRead kPinOrder{"PriAddBackupPinOrderData2", 0x2143, 0x2144, 0x2145, 0x2146, 7698, 7787, 7835, 7686, 7775};
+const C::PinCoordRead kPinRead{"PriCreateBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, 0, 7436, 7519, 7567, 7436, 7519};
+const C::PinCoordRead kPinCheck{"PriCheckBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, 0, 7943, 8029, 8071, 7943, 8029};
+const C::PinCoordRead kPinOrder{"PriAddBackupPinOrderData2", Finding::JobPinOrderRead, Finding::JobPinOrderCreate, Finding::JobPinOrderClose, Finding::JobNoPinOrder, 7698, 7787, 7835, 7686, 7775};
 
 std::string SidePart(int16_t side) { return side == 1 ? "BOTTOM." : "TOP."; }
 

@@ -20,20 +20,16 @@
 #include "EngineServices.h"
 #include "JobAccess.h"
 #include "PointArrangement.h"
+#include "Findings.h"
 
 namespace {
 
 using C = CCooCoreCreSeqData;
 constexpr int32_t kCoordinateKind = 9;
-constexpr uint32_t kCoordReadFailed = 0x212B;
-constexpr uint32_t kCoordDataFailed = 0x212C;
-constexpr uint32_t kCoordCloseFailed = 0x212D;
 constexpr int32_t kMarkBlockKind = 7;
 // Words of the duplicate-sequence mark work record.
 constexpr int kDupFirstPass = 2;
 constexpr int kDupFinished = 3;
-constexpr uint32_t kMarkAbsent = 0x213B;
-constexpr uint32_t kUnusableArrangement = 0x213F;
 
 // A unit operation called on the unit of a unit index: 0 when it has none.
 template <auto Op>
@@ -90,16 +86,16 @@ int CCooCoreCreSeqData::PriReadCoordSection(int32_t job, int16_t side, const cha
     int32_t block = 0;
     if (!JobIfReadBlock(job, kCoordinateKind, "Coordinate", section.c_str(), &block, rec))
         return HandleAccessError(IsAbsentBlock(rec), "KncJobReadBlock", 0, row.step, row.readLine, 0,
-                                 kCoordReadFailed, 0, nullptr, rec, nullptr, row.absentBlockTrace);
+                                 Finding::JobMarkSeqRead, 0, nullptr, rec, nullptr, row.absentBlockTrace);
     int32_t data = 0;
     if (!JobIfLocalCreateData(block, &data, rec))
         return HandleAccessError(IsAbsentData(rec), "KncJobLocalCreateData", 0, row.step, row.createLine, 0,
-                                 kCoordDataFailed, 0, nullptr, rec, nullptr, row.absentDataTrace);
+                                 Finding::JobMarkSeqCreate, 0, nullptr, rec, nullptr, row.absentDataTrace);
     const int done = op(data, rec);
     ErrRec closeRec;
     const int closed = JobIfLocalCloseData(data, &closeRec);
     if (!done) return 0;
-    if (!closed) return HandleCloseDataError(row.step, row.closeLine, kCoordCloseFailed, rec, &closeRec);
+    if (!closed) return HandleCloseDataError(row.step, row.closeLine, Finding::JobMarkSeqClose, rec, &closeRec);
     return 1;
 }
 
@@ -323,7 +319,7 @@ int CCooCoreCreSeqData::PriArrangeVerdict(CUnitCoreMarkSeq& marks, const int16_t
 int CCooCoreCreSeqData::PriReportArrangement(int answer, int count, ErrRec* rec)
 {
     ChkTrace("!!!!! Disable Revise Mark");
-    ErrSet(rec, kUnusableArrangement, static_cast<uint32_t>(answer - 1 + 10 * count));
+    ErrSet(rec, Finding::JobRefMarkArrangement, static_cast<uint32_t>(answer - 1 + 10 * count));
     return ReportErrorNGNoArg("PriCheckFMarkArrange", rec);
 }
 
@@ -493,19 +489,19 @@ int CCooCoreCreSeqData::PriSetMarkPartRow(MarkBuild& b, const MarkPartRow& row, 
         // A block that cannot be read is reported and the next name is read.
         int32_t block = 0;
         if (!JobIfReadBlock(b.job, kMarkBlockKind, mark, "Mark", &block, rec)) {
-            HandleReadBlockError(1, step, row.readLine, kMarkAbsent, 0x213C, 2, texts, rec);
+            HandleReadBlockError(1, step, row.readLine, Finding::JobNoMarkBlock, Finding::JobMarkRead, 2, texts, rec);
             continue;
         }
         int32_t data = 0;
         if (!JobIfLocalCreateData(block, &data, rec)) {
-            HandleCreateDataError(1, step, row.dataLine, kMarkAbsent, 0x213D, 2, texts, rec);
+            HandleCreateDataError(1, step, row.dataLine, Finding::JobNoMarkBlock, Finding::JobMarkCreate, 2, texts, rec);
             continue;
         }
         const int done = row.read(m_index, m_traceHandle, data, i, rec);
         ErrRec closeRec;
         const int closed = JobIfLocalCloseData(data, &closeRec);
         if (!done) return 0;
-        if (!closed && !HandleCloseDataError(step, row.closeLine, 0x213E, rec, &closeRec)) return 0;
+        if (!closed && !HandleCloseDataError(step, row.closeLine, Finding::JobMarkClose, rec, &closeRec)) return 0;
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "JobAccess.h"
 #include "PartDataUnits.h"
 #include "ProdProgView.h"
+#include "Findings.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ struct ShapeBlockCodes {
     uint32_t absent, readFailed, dataFailed, closeFailed;
     unsigned absentLine, readLine, dataLine, closeLine;
 };
-constexpr ShapeBlockCodes kGenericRead{false, 0x2131, 0x2113, 0x2114, 0x2115, 2621, 2984, 3022, 3168};
-constexpr ShapeBlockCodes kOverrideRead{true, 0, 0x2116, 0x2117, 0x2118, 2663, 3026, 3026, 3173};
-constexpr ShapeBlockCodes kCombinationRead{false, 0x2131, 0x2113, 0x2114, 0x2115, 4566, 4702, 4726, 4803};
+constexpr ShapeBlockCodes kGenericRead{false, Finding::JobNoShapeBlock, Finding::JobShapeRead, Finding::JobShapeCreate, Finding::JobShapeClose, 2621, 2984, 3022, 3168};
+constexpr ShapeBlockCodes kOverrideRead{true, 0, Finding::JobShapeOverrideRead, Finding::JobShapeOverrideCreate, Finding::JobShapeOverrideClose, 2663, 3026, 3026, 3173};
+constexpr ShapeBlockCodes kCombinationRead{false, Finding::JobNoShapeBlock, Finding::JobShapeRead, Finding::JobShapeCreate, Finding::JobShapeClose, 4566, 4702, 4726, 4803};
 
 enum class BlockRead { Read, Tolerated, Reported, UnitFailed };
 
@@ -140,12 +141,12 @@ int PriSetPlaceDeviateMarkData(BCooProdProg& c, int32_t job, ErrRec* rec)
             int32_t block = 0;
             if (!JobIfReadBlock(job, kMarkBlockKind, name, "Mark", &block, rec)) {
                 ErrClear(rec);
-                if (!shapes->SetPlaceDeviateMarkErr(shape, m, 0x216A, rec)) return 0;
+                if (!shapes->SetPlaceDeviateMarkErr(shape, m, Finding::JobPlaceMarkUnknown, rec)) return 0;
                 continue;
             }
             int32_t data = 0;
             if (!JobIfLocalCreateData(block, &data, rec)) {
-                c.HandleCreateDataError(1, "PriSetPlaceDeviateMarkData", 3356, 0x213B, 0x213D, 2, texts, rec);
+                c.HandleCreateDataError(1, "PriSetPlaceDeviateMarkData", 3356, Finding::JobNoMarkBlock, Finding::JobMarkCreate, 2, texts, rec);
                 return 1;
             }
             int16_t entry = -1;
@@ -156,12 +157,12 @@ int PriSetPlaceDeviateMarkData(BCooProdProg& c, int32_t job, ErrRec* rec)
                 if (!shapes->SetPlaceDeviateMarkIdx(shape, m, entry, rec)) return 0;
             } else if (entry == 10 || entry == 9) {
                 ErrClear(rec);
-                if (!shapes->SetPlaceDeviateMarkErr(shape, m, entry == 10 ? 0x2169 : 0x216A, rec)) return 0;
+                if (!shapes->SetPlaceDeviateMarkErr(shape, m, entry == 10 ? Finding::JobPlaceMarkNotBs : Finding::JobPlaceMarkUnknown, rec)) return 0;
             } else {
                 return 0;
             }
             if (!closed) {
-                c.HandleCloseDataError("PriSetPlaceDeviateMarkData", 3444, 0x213E, rec, &closeRec);
+                c.HandleCloseDataError("PriSetPlaceDeviateMarkData", 3444, Finding::JobMarkClose, rec, &closeRec);
                 return 1;
             }
         }
@@ -200,7 +201,7 @@ int PriPrtShpDt(BCooProdProg& c, int32_t job, ErrRec* rec)
                        : kind == 6 || kind == 7 ? "PARTSHAPE.OVERRIDE_ORB"
                                                 : nullptr;
     if (!over) {
-        ErrSet(rec, 0x2101, 0);
+        ErrSet(rec, Finding::JobInternalError, 0);
         return 0;
     }
     ChkTrace("===Partshape Override path===");

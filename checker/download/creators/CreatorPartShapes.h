@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "BCooProdProg.h"
+#include "Findings.h"
 
 // The whole stage: 1 done (findings reported), 0 the part data stops with
-// the reason in rec (0x2101 for a module kind without an override section).
+// the reason in rec (Finding::JobInternalError for a module kind without an override section).
 int PriPrtShpDt(BCooProdProg& creator, int32_t job, ErrRec* rec);
 
 // One shape; also the shape read of the block updates. 1 read, or its block

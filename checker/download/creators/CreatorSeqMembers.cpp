@@ -14,6 +14,7 @@
 #include "ChkTrace.h"
 #include "EngineServices.h"
 #include "JobAccess.h"
+#include "Findings.h"
 
 using C = CCooCoreCreSeqData;
 
@@ -93,21 +94,21 @@ const UnitOps kSolderOps{
 const C::SeqMember C::kSeqMembers[3] = {
     {"PriCreateGlueSeqData", {101, 102, 0}, ".GLUE", "PriCreateGlueSeqData No Glue", "PriFilterGlueInsertOrder NoDt",
      "There are No Glue sequences.", "PriCreateGlueSeqData PrgNG", "CCooCoreCreSeqData %d",
-     {0x2155, 3009}, 0x215A, {0x214D, 12586}, 0x215A, {0x214E, 12609}, {0x2156, 12659},
-     0x214F, {0x214F, 3334}, {0x214F, 3350}, {0x2151, 3212}, 0x2150, {0x215B, 3236}, 0x2150, {0x2157, 3411},
-     {0x2152, 3446}, {0x2153, 3162}, {0x2154, 2664}, kGlueOps},
+     {Finding::JobGlueOrderCountFilter, 3009}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderRead, 12586}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderCreate, 12609}, {Finding::JobGlueOrderClose, 12659},
+     Finding::JobGlueSeqCount, {Finding::JobGlueSeqCount, 3334}, {Finding::JobGlueSeqCount, 3350}, {Finding::JobGlueSeqMismatch, 3212}, Finding::JobNoGlueSeq, {Finding::JobGlueSeqRead, 3236}, Finding::JobNoGlueSeq, {Finding::JobGlueSeqCreate, 3411},
+     {Finding::JobFilteredSeqClose, 3446}, {Finding::JobGlueSeqFreeFilterRead, 3162}, {Finding::JobGlueSeqFreeFilterCreate, 2664}, kGlueOps},
     {"PriCreateInspectionSeqData", {301, 305, 0}, ".INSPECTION", "PriCreateIspSeqData No XW_Head",
      "PriFilterIspInsertOrder NoDt", "PriCreateIspSeqData No Seq", "PriCreateIspSeqData PrgNG",
      "!!!!! Isp:Missmatch Seq-Order",
-     {0x215C, 10614}, 0x215A, {0x214D, 12586}, 0x215A, {0x214E, 12609}, {0x2156, 12659},
-     0x215C, {0x215C, 11038}, {0x215C, 11056}, {0x215C, 10913}, 0x215C, {0x215C, 10945}, 0x215C, {0x215C, 11125},
-     {0x2152, 11161}, {0x215C, 10864}, {0x215C, 10413}, kInspectionOps},
+     {Finding::JobInspectionLocalError, 10614}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderRead, 12586}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderCreate, 12609}, {Finding::JobGlueOrderClose, 12659},
+     Finding::JobInspectionLocalError, {Finding::JobInspectionLocalError, 11038}, {Finding::JobInspectionLocalError, 11056}, {Finding::JobInspectionLocalError, 10913}, Finding::JobInspectionLocalError, {Finding::JobInspectionLocalError, 10945}, Finding::JobInspectionLocalError, {Finding::JobInspectionLocalError, 11125},
+     {Finding::JobFilteredSeqClose, 11161}, {Finding::JobInspectionLocalError, 10864}, {Finding::JobInspectionLocalError, 10413}, kInspectionOps},
     {"PriCreSldIspSeqDat", {302, 303, 304}, ".SolderInspection", "PriCreSldIspSeqDat No XW_Head",
      "PriFltSldIspInsertOrder NoDt", "PriCreSldIspSeqDat No Seq", "PriCreSldIspSeqDat PrgNG",
      "!!!!! Isp:Missmatch Seq-Order",
-     {0x2160, 11930}, 0x215A, {0x214D, 12586}, 0x215A, {0x214E, 12609}, {0x2156, 12659},
-     0x2160, {0x2160, 12348}, {0x2160, 12366}, {0x2160, 12223}, 0x2160, {0x2160, 12255}, 0x2160, {0x2160, 12435},
-     {0x2152, 12471}, {0x2160, 12173}, {0x2160, 11679}, kSolderOps},
+     {Finding::JobSolderLocalError, 11930}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderRead, 12586}, Finding::JobNoGlueOrder, {Finding::JobGlueOrderCreate, 12609}, {Finding::JobGlueOrderClose, 12659},
+     Finding::JobSolderLocalError, {Finding::JobSolderLocalError, 12348}, {Finding::JobSolderLocalError, 12366}, {Finding::JobSolderLocalError, 12223}, Finding::JobSolderLocalError, {Finding::JobSolderLocalError, 12255}, Finding::JobSolderLocalError, {Finding::JobSolderLocalError, 12435},
+     {Finding::JobFilteredSeqClose, 12471}, {Finding::JobSolderLocalError, 12173}, {Finding::JobSolderLocalError, 11679}, kSolderOps},
 };
 
 const C::SeqMember& C::SeqMemberAt(int k) { return kSeqMembers[k]; }

@@ -13,6 +13,7 @@
 #include "MachineAnswers.h"
 #include "ModuleRevision.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -42,21 +43,21 @@ int CameraTolerated(Checker& checker, ErrRec* err)
 
 // {name, getter, text, code, read failure, reference 0 not taken, keep unit, dual only, tolerated}
 const LaneValueRow CMachineConfigChecker::kLaneValueRows[] = {
-    {"ModuleCount", [](LaneData& l, int32_t* v, ErrRec* e) { return l.ModuleCount(v, e); }, DecimalText, 0x9013,
+    {"ModuleCount", [](LaneData& l, int32_t* v, ErrRec* e) { return l.ModuleCount(v, e); }, DecimalText, Finding::LanesModuleCount,
      2371, true},
-    {"ModuleType", [](LaneData& l, int32_t* v, ErrRec* e) { return l.ModuleType(v, e); }, GetBaseModelText, 0x9014,
+    {"ModuleType", [](LaneData& l, int32_t* v, ErrRec* e) { return l.ModuleType(v, e); }, GetBaseModelText, Finding::LanesModuleType,
      2529},
     {"PairedProduction", [](LaneData& l, int32_t* v, ErrRec* e) { return l.PairedProduction(v, e); }, DecimalText,
-     0x93C1, 0},
-    {"StageType", [](LaneData& l, int32_t* v, ErrRec* e) { return l.StageType(0, v, e); }, GetUnitModelText, 0x9017,
+     Finding::LanesPairedProduction, 0},
+    {"StageType", [](LaneData& l, int32_t* v, ErrRec* e) { return l.StageType(0, v, e); }, GetUnitModelText, Finding::LanesStageType,
      3166, true},
     {"CameraType", [](LaneData& l, int32_t* v, ErrRec* e) { return l.CameraType(0, v, e); }, GetCameraTypeText,
-     0x93C6, 7305, false, false, false, CameraTolerated},
-    {"VAdvance", [](LaneData& l, int32_t* v, ErrRec* e) { return l.VAdvance(v, e); }, GetYesNoText, 0x8138, 0},
+     Finding::LanesCameraType, 7305, false, false, false, CameraTolerated},
+    {"VAdvance", [](LaneData& l, int32_t* v, ErrRec* e) { return l.VAdvance(v, e); }, GetYesNoText, Finding::LanesVAdvance, 0},
     {"ShareHeadNozzles", [](LaneData& l, int32_t* v, ErrRec* e) { return l.ShareHeadNozzles(v, e); }, GetYesNoText,
-     0x83CC, 11870},
+     Finding::LanesShareW56Nozzles, 11870},
     {"HighProductivityMode", [](LaneData& l, int32_t* v, ErrRec* e) { return l.HighProductivityMode(v, e); },
-     DecimalText, 0x857F, 0, false, true, true},
+     DecimalText, Finding::LanesProductionMode, 0, false, true, true},
 };
 const int CMachineConfigChecker::kLaneValueRowCount = sizeof kLaneValueRows / sizeof kLaneValueRows[0];
 
@@ -71,7 +72,7 @@ CMachineConfigChecker::CMachineConfigChecker() : m_slots(std::make_unique<SlotTa
 
 CMachineConfigChecker* CMachineConfigChecker::GetInstance()
 {
-    return Table::Get(0, "", kLaneReadFailed, 325, DRamPhase::Objects);
+    return Table::Get(0, "", Finding::LanesReadFailed, 325, DRamPhase::Objects);
 }
 
 void CMachineConfigChecker::SetLanesForTest(LaneData* a, LaneData* b, LaneData* c)
@@ -122,12 +123,12 @@ int CMachineConfigChecker::InstructMachineConfigCheck(int16_t callerTrace, int j
 {
     ChkTraceStart(callerTrace, m_traceHandle, "Start:InstructMachineConfigCheck");
     if (!ok || !err || !done) {
-        ReportNullError(kLaneReadFailed, "", "InstructMachineConfigCheck", 587);
+        ReportNullError(Finding::LanesReadFailed, "", "InstructMachineConfigCheck", 587);
         return 0;
     }
     *ok = 1;
     if (!IsValidJobArea(jobArea)) {
-        ReportNullError(kLaneReadFailed, "", "InstructMachineConfigCheck", 594);
+        ReportNullError(Finding::LanesReadFailed, "", "InstructMachineConfigCheck", 594);
         return 0;
     }
     *done = 1;
@@ -189,7 +190,7 @@ int CMachineConfigChecker::CheckLaneJobAria(int jobArea, ErrRec* err)
     if (jobArea == 0) return 1;
     int32_t conveyor = 0;
     if (!GetConveyorId(0, &conveyor, err)) {
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 1594, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1594, err);
         return 0;
     }
     bool allowed = false;
@@ -197,7 +198,7 @@ int CMachineConfigChecker::CheckLaneJobAria(int jobArea, ErrRec* err)
     case 1: allowed = false; break;
     case 2: allowed = jobArea == 1; break;
     case 3: allowed = jobArea == 1 || jobArea == 2; break;
-    default: SetScenarioErrorKeepUnit(kLaneReadFailed, 1623, err); return 0;
+    default: SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1623, err); return 0;
     }
     if (allowed) return 1;
     char line[64];
@@ -205,7 +206,7 @@ int CMachineConfigChecker::CheckLaneJobAria(int jobArea, ErrRec* err)
                   static_cast<long>(jobArea));
     ChkTrace("CheckLaneJobAriaNG");
     ChkTrace(line);
-    SetScenarioErrorKeepUnit(kLaneAreaNotServed, static_cast<uint32_t>(jobArea + 1), err);
+    SetScenarioErrorKeepUnit(Finding::LanesAreaNotServed, static_cast<uint32_t>(jobArea + 1), err);
     return 0;
 }
 
@@ -215,11 +216,11 @@ int CMachineConfigChecker::PriChkNonXSAxisPaired(int jobArea, ErrRec* err)
     LaneData& lane = *m_lanes[1];
     int32_t paired = 0, type = 0, revision = 0;
     const int result = lane.PairedProduction(&paired, err);
-    if (!result) SetScenarioErrorKeepUnit(kLaneReadFailed, 10068, err);
-    if (!lane.ModuleType(&type, err)) SetScenarioErrorKeepUnit(kLaneReadFailed, 10080, err);
+    if (!result) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 10068, err);
+    if (!lane.ModuleType(&type, err)) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 10080, err);
     lane.ModuleRevision(&revision, err);
     if (paired != 0 && (type == 2 || (type == 1 && IsModuleRev4or6(static_cast<int16_t>(revision))))) {
-        Report(0x93CF, 0, {std::to_string(type), std::to_string(paired)}, err);
+        Report(Finding::LanesPairedModuleType, 0, {std::to_string(type), std::to_string(paired)}, err);
         return 1;
     }
     return result;
@@ -236,7 +237,7 @@ int CMachineConfigChecker::PriIsMultiLaneCheckDue(int, int* run, ErrRec* err)
     }
     int16_t kind = 0;
     if (!GetMachineKind(0, &kind, err)) {
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 1758, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1758, err);
         return 0;
     }
     if (kind != 1) *run = 0;
@@ -254,7 +255,7 @@ int CMachineConfigChecker::PriCompareLaneValues(const LaneValueRow& row, int* ok
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
         if (!row.get(*m_lanes[a], &v[a], err) && row.readFailure != 0)
-            SetScenarioErrorKeepUnit(kLaneReadFailed, row.readFailure, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, row.readFailure, err);
     }
     if (values)
         for (int a = 0; a < kAreas; ++a) values[a] = v[a];
@@ -298,15 +299,15 @@ int CMachineConfigChecker::PriCheckPanelWidthSum(int jobArea, int* ok, ErrRec* e
         int32_t traceability = 0;
         LaneData& lane = *m_lanes[a];
         if (!lane.PanelSizeX(&x, err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 1900, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1900, err);
             return 0;
         }
         if (!lane.PanelSizeY(&width[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 1910, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1910, err);
             return 0;
         }
         if (!lane.Traceability(&traceability, err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 1921, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 1921, err);
             return 0;
         }
     }
@@ -321,7 +322,7 @@ int CMachineConfigChecker::PriCheckPanelWidthSum(int jobArea, int* ok, ErrRec* e
         std::snprintf(t[0], sizeof t[0], "%7.2f", width[0]);
         std::snprintf(t[1], sizeof t[1], "%7.2f", width[1]);
         std::snprintf(t[2], sizeof t[2], "%7.2f", limit);
-        Report(0x93C8, 0, {t[0], t[1], t[2]}, err);
+        Report(Finding::LanesCombinedPanelWidth, 0, {t[0], t[1], t[2]}, err);
         *ok = 0;
     }
     return 1;
@@ -389,7 +390,7 @@ int CMachineConfigChecker::PriCheckHeadType(int* ok, ErrRec* err)
     int32_t head[kAreas] = {}, op[kAreas] = {};
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
-        if (!m_lanes[a]->HeadType(0, &head[a], err)) SetScenarioErrorKeepUnit(kLaneReadFailed, 2864, err);
+        if (!m_lanes[a]->HeadType(0, &head[a], err)) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 2864, err);
         m_lanes[a]->OperationType(&op[a], err);
         if (head[a] == 7 || head[a] == 9) {
             ChkTrace("Change1 W73*->W73");
@@ -404,7 +405,7 @@ int CMachineConfigChecker::PriCheckHeadType(int* ok, ErrRec* err)
             GetHeadModelText(head[l], text);
             texts.emplace_back(std::string(text) + (op[l] == 1 ? " TypeS" : op[l] == 2 ? " TypeA" : ""));
         }
-        Report(0x9016, 0, texts, err);
+        Report(Finding::LanesHeadType, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -427,13 +428,13 @@ int CMachineConfigChecker::PriCheckNozzleChanger(int* ok, ErrRec* err)
 {
     char name[kAreas][kLaneShortName] = {};
     for (int a = 0; a < kAreas; ++a)
-        if (m_down[a] && !m_lanes[a]->Nest1(name[a], err)) SetScenarioErrorKeepUnit(kLaneReadFailed, 3342, err);
+        if (m_down[a] && !m_lanes[a]->Nest1(name[a], err)) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 3342, err);
     const int first = FirstDown();
     for (int a = first + 1; first >= 0 && a < kAreas; ++a) {
         if (!m_down[a] || PriCompareNestName(name[first], name[a]) != 0) continue;
         std::vector<std::string> texts;
         for (int l = 0; l < (Triple() ? 3 : 2); ++l) texts.emplace_back(name[l]);
-        Report(0x9018, 0, texts, err);
+        Report(Finding::LanesNozzleChanger, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -446,8 +447,8 @@ int CMachineConfigChecker::PriIsCameraNoneCompatible(ErrRec* err)
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
         int32_t camera = 0, head = 0;
-        if (!m_lanes[a]->CameraType(0, &camera, err)) SetScenarioErrorKeepUnit(kLaneReadFailed, 11079, err);
-        if (!m_lanes[a]->HeadType(0, &head, err)) SetScenarioErrorKeepUnit(kLaneReadFailed, 11089, err);
+        if (!m_lanes[a]->CameraType(0, &camera, err)) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 11079, err);
+        if (!m_lanes[a]->HeadType(0, &head, err)) SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 11089, err);
         if (!CameraFitsHead(head, camera)) return 0;
     }
     return 1;
@@ -463,7 +464,7 @@ int CMachineConfigChecker::PriCheckTrayFeederAdapter(int* ok, ErrRec* err)
         if (!m_down[a]) continue;
         for (int i = 0; i < 5; ++i)
             if (!m_lanes[a]->TrayFeederAdapter(i, &v[a][i], err))
-                SetScenarioErrorKeepUnit(kLaneReadFailed, kFailures[i], err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, kFailures[i], err);
     }
     const int first = FirstDown();
     for (int a = first + 1; first >= 0 && a < kAreas; ++a) {
@@ -475,7 +476,7 @@ int CMachineConfigChecker::PriCheckTrayFeederAdapter(int* ok, ErrRec* err)
                 GetTapeWidthText(v[l][i], text);
                 texts.emplace_back(text);
             }
-        Report(0x93CB, 0, texts, err);
+        Report(Finding::LanesAdapterType, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -488,7 +489,7 @@ int CMachineConfigChecker::PriCheckFamilyName(int* ok, ErrRec* err)
     char name[kAreas][kLaneFamilySize] = {};
     for (int a = 0; a < kAreas; ++a)
         if (m_down[a] && !m_lanes[a]->FamilyName(name[a], err))
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 10932, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 10932, err);
     const int first = FirstDown();
     for (int a = first + 1; first >= 0 && a < kAreas; ++a) {
         if (!m_down[a] || std::strcmp(name[a], name[first]) == 0) continue;
@@ -497,7 +498,7 @@ int CMachineConfigChecker::PriCheckFamilyName(int* ok, ErrRec* err)
         ChkTraceUInt(name[a], 1);
         std::vector<std::string> texts;
         for (int l = 0; l < (Triple() ? 3 : 2); ++l) texts.emplace_back(name[l]);
-        Report(0x8134, 0, texts, err);
+        Report(Finding::LanesFamilyName, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -513,7 +514,7 @@ int CMachineConfigChecker::PriCheckGroupDeviceMode(int* ok, ErrRec* err)
         if (!m_down[a]) continue;
         LaneData& lane = *m_lanes[a];
         if (!lane.GroupDeviceMode(&mode[a], err) || (mode[a] == 1 && !lane.GroupDeviceModeText(text[a], err)))
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 11202, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 11202, err);
         if (!lane.SysMode(&sys[a], err)) {
             sys[a] = 0;
             ChkTrace("!!!!!SysNoExist_SetAsUsual");
@@ -532,7 +533,7 @@ int CMachineConfigChecker::PriCheckGroupDeviceMode(int* ok, ErrRec* err)
             texts.emplace_back(text[2]);
             texts.emplace_back(std::to_string(sys[2]));
         }
-        Report(0x8137, 0, texts, err);
+        Report(Finding::LanesGroupDeviceMode, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -555,7 +556,7 @@ int CMachineConfigChecker::PriCheckSeparatedRejectBoxes(int* ok, ErrRec* err)
             limit = kBoxes;
         } else {
             ChkTrace("PriCheckSeparatedRejectBoxesNG");
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 11467, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 11467, err);
         }
         int32_t feeders = 0;
         lane.FeederCount(&feeders, err);
@@ -570,7 +571,7 @@ int CMachineConfigChecker::PriCheckSeparatedRejectBoxes(int* ok, ErrRec* err)
             for (int i = 0; i < count && !known; ++i) known = std::strcmp(list[i], part) == 0;
             if (known) continue;
             if (count + 1 > limit) {
-                Report(0x83C2, 0, {std::to_string(limit)}, err);
+                Report(Finding::LanesPartTypeCount, 0, {std::to_string(limit)}, err);
                 *ok = 0;
                 return 1;
             }
@@ -590,7 +591,7 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
     char id[kAreas][kLaneUnitIdSize] = {};
     for (int a = 0; a < kAreas; ++a) {
         if (m_down[a] && !m_lanes[a]->NestUnitId(id[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 3523, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 3523, err);
             return 0;
         }
     }
@@ -600,7 +601,7 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
         if (!m_down[a] || PriCompareNestName(id[first], id[a]) != 0) continue;
         std::vector<std::string> texts;
         for (int l = 0; l < (Triple() ? 3 : 2); ++l) texts.emplace_back(id[l]);
-        Report(0x9019, 0, texts, err);
+        Report(Finding::LanesNozzleChangerUnitId, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -610,7 +611,7 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
         if (!m_lanes[a]->NestSocketTotal(&sockets[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 0, err);
             return 0;
         }
         last = 1;
@@ -620,8 +621,8 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
             last = m_lanes[a]->NozzleNickname(s, nick[a][s], err);
             if (last) continue;
             nick[a][s][0] = '\0';
-            if ((err->ErrCode & 0xFFFF) == 0x5505) continue;
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 3659, err);
+            if ((err->ErrCode & 0xFFFF) == Finding::NestNoNozzle) continue;
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 3659, err);
             return 0;
         }
     }
@@ -637,7 +638,7 @@ int CMachineConfigChecker::PriCheckNozzleChangerSetup(int* ok, ErrRec* err)
                 texts.push_back(number);
                 texts.emplace_back(nick[2][s]);
             }
-            Report(0x901A, static_cast<uint32_t>(s + 1), texts, err);
+            Report(Finding::LanesNozzleChangerSetup, static_cast<uint32_t>(s + 1), texts, err);
             *ok = 0;
         }
     }

@@ -16,12 +16,11 @@
 #include "DRamInstance.h"
 #include "LaneData.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 class CMachineConfigChecker;
 
 // Lane codes and the internal read-failure code.
-constexpr uint32_t kLaneReadFailed = 0x9011;
-constexpr uint32_t kLaneAreaNotServed = 0x8577;
 
 // One lane-value comparison.
 struct LaneValueRow {
@@ -29,7 +28,7 @@ struct LaneValueRow {
     int (*get)(LaneData& lane, int32_t* out, ErrRec* rec);
     void (*text)(int value, char* out);
     uint32_t code;
-    uint32_t readFailure;       // 0x9011 sub code of a failed read; 0: not recorded
+    uint32_t readFailure;       // Finding::LanesReadFailed sub code of a failed read; 0: not recorded
     bool zeroNotTaken = false;  // a reference of 0 counts as not yet taken
     bool keepUnit = false;      // the code goes in beside the unit's own code
     bool dualOnly = false;      // n = 2 even with job area 2 downloaded

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // Text sizes of the values compared, terminator included.
 constexpr int kLaneNameSize = 64;     // part numbers, AVL and group device names, long feeder names
@@ -120,7 +121,7 @@ public:
     virtual int FeederPartNumIndex(int f, int32_t* out, ErrRec* rec) = 0;
     virtual int FeederKeyOf(int f, LaneFeederKey* out, ErrRec* rec) = 0;
     // The feeder at (position, location kind, sub position): its index, or 0
-    // with the unit's 0x5705 when there is none.
+    // with the unit's Finding::FeederNotFound when there is none.
     virtual int FindFeeder(int position, int kind, int sub, int32_t* index, ErrRec* rec) = 0;
     virtual int FeederText(LaneFeederField field, const LaneFeederKey& key, char* out /* 64 */, ErrRec* rec) = 0;
     virtual int FeederNumber(LaneFeederField field, const LaneFeederKey& key, int32_t* out, ErrRec* rec) = 0;

@@ -11,11 +11,11 @@
 #include "CodeText.h"
 #include "PosCode.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
 constexpr int kAreas = CMachineConfigChecker::kAreas;
-constexpr uint32_t kNoFeeder = 0x5705;
 
 // Stage slots compared by stage type, and the gap the layout walk jumps.
 struct SlotRangeRow {
@@ -167,7 +167,7 @@ std::string SlotText(const LaneFeeder& f)
 
 std::string Name64(const LaneFeeder& f) { return f.name64[0] ? std::string(f.name64) : std::string("QV-72N"); }
 
-// Reads the keyed values of one walk; 0 with 0x9011 and the number of the read.
+// Reads the keyed values of one walk; 0 with Finding::LanesReadFailed and the number of the read.
 int ReadFields(LaneData& lane, LaneFeeder& f, uint32_t FeederFieldRow::*walk, ErrRec* err)
 {
     for (const FeederFieldRow& row : kFeederFields) {
@@ -184,19 +184,19 @@ int ReadFields(LaneData& lane, LaneFeeder& f, uint32_t FeederFieldRow::*walk, Er
             ok = lane.FeederNumber(row.field, f.key, f.Number(row.field), err);
         }
         if (!ok) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, failure, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, failure, err);
             return 0;
         }
     }
     return 1;
 }
 
-// The feeder at a place: 1 found, 0 none (0x5705), -1 another failure (in err).
+// The feeder at a place: 1 found, 0 none (Finding::FeederNotFound), -1 another failure (in err).
 int Find(LaneData& lane, int position, int kind, int sub, int32_t* index, ErrRec* err)
 {
     ErrRec own;
     if (lane.FindFeeder(position, kind, sub, index, &own)) return 1;
-    if ((own.ErrCode & 0xFFFF) == kNoFeeder) return 0;
+    if ((own.ErrCode & 0xFFFF) == Finding::FeederNotFound) return 0;
     *err = own;
     return -1;
 }
@@ -212,7 +212,7 @@ int CMachineConfigChecker::PriCheckStageFeederSetup(int* ok, ErrRec* err)
     if (m_stageType == 0) return CheckStageTypeNone(err);
     const StageStepsRow* row = FindByType(kStageSteps, m_stageType);
     if (!row) {
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 4123, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 4123, err);
         return 0;
     }
     int result = 1;
@@ -230,7 +230,7 @@ int CMachineConfigChecker::CheckStageTypeNone(ErrRec* err)
 {
     const int first = FirstDown();
     if (first < 0) {
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 0, err);
         return 0;
     }
     int32_t head = 0, kind = 0;
@@ -239,7 +239,7 @@ int CMachineConfigChecker::CheckStageTypeNone(ErrRec* err)
     m_lanes[first]->ModuleKind(&kind, &own);
     if (IsInspHeadKindB(head) && IsModuleKind49(kind)) return 1;
     ChkTrace("!!!!! CheckStageTypeNone");
-    SetScenarioErrorKeepUnit(kLaneReadFailed, 0, err);
+    SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 0, err);
     return 0;
 }
 
@@ -274,7 +274,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
     *ok = 0;
     const SlotRangeRow* range = FindByType(kSlotRanges, m_stageType);
     if (!range) {
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 4544, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 4544, err);
         return 0;
     }
     SlotTables& t = *m_slots;
@@ -292,7 +292,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
             int32_t index = 0;
             const int found = Find(*m_lanes[a], f[a].position, 0, sub, &index, err);
             if (found < 0) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, 4618, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 4618, err);
                 return 0;
             }
             if (found == 0) {
@@ -305,7 +305,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
             ++present;
             f[a].found = true;
             if (!m_lanes[a]->FeederKeyOf(index, &f[a].key, err)) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, 4631, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 4631, err);
                 return 0;
             }
             if (!ReadFields(*m_lanes[a], f[a], &FeederFieldRow::setup, err)) return 0;
@@ -324,7 +324,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
             int32_t index = 0;
             const int found = Find(*m_lanes[a], f[a].position, 0, f[a].sub, &index, err);
             if (found < 0) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, 4868, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 4868, err);
                 return 0;
             }
             if ((found == 0 || f[a].key.feederId == 0) && !f[a].inSegment) continue;
@@ -349,7 +349,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
                 if (me.sub != 0 && r.sub != 0) {
                     texts.push_back(Name64(me));
                     for (int l = 0; l < n; ++l) texts.push_back(Right5(f[l].position));
-                    Report(0x83CF, key, texts, err);
+                    Report(Finding::LanesFeederSlot, key, texts, err);
                 } else {
                     for (int l = 0; l < n; ++l) {
                         if (f[l].sub != 0) {
@@ -361,7 +361,7 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
                         }
                         texts.push_back(Name64(f[l]));
                     }
-                    Report(0x83CE, key, texts, err);
+                    Report(Finding::LanesSqueegeeFeederType, key, texts, err);
                 }
                 continue;
             }
@@ -377,20 +377,20 @@ int CMachineConfigChecker::PriCheckFeederSetup(int* ok, ErrRec* err)
             auto slot = [](const LaneFeeder& x) { return SlotText(x); };
             auto slotI = [i](const LaneFeeder&) { return Right5(i); };
             if (std::strcmp(me.part, r.part) != 0)
-                Report(0x901B, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.part); }), err);
+                Report(Finding::LanesPartNumber, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.part); }), err);
             if (std::strcmp(me.avl, r.avl) != 0)
-                Report(0x93C2, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.avl); }), err);
+                Report(Finding::LanesAvlName, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.avl); }), err);
             if (std::strcmp(me.group, r.group) != 0)
-                Report(0x8133, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.group); }), err);
+                Report(Finding::LanesGroupName, key, pairs(slot, [](const LaneFeeder& x) { return std::string(x.group); }), err);
             if (me.recog != r.recog)
-                Report(0x857E, key, pairs(slotI, [](const LaneFeeder& x) { return std::string(x.name36); }), err);
+                Report(Finding::LanesFeederType, key, pairs(slotI, [](const LaneFeeder& x) { return std::string(x.name36); }), err);
             if (std::strcmp(me.pack, r.pack) != 0) {
                 const bool special = r.recog == 29 || r.recog == 30 || r.recog == 160;
-                Report(special ? 0x857A : 0x857D, key,
+                Report(special ? Finding::LanesPackagingType : Finding::LanesPackagingTypeWarning, key,
                        pairs(slot, [](const LaneFeeder& x) { return std::string(x.pack); }), err);
             }
             if (me.pin != r.pin)
-                Report(0x83CD, static_cast<uint32_t>(i), pairs(slotI, [](const LaneFeeder& x) {
+                Report(Finding::LanesPinTransfer, static_cast<uint32_t>(i), pairs(slotI, [](const LaneFeeder& x) {
                            char text[128] = {};
                            GetYesNoText(x.pin, text);
                            return std::string(text);
@@ -414,7 +414,7 @@ int CMachineConfigChecker::PriCheckTrayFeederSetup(int* ok, ErrRec* err)
     const TrayRow* row = FindByType(kTrays, m_stageType);
     if (!row) {
         *ok = 0;
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 5882, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 5882, err);
         return 0;
     }
     TrayRange ranges[2];
@@ -429,7 +429,7 @@ int CMachineConfigChecker::PriCheckTrayFeederSetup2(int* ok, ErrRec* err)
     const TrayRow* row = FindByType(kTrays2, m_stageType);
     if (!row) {
         *ok = 0;
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 6658, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 6658, err);
         return 0;
     }
     TrayRange ranges[2];
@@ -469,7 +469,7 @@ int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount,
             int32_t index = 0;
             const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
             if (found < 0) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, findFailure, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, findFailure, err);
                 return -1;
             }
             if (found == 0) continue;
@@ -477,7 +477,7 @@ int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount,
             f[a].found = true;
             f[a].position = static_cast<int16_t>(p);
             if (!m_lanes[a]->FeederKeyOf(index, &f[a].key, err)) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, keyFailure, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, keyFailure, err);
                 return -1;
             }
             f[a].key.subSlotId = 0;
@@ -505,7 +505,7 @@ int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount,
             int32_t index = 0;
             const int found = Find(*m_lanes[a], p, kind, 0, &index, err);
             if (found < 0) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, againFailure, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, againFailure, err);
                 return 0;
             }
             if (found == 0) continue;
@@ -524,18 +524,18 @@ int CMachineConfigChecker::PriWalkTrays(const TrayRange* ranges, int rangeCount,
                 return texts;
             };
             if (std::strcmp(me.part, rf.part) != 0)
-                Report(0x901B, sub, withPos([](const LaneFeeder& x) { return std::string(x.part); }), err);
+                Report(Finding::LanesPartNumber, sub, withPos([](const LaneFeeder& x) { return std::string(x.part); }), err);
             if (me.tray != rf.tray) {
                 std::vector<std::string> texts;
                 for (int l = 0; l < n; ++l) texts.push_back(Right5(f[l].tray));
-                Report(0x901D, sub, texts, err);
+                Report(Finding::LanesTrayDirection, sub, texts, err);
             }
             if (std::strcmp(me.avl, rf.avl) != 0)
-                Report(0x93C2, sub, withPos([](const LaneFeeder& x) { return std::string(x.avl); }), err);
+                Report(Finding::LanesAvlName, sub, withPos([](const LaneFeeder& x) { return std::string(x.avl); }), err);
             if (std::strcmp(me.group, rf.group) != 0)
-                Report(0x8133, sub, withPos([](const LaneFeeder& x) { return std::string(x.group); }), err);
+                Report(Finding::LanesGroupName, sub, withPos([](const LaneFeeder& x) { return std::string(x.group); }), err);
             if (me.pin != rf.pin)
-                Report(0x83CD, sub, withPos([](const LaneFeeder& x) { return std::to_string(x.pin); }), err);
+                Report(Finding::LanesPinTransfer, sub, withPos([](const LaneFeeder& x) { return std::to_string(x.pin); }), err);
         }
         LaneFeederKey keys[kAreas];
         for (int a = 0; a < kAreas; ++a) keys[a] = f[a].key;
@@ -582,7 +582,7 @@ int CMachineConfigChecker::PriCheckAVLData(const LaneFeederKey* keys, const char
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a] || keys[a].feederId == 0) continue;
         if (!m_lanes[a]->AvlCount(keys[a], &count[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 8002, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 8002, err);
             return 0;
         }
         if (ref < 0) {
@@ -592,7 +592,7 @@ int CMachineConfigChecker::PriCheckAVLData(const LaneFeederKey* keys, const char
         if (count[a] != count[ref]) {
             std::vector<std::string> texts{name, Right5(count[0]), Right5(count[1])};
             if (Triple()) texts.push_back(Right5(count[2]));
-            Report(0x93C4, static_cast<uint32_t>(keys[a].feederId), texts, err);
+            Report(Finding::LanesAvlPartCount, static_cast<uint32_t>(keys[a].feederId), texts, err);
             return 1;
         }
     }
@@ -603,7 +603,7 @@ int CMachineConfigChecker::PriCheckAVLData(const LaneFeederKey* keys, const char
         for (int a = 0; a < kAreas; ++a) {
             if (!m_down[a] || keys[a].feederId == 0) continue;
             if (!m_lanes[a]->AvlEntry(keys[a], e, entry[a], err)) {
-                SetScenarioErrorKeepUnit(kLaneReadFailed, 8139, err);
+                SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 8139, err);
                 return 0;
             }
             entry[a][kLaneNameSize - 1] = '\0';
@@ -612,7 +612,7 @@ int CMachineConfigChecker::PriCheckAVLData(const LaneFeederKey* keys, const char
                 continue;
             }
             if (std::strcmp(entry[a], entry[first]) != 0) {
-                Report(0x93C3, static_cast<uint32_t>(keys[ref].feederId), {name, entry[0]}, err);
+                Report(Finding::LanesAvlPartNumber, static_cast<uint32_t>(keys[ref].feederId), {name, entry[0]}, err);
                 return 1;
             }
         }
@@ -670,7 +670,7 @@ int CMachineConfigChecker::PriCheckFeederLayout(const TrayRange* ranges, int ran
             const int low = a < ref ? a : ref, high = a < ref ? ref : a;
             std::vector<std::string> texts{Right5(low + 1), Right5(high + 1)};
             if (Triple()) texts.emplace_back("Tri");
-            Report(0x93C5, static_cast<uint32_t>(positions[w]), texts, err);
+            Report(Finding::LanesFeederLayout, static_cast<uint32_t>(positions[w]), texts, err);
             return 0;
         }
     }

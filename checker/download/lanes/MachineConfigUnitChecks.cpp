@@ -11,6 +11,7 @@
 #include "NumericHelpers.h"
 #include "PosCode.h"
 #include "TextFormat.h"
+#include "Findings.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int CMachineConfigChecker::PriCheckBackupPinCount(int* ok, ErrRec* err)
     int32_t count[kAreas] = {};
     for (int a = 0; a < kAreas; ++a) {
         if (m_down[a] && !m_lanes[a]->BackupPinSeqCnt(&count[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 8795, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 8795, err);
             ChkTrace("GetProgBackupPinSeqCnt L1 Err");
         }
     }
@@ -73,14 +74,14 @@ int CMachineConfigChecker::PriCheckBackupPinCount(int* ok, ErrRec* err)
     const int result = m_lanes[first]->ModuleType(&type, err);
     if (!result) {
         ChkTrace("GetProgModuleType Err");
-        SetScenarioErrorKeepUnit(kLaneReadFailed, 8844, err);
+        SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 8844, err);
     }
     const int32_t limit = type == 1 ? 8 : 20;
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a] || count[a] <= limit) continue;
         std::vector<std::string> texts{Right5(count[0]), Right5(count[1]), Right5(limit)};
         if (Triple()) texts.push_back(Right5(count[2]));
-        Report(0x93C9, 0, texts, err);
+        Report(Finding::LanesTripleBackupPins, 0, texts, err);
         *ok = 0;
     }
     return result;
@@ -102,7 +103,7 @@ int CMachineConfigChecker::CheckFluxUnit(int* ok, ErrRec* err)
         if (!m_down[a] || u[a].info.count == 0) continue;
         if (u[a].info.count > 1) {
             ChkTrace("CheckFluxUnit PrgNG3");
-            SetScenarioError(0x93CC, 0, err);
+            SetScenarioError(Finding::LanesFluxUnitTwice, 0, err);
             *ok = 0;
             continue;
         }
@@ -112,7 +113,7 @@ int CMachineConfigChecker::CheckFluxUnit(int* ok, ErrRec* err)
         }
         if (u[a].stage != u[ref].stage || u[a].slot != u[ref].slot) {
             ChkTrace("CheckFluxUnit PrgNG3");
-            SetScenarioError(0x93CC, 0, err);
+            SetScenarioError(Finding::LanesFluxUnitTwice, 0, err);
             *ok = 0;
         }
         if (u[a].info.type != u[ref].info.type) {
@@ -122,7 +123,7 @@ int CMachineConfigChecker::CheckFluxUnit(int* ok, ErrRec* err)
                 texts.push_back(Right5(u[l].slot + 1));
                 texts.emplace_back(u[l].info.name, strnlen(u[l].info.name, sizeof u[l].info.name));
             }
-            Report(0x8136, 0, texts, err);
+            Report(Finding::LanesFluxUnitType, 0, texts, err);
             *ok = 0;
             return 1;
         }
@@ -147,7 +148,7 @@ int CMachineConfigChecker::CheckGlueCheckUnit(int* ok, ErrRec* err)
         if (!m_down[a]) continue;
         if (u[a].info.count > 1) {
             ChkTrace("CheckGlueCheckUnit PrgNG3");
-            SetScenarioError(0x813E, 0, err);
+            SetScenarioError(Finding::LanesGlueCheckUnit, 0, err);
             *ok = 0;
             continue;
         }
@@ -157,7 +158,7 @@ int CMachineConfigChecker::CheckGlueCheckUnit(int* ok, ErrRec* err)
         }
         if (u[a].slot != u[ref].slot) {
             ChkTrace("CheckGlueCheckUnit PrgNG3");
-            SetScenarioError(0x813E, 0, err);
+            SetScenarioError(Finding::LanesGlueCheckUnit, 0, err);
             *ok = 0;
             continue;
         }
@@ -168,7 +169,7 @@ int CMachineConfigChecker::CheckGlueCheckUnit(int* ok, ErrRec* err)
                 texts.push_back(Right5(u[l].slot + 1));
                 texts.emplace_back(u[l].info.name, strnlen(u[l].info.name, sizeof u[l].info.name));
             }
-            Report(0x813F, 0, texts, err);
+            Report(Finding::LanesGlueCheckUnitType, 0, texts, err);
             *ok = 0;
             return 1;
         }
@@ -216,7 +217,7 @@ int CMachineConfigChecker::CheckLCRPart(int* ok, ErrRec* err)
                 std::vector<std::string> texts{std::string(part, strnlen(part, sizeof part)), LcrText(setting[0]),
                                                LcrText(setting[1])};
                 if (Triple()) texts.emplace_back(LcrText(setting[2]));
-                Report(0x8571, 0, texts, err);
+                Report(Finding::LanesLcrCheck, 0, texts, err);
                 *ok = 0;
                 return 1;
             }
@@ -277,7 +278,7 @@ int CMachineConfigChecker::CheckLCRUnit(int* ok, ErrRec* err)
         texts.push_back(u[l].slot == -1 ? std::string("None") : Right5(u[l].slot + 1));
         texts.emplace_back(u[l].info.name, strnlen(u[l].info.name, sizeof u[l].info.name));
     }
-    Report(0x8572, 0, texts, err);
+    Report(Finding::LanesLcrFeeder, 0, texts, err);
     *ok = 0;
     return 1;
 }
@@ -295,7 +296,7 @@ int CMachineConfigChecker::PriCheckSqueegeeHeightRange(int* ok, ErrRec* err)
         any = true;
     }
     if (any && highest - lowest > 500) {
-        Report(0x93CE, 0, {FmtText("%.3f", lowest / 1000.0), FmtText("%.3f", highest / 1000.0)}, err);
+        Report(Finding::LanesSqueegeeHeight, 0, {FmtText("%.3f", lowest / 1000.0), FmtText("%.3f", highest / 1000.0)}, err);
         *ok = 0;
     }
     return 1;
@@ -323,7 +324,7 @@ int CMachineConfigChecker::PriCheckPartHeight(int* ok, ErrRec* err)
             char name[kLaneNameSize] = {};
             ErrRec own;
             lane.ShapeName(i, name, &own);
-            Report(0x813C, 0,
+            Report(Finding::LanesDualPartHeight, 0,
                    {std::to_string(a + 1), std::string(name, strnlen(name, sizeof name)), FmtText("%.2f", height),
                     FmtText("%.1f", pin), FmtText("%.2f", panel), FmtText("%.2f", palette)},
                    err);
@@ -343,7 +344,7 @@ int CMachineConfigChecker::PriCheckPanelHeightSensor(int* ok, ErrRec* err)
         if (!m_down[a]) continue;
         LaneData& lane = *m_lanes[a];
         if (!lane.PanelHeightSensor(&sensor[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 10247, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 10247, err);
             return 0;
         }
         marks[a] = lane.MarkCntSum();
@@ -369,9 +370,12 @@ int CMachineConfigChecker::PriCheckPanelHeightSensor(int* ok, ErrRec* err)
     }
     uint32_t code = 0;
     if (active == 0) code = 0;
-    else if (!agree) code = 0x83C4;
-    else if (inactive == 0) code = flagged == 0 ? 0 : unflagged != 0 ? 0x8132 : same ? 0 : 0x8132;
-    else code = flagged == 0 ? 0 : 0x8132;
+    else if (!agree) code = Finding::LanesPanelHeightSensorDiffer;
+    else if (inactive == 0) code = flagged == 0 ? 0
+                                               : unflagged != 0 ? uint32_t{Finding::LanesPanelHeightSensor}
+                                               : same           ? 0
+                                                                : uint32_t{Finding::LanesPanelHeightSensor};
+    else code = flagged == 0 ? 0 : uint32_t{Finding::LanesPanelHeightSensor};
     if (code == 0) return 1;
     auto lane3 = [&](int a, std::vector<std::string>& texts) {
         texts.emplace_back(SensorText(sensor[a]));
@@ -400,7 +404,7 @@ int CMachineConfigChecker::PriCheckRejectTray(int* ok, ErrRec* err)
     for (int a = 0; a < kAreas; ++a) {
         if (!m_down[a]) continue;
         if (!m_lanes[a]->RejectTray(&tray[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 10736, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 10736, err);
             return 0;
         }
         if (tray[a] == 0) none = true;
@@ -412,7 +416,7 @@ int CMachineConfigChecker::PriCheckRejectTray(int* ok, ErrRec* err)
     if (*ok == 0) {
         std::vector<std::string> texts{TrayText(tray[0]), TrayText(tray[1])};
         if (Triple()) texts.emplace_back(TrayText(tray[2]));
-        Report(0x8135, 0, texts, err);
+        Report(Finding::LanesRejectTray, 0, texts, err);
     }
     return 1;
 }
@@ -423,7 +427,7 @@ int CMachineConfigChecker::PriCheckRejectTrayMode(int* ok, ErrRec* err)
     int32_t tray[kAreas] = {};
     for (int a = 0; a < kAreas; ++a) {
         if (m_down[a] && !m_lanes[a]->RejectTray(&tray[a], err)) {
-            SetScenarioErrorKeepUnit(kLaneReadFailed, 11637, err);
+            SetScenarioErrorKeepUnit(Finding::LanesReadFailed, 11637, err);
             return 0;
         }
     }
@@ -437,7 +441,7 @@ int CMachineConfigChecker::PriCheckRejectTrayMode(int* ok, ErrRec* err)
         if (tray[a] == tray[ref]) continue;
         std::vector<std::string> texts{TrayText(tray[0]), TrayText(tray[1])};
         if (Triple()) texts.emplace_back(TrayText(tray[2]));
-        Report(0x83C3, 0, texts, err);
+        Report(Finding::LanesRejectTrayMode, 0, texts, err);
         *ok = 0;
         return 1;
     }
@@ -489,7 +493,7 @@ int CLaneAutoToolCheck::CheckAutoToolDiff(CMachineConfigChecker& checker, int* o
         if (checker.IsDown(a) && !checker.Lane(a)->ToolStationNickname(station[a], err)) return 0;
     if (std::strcmp(station[0], station[1]) != 0) {
         ChkTrace2Int("AutoToolStation Diff", 0, 0);
-        checker.Report(0x8574, 0, {station[0], station[1]}, err);
+        checker.Report(Finding::LanesAutotoolStation, 0, {station[0], station[1]}, err);
         *ok = 0;
         return 1;
     }
@@ -511,7 +515,7 @@ int CLaneAutoToolCheck::CheckAutoToolDiff(CMachineConfigChecker& checker, int* o
         if (std::strcmp(tool[0], tool[1]) == 0) continue;
         ChkTrace3Int("AutoTool Diff", 0, 0, s);
         const std::string number = std::to_string(s + 1);
-        checker.Report(0x8575, static_cast<uint32_t>(s + 1), {"1", number, tool[0], number, tool[1]}, err);
+        checker.Report(Finding::LanesAutotool, static_cast<uint32_t>(s + 1), {"1", number, tool[0], number, tool[1]}, err);
         *ok = 0;
     }
     return 1;

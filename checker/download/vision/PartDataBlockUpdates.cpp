@@ -14,6 +14,7 @@
 #include "ChkTrace.h"
 #include "CreatorPartShapes.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 // The part numbers' links to one kind of record (shapes or packages).
 struct LinkFamily {
@@ -53,7 +54,7 @@ void TraceF(const char* format, int value)
 }
 
 const LinkFamily kShapes = {
-    "Shape", 0x5901, true,
+    "Shape", Finding::ShapeNullData, true,
     [](CUnitCorePartNum& p, int n, char* out, ErrRec* e) { return p.GetProgShapName(n, out, e); },
     [](CUnitCorePartNum& p, int n, int16_t* out, ErrRec* e) { return p.GetProgPartShapeIdx(n, out, e); },
     [](CUnitCorePartNum& p, int n, int i, ErrRec* e) { return p.SetProgPartShapeIdx(n, i, e); },
@@ -76,7 +77,7 @@ const LinkFamily kShapes = {
 };
 
 const LinkFamily kPackages = {
-    "Package", 0x5A01, false,
+    "Package", Finding::PackageBadParam, false,
     [](CUnitCorePartNum& p, int n, char* out, ErrRec* e) { return p.GetProgPackageName(n, out, e); },
     [](CUnitCorePartNum& p, int n, int16_t* out, ErrRec* e) { return p.GetProgPartPackageIdx(n, out, e); },
     [](CUnitCorePartNum& p, int n, int i, ErrRec* e) { return p.SetProgPartPackageIdx(n, i, e); },

@@ -16,12 +16,9 @@
 #include "StrCmpNoCase.h"
 #include "VaOverrideKeys.h"
 #include "VisionSetters.h"
+#include "Findings.h"
 
 namespace {
-
-constexpr uint32_t kNoMachineLine = 0x2101;
-constexpr uint32_t kVisionReadFailed = 0x2137;
-constexpr uint32_t kVisionSetFailed = 0x2138;
 constexpr int kName = 64;
 
 // A failed getter of the die step: its text, then the step's.
@@ -72,7 +69,7 @@ int CCooCoreProdProg::PriDieOfPart(int32_t job, int16_t part, bool avl, ErrRec* 
     if (!PriModuleKind(&kind, rec)) return DieFailed("!!!!!GetProgModuleKind");
     const char* key = VaOverrideKey(kind, VaData::Die);
     if (!key) {
-        ErrSet(rec, kNoMachineLine, 0);
+        ErrSet(rec, Finding::JobInternalError, 0);
         char line[40];
         std::snprintf(line, sizeof line, "CCooCoreProdProg %d", __LINE__);
         return DieFailed(line);
@@ -198,7 +195,7 @@ int CCooCoreProdProg::PriSetPartsTop2DInfo(int32_t, ErrRec* rec)
         ChkTrace("PriVaSetLMarkData PrgOK");
         return 1;
     }
-    ErrSet(rec, 0x59AB, 0);
+    ErrSet(rec, Finding::Shape2dCodeTooMany, 0);
     const std::string count = std::to_string(counted);
     const char* texts[] = {count.c_str()};
     ReportErrorNG("PriSetPartsTop2DInfo", 1, texts, rec);
@@ -261,7 +258,7 @@ int TvrShapeAndKey(CCooCoreProdProg& prog, int unitIndex, int16_t shape, VaShape
     *key = VaOverrideKey(kind, VaData::Tvr);
     if (!*key) {
         ChkTrace("!!!ModuleKind:Unknown");
-        ErrSet(rec, kNoMachineLine, 0);
+        ErrSet(rec, Finding::JobInternalError, 0);
         return 0;
     }
     return 1;
@@ -281,12 +278,12 @@ int CCooCoreProdProg::PriVaSetPartData_TVR(int16_t shape, VaShapeRef* ref, VaPar
     if (!ok) {
         TraceErrRec(rec);
         rec->SubErrCode = rec->ErrCode;
-        SetErrorText("CVaTVRInfo", __LINE__, kVisionReadFailed, "DownLoad Err", rec);
+        SetErrorText("CVaTVRInfo", __LINE__, Finding::JobVisionReadFailed, "DownLoad Err", rec);
         ErrClear(rec);
         return 1;
     }
     if (!SetPartShape_TVRWrapper(&tvr, ref, r, rec)) {
-        SetErrorText("PriVaSetPartData_TVR", __LINE__, kVisionSetFailed, "Va SetError", rec);
+        SetErrorText("PriVaSetPartData_TVR", __LINE__, Finding::JobVisionSetFailed, "Va SetError", rec);
         ChkTrace("!!!PriVaSetPartData_TVR");
         return 0;
     }
@@ -303,12 +300,12 @@ int CCooCoreProdProg::PriVaSetPartData_TVRDirChk(int16_t shape, VaShapeRef* ref,
     if (!ok) {
         TraceErrRec(rec);
         rec->SubErrCode = rec->ErrCode;
-        SetErrorText("CVaTVRInfo", __LINE__, kVisionReadFailed, "DownLoad Err", rec);
+        SetErrorText("CVaTVRInfo", __LINE__, Finding::JobVisionReadFailed, "DownLoad Err", rec);
         ErrClear(rec);
         return 1;
     }
     if (!SetPartShape_TVRDirChkWrapper(&dir, ref, r, rec)) {
-        SetErrorText("PriVaSetPartData_TVR", __LINE__, kVisionSetFailed, "Va SetError", rec);
+        SetErrorText("PriVaSetPartData_TVR", __LINE__, Finding::JobVisionSetFailed, "Va SetError", rec);
         ChkTrace("!!!PriVaSetPartData_TVR");
         return 0;
     }

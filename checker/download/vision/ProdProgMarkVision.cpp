@@ -18,6 +18,7 @@
 #include "ModuleRevision.h"
 #include "ProdProgCheckCommon.h"
 #include "VisionSetters.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
@@ -27,7 +28,6 @@ constexpr int kFMarkNamesPerArea = 32;
 constexpr int kBSMarkSlots = 8;
 constexpr int kGMarkSlots = 8;
 constexpr int kHeightMarkKeyStep = 1036;
-constexpr uint32_t kBSMarkCount = 0x2101;
 
 bool IsFiducialLetter(char c) { return c == 'F' || c == 'f' || c == 'N' || c == 'n' || c == 'Y'; }
 bool IsLetter(char c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
@@ -86,10 +86,10 @@ int CCooCoreProdProg::PriIsAlreadyRegistered(int mode, int16_t markIndex, int* a
         }
     }
     if (g_glueMarks.count == 0) {
-        if (rec) rec->ErrCode = 0x2101;
+        if (rec) rec->ErrCode = Finding::JobInternalError;
         return 0;
     }
-    ReportSystemError(0xEB0008, 0x2101, "CCooCoreProdProg", "PriGet_IsAlreadyRegistered", SYSERR_EXCEPTION, 9004);
+    ReportSystemError(0xEB0008, Finding::JobInternalError, "CCooCoreProdProg", "PriGet_IsAlreadyRegistered", SYSERR_EXCEPTION, 9004);
     return 0;
 }
 
@@ -195,7 +195,7 @@ int CCooCoreProdProg::PriSetBSMarkData(ErrRec* rec)
     }
     // Logged only: the record is cleared so that the code does not stand in
     // for a later failure of the download.
-    SetErrorText("PriSetBSMarkData", __LINE__, kBSMarkCount, "BS Mark Count Error", rec);
+    SetErrorText("PriSetBSMarkData", __LINE__, Finding::JobInternalError, "BS Mark Count Error", rec);
     ChkTrace("PriSetBSMarkData PrgNG15");
     ErrClear(rec);
     return 1;
@@ -369,16 +369,16 @@ int CCooCoreProdProg::PlaceSeqFMarkSetting(int32_t job, ErrRec* rec)
                 return Fail("NG9:PlaceSeqFMarkSetting");
             int correctable = 0;
             if (!SetAngleCorrectable(0, job, name, &correctable, rec)) return Fail("NG10:PlaceSeqFMarkSetting");
-            if (!correctable) ReportFinding(0x5C15, static_cast<uint32_t>(p), {boardText.c_str(), placeRef, second}, rec);
+            if (!correctable) ReportFinding(Finding::SeqPlaceSubMark, static_cast<uint32_t>(p), {boardText.c_str(), placeRef, second}, rec);
             int16_t fiducialType = 0;
             if (!marks->GetProgFiducialMarkType(m, &fiducialType, rec)) return Fail("NG11:PlaceSeqFMarkSetting");
             if (fiducialType != 0)
-                ReportFinding(0x5CA3, static_cast<uint32_t>(p),
+                ReportFinding(Finding::SeqSingleMarkCorrection, static_cast<uint32_t>(p),
                               {boardText.c_str(), placeRef, second, name, Fmt("%d", fiducialType).c_str()}, rec);
             if (IsModuleRev0or1(revision)) {
                 char model[64] = {};
                 GetModuleModelText(module ? module->GetModuleKind() : 0, revision, model);
-                ReportFinding(0x5C8E, static_cast<uint32_t>(p), {boardText.c_str(), placeRef, second, model}, rec);
+                ReportFinding(Finding::SeqNoCorrectionOnZep5, static_cast<uint32_t>(p), {boardText.c_str(), placeRef, second, model}, rec);
             }
         }
     }

@@ -14,11 +14,11 @@
 #include "MachineAnswers.h"
 #include "ProdProgCheckCommon.h"
 #include "VisionSetters.h"
+#include "Findings.h"
 
 using namespace prodprog;
 
 namespace {
-constexpr uint32_t kEdgeMarkOffPanel = 0x2159;
 
 // The product-area part of a mark on a long conveyor: the first of areas 1
 // and 2 that holds its X, counted from 0; 0 when neither holds it.
@@ -122,6 +122,6 @@ int CCooCoreProdProg::PriChkPanelEdgeXY(double x, double y, ErrRec* rec)
     const uint32_t sub = rec ? rec->SubErrCode : 0;
     const std::string p[] = {Fmt("%7.2f", x), Fmt("%7.2f", 0.0), Fmt("%7.2f", sizeX),
                              Fmt("%7.2f", y), Fmt("%7.2f", 0.0), Fmt("%7.2f", sizeY)};
-    return ReportFinding(kEdgeMarkOffPanel, sub,
+    return ReportFinding(Finding::JobPanelEdgeOutsidePanel, sub,
                          {p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str(), p[4].c_str(), p[5].c_str()}, rec);
 }

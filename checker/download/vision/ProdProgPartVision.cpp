@@ -15,15 +15,12 @@
 #include "StrCmpNoCase.h"
 #include "VaOverrideKeys.h"
 #include "VisionSetters.h"
+#include "Findings.h"
 
 namespace {
 
 constexpr uint32_t kDefaultShutterSpeed = 30000;
 constexpr uint32_t kDefaultLighting = 15;
-constexpr uint32_t kNoMachineLine = 0x2101;
-constexpr uint32_t kVisionReadFailed = 0x2137;
-constexpr uint32_t kVisionSetFailed = 0x2138;
-constexpr uint32_t kVisionPartTooBig = 0x2147;
 constexpr int kShapeName = 64;
 
 template <class... Args>
@@ -195,12 +192,12 @@ int CCooCoreProdProg::PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t
             loaded.LoadPartShape(ref->job, ref->shapeName, key, -1, -1, &shutter, &lighting, rec, &ok);
             r->shutterSpeed = static_cast<uint32_t>(shutter);
             r->lighting = static_cast<uint32_t>(lighting);
-            if (!ok) return logged(kVisionReadFailed, "DownLoad Err");
+            if (!ok) return logged(Finding::JobVisionReadFailed, "DownLoad Err");
             // The vision library has reported its findings itself.
             ErrClear(rec);
             object = &loaded;
         }
-        if (!VaSetPartDataWrapper(object, ref, r, rec)) return logged(kVisionSetFailed, "Va SetError");
+        if (!VaSetPartDataWrapper(object, ref, r, rec)) return logged(Finding::JobVisionSetFailed, "Va SetError");
         ids->ids[j] = r->visionId;
         ids->count = static_cast<int16_t>(j + 1);
         int32_t recognition = 0;
@@ -244,7 +241,7 @@ int CCooCoreProdProg::PriSizeRefused(const VaPartResult& r, const char* shapeNam
 {
     TraceF("VAImageDivisionFlag: %ld", static_cast<long>(r.imageDivision));
     TraceF("VAPartSize: %08ld, %08ld", static_cast<long>(r.sizeX), static_cast<long>(r.sizeY));
-    SetErrorText("PriVaSetPartData", __LINE__, kVisionPartTooBig, "DownLoad Err", rec);
+    SetErrorText("PriVaSetPartData", __LINE__, Finding::JobPartTooLarge, "DownLoad Err", rec);
     ChkTrace("VisionPartSize TooBig");
     const char* texts[] = {shapeName};
     return ReportErrorNG("PriVaSetPartData", 1, texts, rec);
@@ -257,7 +254,7 @@ int CCooCoreProdProg::PriGetShapeDataByVA(VaCamera camera, int16_t shape, const 
     if (!PriModuleKind(&kind, rec)) return 0;
     const char* key = VaOverrideKey(kind, VaData::PartShape);
     if (!key) {
-        ErrSet(rec, kNoMachineLine, 0);
+        ErrSet(rec, Finding::JobInternalError, 0);
         TraceF("CCooCoreProdProg %d", __LINE__);
         ChkTrace("PriGetShapeDataByVA PrgNG1");
         return 0;

@@ -4,10 +4,11 @@
 #include "CUnitCoreBoardData.h"
 #include "NumericHelpers.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitBoardData : public UnitFront<CUnitBoardData, CUnitCoreBoardData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitBoardData", 0x5308, 120};
+    static constexpr UnitClassInfo kInfo{"CUnitBoardData", Finding::BoardLocalError, 120};
 
     explicit CUnitBoardData(int jobArea) : UnitFront(jobArea) {}
 

@@ -15,6 +15,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "ModuleRevision.h"
+#include "Findings.h"
 
 namespace {
 
@@ -45,23 +46,23 @@ const ItemTable<PM, U>& CUnitCoreBoardData::PanelItems()
 {
     static constexpr const char* kSetter = "PriSetBoardMonoDt";
     static constexpr ItemRow<PM, U> kRows[] = {
-        {.id = 1, .name = "GPBCOX", .setter = kSetter, .field = &PM::SizeX, .code = BOARD_ERR_PANEL_X,
+        {.id = 1, .name = "GPBCOX", .setter = kSetter, .field = &PM::SizeX, .code = Finding::BoardPanelSizeX,
          .own = &U::PriSetPanelSize},
-        {.id = 2, .name = "GPBCOY", .setter = kSetter, .field = &PM::SizeY, .code = BOARD_ERR_PANEL_Y,
+        {.id = 2, .name = "GPBCOY", .setter = kSetter, .field = &PM::SizeY, .code = Finding::BoardPanelSizeY,
          .own = &U::PriSetPanelSize},
         {.id = 3, .name = "GPBCOTH", .setter = kSetter, .field = &PM::Thickness, .empty = EmptyItem::Missing,
-         .code = BOARD_ERR_THICKNESS},
-        {.id = 4, .name = "GPBCOPLTH", .setter = kSetter, .field = &PM::PaletteThickness, .code = BOARD_ERR_PALETTE,
+         .code = Finding::BoardPanelThickness},
+        {.id = 4, .name = "GPBCOPLTH", .setter = kSetter, .field = &PM::PaletteThickness, .code = Finding::BoardPaletteThickness,
          .own = &U::PriSetPaletteThickness},
         {.id = 5, .name = "MaxPanelWarpage", .setter = kSetter, .field = &PM::MaxPanelWarpage,
          .gate = ItemRange(0.0, 2.0), .own = &U::PriSetMaxPanelWarpage},
         {.id = 6, .name = "GPBCO", .setter = kSetter, .field = &PM::ManyInOne},
         {.id = 7, .name = "DuplicateSequence", .setter = kSetter, .field = &PM::DuplicateSequence, .init = 1,
-         .empty = EmptyItem::Store, .emptyValue = 1, .gate = ItemRange(0, 1), .code = BOARD_ERR_DUPLICATE},
+         .empty = EmptyItem::Store, .emptyValue = 1, .gate = ItemRange(0, 1), .code = Finding::BoardIncludeCoordinateData},
         {.id = 8, .name = "Traceability", .setter = kSetter, .field = &PM::Traceability, .empty = EmptyItem::Store,
-         .emptyValue = 0, .gate = ItemRange(0, 1), .code = BOARD_ERR_TRACEABILITY},
+         .emptyValue = 0, .gate = ItemRange(0, 1), .code = Finding::BoardTraceability},
     };
-    static const ItemTable<PM, U> kTable{kPanelPath, kRows, BOARD_ERR_NULL};
+    static const ItemTable<PM, U> kTable{kPanelPath, kRows, Finding::BoardNullData};
     return kTable;
 }
 
@@ -70,14 +71,14 @@ const ItemTable<BP, U>& CUnitCoreBoardData::BoardItems()
     static constexpr const char* kSetter = "PriSetBoardPolyDt";
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
     static constexpr ItemRow<BP, U> kRows[] = {
-        {.id = 1, .name = "NO", .setter = kSetter, .field = &BP::No, .empty = kMissing, .code = BOARD_ERR_MAX_BOARD,
+        {.id = 1, .name = "NO", .setter = kSetter, .field = &BP::No, .empty = kMissing, .code = Finding::BoardNumber,
          .own = &U::PriSetBoardNo},
-        {.id = 2, .name = "X", .setter = kSetter, .field = &BP::X, .empty = kMissing, .code = BOARD_ERR_X},
-        {.id = 3, .name = "Y", .setter = kSetter, .field = &BP::Y, .empty = kMissing, .code = BOARD_ERR_Y},
-        {.id = 4, .name = "Q", .setter = kSetter, .field = &BP::Q, .empty = kMissing, .code = BOARD_ERR_Q},
+        {.id = 2, .name = "X", .setter = kSetter, .field = &BP::X, .empty = kMissing, .code = Finding::BoardPositionX},
+        {.id = 3, .name = "Y", .setter = kSetter, .field = &BP::Y, .empty = kMissing, .code = Finding::BoardPositionY},
+        {.id = 4, .name = "Q", .setter = kSetter, .field = &BP::Q, .empty = kMissing, .code = Finding::BoardAngleNoValue},
         {.id = 5, .name = "BoardSkip", .setter = kSetter, .field = &BP::BoardSkip},
     };
-    static const ItemTable<BP, U> kTable{kBoardPath, kRows, BOARD_ERR_NULL};
+    static const ItemTable<BP, U> kTable{kBoardPath, kRows, Finding::BoardNullData};
     return kTable;
 }
 
@@ -165,11 +166,11 @@ int CUnitCoreBoardData::PriCreateBoardMono(int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_ITEMS;
     s.step = "PriCreateBoardMono";
     s.essential = 1;
-    s.missingCode = BOARD_ERR_NO_SECTION;
+    s.missingCode = Finding::BoardNoPanelSection;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         void* block = m_pPrgArea ? m_pPrgArea->Alloc(sizeof(BoardMonoRec)) : nullptr;
         if (!block) {
-            ErrSet(r, BOARD_ERR_ALLOC, 0);
+            ErrSet(r, Finding::BoardNoMemory, 0);
             return 0;
         }
         m_pPanel = InitBoardRec(static_cast<BoardMonoRec*>(block));
@@ -208,7 +209,7 @@ int CUnitCoreBoardData::PriCreateBrdPolyDt(int32_t data, ErrRec* rec)
         if (n == 0) return 1;
         void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(n) * sizeof(BoardPolyRec)) : nullptr;
         if (!block) {
-            ErrSet(r, BOARD_ERR_ALLOC, 0);
+            ErrSet(r, Finding::BoardNoMemory, 0);
             return 0;
         }
         m_pBoards = static_cast<BoardPolyRec*>(block);
@@ -275,7 +276,7 @@ int CUnitCoreBoardData::PriSetPaletteThickness(BoardMonoRec& r, const PanelRow& 
         CheckRangeDouble(v, 0.0, 6.0, 0, &result);
         if (result != RANGE_OK) {
             const char* args[] = {value};
-            return ReportRangeError(row.setter, __LINE__, BOARD_ERR_PALETTE, 1, args, rec);
+            return ReportRangeError(row.setter, __LINE__, Finding::BoardPaletteThickness, 1, args, rec);
         }
     }
     if (v > 0) {
@@ -285,7 +286,7 @@ int CUnitCoreBoardData::PriSetPaletteThickness(BoardMonoRec& r, const PanelRow& 
         if (result != RANGE_OK) {
             const std::string text = Fmt("%lf", diff);
             const char* args[] = {text.c_str()};
-            return ReportRangeError(row.setter, __LINE__, BOARD_ERR_PALETTE_DIFF, 1, args, rec);
+            return ReportRangeError(row.setter, __LINE__, Finding::BoardPanelPaletteThickness, 1, args, rec);
         }
     }
     r.PaletteThickness = v;
@@ -299,7 +300,7 @@ int CUnitCoreBoardData::PriSetMaxPanelWarpage(BoardMonoRec& r, const PanelRow& r
     return ITEM_GO_ON;
 }
 
-// An empty NO is reported as missing (0x530B, the empty text).
+// An empty NO is reported as missing (Finding::BoardNumber, the empty text).
 int CUnitCoreBoardData::PriSetBoardNo(BoardPolyRec& r, const BoardRow& row, const char* value, int, ErrRec* rec)
 {
     if (!*value) {
@@ -320,37 +321,37 @@ int CUnitCoreBoardData::ChkParam(const char* funcName, int boardNum, const void*
                                  BoardPolyRec** board)
 {
     if (!rec) {
-        ReportSystemError(0xEB0001, BOARD_ERR_NULL, m_className, funcName, SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::BoardNullData, m_className, funcName, SYSERR_NULL, __LINE__);
         return 0;
     }
     if (!Panel()) {
         ChkTrace("ChkParam:[Null Data Object]");
         ChkTrace(funcName);
         ChkTraceInt("m_eOwnJobArea:", m_eOwnJobArea);
-        ErrSet(rec, BOARD_ERR_NO_PANEL, 0);
+        ErrSet(rec, Finding::BoardNoPanel, 0);
         return 0;
     }
     if (boardNum != kPanelGetter) {
         if (!Boards()) {
-            ErrSet(rec, BOARD_ERR_NO_BOARDS, 0);
+            ErrSet(rec, Finding::BoardNoBoards, 0);
             return 0;
         }
         if (boardNum < 0) {
             ChkTrace("ChkParam:[BoardNum Range Err]");
             ChkTraceInt("  Num:", boardNum);
-            ErrSet(rec, BOARD_ERR_NEGATIVE, 0);
+            ErrSet(rec, Finding::BoardNegativeNumber, 0);
             return 0;
         }
         BoardPolyRec* found = FindBoard(boardNum);
         if (!found) {
             ChkTrace("ChkParam:[BoardNum Not Found]");
-            ErrSet(rec, BOARD_ERR_NOT_FOUND, 0);
+            ErrSet(rec, Finding::BoardNotFound, 0);
             return 0;
         }
         if (board) *board = found;
     }
     if (!out) {
-        ReportSystemError(0xEB0001, BOARD_ERR_NULL, m_className, funcName, SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::BoardNullData, m_className, funcName, SYSERR_NULL, __LINE__);
         return 0;
     }
     return 1;
@@ -395,11 +396,11 @@ ZEP_BOARD_PANEL_GETTER(GetProgMaxPanelWarpage, double, MaxPanelWarpage)
 ZEP_BOARD_PANEL_GETTER(GetProgDuplicateSequence, int, DuplicateSequence)
 #undef ZEP_BOARD_PANEL_GETTER
 
-// Without a panel record 0x5302 as the other panel getters.
+// Without a panel record Finding::BoardNoPanel as the other panel getters.
 int CUnitCoreBoardData::GetProgManyInOne(int* out, ErrRec* rec)
 {
     if (!out || !Panel()) {
-        ErrSet(rec, BOARD_ERR_NO_PANEL, 0);
+        ErrSet(rec, Finding::BoardNoPanel, 0);
         return 0;
     }
     *out = Panel()->ManyInOne;
@@ -410,11 +411,11 @@ int CUnitCoreBoardData::GetProgTraceability(int* out, ErrRec* rec)
 {
     if (!out) {
         ChkTrace("!CoreBoardGetProgTraceability");
-        ErrSet(rec, BOARD_ERR_TRACEABILITY, 0);
+        ErrSet(rec, Finding::BoardTraceability, 0);
         return 0;
     }
     if (!Panel()) {
-        ErrSet(rec, BOARD_ERR_NO_PANEL, 0);
+        ErrSet(rec, Finding::BoardNoPanel, 0);
         return 0;
     }
     *out = Panel()->Traceability;
@@ -448,7 +449,7 @@ int CUnitCoreBoardData::GetProgBoardSkip(int boardNum, int* out, ErrRec* rec)
 int CUnitCoreBoardData::GetProgBoardCnt(int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(BOARD_ERR_NULL, m_className, "GetProgBoardCnt", __LINE__);
+        ReportNullError(Finding::BoardNullData, m_className, "GetProgBoardCnt", __LINE__);
         return 0;
     }
     *out = Boards() ? m_boardCount : int16_t{0};
@@ -458,7 +459,7 @@ int CUnitCoreBoardData::GetProgBoardCnt(int16_t* out, ErrRec*)
 int CUnitCoreBoardData::GetProgMaxBoardNum(int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(BOARD_ERR_NULL, m_className, "GetProgMaxBoardNum", __LINE__);
+        ReportNullError(Finding::BoardNullData, m_className, "GetProgMaxBoardNum", __LINE__);
         return 0;
     }
     *out = m_maxBoardNum;
@@ -468,7 +469,7 @@ int CUnitCoreBoardData::GetProgMaxBoardNum(int16_t* out, ErrRec*)
 int CUnitCoreBoardData::GetProgPlaceSeqCount(int boardNum, int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(BOARD_ERR_NULL, m_className, "GetProgPlaceSeqCount", __LINE__);
+        ReportNullError(Finding::BoardNullData, m_className, "GetProgPlaceSeqCount", __LINE__);
         return 0;
     }
     const BoardPolyRec* b = FindBoard(boardNum);
@@ -479,7 +480,7 @@ int CUnitCoreBoardData::GetProgPlaceSeqCount(int boardNum, int16_t* out, ErrRec*
 int CUnitCoreBoardData::GetProgGlueSeqCount(int boardNum, int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(BOARD_ERR_NULL, m_className, "GetProgGlueSeqCount", __LINE__);
+        ReportNullError(Finding::BoardNullData, m_className, "GetProgGlueSeqCount", __LINE__);
         return 0;
     }
     const BoardPolyRec* b = FindBoard(boardNum);
@@ -532,10 +533,10 @@ int CUnitCoreBoardData::CheckMaxBoardNum(ErrRec* rec)
     ErrRec spare;
     if (!rec) rec = &spare;
     int limit = 2000;
-    uint32_t code = BOARD_ERR_MAX_BOARD;
+    uint32_t code = Finding::BoardNumber;
     if (IgnoreZEP7316SeqDataCheck) {
         limit = 7500;
-        code = BOARD_ERR_MAX_BOARD_WIDE;
+        code = Finding::BoardNumberOfCopied;
     } else {
         int16_t revision = 0;
         ErrRec e;
@@ -557,7 +558,7 @@ int CUnitCoreBoardData::AreThereAnySeqSkip(ErrRec* rec)
         if (boards[i].BoardSkip != 1 || boards[i].PlaceSeqCount == 0) continue;
         char num[16];
         std::snprintf(num, sizeof num, "%d", static_cast<int>(boards[i].No));
-        SetUnitError(BOARD_ERR_SKIP_SEQ, 0, rec);
+        SetUnitError(Finding::BoardSkippedNotOptimized, 0, rec);
         const char* args[] = {num};
         ReportError(1, args, rec);
     }
@@ -693,7 +694,7 @@ int CUnitCoreBoardData::PriChkPanelSize(bool x, ErrRec* rec)
     const char* format = x ? "%3.3f" : "%5.2f";
     const std::string v = Fmt(format, value), lo = Fmt(format, 0.0), hi = Fmt(format, upper);
     const char* args[] = {v.c_str(), lo.c_str(), hi.c_str()};
-    SetUnitError(x ? BOARD_ERR_PANEL_X : BOARD_ERR_PANEL_Y, 0, rec);
+    SetUnitError(x ? Finding::BoardPanelSizeX : Finding::BoardPanelSizeY, 0, rec);
     ReportError(3, args, rec);
     return 1;
 }
@@ -717,7 +718,7 @@ int CUnitCoreBoardData::CheckPanelPaletteThickness(ErrRec* rec)
     if (n < -2000 || n > 2000) {
         const std::string text = Fmt("%5.2f", d);
         const char* args[] = {text.c_str()};
-        SetUnitError(BOARD_ERR_HEIGHT_DIFF, 0, rec);
+        SetUnitError(Finding::BoardPanelHeightNotDetectable, 0, rec);
         ReportError(1, args, rec);
     }
     return 1;

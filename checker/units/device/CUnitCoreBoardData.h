@@ -7,34 +7,13 @@
 #include "BoardRec.h"
 #include "ItemRow.h"
 #include "UnitCore.h"
-
-constexpr uint32_t BOARD_ERR_NULL = 0x5301;         // no record in a setter; detail of a null out
-constexpr uint32_t BOARD_ERR_NO_PANEL = 0x5302;     // no panel record in a getter
-constexpr uint32_t BOARD_ERR_NO_BOARDS = 0x5303;    // no board array in a board getter
-constexpr uint32_t BOARD_ERR_NEGATIVE = 0x5305;     // negative board number asked
-constexpr uint32_t BOARD_ERR_NOT_FOUND = 0x5306;    // no board of that number
-constexpr uint32_t BOARD_ERR_ALLOC = 0x5307;        // records not allocated
-constexpr uint32_t BOARD_ERR_NO_SECTION = 0x5309;   // "BOARD.PANEL" absent
-constexpr uint32_t BOARD_ERR_MAX_BOARD = 0x530B;    // highest board number above the limit; empty NO
-constexpr uint32_t BOARD_ERR_X = 0x530C;
-constexpr uint32_t BOARD_ERR_Y = 0x530D;
-constexpr uint32_t BOARD_ERR_PANEL_X = 0x530E;
-constexpr uint32_t BOARD_ERR_PANEL_Y = 0x530F;
-constexpr uint32_t BOARD_ERR_THICKNESS = 0x5310;
-constexpr uint32_t BOARD_ERR_PALETTE = 0x5311;
-constexpr uint32_t BOARD_ERR_PALETTE_DIFF = 0x5312;
-constexpr uint32_t BOARD_ERR_SKIP_SEQ = 0x5313;
-constexpr uint32_t BOARD_ERR_HEIGHT_DIFF = 0x5316;
-constexpr uint32_t BOARD_ERR_MAX_BOARD_WIDE = 0x5317;  // the same with the wider option on
-constexpr uint32_t BOARD_ERR_DUPLICATE = 0x5319;
-constexpr uint32_t BOARD_ERR_Q = 0x531A;
-constexpr uint32_t BOARD_ERR_TRACEABILITY = 0x532A;
+#include "Findings.h"
 
 class CUnitCoreModuleData;
 
 class CUnitCoreBoardData : public UnitCore<CUnitCoreBoardData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreBoardData", 0x5308, 120};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreBoardData", Finding::BoardLocalError, 120};
     static constexpr int kTextSize = 32;
 
     explicit CUnitCoreBoardData(int unitIndex) : UnitCore(unitIndex) {}

@@ -8,6 +8,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ const ItemTable<GroupDeviceRec, CUnitCoreGroupDeviceData>& CUnitCoreGroupDeviceD
     using U = CUnitCoreGroupDeviceData;
     static constexpr ItemRow<GroupDeviceRec, U> kRows[] = {
         {.id = 1, .name = "GROUP", .setter = "PriSetGroupDeviceMode", .field = ItemText<&GroupDeviceRec::Mode>(),
-         .code = GROUPDEVICE_ERR_MODE, .own = &U::PriSetGroupDeviceMode},
+         .code = Finding::GroupDeviceMode, .own = &U::PriSetGroupDeviceMode},
         {.id = 2, .name = "SYSMODE", .setter = "PriSetSysMode", .field = &GroupDeviceRec::SysMode,
-         .gate = ItemRange(0, 2), .code = GROUPDEVICE_ERR_SYSMODE, .own = &U::PriSetSysMode},
+         .gate = ItemRange(0, 2), .code = Finding::GroupDeviceSysMode, .own = &U::PriSetSysMode},
     };
-    static const ItemTable<GroupDeviceRec, U> kTable{"Top", kRows, GROUPDEVICE_ERR_NULL};
+    static const ItemTable<GroupDeviceRec, U> kTable{"Top", kRows, Finding::GroupDeviceNullData};
     return kTable;
 }
 
@@ -127,7 +128,7 @@ int CUnitCoreGroupDeviceData::PriSetSysMode(GroupDeviceRec& r, const Row& row, c
 int CUnitCoreGroupDeviceData::GetGroupDeviceMode(int* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetGroupDeviceMode", __LINE__);
+        ReportNullError(Finding::GroupDeviceNullData, m_className, "GetGroupDeviceMode", __LINE__);
         return 0;
     }
     const GroupDeviceMode* m = FindMode(m_rec.Mode);
@@ -142,7 +143,7 @@ int CUnitCoreGroupDeviceData::GetGroupDeviceMode(int* out, ErrRec*)
 int CUnitCoreGroupDeviceData::GetGroupDeviceModeText(char* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetGroupDeviceMode", __LINE__);
+        ReportNullError(Finding::GroupDeviceNullData, m_className, "GetGroupDeviceMode", __LINE__);
         return 0;
     }
     const GroupDeviceMode* m = FindMode(m_rec.Mode);
@@ -157,7 +158,7 @@ int CUnitCoreGroupDeviceData::GetGroupDeviceModeText(char* out, ErrRec*)
 int CUnitCoreGroupDeviceData::GetSysMode(int* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(GROUPDEVICE_ERR_NULL, m_className, "GetSysMode", __LINE__);
+        ReportNullError(Finding::GroupDeviceNullData, m_className, "GetSysMode", __LINE__);
         return 0;
     }
     *out = m_rec.SysMode;
@@ -173,7 +174,7 @@ int CUnitCoreGroupDeviceData::CheckSysModeGroupDevice(ErrRec* rec)
     std::snprintf(sysMode, sizeof sysMode, "%d", static_cast<int>(m_rec.SysMode));
     ErrRec spare;
     if (!rec) rec = &spare;
-    SetUnitError(GROUPDEVICE_ERR_COMBINED, 0, rec);
+    SetUnitError(Finding::GroupDeviceModeForSysMode, 0, rec);
     const char* args[] = {sysMode, m_rec.Mode};
     ReportError(2, args, rec);
     return 1;

@@ -5,12 +5,9 @@
 
 #include "ItemRow.h"
 #include "UnitCore.h"
+#include "Findings.h"
 
 // Codes of the group-device family.
-constexpr uint32_t GROUPDEVICE_ERR_NULL = 0x9901;
-constexpr uint32_t GROUPDEVICE_ERR_MODE = 0x9904;      // mode not one of the five texts
-constexpr uint32_t GROUPDEVICE_ERR_SYSMODE = 0x9905;   // system mode outside 0..2
-constexpr uint32_t GROUPDEVICE_ERR_COMBINED = 0x9906;  // system mode against mode
 
 // The values of one side as read.
 struct GroupDeviceRec {
@@ -20,7 +17,7 @@ struct GroupDeviceRec {
 
 class CUnitCoreGroupDeviceData : public UnitCore<CUnitCoreGroupDeviceData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreGroupDeviceData", 0x9902, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreGroupDeviceData", Finding::GroupDeviceLocalError, 0};
     static constexpr int kModeSize = 16;
 
     explicit CUnitCoreGroupDeviceData(int unitIndex) : UnitCore(unitIndex) {}
@@ -43,7 +40,7 @@ public:
     int GetGroupDeviceModeText(char* out, ErrRec* rec);
     int GetSysMode(int* out, ErrRec* rec);
 
-    // Reports 0x9906 (system mode, mode text) for system mode 2, and for
+    // Reports Finding::GroupDeviceModeForSysMode (system mode, mode text) for system mode 2, and for
     // system mode 1 with "SINGLE-SIDE", "PAIR-CLASS" or no mode. Always 1.
     int CheckSysModeGroupDevice(ErrRec* rec);
 

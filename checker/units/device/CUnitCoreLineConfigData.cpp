@@ -5,6 +5,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int CUnitCoreLineConfigData::CreateLineConfigData(int16_t, int32_t data, const c
 int CUnitCoreLineConfigData::PriSetMachineType(int32_t data, int32_t section, const char* modelName, ErrRec* rec)
 {
     auto unknown = [&] {
-        SetUnitError(LINECONFIG_ERR_MACHINE_TYPE, 0, rec);
+        SetUnitError(Finding::ModuleMachineTypeUnknown, 0, rec);
         ReportErrorNGNoArg("PriSetMachineType", rec);
         return 0;
     };
@@ -105,7 +106,7 @@ int CUnitCoreLineConfigData::PriSetMachineType(int32_t data, int32_t section, co
 int CUnitCoreLineConfigData::GetProgMachineType(int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(LINECONFIG_ERR_MACHINE_TYPE, m_className, "GetProgMachineType", __LINE__);
+        ReportNullError(Finding::ModuleMachineTypeUnknown, m_className, "GetProgMachineType", __LINE__);
         return 0;
     }
     *out = m_machineType;

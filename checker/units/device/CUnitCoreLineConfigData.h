@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "UnitCore.h"
+#include "Findings.h"
 
 // Machine types of a line.
 constexpr int16_t MACHINE_TYPE_NONE = 0;
@@ -12,13 +13,12 @@ constexpr int16_t MACHINE_TYPE_ZEP = 1;  // this machine line
 constexpr int16_t MACHINE_TYPE_ORB = 2;  // the maker's other line
 
 // Machine type unknown: no record, item "MODEL" or "TYPE" missing, model not listed.
-constexpr uint32_t LINECONFIG_ERR_MACHINE_TYPE = 0x5420;
 
 class CPrgAlloc;
 
 class CUnitCoreLineConfigData : public UnitCore<CUnitCoreLineConfigData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreLineConfigData", 0x5308, 120};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreLineConfigData", Finding::BoardLocalError, 120};
 
     explicit CUnitCoreLineConfigData(int unitIndex) : UnitCore(unitIndex) {}
 

@@ -11,6 +11,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -31,26 +32,24 @@ const ItemTable<PD, CUnitCorePaintDiameterData>& CUnitCorePaintDiameterData::Ite
 {
     static constexpr const char* kSetter = "PriSetPntDmtrItem";
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
-    static constexpr uint32_t kName = PAINTDIAMETER_ERR_NAME;
-    static constexpr uint32_t kNumber = PAINTDIAMETER_ERR_NUMBER;
     static constexpr PaintRow kRows[] = {
         {.id = 1, .name = "Name", .setter = kSetter, .field = ItemText<&PD::Name>(), .empty = kMissing,
-         .gate = ItemLength(1, 15), .code = kName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
+         .gate = ItemLength(1, 15), .code = Finding::NozzleSpecName, .own = &CUnitCorePaintDiameterData::PriSetPaintName},
         {.id = 2, .name = "ValveOnTime", .setter = kSetter, .field = &PD::ValveOnTime, .empty = kMissing,
-         .gate = ItemRange(1.7, 999.9), .code = kNumber},
+         .gate = ItemRange(1.7, 999.9), .code = Finding::NozzleSpecDiameter},
         {.id = 3, .name = "ValveOffTime", .setter = kSetter, .field = &PD::ValveOffTime, .empty = kMissing,
-         .gate = ItemRange(2.0, 999.9), .code = kNumber},
+         .gate = ItemRange(2.0, 999.9), .code = Finding::NozzleSpecDiameter},
         {.id = 4, .name = "RodStroke", .setter = kSetter, .field = &PD::RodStroke, .empty = kMissing,
-         .gate = ItemRange(0.0, 2.5), .code = kNumber},
+         .gate = ItemRange(0.0, 2.5), .code = Finding::NozzleSpecDiameter},
         {.id = 5, .name = "ValveDriveTimes", .setter = kSetter, .field = &PD::ValveDriveTimes, .empty = kMissing,
-         .gate = ItemRange(1, 65535), .code = kNumber},
+         .gate = ItemRange(1, 65535), .code = Finding::NozzleSpecDiameter},
         {.id = 6, .name = "NeedleName", .setter = kSetter, .field = ItemText<&PD::NeedleName>(), .empty = kMissing,
-         .gate = ItemLength(1, 15), .code = kName},
+         .gate = ItemLength(1, 15), .code = Finding::NozzleSpecName},
         {.id = 7, .name = "ApplyDiameter", .setter = kSetter, .field = &PD::ApplyDiameter, .empty = kMissing,
-         .gate = ItemRange(0.2, 3.0), .code = kNumber},
+         .gate = ItemRange(0.2, 3.0), .code = Finding::NozzleSpecDiameter},
     };
     static const ItemTable<PD, CUnitCorePaintDiameterData> kTable{
-        "MACHINECONFIG.APPLYPARAM", kRows, PAINTDIAMETER_ERR_NULL, &CUnitCorePaintDiameterData::PriReportItem};
+        "MACHINECONFIG.APPLYPARAM", kRows, Finding::JobPaintNullData, &CUnitCorePaintDiameterData::PriItemParams};
     return kTable;
 }
 
@@ -110,7 +109,7 @@ int CUnitCorePaintDiameterData::PriCrePaintDiameterData(int32_t data, ErrRec* re
     s.accessKind = kAccessKind;
     s.step = "PriCrePaintDiameterData";
     s.essential = 1;
-    s.missingCode = PAINTDIAMETER_ERR_NO_SECTION;
+    s.missingCode = Finding::JobNoPaintSection;
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t count = 0;
@@ -133,7 +132,7 @@ int CUnitCorePaintDiameterData::PriCountPaintDiameterNum(int32_t data, int32_t s
 {
     int16_t n = 0;
     ItemTableReader::WalkRecords(*this, "PriCountPaintDiameterNum", data, section, kAccessKind, 1,
-                                 PAINTDIAMETER_ERR_NO_SECTION, rec, [&](ErrRec*) {
+                                 Finding::JobNoPaintSection, rec, [&](ErrRec*) {
                                      if (n == INT16_MAX) return ItemTableReader::kWalkEnd;
                                      ++n;
                                      return ItemTableReader::kWalkOn;
@@ -151,7 +150,7 @@ int CUnitCorePaintDiameterData::PriAllocPolyData(int16_t count, ErrRec* rec)
     if (!m_pPrgArea) m_pPrgArea = GetPrgArea();
     void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(count) * sizeof(PaintDiameterRec)) : nullptr;
     if (!block) {
-        ErrSet(rec, PAINTDIAMETER_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::JobPaintNoMemory, 0);
         return 0;
     }
     m_pRecords = static_cast<PaintDiameterRec*>(block);
@@ -166,7 +165,7 @@ int CUnitCorePaintDiameterData::PriSetPaintDiameterData(int32_t data, int32_t se
 {
     int i = 0;
     return ItemTableReader::WalkRecords(*this, "PriSetPaintDiameterData", data, section, kAccessKind, 1,
-                                        PAINTDIAMETER_ERR_NO_SECTION, rec, [&](ErrRec* r) {
+                                        Finding::JobNoPaintSection, rec, [&](ErrRec* r) {
                                             if (i >= m_count) return ItemTableReader::kWalkEnd;
                                             if (PriSet1PntDmtrRec(data, section, i, r) == 0)
                                                 return ItemTableReader::kWalkFail;
@@ -217,7 +216,7 @@ int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const Paint
 {
     if (*value && ItemPassesGate(row, value) && PriIsNameUsed(PriIndexOf(r), value)) {
         ChkTrace("ERR DataChk PntDmtrName");
-        SetUnitError(PAINTDIAMETER_ERR_DUPLICATE, 0, rec);
+        SetUnitError(Finding::NozzleSpecNickNameTwice, 0, rec);
         const char* args[] = {value};
         return ReportError(1, args, rec);
     }
@@ -226,19 +225,13 @@ int CUnitCorePaintDiameterData::PriSetPaintName(PaintDiameterRec& r, const Paint
 
 // Texts are reported with the value, numbers with the record's name and the
 // value; a missing value carries the record index as sub code.
-int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding,
-                                              const char* value, ErrRec* rec)
+void CUnitCorePaintDiameterData::PriItemParams(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding,
+                                               const char* value, ItemParams& out, ErrRec* rec)
 {
-    const bool isText = row.field.type == ItemField<PaintDiameterRec>::Type::Text;
-    const char* textArgs[] = {value};
-    const char* numberArgs[] = {r.Name, value};
-    const int16_t argCount = isText ? 1 : 2;
-    const char* const* args = isText ? textArgs : numberArgs;
-    if (finding == ItemFinding::Missing) {
-        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
-        return ReportNotExistData("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
-    }
-    return ReportRangeError("PriSetPntDmtrItem", __LINE__, row.code, argCount, args, rec);
+    if (row.field.type != ItemField<PaintDiameterRec>::Type::Text) out.Add(r.Name);
+    out.Add(value);
+    out.setter = "PriSetPntDmtrItem";
+    if (finding == ItemFinding::Missing) rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
 }
 
 // ---- Getters -----------------------------------------------------------------------
@@ -246,7 +239,7 @@ int CUnitCorePaintDiameterData::PriReportItem(const PaintRow& row, PaintDiameter
 int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int* index, int* number, ErrRec* rec)
 {
     if (!name || !index || !number || !rec) {
-        ReportNullError(PAINTDIAMETER_ERR_NULL, m_className, "GetProgPaintDiameterIndex", __LINE__);
+        ReportNullError(Finding::JobPaintNullData, m_className, "GetProgPaintDiameterIndex", __LINE__);
         return 0;
     }
     const int16_t count = PriValidCount();
@@ -258,7 +251,7 @@ int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int*
         *number = r.Number;
         return 1;
     }
-    ErrSet(rec, PAINTDIAMETER_ERR_NOT_FOUND, 0);
+    ErrSet(rec, Finding::JobPaintNotFound, 0);
     return 0;
 }
 
@@ -274,12 +267,12 @@ int CUnitCorePaintDiameterData::GetProgPaintDiameterIndex(const char* name, int1
 int CUnitCorePaintDiameterData::GetProgPaintDiameterName(int index, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(PAINTDIAMETER_ERR_NULL, m_className, "GetProgPaintDiameterName", __LINE__);
+        ReportNullError(Finding::JobPaintNullData, m_className, "GetProgPaintDiameterName", __LINE__);
         return 0;
     }
     const PaintDiameterRec* r = GetRecord(index);
     if (!r) {
-        ErrSet(rec, PAINTDIAMETER_ERR_NOT_FOUND, 0);
+        ErrSet(rec, Finding::JobPaintNotFound, 0);
         return 0;
     }
     CopyItemText(out, PAINTDIAMETER_NAME_SIZE, r->Name);

@@ -8,20 +8,13 @@
 #include "ItemRow.h"
 #include "PaintDiameterRec.h"
 #include "UnitCore.h"
-
-constexpr uint32_t PAINTDIAMETER_ERR_NULL = 0x2161;        // no record array / null argument
-constexpr uint32_t PAINTDIAMETER_ERR_NO_SECTION = 0x2163;  // section or its first record missing
-constexpr uint32_t PAINTDIAMETER_ERR_NOT_FOUND = 0x2164;   // no such name or index
-constexpr uint32_t PAINTDIAMETER_ERR_ALLOC = 0x2166;       // record array not allocated
-constexpr uint32_t PAINTDIAMETER_ERR_NAME = 0x520D;        // name or needle name empty or too long
-constexpr uint32_t PAINTDIAMETER_ERR_NUMBER = 0x520F;      // number empty or out of range
-constexpr uint32_t PAINTDIAMETER_ERR_DUPLICATE = 0x5220;   // name used by an earlier record
+#include "Findings.h"
 
 class CPrgAlloc;
 
 class CUnitCorePaintDiameterData : public UnitCore<CUnitCorePaintDiameterData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePaintDiameterData", 0x2162, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitCorePaintDiameterData", Finding::JobPaintLocalError, 0};
 
     explicit CUnitCorePaintDiameterData(int unitIndex) : UnitCore(unitIndex) {}
 
@@ -34,19 +27,19 @@ public:
 
     // Reads the records of "MACHINECONFIG.APPLYPARAM" from the local data of
     // the machine-configuration block. No local data: 1 without records. A
-    // missing section or a section without records is reported once (0x2163),
-    // 1. 0: allocation failed (0x2166 in rec, no report), or a setter found
-    // no record array (0x2161 in rec).
+    // missing section or a section without records is reported once (Finding::JobNoPaintSection),
+    // 1. 0: allocation failed (Finding::JobPaintNoMemory in rec, no report), or a setter found
+    // no record array (Finding::JobPaintNullData in rec).
     int CrePaintDiameterData(int16_t traceHandle, int32_t data, ErrRec* rec);
     int CrePaintDiameterData(int32_t data, ErrRec* rec) { return CrePaintDiameterData(0, data, rec); }
 
     // Index of the first record named name (any case) and its number: the
     // first lookup of a record gives it the next number (0, 1, 2 ... per
-    // download). No such record: 0x2164 in rec, 0, no report.
+    // download). No such record: Finding::JobPaintNotFound in rec, 0, no report.
     int GetProgPaintDiameterIndex(const char* name, int* index, int* number, ErrRec* rec);
     int GetProgPaintDiameterIndex(const char* name, int16_t* index, int* number, ErrRec* rec);
     // The record's name into out (PAINTDIAMETER_NAME_SIZE bytes); an index
-    // outside the records: 0x2164 in rec, 0, no report.
+    // outside the records: Finding::JobPaintNotFound in rec, 0, no report.
     int GetProgPaintDiameterName(int index, char* out, ErrRec* rec);
 
     // The glue mark bound to a record (-1 none). An index outside the
@@ -71,8 +64,7 @@ private:
     int PriSetPntDmtrItem(int index, int32_t id, const char* value, ErrRec* rec);
     using PaintRow = ItemRow<PaintDiameterRec, CUnitCorePaintDiameterData>;
     int PriSetPaintName(PaintDiameterRec& r, const PaintRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value,
-                      ErrRec* rec);
+    void PriItemParams(const PaintRow& row, PaintDiameterRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     bool PriIsNameUsed(int index, const char* name) const;
     int PriIndexOf(const PaintDiameterRec& r) const;
     void PriForgetRecords();

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreGroupDeviceData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitGroupDeviceData : public UnitFront<CUnitGroupDeviceData, CUnitCoreGroupDeviceData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitGroupDeviceData", 0x9902, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitGroupDeviceData", Finding::GroupDeviceLocalError, 0};
 
     explicit CUnitGroupDeviceData(int jobArea) : UnitFront(jobArea) {}
 

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreLineConfigData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitLineConfigData : public UnitFront<CUnitLineConfigData, CUnitCoreLineConfigData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitLineConfigData", 0x5308, 120};
+    static constexpr UnitClassInfo kInfo{"CUnitLineConfigData", Finding::BoardLocalError, 120};
 
     explicit CUnitLineConfigData(int jobArea) : UnitFront(jobArea) {}
 

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCorePaintDiameterData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitPaintDiameterData : public UnitFront<CUnitPaintDiameterData, CUnitCorePaintDiameterData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitPaintDiameterData", 0x2162, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitPaintDiameterData", Finding::JobPaintLocalError, 0};
 
     explicit CUnitPaintDiameterData(int jobArea) : UnitFront(jobArea) {}
 };

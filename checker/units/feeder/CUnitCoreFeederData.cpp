@@ -12,6 +12,7 @@
 #include "ModuleRevision.h"
 #include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ int CUnitCoreFeederData::PriAllocFdrPolyDt(int16_t count, ErrRec* rec)
         m_recordGeneration = m_pPrgArea->GetGeneration();
     }
     if (!records) {
-        ErrSet(rec, FEEDER_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::FeederNoMemory, 0);
         ChkTrace("PriAllocFdrPolyDt PrgNG1");
         return 0;
     }
@@ -208,7 +209,7 @@ int CUnitCoreFeederData::PriFdrSetupData(int32_t job, int32_t section, int modul
             if (!mine) return ItemTableReader::kWalkOn;
             FeederRec* records = Records();
             if (!records) {
-                SetError("PriFdrSetupData", __LINE__, FEEDER_ERR_PARAM, UNITERR_NULL_DATA, r);
+                SetError("PriFdrSetupData", __LINE__, Finding::FeederBadParam, UNITERR_NULL_DATA, r);
                 return ItemTableReader::kWalkFail;
             }
             m_curIndex = n;
@@ -231,10 +232,10 @@ int CUnitCoreFeederData::PriIsMyModuleFeeder(int32_t job, int32_t section, int m
     char value[kDirectBuffer];
     int found = 0;
     // 1. Slot available.
-    if (!reader.ReadItem("SlotAvailable", value, &found, rec, 1, FEEDER_ERR_NO_SLOT_AVAILABLE)) return 1;
+    if (!reader.ReadItem("SlotAvailable", value, &found, rec, 1, Finding::FeederNoSlotAvailable)) return 1;
     if (ItemTextToInt(value) == 0) return 1;
     // 2. The module of the position.
-    if (!reader.ReadItem("FeederId", value, &found, rec, 1, FEEDER_ERR_NO_FEEDER_ID)) return 1;
+    if (!reader.ReadItem("FeederId", value, &found, rec, 1, Finding::FeederNoFeederId)) return 1;
     CopyItemText(m_curFeederId, sizeof m_curFeederId, value);
     const int32_t fid = ItemTextToInt(value);
     if (fid / 10000 != moduleNo) {
@@ -272,7 +273,7 @@ int CUnitCoreFeederData::PriSetFeederID(FeederRec& r, int32_t feederId, int32_t 
 {
     static constexpr const char* kFunc = "PriSetFeederID";
     if (feederId == 0) {
-        SetErrorText(kFunc, __LINE__, FEEDER_ERR_PARAM, "Impossible Flow", rec);
+        SetErrorText(kFunc, __LINE__, Finding::FeederBadParam, "Impossible Flow", rec);
         return 0;
     }
     const int32_t p = feederId % 1000;
@@ -301,10 +302,10 @@ int CUnitCoreFeederData::PriSetFeederID(FeederRec& r, int32_t feederId, int32_t 
             if (p < 900 || p < lo || p > hi) badPosition = keepDefaults = true;
         }
         const char* args[] = {m_curFeederId};
-        if (badPosition) ReportRangeError(kFunc, __LINE__, FEEDER_ERR_POSITION, 1, args, rec);
+        if (badPosition) ReportRangeError(kFunc, __LINE__, Finding::FeederSetupFeederId, 1, args, rec);
         if (subSlot < 0 || subSlot > 6) {
             keepDefaults = true;
-            ReportRangeError(kFunc, __LINE__, FEEDER_ERR_POSITION, 1, args, rec);
+            ReportRangeError(kFunc, __LINE__, Finding::FeederSetupFeederId, 1, args, rec);
         }
     }
     if (!keepDefaults) {
@@ -321,7 +322,7 @@ int CUnitCoreFeederData::PriSet1SetupData(int32_t job, int32_t section, FeederRe
     o.readerName = "PriSet1SetupData";
     o.bufferSize = kDirectBuffer;
     o.accessKind = SetupAccessKind();
-    o.noSetterCode = FEEDER_ERR_PARAM;
+    o.noSetterCode = Finding::FeederBadParam;
     o.readFailAnswer = 1;
     o.largeItemId = kRefListItem;
     o.largeBuffer = m_itemBuffer.get();
@@ -389,14 +390,14 @@ int CUnitCoreFeederData::CheckTotalPlaceSeqCount(ErrRec* rec)
     uint32_t code = 0;
     if (machineType == 1) {
         if (IsModuleRev5to8or49(revision)) {
-            if (total > 6000) code = FEEDER_ERR_TOO_MANY_SEQ;
+            if (total > 6000) code = Finding::FeederPlaceCountOver;
         } else if (!IgnoreZEP7316SeqDataCheck) {
-            if (total > 2000) code = FEEDER_ERR_TOO_MANY_SEQ;
+            if (total > 2000) code = Finding::FeederPlaceCountOver;
         } else if (total > (IsModuleRev2to4(revision) ? 6500 : 4000)) {
-            code = FEEDER_ERR_TOO_MANY_SEQ_WIDE;
+            code = Finding::FeederPlaceCountOver2;
         }
     } else if (machineType == 2) {
-        if (total >= 4000 && !IsModuleRev5to8or49(revision)) code = FEEDER_ERR_TOO_MANY_SEQ;
+        if (total >= 4000 && !IsModuleRev5to8or49(revision)) code = Finding::FeederPlaceCountOver;
     }
     if (!code) return 1;
     SetError("CheckTotalPlaceSeqCount", __LINE__, code, UNITERR_RANGE, rec);

@@ -19,33 +19,7 @@
 #include "ItemRow.h"
 #include "JobAccess.h"
 #include "UnitCore.h"
-
-constexpr uint32_t FEEDER_ERR_PARAM = 0x5701;       // bad argument, sibling unit failed, impossible flow
-constexpr uint32_t FEEDER_ERR_NO_DATA = 0x5702;     // no record array
-constexpr uint32_t FEEDER_ERR_INDEX = 0x5703;       // feeder index out of range
-constexpr uint32_t FEEDER_ERR_KEY_RANGE = 0x5704;   // negative FeederID or UnitPosID
-constexpr uint32_t FEEDER_ERR_NOT_FOUND = 0x5705;   // no record of the key
-constexpr uint32_t FEEDER_ERR_ALLOC = 0x5706;
-constexpr uint32_t FEEDER_ERR_NO_SLOT_AVAILABLE = 0x570A;
-constexpr uint32_t FEEDER_ERR_NO_FEEDER_ID = 0x570B;
-constexpr uint32_t FEEDER_ERR_AVAIL_EMPTY = 0x570C;
-constexpr uint32_t FEEDER_ERR_AVAIL_NAME = 0x570E;
-constexpr uint32_t FEEDER_ERR_REF_LIST = 0x5710;
-constexpr uint32_t FEEDER_ERR_POSITION = 0x5711;
-constexpr uint32_t FEEDER_ERR_PART_NUMBER = 0x5712;
-constexpr uint32_t FEEDER_ERR_SKIP = 0x5713;
-constexpr uint32_t FEEDER_ERR_FEEDER_NAME = 0x5714;
-constexpr uint32_t FEEDER_ERR_TRAY_DIRECTION = 0x5715;
-constexpr uint32_t FEEDER_ERR_AVAIL_ABSENT = 0x5719;
-constexpr uint32_t FEEDER_ERR_TOO_MANY_REJECT = 0x571A;
-constexpr uint32_t FEEDER_ERR_TRAY_DIRECTION_DIFF = 0x571C;
-constexpr uint32_t FEEDER_ERR_AVL_NAME = 0x571D;
-constexpr uint32_t FEEDER_ERR_TOO_MANY_SEQ = 0x571E;
-constexpr uint32_t FEEDER_ERR_TOO_MANY_GLUE_TRIAL = 0x571F;
-constexpr uint32_t FEEDER_ERR_GROUP_NAME = 0x5725;
-constexpr uint32_t FEEDER_ERR_GROUP_RELATION = 0x5726;
-constexpr uint32_t FEEDER_ERR_TOO_MANY_SEQ_WIDE = 0x572B;
-constexpr uint32_t FEEDER_ERR_TOO_MANY_LCR = 0x5733;
+#include "Findings.h"
 
 class CPrgAlloc;
 class CUnitCoreAVLData;
@@ -55,7 +29,7 @@ class CUnitCorePartPackage;
 
 class CUnitCoreFeederData : public UnitCore<CUnitCoreFeederData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreFeederData", 0x5707, 159};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreFeederData", Finding::FeederLocalError, 159};
     static constexpr int kSeqTableSize = 6500;
     static constexpr uint32_t kItemBufferSize = 71500;
     static constexpr int kFeederIdTextSize = 10;
@@ -79,7 +53,7 @@ public:
     int CreateFeederData(int16_t traceId, int32_t data, ErrRec* rec);
     // FEEDERSETUP of the pair module into this instance, then the totals.
     int CreatePairModuleSeqTbl(int32_t job, ErrRec* rec);
-    // 1, or 0 with 0x571E / 0x572B reported and left in the record.
+    // 1, or 0 with Finding::FeederPlaceCountOver / Finding::FeederPlaceCountOver2 reported and left in the record.
     int CheckTotalPlaceSeqCount(ErrRec* rec);
 
     int SetPrgdFdrPrtNumIndex(int16_t feederIndex, int16_t partNumIndex, ErrRec* rec);
@@ -167,7 +141,7 @@ public:
     int GetProgDoFlux(int32_t upid, int32_t fid, int32_t sub, int32_t* out, ErrRec* rec);
     int GetProgWideRangeNzlMinMaxSize(int32_t upid, int32_t fid, int32_t sub, double* min, double* max,
                                       ErrRec* rec);
-    // 1 even when the shape unit fails (after the trace and 0x5701).
+    // 1 even when the shape unit fails (after the trace and Finding::FeederBadParam).
     int GetProgIsPushSeq(int32_t upid, int32_t fid, int32_t sub, uint8_t* out, ErrRec* rec);
     int GetProgIsPinTransSeq(int32_t upid, int32_t fid, int32_t* out, ErrRec* rec);
 
@@ -253,7 +227,7 @@ private:
     int PriSetTrayDirection(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetRefList(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetRecogCode(FeederRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, FeederRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, FeederRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     void PriCountup();
 
     // ---- Reading FEEDERAVAIL and the special units ----

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreFeederData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitFeederData : public UnitFront<CUnitFeederData, CUnitCoreFeederData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitFeederData", 0x5707, 159};
+    static constexpr UnitClassInfo kInfo{"CUnitFeederData", Finding::FeederLocalError, 159};
     explicit CUnitFeederData(int jobArea) : UnitFront(jobArea) {}
 
     ZEP_FRONT_FORWARD(GetProgTotalPlaceSeq)

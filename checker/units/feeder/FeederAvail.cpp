@@ -9,6 +9,7 @@
 #include "CUnitCoreFeederData.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
+#include "Findings.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int CUnitCoreFeederData::PriFdrAvailDt(int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_RECORDS;
     s.step = "PriFdrAvailDt";
     s.essential = 1;
-    s.missingCode = FEEDER_ERR_AVAIL_ABSENT;
+    s.missingCode = Finding::FeederAvailAbsent;
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(
         *this, data, s, rec,
@@ -66,7 +67,7 @@ int CUnitCoreFeederData::PriFindAvailRecord(int32_t data, int32_t section, const
     for (;;) {
         char value[kAvailBuffer];
         int found = 0;
-        if (reader.ReadItem("FeederName", value, &found, rec, 1, FEEDER_ERR_AVAIL_NAME) && found &&
+        if (reader.ReadItem("FeederName", value, &found, rec, 1, Finding::FeederAvailableName) && found &&
             strcasecmp(value, name) == 0)
             return 1;
         if (!JobIfLocalMoveRecord(data, section, JOBIF_MOVE_NEXT, 1, rec, JOBIF_ACCESS_RECORDS)) {
@@ -84,7 +85,7 @@ int CUnitCoreFeederData::PriFindAvailRecord(int32_t data, int32_t section, const
 int CUnitCoreFeederData::PriFdrAvailDt2(int32_t data, int32_t section, ErrRec* rec)
 {
     if (!JobIfLocalMoveRecord(data, section, JOBIF_MOVE_FIRST, 1, rec, JOBIF_ACCESS_RECORDS)) {
-        HandleMoveRecordNoData(1, "PriFdrAvailDt2", __LINE__, FEEDER_ERR_AVAIL_EMPTY, 0, nullptr, rec);
+        HandleMoveRecordNoData(1, "PriFdrAvailDt2", __LINE__, Finding::FeederAvailableEmpty, 0, nullptr, rec);
         return 1;
     }
     FeederRec* records = Records();
@@ -96,7 +97,7 @@ int CUnitCoreFeederData::PriFdrAvailDt2(int32_t data, int32_t section, ErrRec* r
         o.readerName = "PriSetFdrAvailDt";
         o.bufferSize = kAvailBuffer;
         o.accessKind = JOBIF_ACCESS_RECORDS;
-        o.noSetterCode = FEEDER_ERR_PARAM;
+        o.noSetterCode = Finding::FeederBadParam;
         ItemTableReader reader(*this, data, section, o);
         const int answer = reader.ReadTable(AvailItems().Entries(), rec,
                                             [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r2) {
@@ -110,7 +111,7 @@ int CUnitCoreFeederData::PriFdrAvailDt2(int32_t data, int32_t section, ErrRec* r
 int CUnitCoreFeederData::PriFdrAvailDt3(int32_t data, int32_t section, ErrRec* rec)
 {
     if (!JobIfLocalMoveRecord(data, section, JOBIF_MOVE_FIRST, 1, rec, JOBIF_ACCESS_RECORDS)) {
-        HandleMoveRecordNoData(1, "PriFdrAvailDt3", __LINE__, FEEDER_ERR_AVAIL_EMPTY, 0, nullptr, rec);
+        HandleMoveRecordNoData(1, "PriFdrAvailDt3", __LINE__, Finding::FeederAvailableEmpty, 0, nullptr, rec);
         return 1;
     }
     const bool record = !HostJobInstanceExists();
@@ -228,7 +229,7 @@ void CUnitCoreFeederData::PriSetNGPRejectUnitInfo(int32_t type, int32_t feederId
 {
     if (Holds(m_reject, feederId, unitPosId)) return;
     if (m_reject.Count >= kSpecialUnitCapacity) {
-        SetError("PriSetNGPRejectUnitInfo", __LINE__, FEEDER_ERR_TOO_MANY_REJECT, UNITERR_RANGE, rec);
+        SetError("PriSetNGPRejectUnitInfo", __LINE__, Finding::FeederRejectConveyorCount, UNITERR_RANGE, rec);
         ChkTrace("Too many NGPRejectUnit ");
         const std::string n = CountText(m_reject.Count + 1);
         const char* args[] = {n.c_str()};
@@ -243,7 +244,7 @@ void CUnitCoreFeederData::PriSetGlueTrialUnitInfo(int32_t type, int32_t feederId
 {
     if (Holds(m_glueTrial, feederId, unitPosId)) return;
     if (m_glueTrial.Count != 0) {
-        SetError("PriSetGlueTrialUnitInfo", __LINE__, FEEDER_ERR_TOO_MANY_GLUE_TRIAL, UNITERR_RANGE, rec);
+        SetError("PriSetGlueTrialUnitInfo", __LINE__, Finding::FeederGlueCheckUnitCount, UNITERR_RANGE, rec);
         ChkTrace("Too many GlueTrialUnit ");
         const std::string n = CountText(m_glueTrial.Count + 1);
         const char* args[] = {n.c_str()};
@@ -287,7 +288,7 @@ void CUnitCoreFeederData::PriSetLCRCheckUnitInfo(int32_t feederId, int32_t unitP
 {
     if (Holds(m_lcr, feederId, unitPosId)) return;
     if (m_lcr.Count >= 1) {
-        SetError("PriSetLCRCheckUnitInfo", __LINE__, FEEDER_ERR_TOO_MANY_LCR, UNITERR_RANGE, rec);
+        SetError("PriSetLCRCheckUnitInfo", __LINE__, Finding::FeederOneLcrFeeder, UNITERR_RANGE, rec);
         ChkTrace("Too many LCRCheckUnit ");
         const char* args[] = {"2"};
         ReportError(1, args, rec);

@@ -20,6 +20,7 @@
 #include "PartDataUnits.h"
 #include "PosCode.h"
 #include "PosName.h"
+#include "Findings.h"
 
 using namespace feederchecks;
 
@@ -117,7 +118,7 @@ int CUnitCoreFeederData::CheckFeederLimit(ErrRec* rec)
     const SlotRange* range = FindSlotRange(m.kind, m.revision, m.head1);
     if (!range) {
         ChkTraceInt("CUnitCoreModuleData %d", m.kind);
-        ErrSet(rec, FEEDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     if (!range->checked) return 1;
@@ -144,7 +145,7 @@ int CUnitCoreFeederData::CheckFeederLimit(ErrRec* rec)
         if (shape < 0 || !shapes || !shapes->GetProgDoPinTransSeq(shape, &pin, &e)) continue;
         if (pin == 1) continue;
         const std::string s = Num("%d", n), lo = Num("%d", lower), hi = Num("%d", range->upper);
-        PriReport(0x5720, {model.c_str(), head.c_str(), "NULL", s.c_str(), lo.c_str(), hi.c_str()}, rec);
+        PriReport(Finding::FeederQ56EdgeSlots, {model.c_str(), head.c_str(), "NULL", s.c_str(), lo.c_str(), hi.c_str()}, rec);
     }
     return 1;
 }
@@ -161,7 +162,7 @@ int CUnitCoreFeederData::CheckHexaFeederLimit(ErrRec* rec)
     }
     if (m.kind != 1 && m.kind != 2) {
         ChkTraceInt("CUnitCoreModuleData %d", m.kind);
-        ErrSet(rec, FEEDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     const HexaRule* rule = FindHexaRule(m.kind, m.revision, m.head1);
@@ -174,7 +175,7 @@ int CUnitCoreFeederData::CheckHexaFeederLimit(ErrRec* rec)
         for (int k = 0; k < rule->count; ++k) {
             if (rule->positions[k].slot != slot || rule->positions[k].sub != r.SubSlot) continue;
             const std::string pos = Num("%d", slot) + Num("-%d", r.SubSlot);
-            PriReport(0x5731, {model.c_str(), head.c_str(), r.FeederName, pos.c_str(), rule->text}, rec);
+            PriReport(Finding::FeederOutsideValidSlot, {model.c_str(), head.c_str(), r.FeederName, pos.c_str(), rule->text}, rec);
             break;
         }
     }
@@ -195,7 +196,7 @@ int CUnitCoreFeederData::CheckSubSlotIndexingSet(ErrRec* rec)
         char package[64] = {};
         GetProgPackageName(r.UnitPosID, r.FeederID, r.SubSlot, package, &e);
         const std::string pos = Num("%5d", r.FeederID % 1000) + Num("-%d", r.SubSlot);
-        PriReport(0x5732, {pos.c_str(), r.FeederName, package}, rec);
+        PriReport(Finding::FeederMoveToValidSlot, {pos.c_str(), r.FeederName, package}, rec);
     }
     return 1;
 }
@@ -218,7 +219,7 @@ int CUnitCoreFeederData::CheckFeedPitch(ErrRec* rec)
         GetProgPackageName(r.UnitPosID, r.FeederID, r.SubSlot, package, &e);
         PriSlotText(r, m.stage1, pos);
         const std::string mm = Num("%dmm", pitch);
-        PriReport(0x5736, {pos, package, mm.c_str()}, rec);
+        PriReport(Finding::FeederFeedPitch, {pos, package, mm.c_str()}, rec);
     }
     return 1;
 }
@@ -238,14 +239,14 @@ int CUnitCoreFeederData::CheckBulkCaseType(ErrRec* rec)
         GetProgPackType(r.UnitPosID, r.FeederID, r.SubSlot, type, &e);
         PriSlotText(r, m.stage1, pos);
         if (strcasecmp(type, "Bulk") != 0) {
-            PriReport(0x573B, {pos, package, type}, rec);
+            PriReport(Finding::FeederNotBulkPackaging, {pos, package, type}, rec);
             continue;
         }
         char caseType[64] = {};
         GetProgBulkCaseType(r.UnitPosID, r.FeederID, r.SubSlot, caseType, &e);
         if (std::strncmp(caseType, r.FeederName, 36) == 0) continue;
         const std::string a = std::string("Bulk Case type: ") + caseType, b = std::string("Feeder Name: ") + r.FeederName;
-        PriReport(0x573A, {pos, package, a.c_str(), b.c_str()}, rec);
+        PriReport(Finding::FeederBulkCaseType, {pos, package, a.c_str(), b.c_str()}, rec);
     }
     return 1;
 }
@@ -266,7 +267,7 @@ int CUnitCoreFeederData::CheckGroupDeviceFeeder(ErrRec* rec)
         PriSlotText(r, m.stage1, pos);
         ErrRec spare;
         ErrRec* out = rec ? rec : &spare;
-        SetUnitError(0x573C, 0, out);
+        SetUnitError(Finding::FeederNotGroupDevice, 0, out);
         RaiseErrorReport(out, ReportParams({pos, r.FeederName}));
         ErrClear(out);
     }
@@ -347,7 +348,7 @@ int CUnitCoreFeederData::CheckTrayThickness(ErrRec* rec)
             const std::string at = Num(side == 0 ? "A-%d" : "B-%d", level), count = Num("%d", n);
             ErrRec spare;
             ErrRec* out = rec ? rec : &spare;
-            SetError("CheckTrayThickness", __LINE__, 0x572D, UNITERR_RANGE, out);
+            SetError("CheckTrayThickness", __LINE__, Finding::FeederNotEnoughSlots, UNITERR_RANGE, out);
             const char* args[] = {at.c_str(), count.c_str(), reason};
             ReportError(3, args, out);
             break;
@@ -368,7 +369,7 @@ int CUnitCoreFeederData::AreThereAnySeqSkip(ErrRec* rec)
         const FeederRec& r = records[i];
         if (r.Skip != 1 || r.SeqCount <= 0) continue;
         const std::string id = Num("%d", r.FeederID);
-        PriReport(0x571B, {id.c_str()}, rec);
+        PriReport(Finding::FeederSkippedNotOptimized, {id.c_str()}, rec);
     }
     return 0;
 }
@@ -391,7 +392,7 @@ int CUnitCoreFeederData::CheckSameGroupSingleSide(ErrRec* rec)
             if (std::strncmp(records[i].GroupName, records[k].GroupName, 64) != 0) continue;
             ErrRec spare;
             ErrRec* out = rec ? rec : &spare;
-            SetUnitError(0x572C, 0, out);
+            SetUnitError(Finding::FeederSingleSideMasters, 0, out);
             RaiseErrorReport(out, ReportParams({records[i].GroupName}));
             ErrClear(out);
             break;
@@ -413,7 +414,7 @@ int CUnitCoreFeederData::CheckLCRFeeder(ErrRec* rec)
     const std::string id = Num("%d", m_lcr.Units[0].FeederID % 100);
     char name[kFeederNameSize + 1] = {};
     std::memcpy(name, m_lcr.Units[0].FeederName, kFeederNameSize);
-    return PriReport(0x5742, {id.c_str(), name}, rec);
+    return PriReport(Finding::FeederLcrUnitAndFeeder, {id.c_str(), name}, rec);
 }
 
 // ---- Parts ---------------------------------------------------------------------------------------
@@ -440,7 +441,7 @@ int CUnitCoreFeederData::CheckSupplyDirection(ErrRec* rec)
         MakePosName(m.stage1, static_cast<int16_t>(r.FeederID / 10000 % 10 - 1),
                     static_cast<int16_t>(r.FeederID % 100 - 1), static_cast<int16_t>(r.UnitPosID), 0, pos, 0);
         const std::string angle = Num("%d", (code / 4) * 45 + (code % 4) * 90);
-        PriReport(0x5735, {pos, type, angle.c_str()}, rec);
+        PriReport(Finding::FeederPackageDirection, {pos, type, angle.c_str()}, rec);
     }
     return 1;
 }
@@ -464,7 +465,7 @@ int CUnitCoreFeederData::PartNumData_Limit_Over(ErrRec* rec)
     if (total <= 150) return 1;
     ErrRec spare;
     ErrRec* out = rec ? rec : &spare;
-    SetError("PartNumData_Limit_Over", __LINE__, 0x572F, UNITERR_RANGE, out);
+    SetError("PartNumData_Limit_Over", __LINE__, Finding::FeederModulePartCount, UNITERR_RANGE, out);
     const std::string n = Num("%ld", total);
     const char* args[] = {n.c_str()};
     return ReportError(1, args, out);
@@ -477,7 +478,7 @@ int CUnitCoreFeederData::IsOkGlueDataConsistency(ErrRec* rec)
     if (!glueSeq || !glueSeq->GetProgTotalGlueSeq(&glue, rec) || glue <= 0) return 1;
     if (m_glueTrial.Count > 0) return 1;
     const char* args[] = {"0"};
-    ReportRangeError("IsOkGlueDataConsistency", __LINE__, 0x5721, 1, args, rec);
+    ReportRangeError("IsOkGlueDataConsistency", __LINE__, Finding::FeederNoGlueCheckUnit, 1, args, rec);
     return 1;
 }
 
@@ -513,7 +514,7 @@ int CUnitCoreFeederData::CheckSqueegeeHeightReange(ErrRec* rec)
     std::snprintf(lo, sizeof lo, "%.3f", min / 1000);
     std::snprintf(hi, sizeof hi, "%.3f", max / 1000);
     const char* args[] = {lo, hi};
-    ReportRangeError("CheckSqueegeeHeightReange", __LINE__, 0x5722, 2, args, rec);
+    ReportRangeError("CheckSqueegeeHeightReange", __LINE__, Finding::FeederSqueegeeHeight, 2, args, rec);
     return 1;
 }
 
@@ -611,7 +612,7 @@ int CUnitCoreFeederData::PriCheckPairModuleFlux(int32_t upid, int32_t fid, int16
     char pos[kPosNameSize] = {};
     MakePosName(m.stage1, static_cast<int16_t>(fid / 10000 % 10 - 1), static_cast<int16_t>(fid % 100 - 1),
                 static_cast<int16_t>(upid), 0, pos, 0);
-    return PriReport(0x5730, {pos}, rec);
+    return PriReport(Finding::FeederFluxPairedK4, {pos}, rec);
 }
 
 int CUnitCoreFeederData::CheckPairModulePartData(ErrRec* rec)

@@ -13,6 +13,7 @@
 #include "PosCode.h"
 #include "PosName.h"
 #include "zep/KlOsInterface.h"
+#include "Findings.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void TraceF(const char* format, long v)
 FeederRec* CUnitCoreFeederData::ChkParamIdx(const char* funcName, int16_t i, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportSystemError(0xEB0001, FEEDER_ERR_PARAM, m_className, funcName, SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
         return nullptr;
     }
     FeederRec* records = Records();
@@ -38,18 +39,18 @@ FeederRec* CUnitCoreFeederData::ChkParamIdx(const char* funcName, int16_t i, con
         ChkTrace("ChkParam:[Null Data Object]");
         ChkTrace(funcName);
         TraceF("m_eOwnJobArea:%ld", m_eOwnJobArea);
-        ErrSet(rec, FEEDER_ERR_NO_DATA, 0);
+        ErrSet(rec, Finding::FeederNoData, 0);
         return nullptr;
     }
     if (i < 0 || i >= m_count) {
         ChkTrace("ChkParam:[Index Range Error]");
         TraceF("   Index:[%ld]", i);
-        ErrSet(rec, FEEDER_ERR_INDEX, 0);
+        ErrSet(rec, Finding::FeederBadIndex, 0);
         return nullptr;
     }
     if (!out) {
-        ReportSystemError(0xEB0001, FEEDER_ERR_PARAM, m_className, funcName, SYSERR_NULL, __LINE__);
-        ErrSet(rec, 0xEB0001, FEEDER_ERR_PARAM);
+        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
+        ErrSet(rec, 0xEB0001, Finding::FeederBadParam);
         return nullptr;
     }
     return &records[i];
@@ -67,7 +68,7 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
     if (!records) {
         ChkTrace("ChkParam:[Null Data Object]");
         ChkTrace(funcName);
-        ErrSet(rec, FEEDER_ERR_NO_DATA, 0);
+        ErrSet(rec, Finding::FeederNoData, 0);
         return nullptr;
     }
     // A record is found by the key it holds, also one whose position the
@@ -78,12 +79,12 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
         if (records[i].UnitPosID == upid && records[i].FeederID == fid && records[i].SubSlot == sub) match = &records[i];
     if (!match && (fid < 0 || upid < 0)) {
         ChkTrace("ChkParam:[FeederID Range Err]");
-        ErrSet(rec, FEEDER_ERR_KEY_RANGE, 0);
+        ErrSet(rec, Finding::FeederKeyRange, 0);
         return nullptr;
     }
     if (!match) {
         ChkTrace("ChkParam:[FeederID Not Found]");
-        ErrSet(rec, FEEDER_ERR_NOT_FOUND, 0);
+        ErrSet(rec, Finding::FeederNotFound, 0);
         return nullptr;
     }
     if (!out) {
@@ -98,7 +99,7 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
 int CUnitCoreFeederData::ChkTotalParam(const char* funcName, const void* out, ErrRec* rec) const
 {
     if (out && rec) return 1;
-    ReportSystemError(0xEB0001, FEEDER_ERR_PARAM, m_className, funcName, SYSERR_NULL, __LINE__);
+    ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
     return 0;
 }
 
@@ -108,7 +109,7 @@ int CUnitCoreFeederData::SetPrgdFdrPrtNumIndex(int16_t feederIndex, int16_t part
 {
     FeederRec* records = Records();
     if (!records || feederIndex < 0 || feederIndex >= m_count) {
-        SetError("SetPrgdFdrPrtNumIndex", __LINE__, FEEDER_ERR_PARAM, UNITERR_RANGE, rec);
+        SetError("SetPrgdFdrPrtNumIndex", __LINE__, Finding::FeederBadParam, UNITERR_RANGE, rec);
         return 0;
     }
     records[feederIndex].PrtNumIndex = partNumIndex;
@@ -119,7 +120,7 @@ int CUnitCoreFeederData::SetPrgdFdrAVLDataIndex(int16_t feederIndex, int16_t avl
 {
     FeederRec* records = Records();
     if (!records || feederIndex < 0 || feederIndex >= m_count || avlIndex < 0 || avlIndex >= m_totalAVLName) {
-        SetError("SetPrgdFdrAVLDataIndex", __LINE__, FEEDER_ERR_PARAM, UNITERR_RANGE, rec);
+        SetError("SetPrgdFdrAVLDataIndex", __LINE__, Finding::FeederBadParam, UNITERR_RANGE, rec);
         return 0;
     }
     records[feederIndex].AVLDataIndex = avlIndex;
@@ -134,7 +135,7 @@ int CUnitCoreFeederData::GetProgFdrSeqID(int n, int32_t* out, ErrRec* rec)
     const int limit = SeqLimit();
     if (n < 0 || n >= limit || n >= kSeqTableSize) {
         ChkTrace("ChkParam:[Index Range Error]");
-        ErrSet(rec, FEEDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     *out = m_seqTable[n];
@@ -144,8 +145,8 @@ int CUnitCoreFeederData::GetProgFdrSeqID(int n, int32_t* out, ErrRec* rec)
 int CUnitCoreFeederData::GetPairModuleSeqTbl(int32_t* out, ErrRec* rec)
 {
     if (!out) {
-        ReportSystemError(0xEB0001, FEEDER_ERR_PARAM, m_className, "GetPairModuleSeqTbl", SYSERR_NULL, __LINE__);
-        ErrSet(rec, 0xEB0001, FEEDER_ERR_PARAM);
+        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, "GetPairModuleSeqTbl", SYSERR_NULL, __LINE__);
+        ErrSet(rec, 0xEB0001, Finding::FeederBadParam);
         return 0;
     }
     const int n = m_totalPlaceSeq < kSeqTableSize ? m_totalPlaceSeq : kSeqTableSize;
@@ -295,7 +296,7 @@ int CUnitCoreFeederData::ViaPartNum(const char* funcName, int32_t upid, int32_t 
         TraceF("    FeederID:[%ld]", fid);
         TraceF("PartNumIdx:[%ld]", r->PrtNumIndex);
     }
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -312,14 +313,14 @@ int CUnitCoreFeederData::ViaShape(const char* funcName, int32_t upid, int32_t fi
         ChkTrace("   from PartNum");
         TraceF("FdrIdx   :[%ld]", static_cast<long>(r - Records()));
         TraceF("PrtNumIdx:[%ld]", r->PrtNumIndex);
-        ErrSet(rec, FEEDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     CUnitCorePartShape* unit = ShapeUnit();
     if (unit && fn(*unit, shape, rec)) return 1;
     ChkTrace("Can't get PartShape Data");
     TraceF("ShapeIdx:[%ld]", shape);
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -333,14 +334,14 @@ int CUnitCoreFeederData::ViaPackage(const char* funcName, int32_t upid, int32_t 
     int16_t package = -1;
     if (!partNum || !partNum->GetProgPartPackageIdx(r->PrtNumIndex, &package, rec)) {
         ChkTrace("Can't get PartPack Index");
-        ErrSet(rec, FEEDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     CUnitCorePartPackage* unit = PackageUnit();
     if (unit && fn(*unit, package, rec)) return 1;
     ChkTrace("Can't get PartPackage Data");
     TraceF("PrtPackIdx:[%ld]", package);
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -410,14 +411,14 @@ int CUnitCoreFeederData::GetProgIsPushSeq(int32_t upid, int32_t fid, int32_t sub
 {
     const int ok = ViaShape("GetProgIsPushSeq", upid, fid, sub, out, rec,
                             [&](CUnitCorePartShape& u, int16_t s, ErrRec* e) { return u.GetProgIsPushSeq(s, out, e); });
-    return ok || (rec && rec->ErrCode == FEEDER_ERR_PARAM) ? 1 : 0;
+    return ok || (rec && rec->ErrCode == Finding::FeederBadParam) ? 1 : 0;
 }
 
 int CUnitCoreFeederData::GetProgIsPinTransSeq(int32_t upid, int32_t fid, int32_t* out, ErrRec* rec)
 {
     const int ok = ViaShape("GetProgIsPinTransSeq", upid, fid, 0, out, rec,
                             [&](CUnitCorePartShape& u, int16_t s, ErrRec* e) { return u.GetProgDoPinTransSeq(s, out, e); });
-    return ok || (rec && rec->ErrCode == FEEDER_ERR_PARAM) ? 1 : 0;
+    return ok || (rec && rec->ErrCode == Finding::FeederBadParam) ? 1 : 0;
 }
 
 ZEP_VIA_PACKAGE(GetProgPackType, char)
@@ -455,7 +456,7 @@ int CUnitCoreFeederData::GetProgAVLName(int32_t upid, int32_t fid, int32_t sub, 
     }
     CUnitCoreAVLData* unit = AVLUnit();
     if (unit && unit->GetProgAVLName(r->AVLDataIndex, out, rec)) return 1;
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -469,7 +470,7 @@ int CUnitCoreFeederData::GetPartNumDataCnt(int32_t upid, int32_t fid, int32_t su
     }
     CUnitCoreAVLData* unit = AVLUnit();
     if (unit && unit->GetPartNumDataCnt(r->AVLDataIndex, out, rec)) return 1;
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -482,7 +483,7 @@ int CUnitCoreFeederData::GetPartNumData(int32_t upid, int32_t fid, int32_t sub, 
     ChkTrace("Can't get PartNum Data");
     ChkTrace("GetPartNumData");
     TraceF("    FeederID:[%ld]", fid);
-    ErrSet(rec, FEEDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
 
@@ -492,7 +493,7 @@ int CUnitCoreFeederData::GetProgFeederDataIndex(int16_t stage, int16_t slot, int
                                                 int16_t* index, ErrRec* rec)
 {
     if (!index || !rec) {
-        ReportSystemError(0xEB0001, FEEDER_ERR_PARAM, m_className, "GetProgFeederDataIndex", SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, "GetProgFeederDataIndex", SYSERR_NULL, __LINE__);
         return 0;
     }
     const FeederRec* records = Records();
@@ -505,7 +506,7 @@ int CUnitCoreFeederData::GetProgFeederDataIndex(int16_t stage, int16_t slot, int
         }
     }
     ChkTrace3Int("Err:GetPrgFdrDataIdx:Ja,St,Slt", m_eOwnJobArea, stage, slot);
-    rec->ErrCode = FEEDER_ERR_NOT_FOUND;
+    rec->ErrCode = Finding::FeederNotFound;
     return 0;
 }
 

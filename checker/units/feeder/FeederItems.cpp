@@ -9,6 +9,7 @@
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreFeederData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 
 namespace {
 
@@ -26,24 +27,24 @@ const ItemTable<F, U>& CUnitCoreFeederData::SetupItems()
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
     static constexpr ItemRow<F, U> kRows[] = {
         {.id = 1, .name = "PartNumber", .setter = "PriSetPartNumber", .field = ItemText<&F::PartNumber>(),
-         .empty = kMissing, .gate = ItemLength(1, 63), .code = FEEDER_ERR_PART_NUMBER},
+         .empty = kMissing, .gate = ItemLength(1, 63), .code = Finding::FeederPartNumber},
         {.id = 2, .name = "AVLName", .setter = "PriSetAVLName", .field = ItemText<&F::AVLName>(),
-         .gate = ItemLength(0, 63), .code = FEEDER_ERR_AVL_NAME},
+         .gate = ItemLength(0, 63), .code = Finding::FeederAvlName},
         {.id = 3, .name = "Skip", .setter = "PriSetSkip", .field = &F::Skip, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = FEEDER_ERR_SKIP},
+         .gate = ItemRange(0, 1), .code = Finding::FeederSkip},
         {.id = 4, .name = "FeederName", .setter = "PriSetFeederName", .field = ItemText<&F::FeederName>(),
-         .empty = kMissing, .gate = ItemLength(1, 32), .code = FEEDER_ERR_FEEDER_NAME, .own = &U::PriSetFeederName},
+         .empty = kMissing, .gate = ItemLength(1, 32), .code = Finding::FeederName, .own = &U::PriSetFeederName},
         {.id = 5, .name = "TrayDirection", .setter = "PriSetTrayDirection", .field = &F::TrayDirection,
-         .empty = kMissing, .gate = ItemRange(0, 3), .code = FEEDER_ERR_TRAY_DIRECTION,
+         .empty = kMissing, .gate = ItemRange(0, 3), .code = Finding::FeederTrayDirection,
          .own = &U::PriSetTrayDirection},
-        {.id = kRefListItem, .name = "RefList", .setter = "PriSetRefList", .code = FEEDER_ERR_REF_LIST,
+        {.id = kRefListItem, .name = "RefList", .setter = "PriSetRefList", .code = Finding::FeederRefList,
          .own = &U::PriSetRefList},
         {.id = 7, .name = "GroupName", .setter = "PriSetGroupName", .field = ItemText<&F::GroupName>(),
-         .gate = ItemLength(0, 63), .code = FEEDER_ERR_GROUP_NAME},
+         .gate = ItemLength(0, 63), .code = Finding::FeederGroupName},
         {.id = 8, .name = "GroupRelation", .setter = "PriSetGroupRelation", .field = &F::GroupRelation,
-         .gate = ItemRange(0, 1), .code = FEEDER_ERR_GROUP_RELATION},
+         .gate = ItemRange(0, 1), .code = Finding::FeederGroupRelation},
     };
-    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERSETUP", kRows, FEEDER_ERR_PARAM, &U::PriReportItem};
+    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERSETUP", kRows, Finding::FeederBadParam, &U::PriItemParams};
     return kTable;
 }
 
@@ -56,17 +57,15 @@ const ItemTable<F, U>& CUnitCoreFeederData::AvailItems()
         {.id = 4, .name = "FdrAvailStyle", .setter = "PriSetFdrAvailStyle", .field = ItemText<&F::FdrAvailStyle>()},
         {.id = 5, .name = "FdrRecogCode", .setter = "PriSetFdrRecogCode", .own = &U::PriSetRecogCode},
     };
-    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERAVAIL", kRows, FEEDER_ERR_PARAM};
+    static const ItemTable<F, U> kTable{"MACHINECONFIG.FEEDERAVAIL", kRows, Finding::FeederBadParam};
     return kTable;
 }
 
 // Findings of the set-up items carry the FeederId text before the value.
-int CUnitCoreFeederData::PriReportItem(const Row& row, FeederRec&, ItemFinding finding, const char* value,
-                                       ErrRec* rec)
+void CUnitCoreFeederData::PriItemParams(const Row&, FeederRec&, ItemFinding, const char* value, ItemParams& out,
+                                        ErrRec*)
 {
-    const char* args[] = {m_curFeederId, value};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(m_curFeederId).Add(value);
 }
 
 // Feeder slots only.
@@ -80,8 +79,9 @@ int CUnitCoreFeederData::PriSetFeederName(FeederRec& r, const Row& row, const ch
 int CUnitCoreFeederData::PriSetTrayDirection(FeederRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (r.FeederID % 1000 <= kLastSlotPosition) return ITEM_GO_ON;
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &U::PriItemParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &U::PriItemParams, row, r, ItemFinding::Range, value, rec);
     const int16_t direction = static_cast<int16_t>(ItemTextToInt(value));
     const FeederRec* records = Records();
     if (!IgnoreRangeCheck && records && &r >= records && &r < records + m_count) {
@@ -89,7 +89,7 @@ int CUnitCoreFeederData::PriSetTrayDirection(FeederRec& r, const Row& row, const
             if (std::strcmp(earlier->PartNumber, r.PartNumber) != 0 || earlier->TrayDirection == direction) continue;
             const std::string now = std::to_string(direction * 90), before = std::to_string(earlier->TrayDirection * 90);
             const char* args[] = {m_curFeederId, now.c_str(), before.c_str()};
-            return ReportRangeError(row.setter, __LINE__, FEEDER_ERR_TRAY_DIRECTION_DIFF, 3, args, rec);
+            return ReportRangeError(row.setter, __LINE__, Finding::FeederNextTrayDirection, 3, args, rec);
         }
     }
     r.TrayDirection = direction;

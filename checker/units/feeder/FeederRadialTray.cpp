@@ -15,6 +15,7 @@
 #include "PartDataUnits.h"
 #include "PosCode.h"
 #include "PosName.h"
+#include "Findings.h"
 
 using namespace feederchecks;
 
@@ -72,20 +73,20 @@ int CUnitCoreFeederData::CheckRadialFeeder(ErrRec* rec)
         const bool radialFeeder = r.RecogCodeNum == kRadialRecogCode;
         const bool radialPackage = strcasecmp(type, "Radial") == 0;
         if (radialFeeder != radialPackage) {
-            report(0x573F, {pos, r.FeederName, package, type});
+            report(Finding::FeederRadialPackageType, {pos, r.FeederName, package, type});
             continue;
         }
         if (!radialFeeder) continue;
         if (!IsRadialRevision(revision)) {
             char model[kCodeTextSize] = {};
             GetModuleModelText(static_cast<int>(kind), revision, model);
-            report(0x573D, {model, pos});
+            report(Finding::FeederRadialModuleType, {model, pos});
             continue;
         }
         if (!IsRadialHead(head)) {
             char model[kCodeTextSize] = {};
             GetHeadModelText(head, model);
-            report(0x573E, {model, pos});
+            report(Finding::FeederRadialHeadType, {model, pos});
             continue;
         }
         int16_t pitch = 0;
@@ -100,7 +101,7 @@ int CUnitCoreFeederData::CheckRadialFeeder(ErrRec* rec)
             ChkTrace("!!!ChkRadialFdr_Pch:OutOfRange");
         if (!pitchOk) {
             const std::string mm = Int("%dmm", pitch);
-            report(0x5736, {pos, package, mm.c_str()});
+            report(Finding::FeederFeedPitch, {pos, package, mm.c_str()});
             continue;
         }
         int16_t direction = 0;
@@ -125,7 +126,7 @@ int CUnitCoreFeederData::CheckRadialFeeder(ErrRec* rec)
         char shape[64] = {};
         GetProgShapName(r.UnitPosID, r.FeederID, r.SubSlot, shape, &e);
         const std::string l = Text("%.3f", length), w = Text("%.3f", width);
-        report(0x5741, {shape, l.c_str(), w.c_str()});
+        report(Finding::FeederRadialPartSize, {shape, l.c_str(), w.c_str()});
     }
     return 1;
 }
@@ -179,7 +180,7 @@ struct TvrCode {
     int32_t pickUp, chkDir, place;
     uint32_t code;
 };
-constexpr TvrCode kTvrCodes[] = {{1, 0, 0, 0x5745}, {1, 0, 1, 0x5747}, {0, 1, 0, 0x5746}};
+constexpr TvrCode kTvrCodes[] = {{1, 0, 0, Finding::FeederTvrPickDirection1}, {1, 0, 1, Finding::FeederTvrPickDirection3}, {0, 1, 0, Finding::FeederTvrPickDirection2}};
 
 struct TrayGeometry {
     int16_t direction = 0, columns = 0, rows = 0;

@@ -8,6 +8,7 @@
 
 #include "CUnitCoreLineConfigData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "MachineAnswers.h"
 #include "JobAccess.h"
 #include "ModuleItemTables.h"
@@ -17,13 +18,6 @@ using namespace moduleitems;
 
 namespace {
 
-constexpr uint32_t kNullDataCode = 0x5401;
-constexpr uint32_t kAllocCode = 0x5403;
-constexpr uint32_t kNoGeneralCode = 0x5406;
-constexpr uint32_t kNoProcessCode = 0x5407;
-constexpr uint32_t kNoModuleCode = 0x5408;
-constexpr uint32_t kNoNeedleNameCode = 0x542A;
-constexpr uint32_t kNoNeedleIdCode = 0x5433;
 
 constexpr JobIfAccessKind kMachineAccess = JOBIF_ACCESS_ITEMS;  // GENERAL, PROCESS, MODULES
 constexpr JobIfAccessKind kNeedleAccess = JOBIF_ACCESS_RECORDS;  // NEEDLESETUP, NEEDLEAVAIL
@@ -84,7 +78,7 @@ int CUnitCoreModuleData::PriAllocateMono(ErrRec* rec)
     if (!m_prgArea) m_prgArea = GetPrgArea();
     void* block = AllocFromArea(sizeof(ModuleRec), m_prgArea);
     if (!block) {
-        ErrSet(rec, kAllocCode, 0);
+        ErrSet(rec, Finding::ModuleIndexOrMemory, 0);
         TracePosition(m_className, __LINE__);
         ChkTrace("PriAllocateMono PrgNG");
         return 0;
@@ -162,7 +156,7 @@ int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, c
 
 int CUnitCoreModuleData::PriSetGeneMonoDt(int32_t data, ErrRec* rec)
 {
-    return PriReadMachineSection(data, "MACHINECONFIG.GENERAL", "PriSetGeneMonoDt", kNoGeneralCode,
+    return PriReadMachineSection(data, "MACHINECONFIG.GENERAL", "PriSetGeneMonoDt", Finding::ModuleNoGeneralSection,
                                  &CUnitCoreModuleData::PriSetGeneMonoDt2, rec);
 }
 
@@ -172,7 +166,7 @@ int CUnitCoreModuleData::PriSetProcMonoDt(int32_t data, ErrRec* rec)
         ChkTrace("PriSetProcessMono PrgOK0");
         return 1;
     }
-    return PriReadMachineSection(data, "MACHINECONFIG.PROCESS", "PriSetProcMonoDt", kNoProcessCode,
+    return PriReadMachineSection(data, "MACHINECONFIG.PROCESS", "PriSetProcMonoDt", Finding::ModuleNoProcessSection,
                                  &CUnitCoreModuleData::PriSetProcMono2, rec);
 }
 
@@ -186,7 +180,7 @@ ItemReadOptions MachineReader(const char* name, const char* failSuffix)
     o.accessKind = kMachineAccess;
     o.failSuffix = failSuffix;
     o.readFailAnswer = 1;
-    o.noSetterCode = kNullDataCode;
+    o.noSetterCode = Finding::ModuleNullData;
     return o;
 }
 
@@ -201,7 +195,7 @@ int CUnitCoreModuleData::PriSetGeneMonoDt2(int32_t data, int32_t section, ErrRec
     }
     const uint8_t line = ItemLine();
     if (!line) {
-        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        ErrSet(rec, Finding::ModuleNullData, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return 0;
     }
@@ -230,7 +224,7 @@ int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
         return 0;
     }
     int n = 0;
-    if (!GetCurModuleNum(0x5405, 0, &n, 0)) {
+    if (!GetCurModuleNum(Finding::ModuleNoModuleNumber, 0, &n, 0)) {
         Trace(std::string(kStep) + " PrgNG1");
         return -1;
     }
@@ -246,7 +240,7 @@ int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
     s.accessKind = kMachineAccess;
     s.step = kStep;
     s.essential = 1;
-    s.missingCode = kNoModuleCode;
+    s.missingCode = Finding::ModuleNoModuleSection;
     s.argCount = moduleNo != 0 ? 1 : 0;
     s.args = args;
     SectionOutcome outcome = SectionOutcome::Done;
@@ -290,7 +284,7 @@ int CUnitCoreModuleData::PriSetMdlMonoDt2(int32_t data, int32_t section, ErrRec*
     }
     const uint8_t line = ItemLine();
     if (!line) {
-        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        ErrSet(rec, Finding::ModuleNullData, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return -1;
     }
@@ -318,7 +312,7 @@ int CUnitCoreModuleData::PriSetMdlMonoDt3(int32_t data, int32_t section, ErrRec*
     } else if (m_moduleKind == 1 || m_moduleKind == 2) {
         line = ITEM_THIS_LINE;
     } else {
-        ErrSet(rec, kNullDataCode, rec ? rec->SubErrCode : 0);
+        ErrSet(rec, Finding::ModuleNullData, rec ? rec->SubErrCode : 0);
         TracePosition(m_className, __LINE__);
         return 0;
     }
@@ -340,7 +334,7 @@ int CUnitCoreModuleData::PriSetGlueNeedleData(int32_t data, ErrRec* rec)
         return 1;
     }
     int n = 0;
-    if (!GetCurModuleNum(0x5405, 0, &n, 0)) {
+    if (!GetCurModuleNum(Finding::ModuleNoModuleNumber, 0, &n, 0)) {
         ChkTrace("PriSetGlueNeedleData PrgNG1");
         return 0;
     }
@@ -390,7 +384,7 @@ int CUnitCoreModuleData::PriSetMyNeedleSetupDt(int moduleNo, int32_t data, int32
     return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
         char text[kNeedleIdSize];
         int found = 0;
-        if (!ids.ReadItem("NeedleId", text, &found, r, 1, kNoNeedleIdCode)) return ItemTableReader::kWalkEnd;
+        if (!ids.ReadItem("NeedleId", text, &found, r, 1, Finding::ModuleNoNeedleId)) return ItemTableReader::kWalkEnd;
         const int32_t id = ItemTextToInt(text);
         const int32_t needle = (id / 1000) % 10;
         if (id / 10000 != moduleNo || (needle != 1 && needle != 2) || id % 10 != 1) return ItemTableReader::kWalkOn;
@@ -408,7 +402,7 @@ int CUnitCoreModuleData::PriSet1NeedleSetupRec(int32_t data, int32_t section, in
     o.readerName = "PriSet1NeedleSetupRec";
     o.bufferSize = 64;
     o.accessKind = kNeedleAccess;
-    o.noSetterCode = kNullDataCode;
+    o.noSetterCode = Finding::ModuleNullData;
     ItemTableReader reader(*this, data, section, o);
     const int answer = reader.ReadTable(
         NeedleSetupItems().Entries(), rec,
@@ -451,7 +445,8 @@ int CUnitCoreModuleData::PriSetMyNeedleAvailDt(int32_t data, int32_t section, Er
     return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
         char name[kNeedleIdSize];
         int found = 0;
-        if (!names.ReadItem("NeedleName", name, &found, r, 1, kNoNeedleNameCode)) return ItemTableReader::kWalkEnd;
+        if (!names.ReadItem("NeedleName", name, &found, r, 1, Finding::ModuleAvailNeedleName))
+            return ItemTableReader::kWalkEnd;
         if (!name[0]) {
             SetJobApiError("KncJobLocalGetItemValue", __LINE__, r, nullptr);
             ReportErrorNGNoArg(kStep, r);
@@ -478,7 +473,7 @@ int CUnitCoreModuleData::PriSet1NeedleAvailRec(int32_t data, int32_t section, in
     o.readerName = "PriSet1NeedleAvailRec";
     o.bufferSize = 32;
     o.accessKind = kNeedleAccess;
-    o.noSetterCode = kNullDataCode;
+    o.noSetterCode = Finding::ModuleNullData;
     ItemTableReader reader(*this, data, section, o);
     const int answer = reader.ReadTable(
         NeedleAvailItems().Entries(), rec,

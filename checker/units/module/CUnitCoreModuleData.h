@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "ModuleRec.h"
@@ -26,7 +27,7 @@ constexpr int MODULE_SKIPPED = static_cast<int>(StepAnswer::PassThrough);
 
 class CUnitCoreModuleData : public UnitCore<CUnitCoreModuleData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreModuleData", 0x5404, 154};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreModuleData", Finding::ModuleLocalError, 154};
 
     explicit CUnitCoreModuleData(int unitIndex);
     int Init() override;
@@ -40,7 +41,7 @@ public:
     // A fresh record from the program area, at its defaults.
     int PriAllocateMono(ErrRec* rec);
 
-    // ---- Guarded getters: 1, or 0 with 0x5402 (no record) --------------------
+    // ---- Guarded getters: 1, or 0 with Finding::ModuleNoRecord (no record) --------------------
     int GetProgBoardFlow(int32_t* out, ErrRec* rec);
     int GetProgModuleCount(int16_t* out, ErrRec* rec);
     int GetProgConveyorMode(int16_t* out, ErrRec* rec);
@@ -78,7 +79,7 @@ public:
     int GetProgHeadType2(int16_t* out, ErrRec* rec);
     int GetProgStageType1(int16_t* out, ErrRec* rec);
     int GetProgStageType2(int16_t* out, ErrRec* rec);
-    // Adapter index 0..4 (MA, MB, MC, LA, LB); another: 0x5403.
+    // Adapter index 0..4 (MA, MB, MC, LA, LB); another: Finding::ModuleIndexOrMemory.
     int GetProgTrayFeederAdapter1(int index, int32_t* out, ErrRec* rec);
     int GetProgTrayFeederAdapter2(int index, int32_t* out, ErrRec* rec);
     int GetProgNest1(char* out, ErrRec* rec);  // 36 bytes each
@@ -89,7 +90,7 @@ public:
     int GetProgNest6(char* out, ErrRec* rec);
     int GetProgToolStation1(char* out, ErrRec* rec);
     int GetProgToolStation2(char* out, ErrRec* rec);
-    // Name index 0..3; another: 0x5403.
+    // Name index 0..3; another: Finding::ModuleIndexOrMemory.
     int GetProgToolName1(int16_t index, char* out, ErrRec* rec);
     int GetProgToolName2(int16_t index, char* out, ErrRec* rec);
     int GetProgCoplanarity1(int16_t* out, ErrRec* rec);
@@ -340,7 +341,7 @@ private:
     int PriCheckRBHeadTrayInterfere(ErrRec* rec);
     bool PriFeederDips(int16_t feeder) const;
 
-    // SetError 0x5401 "Null Data Object" for a step without a record; 0.
+    // SetError Finding::ModuleNullData "Null Data Object" for a step without a record; 0.
     int PriNoRecord(const char* setter, ErrRec* rec);
 
     // ---- Own setters of the rows: the guarded record, the row, the value ----

@@ -1,6 +1,7 @@
 #include "CUnitModuleData.h"
 
 #include "ChkTrace.h"
+#include "Findings.h"
 
 StepAnswer CUnitModuleData::CreateModuleData(int traceId, int32_t data, ErrRec* rec)
 {
@@ -37,7 +38,7 @@ int CUnitModuleData::PriByHead(const char* name, int head, int* out, ErrRec* rec
                                int (CUnitCoreModuleData::*second)(int16_t*, ErrRec*))
 {
     if (head != 0 && head != 1) {
-        ReportSystemError(0xEB0001, 0x5401, m_className, name, SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::ModuleNullData, m_className, name, SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     CUnitCoreModuleData* unit = CurrentUnit();
@@ -66,7 +67,7 @@ int CUnitModuleData::GetProgCameraType(int head, int* out, ErrRec* rec)
 int CUnitModuleData::GetProgStageType(int head, int* out, ErrRec* rec)
 {
     if (head != 0 && head != 1) {
-        SetUnitError(0x54B9, 0, rec);
+        SetUnitError(Finding::ModuleBadStageHead, 0, rec);
         return 0;
     }
     return PriByHead("GetProgStageType", head, out, rec, &CUnitCoreModuleData::GetProgStageType1,
@@ -76,7 +77,8 @@ int CUnitModuleData::GetProgStageType(int head, int* out, ErrRec* rec)
 int CUnitModuleData::GetProgTrayFeederAdapter(int head, int index, int* out, ErrRec* rec)
 {
     if (head != 0 && head != 1) {
-        ReportSystemError(0xEB0001, 0x5401, m_className, "GetProgTrayFeederAdapter", SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::ModuleNullData, m_className, "GetProgTrayFeederAdapter", SYSERR_EXCEPTION,
+                          __LINE__);
         return 0;
     }
     CUnitCoreModuleData* unit = CurrentUnit();

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "CUnitCoreModuleData.h"
+#include "Findings.h"
 #include "ModuleRevision.h"
 #include "UnitFront.h"
 
 class CUnitModuleData : public UnitFront<CUnitModuleData, CUnitCoreModuleData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitModuleData", 0x5404, 154};
+    static constexpr UnitClassInfo kInfo{"CUnitModuleData", Finding::ModuleLocalError, 154};
     explicit CUnitModuleData(int jobArea) : UnitFront(jobArea) {}
 
     // The unit's answer as it stands; Failed without a unit.
@@ -46,7 +47,7 @@ public:
     int GetProgHeadType(int head, int* out, ErrRec* rec);
     int GetProgCameraType(int head, int* out, ErrRec* rec);
     int GetProgTrayFeederAdapter(int head, int index, int* out, ErrRec* rec);
-    // Another stage: unit error 0x54B9.
+    // Another stage: unit error Finding::ModuleBadStageHead.
     int GetProgStageType(int head, int* out, ErrRec* rec);
 
     // *out := 1 when head 1 is a head 15 of operation type 1 in mode 1, or

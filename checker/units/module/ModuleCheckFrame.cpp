@@ -6,6 +6,7 @@
 #include "CUnitCoreNestData.h"
 #include "ChkTrace.h"
 #include "EngineServices.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
@@ -71,9 +72,10 @@ int CUnitCoreModuleData::PriIsHeadTypeNotNoneIfItHasPlaceSeq(ErrRec* rec)
 {
     const ModuleRec* m = Rec();
     const char* zero[] = {"0"};
-    if (m->HeadType1 == 0) ReportRangeError("PriIsHeadTypeNotNoneIfItHasPlaceSeq", __LINE__, 0x540F, 1, zero, rec);
+    if (m->HeadType1 == 0)
+        ReportRangeError("PriIsHeadTypeNotNoneIfItHasPlaceSeq", __LINE__, Finding::ModuleHeadType1, 1, zero, rec);
     if (m_moduleKind != 1 && m_moduleKind != 2 && m->HeadType2 == 0 && m->HeadType1 != 6)
-        ReportRangeError("PriIsHeadTypeNotNoneIfItHasPlaceSeq", __LINE__, 0x5410, 1, zero, rec);
+        ReportRangeError("PriIsHeadTypeNotNoneIfItHasPlaceSeq", __LINE__, Finding::ModuleHeadType2, 1, zero, rec);
     return 1;
 }
 
@@ -96,7 +98,7 @@ int CUnitCoreModuleData::PriIsNestMatchForHeadType(ErrRec* rec)
     auto report = [&](const char* nest, int16_t head) {
         const std::string h = HeadText(head);
         const char* args[] = {nest, h.c_str()};
-        ReportRangeError(kStep, __LINE__, 0x5421, 2, args, rec);
+        ReportRangeError(kStep, __LINE__, Finding::ModuleNozzleChangerHead, 2, args, rec);
     };
     if (!PriHeadFitsNest(0, 0)) report(m->Nest1, m->HeadType1);
     if (m_moduleKind == 1 || m_moduleKind == 2) return 1;
@@ -118,13 +120,13 @@ int CUnitCoreModuleData::PriCheckInnerPalletHeight(ErrRec* rec)
 {
     const ModuleRec* m = Rec();
     if (!(m->InnerPalletHeight > 0)) return 1;
-    if (m->UseAutoBackupPin == 1) PriReportCode(0x54A1, {}, rec);
-    if (m->PairedModuleProduction == 1) PriReportCode(0x54A2, {}, rec);
+    if (m->UseAutoBackupPin == 1) PriReportCode(Finding::ModulePalletAutoBackupPin, {}, rec);
+    if (m->PairedModuleProduction == 1) PriReportCode(Finding::ModulePalletPaired, {}, rec);
     if (IsModuleRev0or1(m->ModuleRevision)) {
         const std::string model = ModuleText(m_moduleKind, m->ModuleRevision);
-        PriReportCode(0x54A3, {model.c_str()}, rec);
+        PriReportCode(Finding::ModuleCustomPallet, {model.c_str()}, rec);
     }
-    if (m->PnlClampTorque == 1) PriReportCode(0x54A4, {}, rec);
+    if (m->PnlClampTorque == 1) PriReportCode(Finding::ModuleCustomPalletTorque, {}, rec);
     return 1;
 }
 
@@ -134,12 +136,12 @@ int CUnitCoreModuleData::PriCheck1_5inchSupport(ErrRec* rec)
     if (m->Supports1_5inchParts != 1) return 1;
     if (!(m_moduleKind == 2 && m->ModuleRevision >= 5 && m->ModuleRevision <= 8)) {
         const std::string model = ModuleText(m_moduleKind, m->ModuleRevision);
-        PriReportCode(0xAB1C, {model.c_str()}, rec);
+        PriReportCode(Finding::CapModuleType15Inch, {model.c_str()}, rec);
     }
     const int16_t h = m->HeadType1;
     if (h != 4 && h != 6 && h != 8 && h != 17) {
         const std::string head = HeadText(h);
-        PriReportCode(0xAB23, {head.c_str()}, rec);
+        PriReportCode(Finding::CapHeadType15Inch, {head.c_str()}, rec);
     }
     return 1;
 }
@@ -222,12 +224,12 @@ int CUnitCoreModuleData::CheckModuleHeadStageCombi(ErrRec* rec)
     const bool rev49 = IsModuleKind49(m->ModuleRevision) != 0;
     if ((m_moduleKind == 1 || m_moduleKind == 2) &&
         ((IsInspHeadB(h) && !rev49) || (h != 15 && !IsInspHeadB(h) && rev49)))
-        if (!PriReportModuleNumber(0x54F2, rec)) return 0;
+        if (!PriReportModuleNumber(Finding::ModuleHeadTypeModuleType, rec)) return 0;
     if (!rev49) return 1;
     if (m->StageType1 != 0 && m->StageType1 != 2)
-        if (!PriReportModuleNumber(0x54F3, rec)) return 0;
+        if (!PriReportModuleNumber(Finding::ModuleStageTypeModuleType, rec)) return 0;
     if (m->StageType1 != 0 && IsInspHeadB(h))
-        if (!PriReportModuleNumber(0x54F4, rec)) return 0;
+        if (!PriReportModuleNumber(Finding::ModuleStageTypeOnlyNone, rec)) return 0;
     return 1;
 }
 
@@ -239,7 +241,7 @@ int CUnitCoreModuleData::CheckStageTypeForModule(ErrRec* rec)
     const int16_t r = m->ModuleRevision;
     const bool wide = IsModuleRev5to8or49(r) != 0;
     if ((m->StageType1 == 5 && (IsModuleRev4or6(r) || wide)) || (m->StageType1 == 20 && !wide))
-        return PriReportModuleNumber(0x5480, rec);
+        return PriReportModuleNumber(Finding::ModuleDeviceNotSupported, rec);
     return 1;
 }
 
@@ -250,7 +252,7 @@ int CUnitCoreModuleData::CheckConveyorTypeHead(ErrRec* rec)
     if (m->HeadType1 == 21 && m->ConveyorType == 2) {
         const std::string model = ModuleText(m_moduleKind, m->ModuleRevision);
         const std::string conveyor = CodeText<GetConveyorText>(m->ConveyorType);
-        PriReportCode(0xAB47, {model.c_str(), conveyor.c_str()}, rec);
+        PriReportCode(Finding::CapZ73bHeadConveyor, {model.c_str(), conveyor.c_str()}, rec);
     }
     return 1;
 }
@@ -261,7 +263,7 @@ int CUnitCoreModuleData::CheckConveyorModeHead(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckConveyorModeHead");
     if (m->HeadType1 == 21 && m->ConveyorMode == 3) {
         const std::string head = HeadText(m->HeadType1);
-        PriReportCode(0xAB48, {head.c_str(), "Triple"}, rec);
+        PriReportCode(Finding::CapZ73bHeadTriple, {head.c_str(), "Triple"}, rec);
     }
     return 1;
 }

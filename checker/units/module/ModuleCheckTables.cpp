@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Findings.h"
 #include "ModuleRevision.h"
 
 namespace modulechecks {
@@ -38,20 +39,20 @@ bool RevIn(Rev rev, int16_t r)
 
 // rule, kinds, heads, revisions, revision not in, code, parameter
 const HeadRule kHeadRules[] = {
-    {'A', Kinds::ThisLine, {21}, Rev::R0or1, false, 0xAB46, Param::ModuleModel},
-    {'A', Kinds::Other, {21}, Rev::Any, false, 0xAB46, Param::ModuleModel},
-    {'B', Kinds::ThisLine, {12}, Rev::R0or1, false, 0x5476, Param::ModuleNumber},
-    {'B', Kinds::Other, {12}, Rev::Any, false, 0x5476, Param::ModuleNumber},
-    {'C', Kinds::Kind1, {20, 25}, Rev::Any, false, 0x54F2, Param::ModuleNumber},
-    {'C', Kinds::Kind2, {20, 25}, Rev::R5to8, true, 0x54F2, Param::ModuleNumber},
-    {'D', Kinds::Kind1, {13}, Rev::Any, false, 0x547D, Param::ModuleNumberTwin},
-    {'D', Kinds::Kind2, {13}, Rev::R0or1, false, 0x547D, Param::ModuleNumberTwin},
-    {'D', Kinds::Other, {13}, Rev::Any, false, 0x547D, Param::ModuleNumberTwin},
-    {'E', Kinds::ThisLine, {301, 305}, Rev::R2456, true, 0x5486, Param::ModuleNumber},
-    {'E', Kinds::Other, {301, 305}, Rev::Any, false, 0x5486, Param::ModuleNumber},
-    {'F', Kinds::ThisLine, {1}, Rev::R2to4or5to8or49, false, 0x54D9, Param::ModuleNumber},
-    {'G', Kinds::ThisLine, {15}, Rev::R5to8or49, true, 0x54ED, Param::ModuleNumber},
-    {'H', Kinds::ThisLine, {26}, Rev::R7, true, 0xAB39, Param::ModuleNumber},
+    {'A', Kinds::ThisLine, {21}, Rev::R0or1, false, Finding::CapZ73bHeadModule, Param::ModuleModel},
+    {'A', Kinds::Other, {21}, Rev::Any, false, Finding::CapZ73bHeadModule, Param::ModuleModel},
+    {'B', Kinds::ThisLine, {12}, Rev::R0or1, false, Finding::ModuleZ73HeadModuleType, Param::ModuleNumber},
+    {'B', Kinds::Other, {12}, Rev::Any, false, Finding::ModuleZ73HeadModuleType, Param::ModuleNumber},
+    {'C', Kinds::Kind1, {20, 25}, Rev::Any, false, Finding::ModuleHeadTypeModuleType, Param::ModuleNumber},
+    {'C', Kinds::Kind2, {20, 25}, Rev::R5to8, true, Finding::ModuleHeadTypeModuleType, Param::ModuleNumber},
+    {'D', Kinds::Kind1, {13}, Rev::Any, false, Finding::ModuleW59fHeadModuleType, Param::ModuleNumberTwin},
+    {'D', Kinds::Kind2, {13}, Rev::R0or1, false, Finding::ModuleW59fHeadModuleType, Param::ModuleNumberTwin},
+    {'D', Kinds::Other, {13}, Rev::Any, false, Finding::ModuleW59fHeadModuleType, Param::ModuleNumberTwin},
+    {'E', Kinds::ThisLine, {301, 305}, Rev::R2456, true, Finding::ModuleXw7HeadModuleType, Param::ModuleNumber},
+    {'E', Kinds::Other, {301, 305}, Rev::Any, false, Finding::ModuleXw7HeadModuleType, Param::ModuleNumber},
+    {'F', Kinds::ThisLine, {1}, Rev::R2to4or5to8or49, false, Finding::ModuleW73HeadModuleType, Param::ModuleNumber},
+    {'G', Kinds::ThisLine, {15}, Rev::R5to8or49, true, Finding::ModuleW36HeadModuleType, Param::ModuleNumber},
+    {'H', Kinds::ThisLine, {26}, Rev::R7, true, Finding::CapHeadNotForModuleType, Param::ModuleNumber},
 };
 const int kHeadRuleCount = sizeof kHeadRules / sizeof kHeadRules[0];
 
@@ -65,27 +66,54 @@ RevGroup RevGroupOf(int16_t r)
 
 // group, kinds, further revision, heads, head not in, pass needs OperationType 1, code, parameter
 const RevisionRule kRevisionRules[] = {
-    {RevGroup::R7, Kinds::All, Rev::Any, {9, 15, 26}, true, false, 0xAB3A, Param::ModuleNumber},
-    {RevGroup::R8, Kinds::All, Rev::Any, {15}, true, true, 0x54F2, Param::ModuleNumber},
-    {RevGroup::R5_6_49, Kinds::All, Rev::Any, {1, 5, 7, 26}, false, false, 0x54EE, Param::ModuleNumber},
-    {RevGroup::Other, Kinds::ThisLine, Rev::R4, {1, 5, 26}, false, false, 0x5478, Param::ModuleNumber},
-    {RevGroup::Other, Kinds::Kind2, Rev::R3, {1, 2, 3, 6, 7, 11, 18, 21, 26, 101, 102, 302, 303, 304}, false, false,
-     0x54DB, Param::HeadModelAsP3},
+    {RevGroup::R7,
+     Kinds::All,
+     Rev::Any,
+     {9, 15, 26},
+     true,
+     false,
+     Finding::CapHeadNotForModuleType2,
+     Param::ModuleNumber},
+    {RevGroup::R8, Kinds::All, Rev::Any, {15}, true, true, Finding::ModuleHeadTypeModuleType, Param::ModuleNumber},
+    {RevGroup::R5_6_49,
+     Kinds::All,
+     Rev::Any,
+     {1, 5, 7, 26},
+     false,
+     false,
+     Finding::ModuleHeadModuleType2,
+     Param::ModuleNumber},
+    {RevGroup::Other,
+     Kinds::ThisLine,
+     Rev::R4,
+     {1, 5, 26},
+     false,
+     false,
+     Finding::ModuleHeadModuleType,
+     Param::ModuleNumber},
+    {RevGroup::Other,
+     Kinds::Kind2,
+     Rev::R3,
+     {1, 2, 3, 6, 7, 11, 18, 21, 26, 101, 102, 302, 303, 304},
+     false,
+     false,
+     Finding::ModuleHeadNotOnK78rw,
+     Param::HeadModelAsP3},
 };
 const int kRevisionRuleCount = sizeof kRevisionRules / sizeof kRevisionRules[0];
 
 namespace {
 
 const PermissionRow kPermissions[] = {
-    {Permission::DipFlux, {4, 5, 8, 10, 15, 16, 17, 19, 25}, 0x5439},
-    {Permission::Stack, {4, 5, 8, 10, 16, 17, 19, 25}, 0x543A},
-    {Permission::DipFluxCombiFlux121, {15}, 0xAB43},
-    {Permission::DipFluxCombi, {4, 5, 8, 10, 16, 17, 19, 25}, 0xAB43},
-    {Permission::Push, {4, 6, 8, 16, 17}, 0x54C2},
-    {Permission::PinTransfer, {10, 19, 5}, 0xB02C},
-    {Permission::PlaceDeviateReCheck, {4, 8, 11, 17, 18}, 0xAB62},
-    {Permission::PlaceDeviateRecovery, {11, 18}, 0xAB62},
-    {Permission::PartPresence, {10, 19}, 0x54C6},
+    {Permission::DipFlux, {4, 5, 8, 10, 15, 16, 17, 19, 25}, Finding::ModuleHeadNoDip},
+    {Permission::Stack, {4, 5, 8, 10, 16, 17, 19, 25}, Finding::ModuleHeadNoPackageOnPackage},
+    {Permission::DipFluxCombiFlux121, {15}, Finding::CapHeadFluxUnitType},
+    {Permission::DipFluxCombi, {4, 5, 8, 10, 16, 17, 19, 25}, Finding::CapHeadFluxUnitType},
+    {Permission::Push, {4, 6, 8, 16, 17}, Finding::ModuleHeadNoPush},
+    {Permission::PinTransfer, {10, 19, 5}, Finding::ShapePinTransferHead},
+    {Permission::PlaceDeviateReCheck, {4, 8, 11, 17, 18}, Finding::CapHeadNoPlacedDeviation},
+    {Permission::PlaceDeviateRecovery, {11, 18}, Finding::CapHeadNoPlacedDeviation},
+    {Permission::PartPresence, {10, 19}, Finding::ModulePresencePerHolder},
 };
 
 // A value per head group; auto-tool heads by tool kind (3, 2, any other).

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Findings.h"
+
 namespace modulechecks {
 
-constexpr uint32_t kNullDataCode = 0x5401;  // the module unit's null data object
 
 // A list of codes ended by 0 (or full).
 struct CodeList {

@@ -10,6 +10,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "CoplaEditText.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
@@ -110,7 +111,7 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
                                           : false;
     if (!revOk) {
         const std::string a = "Module Type : " + moduleText, b = "Coplanarity : " + sensor;
-        PriReportCode(0xAB11, {a.c_str(), b.c_str()}, rec);
+        PriReportCode(Finding::CapCoplaModuleType, {a.c_str(), b.c_str()}, rec);
     }
     int16_t n = 0;
     ErrRec e;
@@ -142,13 +143,14 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
                     char value[kCoplaValueTextSize + 4] = {};
                     if (!CheckCoplanarityEditorRange(editor, kind, &code, value)) continue;
                     PriReportCode(code, {shape, value}, rec);
-                    if (code >= 0x596C && code <= 0x597E) break;
+                    if (code >= Finding::ShapeCoplaMissing && code <= Finding::ShapeCoplaAgcRange) break;
                 }
                 const int32_t lo = std::max(editor->psx, editor->psy), sh = std::min(editor->psx, editor->psy);
                 const bool tooLarge = m->StageType1 == 2 ? lo > 80000 || sh > 55000 : lo > 100000 || sh > 55000;
                 if (tooLarge) {
                     const std::string l = Fmt("%.3f", lo / 1000.0), s = Fmt("%.3f", sh / 1000.0);
-                    PriReportCode(0x5452, {part, shape, l.c_str(), s.c_str(), stageText.c_str()}, rec);
+                    PriReportCode(Finding::ModuleCoplaPartSizeModule,
+                                  {part, shape, l.c_str(), s.c_str(), stageText.c_str()}, rec);
                 }
             }
             // Sensor part size.
@@ -163,14 +165,14 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
                 const std::string h = Fmt("%d - HeadType:%s", stage, HeadText(head).c_str());
                 const std::string c = "1 - CameraType:" + CodeText<GetCameraTypeText>(m->CAMERATYPE1);
                 const std::string mt = "Module Type:" + moduleText;
-                PriReportCode(0x544D,
+                PriReportCode(Finding::ModuleCoplaPartSize,
                               {part, shape, l.c_str(), s.c_str(), h.c_str(), stageText.c_str(), c.c_str(), mt.c_str(),
                                coplaText.c_str()},
                               rec);
             }
             double pin = 0;
             place->GetProgPinLength(i, &pin, &e);
-            if (pin > 3.0) PriReportCode(0x544E, {part, shape}, rec);
+            if (pin > 3.0) PriReportCode(Finding::ModuleCoplaPinLength, {part, shape}, rec);
         } else if (t == 2 || t == 3) {
             double ox = 0, oy = 0;
             if (!place->GetProgPickOffsetX(i, &ox, rec) || !place->GetProgPickOffsetY(i, &oy, rec)) {
@@ -193,7 +195,7 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
                 const std::string h = "1 - HeadType:" + HeadText(m->HeadType1);
                 const std::string c = "1 - CameraType:" + CodeText<GetCameraTypeText>(m->CAMERATYPE1);
                 const std::string mt = "Module Type:" + moduleText;
-                PriReportCode(0xAB13,
+                PriReportCode(Finding::CapCoplaPartSize,
                               {part, shape, l.c_str(), s.c_str(), h.c_str(), stageText.c_str(), c.c_str(), mt.c_str(),
                                coplaText.c_str()},
                               rec);
@@ -201,7 +203,7 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
         }
         int32_t flux = 0;
         place->GetProgDoFlux(i, &flux, &e);
-        if (flux == 1) PriReportCode(0x544F, {part, shape}, rec);
+        if (flux == 1) PriReportCode(Finding::ModuleCoplaDip, {part, shape}, rec);
         if (m->HeadType1 == 20 || m->HeadType1 == 25) {
             int32_t tool = 0;
             if (!place->GetToolKind(i, &tool, rec)) {
@@ -212,13 +214,13 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
                 uint16_t order = 0;
                 place->GetProgInsertOrder(i, &order, &e);
                 const std::string o = Fmt("%u", order), k = "AutoTool Type:" + CodeText<GetHeadOptionText>(tool);
-                PriReportCode(0xAB0A, {o.c_str(), k.c_str()}, rec);
+                PriReportCode(Finding::CapAutotoolNoCoplanarity, {o.c_str(), k.c_str()}, rec);
             }
         }
     }
     if (!anyCopla) return 1;
     // The module, once: revision 49, head type, nozzle changer, stage type.
-    if (thisLine && IsModuleKind49(m->ModuleRevision) && !PriReportModuleNumber(0x54F0, rec)) {
+    if (thisLine && IsModuleKind49(m->ModuleRevision) && !PriReportModuleNumber(Finding::ModuleCoplaNotOnModule, rec)) {
         ChkTrace("!!!!! CheckCoplaParts ModuleType");
         return 0;
     }
@@ -226,7 +228,7 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
     if (!type || !type->heads.Has(m->HeadType1)) {
         const std::string a = "1 - Head Type:" + HeadText(m->HeadType1);
         const std::string b = "2 - Head Type:" + (thisLine ? std::string("NULL") : HeadText(m->HeadType2));
-        PriReportCode(0x544B, {a.c_str(), b.c_str()}, rec);
+        PriReportCode(Finding::ModuleCoplaHead, {a.c_str(), b.c_str()}, rec);
     }
     const int16_t st = m->StageType1;
     if (st == 6 || st == 7 || st == 20) {
@@ -235,12 +237,12 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
         if (!allowed) {
             const std::string a = Fmt("Nozzle Changer : %s", m->Nest1), b = "Stage Type : " + UnitText(st),
                               c = "Coplanarity : " + sensor;
-            PriReportCode(0x546C, {a.c_str(), b.c_str(), c.c_str()}, rec);
+            PriReportCode(Finding::ModuleCoplaNozzleChanger, {a.c_str(), b.c_str(), c.c_str()}, rec);
         }
     }
     if (!type || !type->stages.Has(st)) {
         const std::string a = "Stage Type : " + UnitText(st), b = "Coplanarity : " + sensor;
-        PriReportCode(0xAB12, {a.c_str(), b.c_str()}, rec);
+        PriReportCode(Finding::CapCoplaStageType, {a.c_str(), b.c_str()}, rec);
     }
     return 1;
 }

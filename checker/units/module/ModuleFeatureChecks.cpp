@@ -10,6 +10,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
@@ -104,7 +105,7 @@ int CUnitCoreModuleData::CheckLCRParts(ErrRec* rec)
         int16_t s = -1;
         u.Names(n, part, &s, shape);
         ChkTrace(Fmt("!!!PriChkLCRPlc_LCRStand:%X", 0xAB3Cu).c_str());
-        return PriReportCode(0xAB3C, {part, shape, "No"}, rec);
+        return PriReportCode(Finding::CapLcrUnitRequired, {part, shape, "No"}, rec);
     }
     return 1;
 }
@@ -125,7 +126,7 @@ int CUnitCoreModuleData::CheckSRParts(ErrRec* rec)
         if (srHead && !u.parts->GetProgVASRImageMode(n, &mode, rec)) return 0;
         if (pin == 1 && srHead && mode != 0) {
             ChkTraceInt("SR:DirChk_NotSupport", n);
-            ErrSet(rec, 0x5931, 0);
+            ErrSet(rec, Finding::ShapePinCheckMode, 0);
             return 0;
         }
     }
@@ -154,12 +155,13 @@ int CUnitCoreModuleData::CheckMultiBumpParts(ErrRec* rec)
         int module = 0;
         if (!GetCurModuleNum(&module, rec)) return 0;
         const std::string number = Fmt("%d", module);
-        if (m->ModuleRevision == 0 || m->ModuleRevision == 1) PriReportCode(0x54BA, {part, shape, number.c_str()}, rec);
+        if (m->ModuleRevision == 0 || m->ModuleRevision == 1)
+            PriReportCode(Finding::ModuleVisionModuleType, {part, shape, number.c_str()}, rec);
         if (!In(FeatureHeads::MultiBump, m->HeadType1))
-            PriReportCode(0x54BB, {part, shape, number.c_str(), ("1 - Head Type:" + HeadText(m->HeadType1)).c_str()},
-                          rec);
+            PriReportCode(Finding::ModuleVisionHeadType,
+                          {part, shape, number.c_str(), ("1 - Head Type:" + HeadText(m->HeadType1)).c_str()}, rec);
         if (!In(FeatureHeads::MultiBumpCamera, m->CAMERATYPE1))
-            PriReportCode(0x54BC,
+            PriReportCode(Finding::ModuleVisionCameraType,
                           {part, shape, number.c_str(),
                            ("1 - Camera Type:" + CodeText<GetCameraTypeText>(m->CAMERATYPE1)).c_str()},
                           rec);
@@ -209,7 +211,7 @@ int CUnitCoreModuleData::CheckTallPartRotation(ErrRec* rec)
         const double ex = 2 * std::fabs(ox) + vx / 1000.0, ey = 2 * std::fabs(oy) + vy / 1000.0;
         const int r = RoundToInt1000(std::sqrt(ex * ex + ey * ey));
         if (r <= 90000) continue;
-        PriReportCode(0x54A7,
+        PriReportCode(Finding::ModulePartHeightOver254,
                       {shape, Fmt("%.3f", ex).c_str(), Fmt("%.3f", ey).c_str(), Fmt("%.2f", ox).c_str(),
                        Fmt("%.2f", oy).c_str(), Fmt("%.2f", height).c_str(), Fmt("%.3f", r / 1000.0).c_str(),
                        Fmt("%.1f", pin).c_str(), Fmt("%.1f", panel).c_str(), Fmt("%.1f", pallet).c_str()},
@@ -246,7 +248,7 @@ int CUnitCoreModuleData::CheckTallPartPlaceOrder(ErrRec* rec)
         if (t1 >= 0) {
             if (!place->GetProgPlacePosZ(i, &z, rec)) return ChkTrace("!GetPlacePosZ"), 0;
             if (RoundToInt1000(z) > 0) {
-                PriReportCode(0x5CC2, {Fmt("%d", board).c_str(), ref, Fmt("%1.3f", z).c_str()}, rec,
+                PriReportCode(Finding::SeqPlacePosZRange, {Fmt("%d", board).c_str(), ref, Fmt("%1.3f", z).c_str()}, rec,
                               static_cast<uint32_t>(i));
                 continue;
             }
@@ -255,7 +257,8 @@ int CUnitCoreModuleData::CheckTallPartPlaceOrder(ErrRec* rec)
         if (!place->GetProgPinLength(i, &pin, rec)) return ChkTrace("!GetProgPinLength"), 0;
         const int s = RoundToInt1000(pin) + e;
         if ((t1 >= 0 && s <= 25400 && e <= l1) || (t2 >= 0 && s <= 31800 && e <= l2))
-            PriReportCode(0x54A9, {Fmt("%d", board).c_str(), ref, Fmt("%u", static_cast<unsigned>(i)).c_str()}, rec,
+            PriReportCode(Finding::ModulePlaceOrderRestricted,
+                          {Fmt("%d", board).c_str(), ref, Fmt("%u", static_cast<unsigned>(i)).c_str()}, rec,
                           static_cast<uint32_t>(i));
     }
     return 1;
@@ -276,11 +279,14 @@ int CUnitCoreModuleData::CheckVisionEnhancedMode(ErrRec* rec)
         if (!u.Names(n, part, &s, shape) || !u.parts->GetProgVASRImageMode(n, &mode, &e) ||
             !u.shapes->GetProgVisionType(s, &vision, &e) || mode == 0 || vision != 18)
             continue;
-        if (m->HeadType1 != 15) PriReportCode(0xB01B, {part, shape, HeadText(m->HeadType1).c_str()}, rec);
+        if (m->HeadType1 != 15)
+            PriReportCode(Finding::ShapeEnhancedModeHead, {part, shape, HeadText(m->HeadType1).c_str()}, rec);
         if (m->CAMERATYPE1 != 9)
-            PriReportCode(0xB01C, {part, shape, CodeText<GetCameraTypeText>(m->CAMERATYPE1).c_str()}, rec);
+            PriReportCode(Finding::ShapeEnhancedModeCamera,
+                          {part, shape, CodeText<GetCameraTypeText>(m->CAMERATYPE1).c_str()}, rec);
         if (!IsModuleRev5to8or49(m->ModuleRevision))
-            PriReportCode(0xB01D, {part, shape, ModuleText(m_moduleKind, m->ModuleRevision).c_str()}, rec);
+            PriReportCode(Finding::ShapeEnhancedModeModule,
+                          {part, shape, ModuleText(m_moduleKind, m->ModuleRevision).c_str()}, rec);
     }
     return 1;
 }
@@ -302,12 +308,13 @@ int CUnitCoreModuleData::CheckTransportSpeedType(ErrRec* rec)
         int16_t t = 0;
         if (!u.Names(n, part, &s, shape) || !u.shapes->GetProgTransSpdType(s, &t, &e) || t == 0) return;
         const std::string speed = Fmt("%d", t);
-        if (!IsModuleRev5to8or49(m->ModuleRevision)) PriReportCode(0xB020, {shape, speed.c_str()}, rec);
+        if (!IsModuleRev5to8or49(m->ModuleRevision))
+            PriReportCode(Finding::ShapeTransportTypeModule, {shape, speed.c_str()}, rec);
         int tool = 0;
         place->GetToolKindByPartNumIdx(n, &tool);
         const bool autoTool = (m->HeadType1 == 20 || m->HeadType1 == 25) && tool == 1;
         if (!In(FeatureHeads::TransportSpeed, m->HeadType1) && !autoTool)
-            PriReportCode(0xB021, {shape, speed.c_str()}, rec);
+            PriReportCode(Finding::ShapeTransportTypeHead, {shape, speed.c_str()}, rec);
     };
     for (int16_t f = 0; f < count; ++f) {
         int16_t seqs = 0, avl = 0;
@@ -371,7 +378,8 @@ int CUnitCoreModuleData::PriCheckSoftModeHead(int n, bool place, ErrRec* rec)
             seq->GetToolKindByPartNumIdx(static_cast<int16_t>(n), &tool);
         if (tool == 0 || tool == 1 || tool == 2) return 1;
     }
-    return PriReportCode(place ? 0xB016 : 0xB013, {shape, Fmt("%d", mode).c_str()}, rec);
+    return PriReportCode(place ? Finding::ShapeSoftPlaceHead : Finding::ShapeSoftPickHead,
+                         {shape, Fmt("%d", mode).c_str()}, rec);
 }
 
 int CUnitCoreModuleData::CheckSoftPickModeHead(int n, ErrRec* rec) { return PriCheckSoftModeHead(n, false, rec); }
@@ -400,7 +408,7 @@ int CUnitCoreModuleData::CheckSlowDippingHeightHead(int n, ErrRec* rec)
     ErrRec e;
     if (!u.Names(n, part, &s, shape) || !u.shapes->GetProgSlowDippingHeightMode(s, &mode, &e) || mode != 1) return 1;
     if (m->HeadType1 == 10 || m->HeadType1 == 19 || m->HeadType1 == 5) return 1;
-    return PriReportCode(0xB02B, {shape, Fmt("%d", mode).c_str()}, rec);
+    return PriReportCode(Finding::ShapeDippingModeHead, {shape, Fmt("%d", mode).c_str()}, rec);
 }
 
 int CUnitCoreModuleData::IsHighAccuracyPlacing(int s, int* out, ErrRec* rec)
@@ -469,7 +477,7 @@ int CUnitCoreModuleData::CheckDoPlacePriority(ErrRec* rec)
         u.shapes->GetProgShapeName(s, shape, &e);
         if (revision3Heads.Has(m->HeadType1) && m->ModuleType == 2 && m->ModuleRevision == 3) continue;
         if (!PriCanPlaceHighAccuracy()) {
-            PriReportCode(0x5461,
+            PriReportCode(Finding::ModuleNoHighAccuracy,
                           {ModuleText(m->ModuleType, m->ModuleRevision).c_str(), HeadText(m->HeadType1).c_str(), shape},
                           rec);
             continue;
@@ -480,7 +488,7 @@ int CUnitCoreModuleData::CheckDoPlacePriority(ErrRec* rec)
             if (u.parts->GetProgPartShapeIdx(n, &idx, &e) && idx == s) first = n;
         }
         if (first < 0) {
-            PriReportCode(0x598D, {}, rec);
+            PriReportCode(Finding::ShapeNotPlaced, {}, rec);
         } else {
             int32_t vx = 0, vy = 0;
             double ox = 0, oy = 0;
@@ -490,13 +498,13 @@ int CUnitCoreModuleData::CheckDoPlacePriority(ErrRec* rec)
             const int64_t ex = int64_t{vx} + static_cast<int64_t>(2 * std::fabs(ox) * 1000),
                           ey = int64_t{vy} + static_cast<int64_t>(2 * std::fabs(oy) * 1000);
             if (m->HeadType1 == 19 && m->CAMERATYPE1 == 9 && std::max(ex, ey) > 13000)
-                PriReportCode(0x59FC, {shape}, rec);
+                PriReportCode(Finding::ShapeNoHighAccuracy, {shape}, rec);
         }
         int32_t tvr = 0;
         int push = 0;
         u.shapes->GetProgTvrPlaceUsing(s, &tvr, &e);
         GetShapePushSeqFlag(s, &push, &e);
-        if (tvr != 0 || push == 1) PriReportCode(0x59FC, {shape}, rec);
+        if (tvr != 0 || push == 1) PriReportCode(Finding::ShapeNoHighAccuracy, {shape}, rec);
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "PosCode.h"
@@ -197,7 +198,7 @@ int CUnitCoreModuleData::CheckSingleVibStickFeeder(ErrRec* rec)
     const FeederWalk walk(m_eOwnJobArea);
     if (walk.FirstUsed(FeederKind::SingleVibStick) < 0) return 1;
     if (m_moduleKind != 6 && HeadServes(FeederHeads::SingleVibStick, m->HeadType1)) return 1;
-    return PriReportHeadPair(0x5483, rec);
+    return PriReportHeadPair(Finding::ModuleHeadNoVibratoryStick, rec);
 }
 
 int CUnitCoreModuleData::CheckSingleVibStickFeederforWG(ErrRec* rec)
@@ -210,7 +211,7 @@ int CUnitCoreModuleData::CheckSingleVibStickFeederforWG(ErrRec* rec)
         const int tool = ToolKindOf(m_eOwnJobArea, i);
         if (tool == 1) continue;
         ChkTrace2Int("SingleVibNG:", tool, i);
-        return PriReportHeadPair(0x5483, rec);
+        return PriReportHeadPair(Finding::ModuleHeadNoVibratoryStick, rec);
     }
     return 1;
 }
@@ -231,7 +232,7 @@ int CUnitCoreModuleData::CheckBeltStickFeederHeadType(ErrRec* rec)
         const FeederView v = walk.At(i);
         if (!v.Used() || v.name[0] == '\0' || !walk.OnBeltStickPosition(v)) continue;
         if (m_moduleKind != 6 && HeadServes(FeederHeads::BeltStick, m->HeadType1)) return 1;
-        return PriReportHeadPair(0x5487, rec);
+        return PriReportHeadPair(Finding::ModuleHeadNoBeltStick, rec);
     }
     return 1;
 }
@@ -249,7 +250,7 @@ int CUnitCoreModuleData::CheckBeltStickFeederforWG(ErrRec* rec)
         const int tool = ToolKindOf(m_eOwnJobArea, i);
         if (tool == 1 || tool == 2) continue;
         ChkTrace2Int("BeltStickNG:", tool, i);
-        return PriReportHeadPair(0x5487, rec);
+        return PriReportHeadPair(Finding::ModuleHeadNoBeltStick, rec);
     }
     return 1;
 }
@@ -275,7 +276,7 @@ int CUnitCoreModuleData::CheckSegmentFeeder(ErrRec* rec)
     const std::string stage = UnitText(m->StageType1);
     const std::string count = Fmt("%d", segments);
     const std::string most = Fmt("%d", limit);
-    return PriReportCode(0x5728, {stage.c_str(), count.c_str(), most.c_str()}, rec);
+    return PriReportCode(Finding::FeederSegmentCount, {stage.c_str(), count.c_str(), most.c_str()}, rec);
 }
 
 int CUnitCoreModuleData::CheckHexaFeeder(ErrRec* rec)
@@ -285,7 +286,7 @@ int CUnitCoreModuleData::CheckHexaFeeder(ErrRec* rec)
     ChkTrace("CheckHexaFeeder");
     if (FeederWalk(m_eOwnJobArea).FirstUsed(FeederKind::Hexa) < 0) return 1;
     if (m_moduleKind != 6 && m->HeadType1 != 21) return 1;
-    return PriReportHeadPair(0xAB4A, rec);
+    return PriReportHeadPair(Finding::CapHexaFeederHeadType, rec);
 }
 
 int CUnitCoreModuleData::CheckBulkCaseChangeFeeder(ErrRec* rec)
@@ -295,7 +296,7 @@ int CUnitCoreModuleData::CheckBulkCaseChangeFeeder(ErrRec* rec)
     ChkTrace("CheckBulkCaseChangeFeeder");
     if (FeederWalk(m_eOwnJobArea).FirstUsed(FeederKind::BulkCase) < 0) return 1;
     if (m_moduleKind != 6 && m->HeadType1 == 21) return 1;
-    return PriReportHeadPair(0xAB49, rec);
+    return PriReportHeadPair(Finding::CapBulkCaseHeadType, rec);
 }
 
 int CUnitCoreModuleData::ChkRadialFeeder(ErrRec* rec)
@@ -321,7 +322,7 @@ int CUnitCoreModuleData::CheckTrayFeederHead(ErrRec* rec)
     const int16_t r = m->ModuleRevision;
     const FeederHeads heads = (r >= 5 && r <= 8) || r == 49 ? FeederHeads::TrayRev5to8or49 : FeederHeads::TrayOther;
     if (HeadServes(heads, m->HeadType1)) return 1;
-    return PriReportHeadPair(0x545B, rec);
+    return PriReportHeadPair(Finding::ModuleHeadNoTrayPickup, rec);
 }
 
 int CUnitCoreModuleData::CheckStackedTFRestriction(ErrRec* rec)
@@ -338,9 +339,10 @@ int CUnitCoreModuleData::CheckStackedTFRestriction(ErrRec* rec)
     }
     if (!stage && !position) return 1;
     if (m_moduleKind != 1 && m_moduleKind != 2) return 1;
-    if (position && !HeadServes(FeederHeads::StackedTray, m->HeadType1)) PriReportHeadPair(0x54B2, rec);
+    if (position && !HeadServes(FeederHeads::StackedTray, m->HeadType1))
+        PriReportHeadPair(Finding::ModuleHeadNoStackedTray, rec);
     if (stage && (m_moduleKind == 1 || (m_moduleKind == 2 && (m->ModuleRevision == 0 || m->ModuleRevision == 1))))
-        return PriReportModuleNumber(0x54B3, rec);
+        return PriReportModuleNumber(Finding::ModuleStackedTrayModuleType, rec);
     return 1;
 }
 
@@ -374,5 +376,5 @@ int CUnitCoreModuleData::CheckRejectConveyorStage(ErrRec* rec)
             occupied = onStage1(flux.Units[k].FeederID);
     if (!occupied) return 1;
     const std::string stage = UnitText(m->StageType1);
-    return PriReportCode(0x5459, {stage.c_str()}, rec);
+    return PriReportCode(Finding::ModuleStageNoFeeder, {stage.c_str()}, rec);
 }

@@ -5,15 +5,13 @@
 #include "CUnitCoreLineConfigData.h"
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleRevision.h"
 
 namespace {
 
 constexpr uint32_t kNullCode = 0xEB0001;
 constexpr uint32_t kIndexExceptionCode = 0xEB0008;
-constexpr uint32_t kNullDataCode = 0x5401;
-constexpr uint32_t kNoRecordCode = 0x5402;
-constexpr uint32_t kIndexCode = 0x5403;
 
 void TraceUnitIndex(const char* getter, int32_t unitIndex)
 {
@@ -59,17 +57,17 @@ constexpr HeadMatchRow kHeadMatch[] = {
 int CUnitCoreModuleData::ChkParam(const char* getter, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportSystemError(kNullCode, kNullDataCode, m_className, getter, SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(kNullCode, Finding::ModuleNullData, m_className, getter, SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     if (!Rec()) {
         ChkTrace("ChkParam:[Null Data Object]");
         TraceUnitIndex(getter, m_eOwnJobArea);
-        ErrSet(rec, kNoRecordCode, 0);
+        ErrSet(rec, Finding::ModuleNoRecord, 0);
         return 0;
     }
     if (!out) {
-        ReportSystemError(kNullCode, kNullDataCode, m_className, getter, SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(kNullCode, Finding::ModuleNullData, m_className, getter, SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     return 1;
@@ -83,14 +81,14 @@ int CUnitCoreModuleData::ChkIndex(const char* getter, int index, int count, ErrR
     std::snprintf(text, sizeof text, "   Index:[%d]", index);
     ChkTrace(text);
     TraceUnitIndex(getter, m_eOwnJobArea);
-    ErrSet(rec, kIndexCode, 0);
+    ErrSet(rec, Finding::ModuleIndexOrMemory, 0);
     return 0;
 }
 
 int CUnitCoreModuleData::ChkNeedle(const char* getter, int needle) const
 {
     if (needle == 0 || needle == 1) return 1;
-    ReportSystemError(kIndexExceptionCode, kNullDataCode, m_className, getter, SYSERR_EXCEPTION, __LINE__);
+    ReportSystemError(kIndexExceptionCode, Finding::ModuleNullData, m_className, getter, SYSERR_EXCEPTION, __LINE__);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "CUnitCoreToolStationSpecData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "NumericHelpers.h"
@@ -88,7 +89,7 @@ int CUnitCoreModuleData::CheckTemperatureForEBHead(ErrRec* rec)
         if (m->HeadType1 != 102 || (t >= 30 && t <= 45)) continue;
         ChkTrace("CheckTemperatureForEBHead Err");
         const std::string text = Fmt("%d", t);
-        PriReportCode(0xAB1E, {text.c_str(), "30", "45"}, rec);
+        PriReportCode(Finding::CapHeadTemperature, {text.c_str(), "30", "45"}, rec);
     }
     return 1;
 }
@@ -118,7 +119,7 @@ int CUnitCoreModuleData::PriSetSocketStatus(int position, double pitch, ErrRec* 
     int16_t n = 0;
     ErrRec e;
     auto fail = [&] {
-        ErrSet(rec, kNullDataCode, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     };
     if (!nest || !nest->GetProgSocketTotal(position, &n, &e)) return fail();
@@ -151,7 +152,7 @@ int CUnitCoreModuleData::SetNestSocketInterfereStatus(ErrRec* rec)
     int16_t n = 0;
     ErrRec e;
     if (!nest || !nest->GetProgSocketTotal(0, &n, &e)) {
-        ErrSet(rec, kNullDataCode, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     }
     const SocketPitchRow* row = nullptr;
@@ -161,7 +162,7 @@ int CUnitCoreModuleData::SetNestSocketInterfereStatus(ErrRec* rec)
         const int16_t status = row ? row->status : 0;
         for (int k = 0; k < n; ++k)
             if (!nest->SetProgSocketInterfereStatus(0, k, status, &e)) {
-                ErrSet(rec, kNullDataCode, 0);
+                ErrSet(rec, Finding::ModuleNullData, 0);
                 return 0;
             }
         return 1;
@@ -169,7 +170,7 @@ int CUnitCoreModuleData::SetNestSocketInterfereStatus(ErrRec* rec)
     if (!PriSetSocketStatus(0, row->pitch, rec)) return 0;
     int exists = 0;
     if (!nest->IsNestExist(2, &exists, &e)) {
-        ErrSet(rec, kNullDataCode, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     }
     return exists ? PriSetSocketStatus(2, row->pitch, rec) : 1;
@@ -192,7 +193,7 @@ int CUnitCoreModuleData::PriCheckToolSocket(ErrRec* rec)
             place->GetProgToolNum(i, &tool, &e);
             const std::string a = Fmt("%u", static_cast<unsigned>(i)), b = Fmt("%d", tool / 10),
                               c = Fmt("%d", tool % 10);
-            PriReportCode(0x5B10, {a.c_str(), b.c_str(), c.c_str()}, rec);
+            PriReportCode(Finding::InsertOrderNoTools, {a.c_str(), b.c_str(), c.c_str()}, rec);
             continue;
         }
         if (!place->GetProgHolderNum(i, &holder, &e)) continue;
@@ -204,11 +205,12 @@ int CUnitCoreModuleData::PriCheckToolSocket(ErrRec* rec)
         place->GetProgInsertOrder(i, &order, &e);
         ErrRec local;
         local.SubErrCode = static_cast<uint32_t>(id);
-        SetError("PriCheckToolSocket", __LINE__, 0x5B0A, UNITERR_RANGE, &local);
+        SetError("PriCheckToolSocket", __LINE__, Finding::InsertOrderHolderNumber, UNITERR_RANGE, &local);
         ChkTrace(Fmt("SeqId:[%ld] HolderNo:[%d]", static_cast<long>(id), h).c_str());
         ChkTrace("PriCheckToolSocket PrgNG");
         const std::string a = Fmt("%u", static_cast<unsigned>(order)), b = Fmt("%d", h), c = Fmt("%d", limit);
-        PriReportCode(0x5B0A, {a.c_str(), b.c_str(), c.c_str()}, rec, static_cast<uint32_t>(id));
+        PriReportCode(Finding::InsertOrderHolderNumber, {a.c_str(), b.c_str(), c.c_str()}, rec,
+                      static_cast<uint32_t>(id));
     }
     return 1;
 }
@@ -228,12 +230,12 @@ int CUnitCoreModuleData::CheckAutoToolStation(ErrRec* rec)
     if (h == 20 || h == 25) {
         const bool fits = !none && (h == 20 || StrCmpNoCase(name, "VR42U") == 0 ||
                                     StrCmpNoCase(name, "VR48U") == 0 || StrCmpNoCase(name, "VR41U") == 0);
-        if (!fits) PriReportCode(0xAB07, {head.c_str(), "1", name}, rec);
+        if (!fits) PriReportCode(Finding::CapHeadAutotoolStation, {head.c_str(), "1", name}, rec);
         if (!PriCheckToolSocket(rec)) return 0;
         CUnitCoreNestData* nest = CUnitCoreNestData::GetInstance(m_eOwnJobArea);
         return nest ? nest->CheckToolInNozzleStation(rec) : 1;
     }
-    if (!none) PriReportCode(0xAB07, {head.c_str(), "1", name}, rec);
+    if (!none) PriReportCode(Finding::CapHeadAutotoolStation, {head.c_str(), "1", name}, rec);
     return 1;
 }
 
@@ -260,12 +262,12 @@ int CUnitCoreModuleData::CheckHead15OperationType2(ErrRec* rec)
         ChkTrace("!DChkErr:W36U HighProdMode");
         char mode[kCodeTextSize] = {};
         GetPressureCtrlHeadText(m->HighProductivityMode, mode);
-        return PriReportCode(0xAB79, {mode, head.c_str(), type}, rec);
+        return PriReportCode(Finding::CapProductivityModeW36, {mode, head.c_str(), type}, rec);
     }
     if (m_moduleKind == 1 && m->ModuleRevision == 5) return 1;
     ChkTrace("!DChkErr:W36U !Module");
     const std::string model = ModuleText(m_moduleKind, m->ModuleRevision);
-    return PriReportCode(0xAB7A, {model.c_str(), head.c_str(), type}, rec);
+    return PriReportCode(Finding::CapModuleTypeNoW36u, {model.c_str(), head.c_str(), type}, rec);
 }
 
 // ---- Head tables and nest usability ------------------------------------------------

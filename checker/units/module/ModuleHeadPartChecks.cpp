@@ -10,6 +10,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "NumericHelpers.h"
@@ -79,7 +80,7 @@ int CUnitCoreModuleData::CheckAutoToolHeadTray(ErrRec* rec)
                 StrCmpNoCase(type, "Tray") != 0)
                 continue;
             packages->GetProgPackageName(p, name, &e);
-            PriReportCode(0x5A3E, {name}, rec);
+            PriReportCode(Finding::PackageTrayBgHead, {name}, rec);
         }
     }
     return place && place->CheckToolKindPerPartNum(rec) ? 1 : 0;
@@ -105,7 +106,8 @@ int CUnitCoreModuleData::PriReportPinCheckPart(int n, bool onTheFly, ErrRec* rec
     const bool thisLine = m_moduleKind == 1 || m_moduleKind == 2;
     const std::string first = onTheFly ? "On the fly camera" : CameraText(m->CAMERATYPE1);
     const std::string second = thisLine ? "NULL" : CameraText(m->CAMERATYPE2);
-    return PriReportCode(onTheFly ? 0x54A5 : 0x5447, {first.c_str(), second.c_str(), part, shape}, rec);
+    return PriReportCode(onTheFly ? Finding::ModuleCameraType : Finding::ModuleSideLightCamera,
+                         {first.c_str(), second.c_str(), part, shape}, rec);
 }
 
 int CUnitCoreModuleData::CheckPinCheckPartsCamera(int mode, ErrRec* rec)
@@ -173,9 +175,9 @@ int CUnitCoreModuleData::CheckPartPresenceHead(ErrRec* rec)
         feeders.unit->GetProgPartNumByFdrIdx(i, part, &e);
         feeders.unit->GetProgShapNameByFdrIdx(i, shape, &e);
         if (static_cast<int64_t>(h * 1000 + 0.1) >= 80)
-            PriReportCode(0x54C6, {part, shape, head.c_str()}, rec);
+            PriReportCode(Finding::ModulePresencePerHolder, {part, shape, head.c_str()}, rec);
         else
-            PriReportCode(0x5463, {shape}, rec);
+            PriReportCode(Finding::ModulePresenceHeight, {shape}, rec);
     }
     return 1;
 }
@@ -229,8 +231,8 @@ void CUnitCoreModuleData::PriCheckShapePressure(int16_t s, double lowest, double
         uint32_t code;
     };
     static const Pressure kPressures[] = {
-        {&CUnitCorePartShape::GetProgPickPressure, "LimitOver PickPressure", 0xAB35},
-        {&CUnitCorePartShape::GetProgPlacePressure, "LimitOver PlacePressure", 0xAB36},
+        {&CUnitCorePartShape::GetProgPickPressure, "LimitOver PickPressure", Finding::CapPressureHeadRange},
+        {&CUnitCorePartShape::GetProgPlacePressure, "LimitOver PlacePressure", Finding::CapPressureHeadRangeHigh},
     };
     for (const Pressure& p : kPressures) {
         int16_t v = 0;

@@ -10,6 +10,7 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "CodeText.h"
+#include "Findings.h"
 #include "ItemRow.h"
 #include "ModuleItemTables.h"
 #include "ModuleRevision.h"
@@ -20,7 +21,6 @@ using namespace moduleitems;
 
 namespace {
 
-constexpr uint32_t kNullDataCode = 0x5401;
 constexpr uint32_t kExceptionCode = 0xEB0008;
 
 bool Empty(const char* v) { return !v || !*v; }
@@ -121,7 +121,7 @@ const char* CoplanarityText(int16_t coplanarity)
 
 int CUnitCoreModuleData::PriNoRecord(const char* setter, ErrRec* rec)
 {
-    SetError(setter, __LINE__, kNullDataCode, UNITERR_NULL_DATA, rec);
+    SetError(setter, __LINE__, Finding::ModuleNullData, UNITERR_NULL_DATA, rec);
     return 0;
 }
 
@@ -171,9 +171,9 @@ int CUnitCoreModuleData::PriSetModuleCount(ModuleRec& m, const MRow&, const char
 {
     static constexpr const char* kSetter = "PriSetModuleCount";
     if (KindIsOtherLine()) return 1;
-    if (Empty(value)) return Missing(*this, kSetter, 0x540A, value, rec);
+    if (Empty(value)) return Missing(*this, kSetter, Finding::ModuleModules, value, rec);
     const int16_t v = Short(value);
-    if (!ShortWithin(v, 1, 32)) return Range(*this, kSetter, 0x540A, value, rec);
+    if (!ShortWithin(v, 1, 32)) return Range(*this, kSetter, Finding::ModuleModules, value, rec);
     m.ModuleCount = v;
     return 1;
 }
@@ -196,7 +196,8 @@ int CUnitCoreModuleData::PriSetTargetHeadsHighProductivityMode(ModuleRec& m, con
         }
         // An unknown head code is no finding: an exception block and the error box, the scan goes on.
         if (!known)
-            ReportSystemError(kExceptionCode, kNullDataCode, m_className, kSetter, SYSERR_EXCEPTION, __LINE__);
+            ReportSystemError(kExceptionCode, Finding::ModuleNullData, m_className, kSetter, SYSERR_EXCEPTION,
+                              __LINE__);
         if (!tab) break;
         p = tab + 1;
     }
@@ -214,7 +215,7 @@ int CUnitCoreModuleData::PriSetBackupPinProhibitedAreaY2(ModuleRec& m, const MRo
     int result = RANGE_OK;
     CheckRangeDouble(v, m.BackupPinProhibitedAreaY1, 624.0, 0, &result);
     if (result != RANGE_OK) {
-        SetError(kSetter, __LINE__, 0xAB2A, UNITERR_RANGE, rec);
+        SetError(kSetter, __LINE__, Finding::CapBackupPinProhibitionArea, UNITERR_RANGE, rec);
         char y1[64];
         std::snprintf(y1, sizeof y1, "%10f", m.BackupPinProhibitedAreaY1);
         const char* args[] = {y1, value};
@@ -248,7 +249,7 @@ int CUnitCoreModuleData::PriSetRetryPanelEdgeTolerance(ModuleRec& m, const MRow&
     const double v = ItemTextToDouble(value);
     // The whole-number part is gated; a value beyond any int is outside.
     const int32_t whole = std::isfinite(v) && std::fabs(v) < 2.0e9 ? static_cast<int32_t>(v) : -1;
-    if (!IntWithin(whole, 0, 27)) return Range(*this, kSetter, 0x5471, value, rec);
+    if (!IntWithin(whole, 0, 27)) return Range(*this, kSetter, Finding::ModuleRetryPanelEdgeTolerance, value, rec);
     m.RetryPanelEdgeTolerance = v;
     return 1;
 }
@@ -266,7 +267,7 @@ int CUnitCoreModuleData::PriSetFixPlacementPitch(ModuleRec& m, const MRow&, cons
     static constexpr const char* kSetter = "PriSetFixPlacementPitch";
     if (Empty(value)) return 1;
     const int32_t v = ItemTextToInt(value);
-    if (!IntWithin(v, 0, 1)) return Range(*this, kSetter, 0xAB45, value, rec);
+    if (!IntWithin(v, 0, 1)) return Range(*this, kSetter, Finding::CapFixPlacementPitch, value, rec);
     m.FixPlacementPitch = v;
     ChkTraceInt("Set FixPlacementPitch", v);
     return 1;
@@ -284,7 +285,7 @@ int CUnitCoreModuleData::PriSetModuleType(ModuleRec& m, const char* value, ErrRe
 {
     static constexpr const char* kSetter = "PriSetModuleType";
     if (Empty(value)) {
-        Missing(*this, kSetter, 0x540E, value, rec);
+        Missing(*this, kSetter, Finding::ModuleModuleType, value, rec);
         return 0;
     }
     const int16_t code = Short(value);
@@ -297,12 +298,12 @@ int CUnitCoreModuleData::PriSetModuleType(ModuleRec& m, const char* value, ErrRe
         return MODULE_SKIPPED;
     }
     if ((t != 0 && t != 3) || !ShortWithin(u, 1, 2) || !ShortWithin(h, 0, 12)) {
-        Range(*this, kSetter, 0x540E, value, rec);
+        Range(*this, kSetter, Finding::ModuleModuleType, value, rec);
         return 0;
     }
     int16_t type = 0, revision = 0;
     if (!ConvertModuleTypeMarvoToMachine(code, &type, &revision)) {
-        SetError("ConvertModuleTypeMarvoToMachine", __LINE__, kNullDataCode, UNITERR_NULL_DATA, rec);
+        SetError("ConvertModuleTypeMarvoToMachine", __LINE__, Finding::ModuleNullData, UNITERR_NULL_DATA, rec);
         return -1;
     }
     m.ModuleType = type;
@@ -316,7 +317,7 @@ int CUnitCoreModuleData::PriSetHeadType1(ModuleRec& m, const MRow&, const char* 
     const int16_t v = Short(value);
     // Placement heads are gated; 20 and the codes from 100 on are fixed.
     const bool ok = v < 100 ? ShortWithin(v, 0, 26) && v != 20 : InList(v, kHighHeads1);
-    if (!ok) return Range(*this, kSetter, 0x540F, value, rec);
+    if (!ok) return Range(*this, kSetter, Finding::ModuleHeadType1, value, rec);
     m.HeadType1 = v;
     return 1;
 }
@@ -326,7 +327,7 @@ int CUnitCoreModuleData::PriSetHeadType2(ModuleRec& m, const MRow&, const char* 
     static constexpr const char* kSetter = "PriSetHeadType2";
     const int16_t v = Short(value);
     const bool ok = v < 100 ? ShortWithin(v, 0, 26) : InList(v, kHighHeads2);
-    if (!ok) return Range(*this, kSetter, 0x5410, value, rec);
+    if (!ok) return Range(*this, kSetter, Finding::ModuleHeadType2, value, rec);
     m.HeadType2 = v;
     return 1;
 }
@@ -348,14 +349,14 @@ int CUnitCoreModuleData::PriSetStageType1(ModuleRec& m, const MRow&, const char*
 {
     static constexpr const char* kSetter = "PriSetStageType1";
     if (Empty(value) || (std::strcmp(value, "0") == 0 && !IsInspHeadKindB(m.HeadType1)))
-        return Missing(*this, kSetter, 0x5411, value, rec);
+        return Missing(*this, kSetter, Finding::ModuleStageType1, value, rec);
     const int16_t v = Short(value);
     if (!PriIsStageTypeAllowed(v)) {
         char model[kCodeTextSize], unit[kCodeTextSize];
         GetModuleModelText(m.ModuleType, m.ModuleRevision, model);
         GetUnitModelText(v, unit);
         const char* args[] = {model, unit};
-        return ReportRangeError(kSetter, __LINE__, 0x541E, 2, args, rec);
+        return ReportRangeError(kSetter, __LINE__, Finding::ModuleStage1NotSupported, 2, args, rec);
     }
     m.StageType1 = v;
     return 1;
@@ -364,14 +365,15 @@ int CUnitCoreModuleData::PriSetStageType1(ModuleRec& m, const MRow&, const char*
 int CUnitCoreModuleData::PriSetStageType2(ModuleRec& m, const MRow&, const char* value, int, ErrRec* rec)
 {
     static constexpr const char* kSetter = "PriSetStageType2";
-    if (Empty(value) || std::strcmp(value, "0") == 0) return Missing(*this, kSetter, 0x5412, value, rec);
+    if (Empty(value) || std::strcmp(value, "0") == 0)
+        return Missing(*this, kSetter, Finding::ModuleStageType2, value, rec);
     const int16_t v = Short(value);
     if (!PriIsStageTypeAllowed(v)) {
         char model[kCodeTextSize], unit[kCodeTextSize];
         GetModuleModelText(m_moduleKind, m.ModuleRevision, model);
         GetUnitModelText(v, unit);
         const char* args[] = {model, unit};
-        return ReportRangeError(kSetter, __LINE__, 0x541F, 2, args, rec);
+        return ReportRangeError(kSetter, __LINE__, Finding::ModuleOrbStage2, 2, args, rec);
     }
     m.StageType2 = v;
     return 1;
@@ -391,9 +393,9 @@ int CUnitCoreModuleData::PriSetNest(ModuleRec& m, const MRow& row, const char* v
     }
     if (Empty(value) || none) {
         field[0] = '\0';
-        return Missing(*this, setter, 0x5419, value, rec);
+        return Missing(*this, setter, Finding::ModuleNozzleChanger, value, rec);
     }
-    if (!LengthWithin(value, 32)) return Range(*this, setter, 0x5419, value, rec);
+    if (!LengthWithin(value, 32)) return Range(*this, setter, Finding::ModuleNozzleChanger, value, rec);
     CopyItemText(field, kModuleNameSize, value);
     return 1;
 }
@@ -409,7 +411,7 @@ int CUnitCoreModuleData::PriSetToolStation(ModuleRec& m, const MRow& row, const 
     }
     if (!LengthWithin(value, 32)) {
         const char* args[] = {station == 1 ? "1" : "2", value};
-        return ReportRangeError(setter, __LINE__, 0xAB04, 2, args, rec);
+        return ReportRangeError(setter, __LINE__, Finding::CapAutotoolStationName, 2, args, rec);
     }
     CopyItemText(field, kModuleNameSize, value);
     return 1;
@@ -441,7 +443,7 @@ int CUnitCoreModuleData::PriSetAutoTool(ModuleRec& m, const MRow& row, const cha
     }
     if (fault || stored == 0) {
         const char* args[] = {head == 1 ? "1" : "2", value};
-        return ReportRangeError(setter, __LINE__, 0xAB05, 2, args, rec);
+        return ReportRangeError(setter, __LINE__, Finding::CapAutotoolType, 2, args, rec);
     }
     return 1;
 }
@@ -455,14 +457,14 @@ int CUnitCoreModuleData::PriSetConveyorType(ModuleRec& m, const MRow&, const cha
         m.ConveyorType = 0;
         return 1;
     }
-    if (Empty(value)) return Missing(*this, kSetter, 0x5448, value, rec);
+    if (Empty(value)) return Missing(*this, kSetter, Finding::ModuleConveyorType, value, rec);
     int16_t v = Short(value);
     if (m.ModuleRevision == 1 && v == 2) v = 0;
     if ((m.ModuleRevision == 2 || m.ModuleRevision == 5 || m.ModuleRevision == 7) && v == 1) v = 0;
     if (!ShortWithin(v, 0, 2)) {
         char text[kCodeTextSize];
         GetConveyorText(v, text);
-        return Range(*this, kSetter, 0x5448, text, rec);
+        return Range(*this, kSetter, Finding::ModuleConveyorType, text, rec);
     }
     m.ConveyorType = v;
     ChkTraceInt("PriSetConveyorType:", v);
@@ -501,14 +503,14 @@ int CUnitCoreModuleData::PriSetTrayFeederAdapter1(ModuleRec& m, const MRow& row,
     const bool mAdapter = adapter < 3;
     if (mAdapter && v == 0) {
         ChkTrace("!!!!! Tray Feeder M Adapter Type NG");
-        SetError(kSetter, __LINE__, 0x544A, UNITERR_RANGE, rec);
+        SetError(kSetter, __LINE__, Finding::ModuleTrayAdapterNone, UNITERR_RANGE, rec);
         const char* args[] = {kAdapterNames[adapter]};
         return ReportError(1, args, rec);
     }
     // A value outside the gate is kept for the tray checks; the unit's
-    // internal error path marks it (0x5401 left in the record, the error box).
+    // internal error path marks it (Finding::ModuleNullData left in the record, the error box).
     if (!IntWithin(v, mAdapter ? 1 : 0, 5)) {
-        SetError(kSetter, __LINE__, kNullDataCode, UNITERR_RANGE, rec);
+        SetError(kSetter, __LINE__, Finding::ModuleNullData, UNITERR_RANGE, rec);
         OSErrorCall();
     }
     m.TrayFeederAdapter1[adapter] = v;
@@ -522,7 +524,7 @@ int CUnitCoreModuleData::PriSetPanelHeightSensor(ModuleRec& m, const MRow&, cons
     const int16_t v = Short(value);
     // The LED sensor (1) is refused on the revisions without it, gate or not.
     if (!ShortWithin(v, 0, 2) || (v == 1 && IsModuleRev5to8or49(m.ModuleRevision)))
-        return Range(*this, kSetter, 0x5468, value, rec);
+        return Range(*this, kSetter, Finding::ModulePanelHeightSensor, value, rec);
     m.PanelHeightSensor = v;
     return 1;
 }
@@ -532,7 +534,7 @@ int CUnitCoreModuleData::PriSetSeparatedRejectBox(ModuleRec& m, const MRow&, con
     static constexpr const char* kSetter = "PriSetSeparatedRejectBox";
     if (Empty(value)) return 1;
     const int16_t v = Short(value);
-    if (!ShortWithin(v, 0, 1)) return Range(*this, kSetter, 0x54B7, value, rec);
+    if (!ShortWithin(v, 0, 1)) return Range(*this, kSetter, Finding::ModuleSeparatedRejectBox, value, rec);
     if (!InList(m.StageType1, kRejectBoxStages)) return 1;
     PriCheckSeparatedRejectBoxType(v, rec);
     m.SeparatedRejectBox = v;
@@ -550,7 +552,7 @@ int CUnitCoreModuleData::PriCheckSeparatedRejectBoxType(int16_t value, ErrRec* r
         box = "None";
         ChkTrace("SeparatedRejectBox Type NG");
     }
-    SetError("PriCheckSeparatedRejectBoxType", __LINE__, 0x54B6, UNITERR_RANGE, rec);
+    SetError("PriCheckSeparatedRejectBoxType", __LINE__, Finding::ModuleFeederPalletRejectBox, UNITERR_RANGE, rec);
     const char* args[] = {unit, box, CoplanarityText(m->Coplanarity1)};
     return ReportError(3, args, rec);
 }
@@ -561,7 +563,7 @@ int CUnitCoreModuleData::PriSetFineQMode(ModuleRec& m, const MRow&, const char* 
     ChkTrace(kSetter);
     if (Empty(value)) return 1;
     const int16_t v = Short(value);
-    if (!ShortWithin(v, 0, 1)) return Range(*this, kSetter, 0xAB15, value, rec);
+    if (!ShortWithin(v, 0, 1)) return Range(*this, kSetter, Finding::CapFineQMode, value, rec);
     m.FineQMode = v;
     ChkTraceInt(kSetter, v);
     return 1;
@@ -572,9 +574,9 @@ int CUnitCoreModuleData::PriSetFineQMode(ModuleRec& m, const MRow&, const char* 
 int CUnitCoreModuleData::PriSetPairedModuleProduction(ModuleRec& m, const MRow&, const char* value, int, ErrRec* rec)
 {
     static constexpr const char* kSetter = "PriSetPairedModuleProduction";
-    if (Empty(value)) return Missing(*this, kSetter, 0x541A, value, rec);
+    if (Empty(value)) return Missing(*this, kSetter, Finding::ModulePairedProduction, value, rec);
     const int32_t v = ItemTextToInt(value);
-    if (!IntWithin(v, 0, 1)) return Range(*this, kSetter, 0x541A, value, rec);
+    if (!IntWithin(v, 0, 1)) return Range(*this, kSetter, Finding::ModulePairedProduction, value, rec);
     const int16_t rev = m.ModuleRevision;
     const bool refused = v == 1 && (m.ConveyorType == 1 || m.ConveyorType == 2 || rev == 3 ||
                                     ((rev == 4 || rev == 6) && m.ModuleType != 1) || rev == 49 ||
@@ -585,7 +587,7 @@ int CUnitCoreModuleData::PriSetPairedModuleProduction(ModuleRec& m, const MRow&,
         GetModuleModelText(m.ModuleType, m.ModuleRevision, model);
         GetConveyorText(m.ConveyorType, conveyor);
         GetHeadModelText(m.HeadType1, head);
-        SetError(kSetter, __LINE__, 0x5460, UNITERR_RANGE, rec);
+        SetError(kSetter, __LINE__, Finding::ModulePairedNotOnMachine, UNITERR_RANGE, rec);
         const char* args[] = {model, conveyor, head};
         ReportError(3, args, rec);
     }
@@ -599,7 +601,7 @@ int CUnitCoreModuleData::PriSetNeedleName(GlueNeedleRec& n, const NRow&, const c
 {
     static constexpr const char* kSetter = "PriSetNeedleName";
     if (Empty(value) || StrCmpNoCase(value, "Empty") == 0) return 1;
-    if (!LengthWithin(value, 30)) return Range(*this, kSetter, 0x5423, value, rec);
+    if (!LengthWithin(value, 30)) return Range(*this, kSetter, Finding::ModuleNeedleName, value, rec);
     CopyItemText(n.NeedleName, sizeof n.NeedleName, value);
     ChkTrace((std::string("Needle Name:[") + n.NeedleName + "]").c_str());
     return 1;
@@ -618,9 +620,9 @@ int CUnitCoreModuleData::PriSetNeedleType(GlueNeedleRec& n, const NRow&, const c
     } else if (IgnoreRangeCheck == 1) {
         type = 1;
     } else if (Empty(value)) {
-        return Missing(*this, kSetter, 0x542B, value, rec);
+        return Missing(*this, kSetter, Finding::ModuleNeedleType, value, rec);
     } else {
-        return Range(*this, kSetter, 0x542B, value, rec);
+        return Range(*this, kSetter, Finding::ModuleNeedleType, value, rec);
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "NumericHelpers.h"
@@ -52,10 +53,17 @@ struct SkewRow {
     uint32_t code;
 };
 const SkewRow kSkewTests[] = {
-    {SkewTest::OqtType, 0xAB67},      {SkewTest::PartHeightChk, 0xAB68}, {SkewTest::UpSideDownPt, 0xAB69},
-    {SkewTest::PartSize, 0xAB6A},     {SkewTest::BodyDirect, 0xAB6B},    {SkewTest::PartsHeight, 0xAB6C},
-    {SkewTest::Element, 0xAB6D},      {SkewTest::PickUpOffsetQ, 0xAB6E}, {SkewTest::ToleranceQ, 0xAB6F},
-    {SkewTest::HeadType, 0xAB70},     {SkewTest::NzlDiameter, 0xAB71},
+    {SkewTest::OqtType, Finding::CapSkewOqtType},
+    {SkewTest::PartHeightChk, Finding::CapSkewHeightCheck},
+    {SkewTest::UpSideDownPt, Finding::CapSkewUpsideDown},
+    {SkewTest::PartSize, Finding::CapSkewPartSize},
+    {SkewTest::BodyDirect, Finding::CapSkewPickupStance},
+    {SkewTest::PartsHeight, Finding::CapSkewPartHeight},
+    {SkewTest::Element, Finding::CapSkewVisionType},
+    {SkewTest::PickUpOffsetQ, Finding::CapSkewPickupOffsetQ},
+    {SkewTest::ToleranceQ, Finding::CapSkewToleranceQ},
+    {SkewTest::HeadType, Finding::CapSkewHeadType},
+    {SkewTest::NzlDiameter, Finding::CapSkewNozzleDiameter},
 };
 const char* const kSensorTypeTexts[] = {"Sensor", "OQT", "OQTE"};
 const char* const kDirectionTexts[] = {"0", "90", "180", "270", "45", "135", "225", "315"};
@@ -126,7 +134,7 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
 
         if (head == 13 && flag == 0 && (p.upsideDown == 1 || p.heightCheck == 1 || p.placeCheck == 1) &&
             !IsOkOqtOffsetDiagonal(p))
-            report(0x547E, {part, shape});
+            report(Finding::ModuleOqtPartSize, {part, shape});
 
         int32_t flux = 0, dipCheck = 0, pickupCheck = 0;
         if (!shapes->GetProgPlaceCheck(p.shape, &p.placeCheck, rec)) return ChkTrace("!!!!! GetProgPlaceCheck"), 0;
@@ -149,37 +157,37 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
             shapes->GetProgTvrPlaceUsing(p.shape, &put, &e);
             if (pick == 1 && put == 1) {
                 ChkTrace("!!!TVRPartsHeight:UnderLimit");
-                return 0x59E8;
+                return Finding::ShapeTvrPartSize;
             }
             return 0;
         };
         if (wide) {
             if (p.placeCheck == 1 || (flux == 1 && dipCheck == 1) || pickupCheck == 1) {
                 if (m->PartSensorType1 == 0 && m->PartSensorType2 == 0) {
-                    if (h < 500) report(0x5463, {shape}, tvrDetail());
+                    if (h < 500) report(Finding::ModulePresenceHeight, {shape}, tvrDetail());
                 } else if (h < 70) {
-                    report(0x5463, {shape}, tvrDetail());
+                    report(Finding::ModulePresenceHeight, {shape}, tvrDetail());
                 } else if (h < 120) {
-                    report(0x54CB, {shape}, tvrDetail());
+                    report(Finding::ModulePresenceHeightRev1, {shape}, tvrDetail());
                 }
             }
         } else if (p.placeCheck == 1) {
             const bool large = (head == 3 || head == 11 || head == 18) && m->PartSensor1 == 1;
-            if (h < (large ? 450 : lower)) report(0x5463, {shape}, tvrDetail());
+            if (h < (large ? 450 : lower)) report(Finding::ModulePresenceHeight, {shape}, tvrDetail());
         }
 
         if (p.heightCheck == 1) {
-            if (p.heightTol == 0) report(0x5454, {shape});
+            if (p.heightTol == 0) report(Finding::ModuleTombstoneTolerance, {shape});
             if (wide) {
                 if ((m->PartSensorType1 != 0 || m->PartSensorType2 != 0) && (h < 80 || h > 1500))
-                    report(0x5455, {shape});
+                    report(Finding::ModuleTombstoneHeight, {shape});
             } else if (h < lower || h > 1200) {
-                report(0x5455, {shape});
+                report(Finding::ModuleTombstoneHeight, {shape});
             }
-            if (p.pin != 0) report(0x5456, {shape});
+            if (p.pin != 0) report(Finding::ModuleTombstonePinLength, {shape});
             if (upsideHead && (p.vx > 3000 || p.vy > 3000)) {
                 const std::string x = Fmt("%7.3f", p.vx / 1000.0), y = Fmt("%7.3f", p.vy / 1000.0);
-                report(0x54DD, {part, shape, x.c_str(), y.c_str()});
+                report(Finding::ModuleOqt7TombstoneHeight, {part, shape, x.c_str(), y.c_str()});
             }
         }
 
@@ -237,22 +245,23 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
         if (p.upsideDown == 1) {
             if (!upsideHead) {
                 const std::string h1 = HeadText(head), h2 = HeadText(m->HeadType2);
-                report(0x546B, {h1.c_str(), m->PartSensor1 == 1 ? "Yes" : "No", h2.c_str(),
+                report(Finding::ModuleUpsideDownHead, {h1.c_str(), m->PartSensor1 == 1 ? "Yes" : "No", h2.c_str(),
                                 m->PartSensor2 == 1 ? "Yes" : "No", part});
                 continue;
             }
-            if (h < lower || h > 1200) report(0x5469, {part, shape});
+            if (h < lower || h > 1200) report(Finding::ModuleUpsideDownHeight, {part, shape});
             if (skewHead && TruncMilli(p.length) <= 450 && TruncMilli(p.width) <= 450 && h <= 450)
-                report(0x546A, {part, shape});
+                report(Finding::ModuleUpsideDownSize, {part, shape});
             const bool acrossY = p.direction == 1 || p.direction == 3;
             const int64_t size = acrossY ? p.vy : p.vx;
             const int64_t offset = std::llabs(TruncMilliSigned(acrossY ? p.oy : p.ox));
-            if (5 * size + 10 * offset > (head == 21 ? 5500 : 16500)) report(0x546A, {part, shape});
+            if (5 * size + 10 * offset > (head == 21 ? 5500 : 16500))
+                report(Finding::ModuleUpsideDownSize, {part, shape});
             int16_t d = 0;
             if (!parts->GetProgDirection(n, &d, rec)) return 0;
             if (d >= 4 && d <= 7) {
                 const std::string angle = Fmt("%d", (d / 4) * 45 + (d % 4) * 90);
-                report(0xAB0F, {part, angle.c_str()});
+                report(Finding::CapUpsideDownDirection, {part, angle.c_str()});
             }
         }
     }
@@ -298,7 +307,7 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
         char ref[64] = {};
         place->GetProgRef(s, ref, &e);
         const std::string b = Fmt("%d", boardNum), t1 = Fmt("%d", tall[key] + 1), t2 = Fmt("%d", s + 1);
-        report(0x547F, {b.c_str(), ref, t1.c_str(), t2.c_str()});
+        report(Finding::ModuleOqtOnlyW59f, {b.c_str(), ref, t1.c_str(), t2.c_str()});
         if (many != 1) break;
         tall[key] = kDone;
     }

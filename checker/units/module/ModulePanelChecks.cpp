@@ -14,6 +14,7 @@
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
+#include "Findings.h"
 #include "HeightMarks.h"
 #include "ChkTrace.h"
 #include "ModuleCheckTables.h"
@@ -42,15 +43,15 @@ int CUnitCoreModuleData::ChkPanelEdgeData(ErrRec* rec)
         ReportRangeError("ChkPanelEdgeData", __LINE__, code, 1, args, rec);
     };
     CheckRangeDouble(m->ScanAreaX, 6.5, 9.0, 0, &out);
-    report(1, 0x542E, Fmt("%5.3f", m->ScanAreaX));
+    report(1, Finding::ModuleScanAreaX, Fmt("%5.3f", m->ScanAreaX));
     CheckRangeDouble(m->ScanAreaY, 5.0, 9.0, 0, &out);
-    report(2, 0x542F, Fmt("%5.3f", m->ScanAreaY));
+    report(2, Finding::ModuleScanAreaY, Fmt("%5.3f", m->ScanAreaY));
     CheckRangeUInt(static_cast<uint32_t>(m->ShutterSpeed), 0, 1000, 0, &out);
-    report(3, 0x5430, Fmt("%ld", static_cast<long>(static_cast<uint32_t>(m->ShutterSpeed))));
+    report(3, Finding::ModuleShutterSpeed, Fmt("%ld", static_cast<long>(static_cast<uint32_t>(m->ShutterSpeed))));
     CheckRangeShort(m->LightingColor, 0, 2, 0, &out);
-    report(4, 0x5431, Fmt("%d", m->LightingColor));
+    report(4, Finding::ModuleColor, Fmt("%d", m->LightingColor));
     CheckRangeShort(m->LightingPattern, 0, 2, 0, &out);
-    report(5, 0x5432, Fmt("%d", m->LightingPattern));
+    report(5, Finding::ModulePattern, Fmt("%d", m->LightingPattern));
     ChkTrace("ChkPanelEdgeData Ret ");
     return 1;
 }
@@ -88,7 +89,8 @@ int CUnitCoreModuleData::PriCheckWarpLimit(bool upper, ErrRec* rec)
     const int32_t v = Trunc1000(t - p + limit, 0.5);
     if (upper ? v <= 2000 : v >= -2000) return 1;
     const std::string a = Fmt("%5.2f", limit), b = Fmt("%5.2f", t), c = Fmt("%5.2f", p);
-    return PriReportCode(upper ? 0x54C9 : 0x54CA, {a.c_str(), b.c_str(), c.c_str()}, rec);
+    return PriReportCode(upper ? Finding::ModuleWarpUpperLimit : Finding::ModuleWarpLowerLimit,
+                         {a.c_str(), b.c_str(), c.c_str()}, rec);
 }
 
 int CUnitCoreModuleData::CheckPnlWarpUpperLimit(ErrRec* rec) { return PriCheckWarpLimit(true, rec); }
@@ -110,7 +112,7 @@ int CUnitCoreModuleData::CheckPanelConvDecel(ErrRec* rec)
     const std::string stage = UnitText(m->StageType1);
     if (m->DecelerateModuleNo < 0 || m->DecelerateModuleNo > m->ModuleCount) {
         ChkTrace("DecelModuleNo over.");
-        PriReportCode(0x5464, {stage.c_str()}, rec);
+        PriReportCode(Finding::ModuleDecelerateModuleOver, {stage.c_str()}, rec);
     }
     if (m->DecelerateModuleNo != n) {
         ChkTrace("DecelModuleNo over.");
@@ -118,7 +120,7 @@ int CUnitCoreModuleData::CheckPanelConvDecel(ErrRec* rec)
     }
     if (m->PnlConveyanceSpdAfter < m->PnlConveyanceSpd) {
         const std::string before = SpeedText(m->PnlConveyanceSpd), after = SpeedText(m->PnlConveyanceSpdAfter);
-        PriReportCode(0x5465, {stage.c_str(), before.c_str(), after.c_str()}, rec);
+        PriReportCode(Finding::ModuleDecelerateSpeedRaised, {stage.c_str(), before.c_str(), after.c_str()}, rec);
     }
     return 1;
 }
@@ -181,7 +183,7 @@ int CUnitCoreModuleData::CheckPanelStopPosOffset(ErrRec* rec)
     if (!over1 && !over2) return 1;
     const std::string p1 = Fmt("%6.3f", px), p2 = Fmt("%6.3f", o1), p3 = Fmt("%6.3f", c), p4 = Fmt("%6.3f", -c),
                       p5 = Fmt("%6.3f", o2);
-    return PriReportCode(0x5450,
+    return PriReportCode(Finding::ModulePanelStopValue,
                          {p1.c_str(), p2.c_str(), p3.c_str(), p4.c_str(), p5.c_str(), p3.c_str(), p4.c_str(),
                           longConveyor ? "LONG" : "NONE", over1 ? "VIEW1" : "NONE", over2 ? "VIEW2" : "NONE"},
                          rec);
@@ -207,7 +209,7 @@ int CUnitCoreModuleData::IsCheckBoardFlowStateStopPos(ErrRec* rec)
     if ((m->PanelFlow == 0 && o1 < o2) || (m->PanelFlow == 1 && o2 < o1)) {
         const std::string a = Fmt("%d", static_cast<int>(m->PanelFlow)), b = Fmt("%6.3f", m->PanelStopPosOffsetForPair),
                           c = Fmt("%6.3f", m->PanelStopPosOffsetForPair2);
-        PriReportCode(0x54AD, {a.c_str(), b.c_str(), c.c_str()}, rec);
+        PriReportCode(Finding::ModulePanelStopOffsets, {a.c_str(), b.c_str(), c.c_str()}, rec);
     }
     return 1;
 }
@@ -251,7 +253,7 @@ int CUnitCoreModuleData::IsOkPanelCenterOffsetForPair(ErrRec* rec)
     const int32_t v = m->PanelFlow == 0 ? half - r + h : half - l - h;
     if (u >= limits.limit1 && v >= limits.limit2) return 1;
     const std::string a = Fmt("%6.3f", m->PanelStopPosOffsetForPair + g), b = SpeedText(m->PnlConveyanceSpd);
-    return PriReportCode(0x54E0, {a.c_str(), b.c_str()}, rec);
+    return PriReportCode(Finding::ModulePanelMayNotStop, {a.c_str(), b.c_str()}, rec);
 }
 
 int CUnitCoreModuleData::DuplicateSeq(int pairFlag, int, ErrRec* rec)
@@ -280,7 +282,7 @@ int CUnitCoreModuleData::CheckK4PairModuleHeadType(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckK4PairModuleHeadType");
     if (m->HeadType1 == 101 || m->HeadType1 == 102) {
         ChkTrace("CheckK4PairModuleHeadType Err");
-        PriReportCode(0x54E2, {}, rec);
+        PriReportCode(Finding::ModuleGluePairedK4, {}, rec);
     }
     return 1;
 }
@@ -299,7 +301,7 @@ int CUnitCoreModuleData::CheckPairKQ(ErrRec* rec)
         ChkTrace("!!!!!CheckPairKQ 1");
         char shape[64] = {};
         shapes->GetProgShapeName(static_cast<int16_t>(s), shape, &e);
-        PriReportCode(0x5CCA, {shape}, rec);
+        PriReportCode(Finding::SeqPairedHighAccuracy, {shape}, rec);
     }
     return 1;
 }
@@ -317,7 +319,7 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckFixPlacementPitch");
     if (m->FixPlacementPitch == 0) return 1;
     if (!IsModuleRev5to8or49(m->ModuleRevision) && !IsModuleRev3(m->ModuleRevision))
-        return PriReportCode(0xAB5E, {}, rec);
+        return PriReportCode(Finding::CapFixPitchNotSupported, {}, rec);
     ErrRec e;
     int16_t r[4];
     char ref[32];
@@ -336,7 +338,7 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
             place->GetProgBoardNum(i, &board, &e);
             place->GetProgRef(i, ref, &e);
             const std::string b = Fmt("%d", board);
-            PriReportCode(0x216B, {b.c_str(), ref}, rec, static_cast<uint32_t>(i + 1));
+            PriReportCode(Finding::JobFixPitchPlacementRefs, {b.c_str(), ref}, rec, static_cast<uint32_t>(i + 1));
         }
     }
     if (marks) {
@@ -349,7 +351,7 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
             marks->GetProgBoardNum(i, &board, &e);
             marks->GetProgRef(i, ref, &e);
             const std::string b = Fmt("%d", board);
-            PriReportCode(0x2170, {b.c_str(), ref}, rec);
+            PriReportCode(Finding::JobFixPitchOnPartRefs, {b.c_str(), ref}, rec);
         }
     }
     if (CUnitCoreGlueSeq* glue = CUnitCoreGlueSeq::GetInstance(m_eOwnJobArea)) {
@@ -360,7 +362,7 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
             glue->GetProgBoardNum(i, &board, &e);
             glue->GetProgRef(i, ref, &e);
             const std::string b = Fmt("%d", board);
-            PriReportCode(0x216E, {b.c_str(), ref}, rec, static_cast<uint32_t>(i + 1));
+            PriReportCode(Finding::JobFixPitchGlueRefs, {b.c_str(), ref}, rec, static_cast<uint32_t>(i + 1));
         }
     }
     if (CUnitCoreInspectionSeq* inspection = CUnitCoreInspectionSeq::GetInstance(m_eOwnJobArea)) {
@@ -369,7 +371,7 @@ int CUnitCoreModuleData::CheckFixPlacementPitch(ErrRec* rec)
         for (int i = 0; i < count; ++i) {
             if (!inspection->GetProgRefMarkIndex(i, &r[0], &r[1], &r[2], &r[3], &e) || TwoReferences(r)) continue;
             inspection->GetProgRef(i, ref, &e);
-            PriReportCode(0x216F, {ref}, rec, static_cast<uint32_t>(i + 1));
+            PriReportCode(Finding::JobFixPitchInspectionRefs, {ref}, rec, static_cast<uint32_t>(i + 1));
         }
     }
     return 1;
@@ -391,7 +393,7 @@ int CUnitCoreModuleData::IsCheckInsertOrderProductIndex(ErrRec* rec)
         if (!place->GetProgProductIndex(i, &a, &e) || !place->GetProgProductIndex(i + 1, &b, &e)) continue;
         if (b >= a) continue;
         const std::string at = Fmt("%d", i + 2), index = Fmt("%d", b);
-        return PriReportCode(0x54AE, {at.c_str(), index.c_str()}, rec);
+        return PriReportCode(Finding::ModuleProductionPosition, {at.c_str(), index.c_str()}, rec);
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "NumericHelpers.h"
@@ -106,7 +107,7 @@ int CUnitCoreModuleData::PlacedPartsChk(int flag, ErrRec* rec)
     if (q < 0 || TruncMilliSigned(limit) < q) {
         ChkTrace("PlacedPartsChk NG");
         const std::string height = Fmt("%.3f", m->PlacedPartsHeight), lim = Fmt("%.1f", limit);
-        return PriReportCode(0x5443, {height.c_str(), text.c_str(), lim.c_str()}, rec);
+        return PriReportCode(Finding::ModulePlacedPartsHeight, {height.c_str(), text.c_str(), lim.c_str()}, rec);
     }
     // The auto-tool heads: each placement against the limit of its tool.
     if (m->HeadType1 == 20 || m->HeadType1 == 25) {
@@ -132,7 +133,7 @@ int CUnitCoreModuleData::PlacedPartsChk(int flag, ErrRec* rec)
                 place->GetProgBoardNum(i, &board, &e);
                 place->GetProgRef(i, ref, &e);
                 const std::string b = Fmt("%d", board), index = Fmt("%u", static_cast<unsigned>(i));
-                PriReportCode(0x54A9, {b.c_str(), ref, index.c_str()}, rec);
+                PriReportCode(Finding::ModulePlaceOrderRestricted, {b.c_str(), ref, index.c_str()}, rec);
             }
         }
     }
@@ -153,11 +154,12 @@ int CUnitCoreModuleData::CheckTVRStand(ErrRec* rec)
         const char* standText = stand == 1 ? "Standard" : "None";
         if (m->ModuleType != 2) {
             ChkTrace(Fmt("!!!PriChkTVRStnd_MdlTyp:%X", 0xAB2Cu).c_str());
-            PriReportCode(0xAB2C, {CodeText<GetBaseModelText>(m->ModuleType).c_str(), standText}, rec);
+            PriReportCode(Finding::CapTvrStandModuleType,
+                          {CodeText<GetBaseModelText>(m->ModuleType).c_str(), standText}, rec);
         }
         if (!stages.Has(stage)) {
             ChkTrace(Fmt("!!!PriChkTVRStnd_StgTyp:%X", 0xAB2Du).c_str());
-            PriReportCode(0xAB2D, {UnitText(stage).c_str(), standText}, rec);
+            PriReportCode(Finding::CapTvrStandStageType, {UnitText(stage).c_str(), standText}, rec);
         }
     }
     return 1;

@@ -13,6 +13,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "EngineServices.h"
+#include "Findings.h"
 #include "ModuleCheckText.h"
 #include "ModulePartSizeTables.h"
 #include "ModuleRevision.h"
@@ -171,9 +172,9 @@ void CheckPartSizeHeight(const PassState& s, const Placement& p, ErrRec* rec)
                     F53(limit + share / 2)});
     };
     if (RoundToInt1000(s.hlim - s.hlim2) != 0 && p.Milli(h) > p.Milli(s.hlim2))
-        heightReport(0x7103, s.hlim2, false);
+        heightReport(Finding::PartSizeHeightUnsupported, s.hlim2, false);
     else if (p.Milli(h) > p.Milli(s.hlim))
-        heightReport(s.share ? 0x7105 : 0x7103, s.hlim, true);
+        heightReport(s.share ? Finding::PartSizeHeightWithPanel : Finding::PartSizeHeightUnsupported, s.hlim, true);
 
     const bool withOffset = IsPartSizeWithPickOffset(s, p);
     double ox = 0, oy = 0;
@@ -194,7 +195,8 @@ void CheckPartSizeHeight(const PassState& s, const Placement& p, ErrRec* rec)
         if (const HeadGroupRow* g = head5Exempt ? nullptr : HeadGroupOf(p.cls, head, p.tool))
             if (GroupPairFails(*g, s, p, p.sizeX, p.sizeY) || GroupPairFails(*g, s, p, offX, offY))
                 group = g->text, gDiagonal = g->diagonal, gLong = g->longSide;
-        ReportSize(rec, offsetCode ? 0x7104 : 0x7102, static_cast<uint32_t>(p.cls),
+        ReportSize(rec, offsetCode ? Finding::PartSizeWithPickupOffset : Finding::PartSizeUnsupported,
+                   static_cast<uint32_t>(p.cls),
                    {Fmt("%d", board), ref, F53(p.sizeX), F53(p.sizeY), F53(offsetCode ? ox : 0),
                     F53(offsetCode ? oy : 0), F53(offsetCode ? offX : 0), F53(offsetCode ? offY : 0), F53(d),
                     Fmt("%10.3f", r.p10), Fmt("%10.3f", r.p11), r.p12, group, F53(gDiagonal), F53(gLong)});
@@ -204,7 +206,7 @@ void CheckPartSizeHeight(const PassState& s, const Placement& p, ErrRec* rec)
         char part[64] = {}, shape[64] = {};
         s.place->GetProgPartNum(p.i, part, &e);
         s.place->GetProgShapeName(p.i, shape, &e);
-        ReportSize(rec, 0x5485, static_cast<uint32_t>(p.cls), {part, shape});
+        ReportSize(rec, Finding::ModuleW53PartSize, static_cast<uint32_t>(p.cls), {part, shape});
     }
 }
 
@@ -224,7 +226,7 @@ int CheckPickOffsetDiagonal(const PassState& s, const Placement& p, ErrRec* rec)
         char shape[64] = {};
         ErrRec e;
         s.place->GetProgShapeName(p.i, shape, &e);
-        ReportSize(rec, 0x54FF, static_cast<uint32_t>(p.cls),
+        ReportSize(rec, Finding::ModuleOffsetCorrectionSize, static_cast<uint32_t>(p.cls),
                    {shape, Fmt("%5.2f", p.sizeX), Fmt("%5.2f", p.sizeY), Fmt("%5.2f", ox), Fmt("%5.2f", oy)});
     }
     return 1;
@@ -252,7 +254,7 @@ int CheckSideLightRightPart(const PassState& s, const Placement& p, ErrRec* rec)
         char shape[64] = {};
         ErrRec e;
         s.place->GetProgShapeName(p.i, shape, &e);
-        ReportSize(rec, 0xAB01, static_cast<uint32_t>(p.cls),
+        ReportSize(rec, Finding::CapPartSizeOutsideCamera, static_cast<uint32_t>(p.cls),
                    {HeadText(m->HeadType1), CameraText(m->CAMERATYPE1), CodeText<GetSideText>(m->CAMERAPOS1), shape,
                     Fmt("%5.2f", p.sizeX), Fmt("%5.2f", p.sizeY), Fmt("%5.2f", ox), Fmt("%5.2f", oy)});
     }
@@ -272,7 +274,7 @@ int CheckDiagonalDirectionPart(const PassState& s, const Placement& p, ErrRec* r
     s.place->GetProgShapeName(p.i, shape, &e);
     const double limit = DiagonalSupplyLimit(m->CAMERATYPE1);
     if (limit > 0 && (TruncMilli(p.sizeX) > TruncMilli(limit) || TruncMilli(p.sizeY) > TruncMilli(limit))) {
-        ReportSize(rec, 0xAB24, static_cast<uint32_t>(p.cls),
+        ReportSize(rec, Finding::CapDirectionCameraSize, static_cast<uint32_t>(p.cls),
                    {part, Fmt("%d", angle), shape, Fmt("%.3f", p.sizeX), Fmt("%.3f", p.sizeY),
                     CameraText(m->CAMERATYPE1), Fmt("%.3f", limit)},
                    true);
@@ -284,7 +286,7 @@ int CheckDiagonalDirectionPart(const PassState& s, const Placement& p, ErrRec* r
     double ox = 0, oy = 0;
     if (!ReadOffsets(s, p.i, &ox, &oy, rec)) return 0;
     if (CmpDoubleDigits(19, std::fabs(ox) + p.sizeX / 2, 4) < 0 || CmpDoubleDigits(19, std::fabs(oy) + p.sizeY / 2, 4) < 0)
-        ReportSize(rec, 0xAB25, static_cast<uint32_t>(p.cls),
+        ReportSize(rec, Finding::CapDirectionPickupSize, static_cast<uint32_t>(p.cls),
                    {part, Fmt("%d", angle), shape, Fmt("%.3f", p.sizeX), Fmt("%.3f", p.sizeY), Fmt("%.2f", ox),
                     Fmt("%.2f", oy)},
                    true);
@@ -308,7 +310,7 @@ int PriCheckDoPairParts(const PassState& s, const Placement& p, ErrRec* rec)
     uint32_t code = 0;
     if (copla == 1) {
         ChkTrace("Coplanarity Is Not Support");
-        code = 0x545C;
+        code = Finding::ModulePairCopla;
     } else {
         const int stage = p.holder / 100;
         const int16_t head = stage == 1 ? m->HeadType1 : stage == 2 ? (thisLine ? 0 : m->HeadType2) : -1;
@@ -316,15 +318,15 @@ int PriCheckDoPairParts(const PassState& s, const Placement& p, ErrRec* rec)
         auto atLeast = [](double v, double least) { return CmpDoubleDigits(v, least, 4) >= 0; };
         if (head < 0) {
             ChkTrace("Not Support HeadStage");
-            code = 0x545A;
+            code = Finding::ModulePairMismatch;
         } else if (!row) {
             ChkTrace("Not Support Head");
-            code = 0x545A;
+            code = Finding::ModulePairMismatch;
         } else if (!(atLeast(row->within, p.sizeX) && atLeast(row->within, p.sizeY) &&
                      ((atLeast(p.sizeX, row->first) && atLeast(p.sizeY, row->second)) ||
                       (atLeast(p.sizeY, row->first) && atLeast(p.sizeX, row->second))))) {
             ChkTrace("Not Support Size");
-            code = 0x545A;
+            code = Finding::ModulePairMismatch;
         }
     }
     if (code == 0) return 1;

@@ -9,6 +9,7 @@
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
 #include "EngineServices.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "PartDataUnits.h"
@@ -124,7 +125,7 @@ int CUnitCoreModuleData::CheckRejectConveyorHeadType(ErrRec* rec)
         } else {
             text = HeadText(head);
         }
-        PriReportCode(0x541C, {Fmt("%d", h).c_str(), text.c_str()}, rec);
+        PriReportCode(Finding::ModuleHeadRejectConveyor, {Fmt("%d", h).c_str(), text.c_str()}, rec);
         if (!thisLine) headOut[h - 1] = true;
     }
     return 1;
@@ -158,9 +159,10 @@ int CUnitCoreModuleData::ChkNGPRejectUnitExist(int, ErrRec* rec)
     }
     const std::string module = ModuleText(m_moduleKind, m->ModuleRevision);
     const bool stage1 = m->StageType1 == 202 ? !l1 && !s && !mm : l1 || (!s && !mm);
-    if (stage1) PriReportCode(0x5436, {module.c_str(), UnitText(m->StageType1).c_str()}, rec);
+    if (stage1)
+        PriReportCode(Finding::ModuleStageRejectConveyor, {module.c_str(), UnitText(m->StageType1).c_str()}, rec);
     if (!thisLine && (l2 || (!s && !mm)))
-        PriReportCode(0x5436, {module.c_str(), UnitText(m->StageType2).c_str()}, rec);
+        PriReportCode(Finding::ModuleStageRejectConveyor, {module.c_str(), UnitText(m->StageType2).c_str()}, rec);
     ChkTrace("OK4");
     return 1;
 }
@@ -221,16 +223,17 @@ int CUnitCoreModuleData::ChkNGPRejectUnitPartsSize(int, ErrRec* rec)
             if ((len <= fifty || wid <= fifty) && len <= limit && wid <= limit) continue;
             ChkTrace("RBNGC:PartsSizeNG");
             if ((st == 6 || st == 20) && IsInvalidSlotForUnit(st, slot)) {
-                PriReportCode(0x5462, {UnitText(st).c_str(), Fmt("%d", slot).c_str()}, rec);
+                PriReportCode(Finding::ModuleTrayUnitRbSize, {UnitText(st).c_str(), Fmt("%d", slot).c_str()}, rec);
                 continue;
             }
             if (!anyL) {
-                PriReportCode(0x545E, {UnitText(st).c_str()}, rec);
+                PriReportCode(Finding::ModuleRejectConveyorSize, {UnitText(st).c_str()}, rec);
                 continue;
             }
         }
         const int16_t stageType = stage == 1 ? m->StageType2 : st;
-        PriReportCode(0x5422, {Fmt("%d", stage + 1).c_str(), Fmt("%d", PackSlotNo(stageType, slot) + 1).c_str()}, rec);
+        PriReportCode(Finding::ModuleRejectConveyorMissing,
+                      {Fmt("%d", stage + 1).c_str(), Fmt("%d", PackSlotNo(stageType, slot) + 1).c_str()}, rec);
         ChkTrace("RetTRUE3:PriChkNGPRejectUnitPartsSize");
     }
     ChkTrace("RetTRUE2:ChkNGPRejectUnitPartsSize");
@@ -284,7 +287,7 @@ int CUnitCoreModuleData::CheckRejectConveyorNeeded(ErrRec* rec)
         feeders->GetProgPartNum(upid, fid, sub, part, &e);
         feeders->GetProgShapName(upid, fid, sub, shape, &e);
         const std::string station = m->AutotoolStation1, l = Fmt("%5.3f", length), w = Fmt("%5.3f", width);
-        ErrSet(rec, 0xAB77, 0);
+        ErrSet(rec, Finding::CapPartSizeModule, 0);
         RaiseErrorReport(rec, {"AutoTool Station:", station.c_str(), "LCR Unit:Yes",
                                m->StageType1 == 2 ? "Stage Type:UZ58" : "", part, shape, l.c_str(), w.c_str()});
         rec->ErrCode = 0;

@@ -12,6 +12,7 @@
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "ModuleRevision.h"
@@ -211,7 +212,7 @@ int CUnitCoreModuleData::PriCheckRBHeadTrayInterfere(ErrRec* rec)
             ChkTraceInt(odd ? "KQ RightDataChekcErr Z" : "KQ LeftDataChekcErr Z", static_cast<int32_t>(Z));
             if (Z >= 0) continue;
         }
-        PriReportCode(0x545F,
+        PriReportCode(Finding::ModuleTwoTraysOnTray,
                       {UnitText(m->StageType1).c_str(), HeadText(head).c_str(), SlotText(m->StageType1, t.Slot()).c_str()},
                       rec);
         return 1;
@@ -225,7 +226,7 @@ int CUnitCoreModuleData::CheckTrayUnitStage(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckTrayUnitStage");
     const int16_t st = m->StageType1;
     if ((m_moduleKind != 1 && m_moduleKind != 2) || (st != 6 && st != 7 && st != 20)) return 1;
-    if (!kTrayUnitHeads.Has(m->HeadType1)) PriReportCode(0x545D, {UnitText(st).c_str(), HeadText(m->HeadType1).c_str()}, rec);
+    if (!kTrayUnitHeads.Has(m->HeadType1)) PriReportCode(Finding::ModuleHeadStageType, {UnitText(st).c_str(), HeadText(m->HeadType1).c_str()}, rec);
     return PriCheckRBHeadTrayInterfere(rec);
 }
 
@@ -235,9 +236,9 @@ int CUnitCoreModuleData::CheckStageType8(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckStageType8");
     if ((m_moduleKind != 1 && m_moduleKind != 2) || m->StageType1 != 8) return 1;
     if (!(m->ModuleType == 2 && (m->ModuleRevision == 2 || m->ModuleRevision == 3)))
-        PriReportCode(0x5479, {ModuleText(m->ModuleType, m->ModuleRevision).c_str()}, rec);
+        PriReportCode(Finding::ModuleDxq3kModuleType, {ModuleText(m->ModuleType, m->ModuleRevision).c_str()}, rec);
     if (!kStage8Heads.Has(m->HeadType1))
-        PriReportCode(0x547A, {UnitText(m->StageType1).c_str(), HeadText(m->HeadType1).c_str()}, rec);
+        PriReportCode(Finding::ModuleStageHead, {UnitText(m->StageType1).c_str(), HeadText(m->HeadType1).c_str()}, rec);
     CUnitCoreFeederData* f = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
     if (!f) return 0;
     ErrRec e;
@@ -248,7 +249,7 @@ int CUnitCoreModuleData::CheckStageType8(ErrRec* rec)
             TrayFeeder t;
             if (!ReadFeeder(f, i, &t)) return ChkTrace("CheckDXQHeadWithPackage NG1"), 0;
             if (t.seqs > 0 && t.upid == 11 && std::strcmp(t.packType, "Tray") == 0) {
-                PriReportCode(0x547B, {HeadText(m->HeadType1).c_str()}, rec);
+                PriReportCode(Finding::ModuleTrayW59Heads, {HeadText(m->HeadType1).c_str()}, rec);
                 break;
             }
         }
@@ -278,7 +279,7 @@ int CUnitCoreModuleData::CheckStageType8(ErrRec* rec)
                 GetPosCodeStage(info.Units[k].FeederID, &stage);
                 conveyor = conveyor || ((info.Units[k].ConveyorType == 1 || info.Units[k].ConveyorType == 2) && stage == 0);
             }
-        if (!conveyor) PriReportCode(0x547C, {UnitText(m->StageType1).c_str()}, rec);
+        if (!conveyor) PriReportCode(Finding::ModuleDxq3kRejectBox, {UnitText(m->StageType1).c_str()}, rec);
         break;
     }
     return 1;
@@ -317,7 +318,7 @@ int CUnitCoreModuleData::CheckRejectTraySlots(ErrRec* rec)
     TrayFeeder t;
     t.fid = position;
     const int16_t slot = Type7Slot(t);
-    return PriReportCode(0x5484,
+    return PriReportCode(Finding::ModuleRejectTrayUnitRbn,
                          {UnitText(m->StageType1).c_str(), RejectTrayText(m->RejectTray), SlotText(m->StageType1, slot).c_str()},
                          rec);
 }
@@ -378,7 +379,9 @@ int CUnitCoreModuleData::CheckTrayUnitRejectTray(ErrRec* rec)
         } else if (t.upid == 0) {
             found = emptyTrayAt(11) || emptyTrayAt(23);
         }
-        if (!found) return PriReportCode(0x54C4, {UnitText(m->StageType1).c_str(), RejectTrayText(m->RejectTray)}, rec);
+        if (!found)
+            return PriReportCode(Finding::ModuleRejectTraySlot12,
+                                 {UnitText(m->StageType1).c_str(), RejectTrayText(m->RejectTray)}, rec);
     }
     // Each dipped part against the pitch of the reject tray of its side.
     int16_t rejectOf[2] = {-1, -1};
@@ -403,7 +406,8 @@ int CUnitCoreModuleData::CheckTrayUnitRejectTray(ErrRec* rec)
         char part[64] = {}, package[64] = {};
         f->GetProgPartNum(r.upid, r.fid, r.sub, part, &e);
         f->GetProgPackageName(r.upid, r.fid, r.sub, package, &e);
-        PriReportCode(0x54C5, {part, package, Fmt("%.3f", cp).c_str(), Fmt("%.3f", rp).c_str()}, rec);
+        PriReportCode(Finding::ModuleRejectTrayPitch, {part, package, Fmt("%.3f", cp).c_str(), Fmt("%.3f", rp).c_str()},
+                      rec);
     };
     for (int16_t i = 0; i < count; ++i) {
         TrayFeeder t;
@@ -456,7 +460,7 @@ int CUnitCoreModuleData::CheckNghbrTrayThck(ErrRec* rec)
             return ChkTrace("PriCheckNghbrTrayThck NG3"), 0;
         if (RoundToInt1000(thickness) <= 25500) continue;
         const int16_t stageType = (a.fid / 1000) % 10 == 1 ? m->StageType1 : m->StageType2;
-        PriReportCode(0x545F, {UnitText(stageType).c_str(), HeadText(m->HeadType1).c_str(), SlotText(stageType, a.Slot()).c_str()},
+        PriReportCode(Finding::ModuleTwoTraysOnTray, {UnitText(stageType).c_str(), HeadText(m->HeadType1).c_str(), SlotText(stageType, a.Slot()).c_str()},
                       rec);
     }
     return 1;
@@ -484,16 +488,16 @@ int CUnitCoreModuleData::CheckStackPartsTrayRestriction(ErrRec* rec)
         const std::string q = Fmt("%d", qty);
         uint32_t code = 0;
         if (st != 6 && st != 7) {
-            code = 0xAB59;
+            code = Finding::CapStackedStageType;
             PriReportCode(code, {UnitText(st).c_str(), package, q.c_str()}, rec);
         } else if (!kStackHeads.Has(m->HeadType1)) {
-            code = 0xAB5A;
+            code = Finding::CapStackedHeadType;
             PriReportCode(code, {HeadText(m->HeadType1).c_str(), package, q.c_str()}, rec);
         } else if (st == 7 && (m->RejectTray == 1 || m->RejectTray == 2)) {
-            code = 0xAB5B;
+            code = Finding::CapStackedRejectTray;
             PriReportCode(code, {RejectTrayText(m->RejectTray), package, q.c_str()}, rec);
         } else if (dump == 3) {
-            code = 0xAB5C;
+            code = Finding::CapStackedDumpPosition;
             PriReportCode(code, {shape, "Pickup Tray", package, q.c_str()}, rec);
         }
         if (code != 0) {

@@ -7,6 +7,7 @@
 #include "CUnitCoreNozzleSpecData.h"
 #include "CUnitCorePlaceSeq.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ModuleCheckTables.h"
 #include "ModuleCheckText.h"
 #include "PartDataUnits.h"
@@ -26,9 +27,9 @@ struct TvrHeadsRow {
     uint32_t code;
 };
 const TvrHeadsRow kTvrHeads[] = {
-    {TvrFunction::Placement, {12, 13}, 0xAB2F},
-    {TvrFunction::PickupOnly, {4, 16, 8, 17, 6, 13}, 0xAB3D},
-    {TvrFunction::Direction, {4, 16, 8, 17, 6}, 0xAB3E},
+    {TvrFunction::Placement, {12, 13}, Finding::CapHeadNoTvrPlacement},
+    {TvrFunction::PickupOnly, {4, 16, 8, 17, 6, 13}, Finding::CapHeadNoPartTop},
+    {TvrFunction::Direction, {4, 16, 8, 17, 6}, Finding::CapHeadNoSupplyDirection},
 };
 const TvrHeadsRow& TvrHeadsOf(TvrFunction f)
 {
@@ -84,7 +85,8 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
         const int64_t index = int64_t{skip} + 2 * int64_t{put} + 4 * int64_t{pick} + 8 * int64_t{dir};
         if (index < 0 || index > 15) return 0;
         if (!kTvrAllowed[index])
-            PriReportCode(0x59E9, {shape, YesNo(pick != 0), YesNo(put != 0), YesNo(skip != 0), YesNo(dir != 0)}, rec);
+            PriReportCode(Finding::ShapeTvrPickAndPlace,
+                          {shape, YesNo(pick != 0), YesNo(put != 0), YesNo(skip != 0), YesNo(dir != 0)}, rec);
         auto headsCan = [&](TvrFunction f) {
             const TvrHeadsRow& row = TvrHeadsOf(f);
             for (int k = 0; k < counted; ++k)
@@ -96,7 +98,7 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
         if (pick != 0 && put != 0) {
             for (int k = 0; k < counted; ++k)
                 if (stands[k] == 0) {
-                    PriReportCode(0xAB2E, {part, shape, "None"}, rec);
+                    PriReportCode(Finding::CapTvrStandRequired, {part, shape, "None"}, rec);
                     break;
                 }
             double length = 0, width = 0;
@@ -116,13 +118,15 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
                 over = "UnderLimit Width:%f", side = width;
             if (over) {
                 ChkTrace(Fmt(over, side).c_str());
-                PriReportCode(0x59E8, {shape, Fmt("%.3f", length).c_str(), Fmt("%.3f", width).c_str()}, rec);
+                PriReportCode(Finding::ShapeTvrPartSize,
+                              {shape, Fmt("%.3f", length).c_str(), Fmt("%.3f", width).c_str()}, rec);
             }
             headsCan(TvrFunction::Placement);
             int32_t placeCheck = 0;
             shapes->GetProgPlaceCheck(s, &placeCheck, &e);
             if (!(m->PartSensor1 != 0 && placeCheck != 0))
-                PriReportCode(0xAB27, {YesNo(m->PartSensor1 != 0), shape, YesNo(placeCheck != 0)}, rec);
+                PriReportCode(Finding::CapPartSensorPlaceCheck,
+                              {YesNo(m->PartSensor1 != 0), shape, YesNo(placeCheck != 0)}, rec);
             // The functions that cannot run beside TVR placement.
             bool on[kOtherFeatureCount] = {};
             int32_t copla = 0, b2dCheck = 0, b2dTrace = 0, flux = 0, pair = 0;
@@ -154,7 +158,7 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
             }
             if (first >= 0) {
                 ChkTrace(Fmt("Feature ON:%s", kOtherFeatures[first]).c_str());
-                PriReportCode(0x59EA,
+                PriReportCode(Finding::ShapeTvrFeatureConflict,
                               {YesNo(on[0]), YesNo(on[1]), YesNo(on[2]), YesNo(on[3]), YesNo(on[4]), YesNo(on[5]),
                                YesNo(on[6]), YesNo(on[7]), YesNo(on[8]), YesNo(on[9])},
                               rec);
@@ -163,7 +167,8 @@ int CUnitCoreModuleData::CheckTVRParts(ErrRec* rec)
         if (pick != 0 && put == 0) headsCan(TvrFunction::PickupOnly);
         if (dir != 0) headsCan(TvrFunction::Direction);
         if (dir != 0 && direction > 3)
-            PriReportCode(0xAB28, {part, Fmt("%d", (direction / 4) * 45 + (direction % 4) * 90).c_str()}, rec);
+            PriReportCode(Finding::CapDirectionDiagonal,
+                          {part, Fmt("%d", (direction / 4) * 45 + (direction % 4) * 90).c_str()}, rec);
     }
     return 1;
 }

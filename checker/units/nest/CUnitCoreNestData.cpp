@@ -10,6 +10,7 @@
 #include "CUnitCoreModuleData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "NumericHelpers.h"
 #include "StrCmpNoCase.h"
 
@@ -18,7 +19,6 @@ using nestspec::TraceF;
 namespace {
 
 using Unit = CUnitCoreNestData;
-using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
 struct Word {
     const char* text;
@@ -62,54 +62,22 @@ const ItemTable<NestRec, Unit>& CUnitCoreNestData::HeaderItems()
 {
     static constexpr HeaderRow kRows[] = {
         {.id = 1, .name = "NESTSN", .setter = "PriSetNestSocketTotal", .field = &NestRec::SocketTotal,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = 0x550F},
+         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = Finding::NestSocketQuantity},
         {.id = 2, .name = "NESUNITID", .setter = "PriSetNestUnitID", .field = ItemText<&NestRec::UnitID>(),
-         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = 0x551A},
-        {.id = 3, .name = "NESUSEHEAD", .setter = "PriSetHeadType", .field = &NestRec::HeadType, .code = 0x551B,
-         .own = &Unit::PriSetHeaderWord},
+         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = Finding::NestUnitId},
+        {.id = 3, .name = "NESUSEHEAD", .setter = "PriSetHeadType", .field = &NestRec::HeadType,
+         .code = Finding::NestHeadType, .own = &Unit::PriSetHeaderWord},
         {.id = 4, .name = "NESUSEMODULE", .setter = "PriSetModuleType", .field = &NestRec::ModuleType,
-         .code = 0x551C, .own = &Unit::PriSetHeaderWord},
-        {.id = 5, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &NestRec::StageType, .code = 0x551D,
-         .own = &Unit::PriSetHeaderWord},
+         .code = Finding::NestModuleType, .own = &Unit::PriSetHeaderWord},
+        {.id = 5, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &NestRec::StageType,
+         .code = Finding::NestStageType, .own = &Unit::PriSetHeaderWord},
         {.id = 6, .name = "NESCLNPOSX", .setter = "PriSetNzlClnBrushPosX", .field = &NestRec::BrushX,
          .own = &Unit::PriSetBrush},
         {.id = 7, .name = "NESCLNPOSY", .setter = "PriSetNzlClnBrushPosY", .field = &NestRec::BrushY,
          .own = &Unit::PriSetBrush},
     };
-    static const ItemTable<NestRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, NEST_ERR_NULL,
-                                                 &Unit::PriReportHeader};
-    return kTable;
-}
-
-const ItemTable<NestMarkRec, Unit>& CUnitCoreNestData::MarkItems()
-{
-    static constexpr MarkRow kRows[] = {
-        {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = 0x5520},
-        {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5521},
-        {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5522},
-    };
-    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, NEST_ERR_NULL,
-                                                     &Unit::PriReportMark};
-    return kTable;
-}
-
-const ItemTable<NestIdRec, Unit>& CUnitCoreNestData::IdItems()
-{
-    static constexpr IdRow kRows[] = {
-        {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 4), .code = 0x5525},
-        {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5526},
-        {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5527},
-        {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
-         .code = 0x554A, .own = &Unit::PriSetIdToolType},
-    };
-    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, NEST_ERR_NULL,
-                                                   &Unit::PriReportId};
+    static const ItemTable<NestRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, Finding::NestNullData,
+                                                 &Unit::PriHeaderParams};
     return kTable;
 }
 
@@ -118,69 +86,31 @@ const ItemTable<NestSocketRec, Unit>& CUnitCoreNestData::SocketItems()
     using S = NestSocketRec;
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
     static constexpr SocketRow kRows[] = {
-        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = 0x5512,
+        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = Finding::NestSocketNumber,
          .own = &Unit::PriSetSocketNumber},
         {.id = 2, .name = "NESX", .setter = "PriSet1NestRec", .field = &S::X, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5513},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketX},
         {.id = 3, .name = "NESY", .setter = "PriSet1NestRec", .field = &S::Y, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5514},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketY},
         {.id = 4, .name = "NESH", .setter = "PriSet1NestRec", .field = &S::Height, .empty = kMissing,
-         .gate = ItemRange(-100, 100), .code = 0x5515},
+         .gate = ItemRange(-100, 100), .code = Finding::NestSocketHeight},
         {.id = 5, .name = "NESQ", .setter = "PriSet1NestRec", .field = &S::Q, .empty = kMissing,
-         .gate = ItemRange(0, 359.99), .code = 0x5516},
-        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(), .code = 0x552C,
-         .own = &Unit::PriSetSocketText},
+         .gate = ItemRange(0, 359.99), .code = Finding::NestSocketQ},
+        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(),
+         .code = Finding::NestSocketType, .own = &Unit::PriSetSocketText},
         {.id = 7, .name = "NESATT", .setter = "PriSet1NestRec", .field = ItemText<&S::AutoToolType>(),
-         .code = 0x554C, .own = &Unit::PriSetSocketText},
+         .code = Finding::NestSocketToolType, .own = &Unit::PriSetSocketText},
         {.id = 8, .name = "NESCLXMA", .setter = "PriSet1NestRec", .field = &S::ClawMaxX, .gate = ItemRange(0, 200),
-         .code = 0x552D, .own = &Unit::PriSetClawMax},
+         .code = Finding::NestClawMaxX, .own = &Unit::PriSetClawMax},
         {.id = 9, .name = "NESCLYMA", .setter = "PriSet1NestRec", .field = &S::ClawMaxY, .gate = ItemRange(0, 200),
-         .code = 0x552E, .own = &Unit::PriSetClawMax},
+         .code = Finding::NestClawMaxY, .own = &Unit::PriSetClawMax},
     };
-    static const ItemTable<NestSocketRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, NEST_ERR_NULL,
-                                                       &Unit::PriReportSocket};
+    static const ItemTable<NestSocketRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, Finding::NestNullData,
+                                                       &Unit::PriSocketParams};
     return kTable;
 }
 
 // ---- Setters and reporters ----------------------------------------------------------
-
-int CUnitCoreNestData::PriReportValue(const char* setter, uint32_t code, bool missing, int16_t count,
-                                      const char* const* args, ErrRec* rec)
-{
-    return missing ? ReportNotExistData(setter, __LINE__, code, count, args, rec)
-                   : ReportRangeError(setter, __LINE__, code, count, args, rec);
-}
-
-int CUnitCoreNestData::PriReportHeader(const HeaderRow& row, NestRec& r, ItemFinding f, const char* value,
-                                       ErrRec* rec)
-{
-    const bool missing = f == ItemFinding::Missing;
-    if (row.id == 1) {  // the socket total: not given -> the NESTSPEC name; out of range -> the value
-        const char* args[] = {missing ? r.SpecName : value};
-        return PriReportValue(row.setter, row.code, missing, 1, args, rec);
-    }
-    const char* args[] = {r.SpecName, value};
-    return PriReportValue(row.setter, row.code, missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportMark(const MarkRow& row, NestMarkRec&, ItemFinding f, const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportId(const IdRow& row, NestIdRec&, ItemFinding f, const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 2, args, rec);
-}
-
-int CUnitCoreNestData::PriReportSocket(const SocketRow& row, NestSocketRec&, ItemFinding f, const char* value,
-                                       ErrRec* rec)
-{
-    const char* args[] = {m_ctx.nickname, m_ctx.socketNumber, value};
-    return PriReportValue(row.setter, row.code, f == ItemFinding::Missing, 3, args, rec);
-}
 
 int CUnitCoreNestData::PriSetHeaderWord(NestRec& r, const HeaderRow& row, const char* value, int, ErrRec* rec)
 {
@@ -195,7 +125,7 @@ int CUnitCoreNestData::PriSetHeaderWord(NestRec& r, const HeaderRow& row, const 
         return ITEM_GO_ON;
     }
     if (IgnoreRangeCheck) return ITEM_GO_ON;
-    return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
 }
 
 int CUnitCoreNestData::PriSetBrush(NestRec& r, const HeaderRow& row, const char* value, int, ErrRec*)
@@ -214,14 +144,9 @@ int CUnitCoreNestData::PriSetIdToolType(NestIdRec& r, const IdRow& row, const ch
 {
     if (!*value) return ITEM_GO_ON;
     if (!InList(kToolTypes, value) && !IgnoreRangeCheck)
-        return PriReportId(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
-}
-
-int CUnitCoreNestData::PriSetSocketNumber(NestSocketRec&, const SocketRow& row, const char* value, int, ErrRec* rec)
-{
-    return nestspec::SelectSocket<Unit, NestSocketRec>(*this, value, row.setter, row.code, rec);
 }
 
 // NESST and NESATT: empty, or one of their list; stored as given.
@@ -229,7 +154,8 @@ int CUnitCoreNestData::PriSetSocketText(NestSocketRec& r, const SocketRow& row, 
 {
     if (!*value) return ITEM_GO_ON;
     const bool listed = row.id == 6 ? InList(kSocketTypes, value) : InList(kToolTypes, value);
-    if (!listed && !IgnoreRangeCheck) return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+    if (!listed && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -239,7 +165,7 @@ int CUnitCoreNestData::PriSetSocketText(NestSocketRec& r, const SocketRow& row, 
 int CUnitCoreNestData::PriSetClawMax(NestSocketRec& r, const SocketRow& row, const char* value, int, ErrRec* rec)
 {
     if (*value && InList(kClawSocketTypes, r.SocketType) && !ItemPassesGate(row, value))
-        return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -270,12 +196,6 @@ void CUnitCoreNestData::ClearInsideDataNestIndex(int position)
     m_brushX[position] = m_brushY[position] = 0;
 }
 
-bool CUnitCoreNestData::PriValid() const
-{
-    return m_pRecordArea && PrgAreaTable::Existing(m_eOwnJobArea) == m_pRecordArea &&
-           m_pRecordArea->GetGeneration() == m_recordGeneration;
-}
-
 // ---- Creation -----------------------------------------------------------------------
 
 int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t data, ErrRec* rec)
@@ -283,11 +203,7 @@ int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t 
     ErrRec spare;
     if (!rec) rec = &spare;
     ClearInsideData();
-    CPrgAlloc* area = GetPrgArea();
-    if (area) {
-        m_pRecordArea = area;
-        m_recordGeneration = area->GetGeneration();
-    }
+    PriKeepRecordArea();
     for (int p = 0; p < kPositions && names; ++p) {
         char name[36];
         CopyItemText(name, sizeof name, names[p]);
@@ -324,46 +240,9 @@ int CUnitCoreNestData::CreateNestData(int16_t, const char (*names)[36], int32_t 
 
 int CUnitCoreNestData::PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec)
 {
-    if (!*name) {
-        ChkTrace("NoNestName");
-        return 1;
-    }
-    ClearInsideDataNestIndex(position);
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(NestRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
-        TraceF("CUnitCoreNestData %d", __LINE__);
-        ChkTrace("PriAlocNstMonoDt PrgNG1");
-        ChkTrace("PriCreateNestData ERR1");
-        return 0;
-    }
-    NestRec& r = *InitNestRec(static_cast<NestRec*>(block));
-    m_pRec[position] = &r;
-    m_ctx.position = position;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
-    if (data == 0) {
-        ChkTrace("PriCreateNestData PrgOK0");
-        return 1;
-    }
-    if (!nestspec::ReadConfig(*this, position, name, data, rec)) {
-        ChkTrace("PriCreateNestData ERR2");
-        return 0;
-    }
-    if (!r.Nickname[0]) return 1;  // not in NESTCONFIG: nothing more to read
-    if (!nestspec::ReadMonoData(*this, position, data, rec)) {
-        ChkTrace("PriCreateNestData ERR3");
-        return 0;
-    }
-    if (!nestspec::AllocSockets(*this, position, rec)) {
-        ChkTrace("PriCreateNestData ERR4");
-        return 0;
-    }
-    if (!nestspec::ReadSockets(*this, position, data, rec)) {
-        ChkTrace("PriCreateNestData ERR5");
-        return 0;
-    }
+    if (*name) ClearInsideDataNestIndex(position);
+    if (!PriReadSpec(position, name, data, rec)) return 0;
+    if (!*name || data == 0 || !m_pRec[position]->Nickname[0]) return 1;
     if (!PriSetNestSetUpDt(position, data, rec)) {
         ChkTrace("PriCreateNestData ERR6");
         return 0;
@@ -379,18 +258,12 @@ int CUnitCoreNestData::PriCreateNestData_NoSpec(int position, const char* name, 
         return 1;
     }
     ClearInsideDataNestIndex(position);
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(NestRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+    NestRec* made = PriNewRecord(position, rec);
+    if (!made) {
         ChkTrace("ERR1:PriCreateNestData_NoSpec");
         return 0;
     }
-    NestRec& r = *InitNestRec(static_cast<NestRec*>(block));
-    m_pRec[position] = &r;
-    m_ctx.position = position;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
+    NestRec& r = *made;
     CopyItemText(r.Nickname, sizeof r.Nickname, name);
     CopyItemText(r.SpecName, sizeof r.SpecName, "None");
     int step = 1;
@@ -457,7 +330,7 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
             int found = 0;
             if (!reader.ReadItem("NestId", text, &found, e2)) return ItemTableReader::kWalkOn;
             if (!found) {
-                ReportNotExistData("PriSet1NstSetupRec", __LINE__, 0x5518, 0, nullptr, e2);
+                ReportNotExistData("PriSet1NstSetupRec", __LINE__, Finding::NestSetupNestId, 0, nullptr, e2);
                 return ItemTableReader::kWalkOn;
             }
             const int32_t id = ItemTextToInt(text);
@@ -470,10 +343,10 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
                 std::snprintf(number, sizeof number, "%d", static_cast<int>(socket));
                 const char* args[] = {number};
                 ChkTrace("PriSet1NstSetupRec PrgNG1");
-                ReportRangeError("PriSet1NstSetupRec", __LINE__, 0x5519, 1, args, e2);
+                ReportRangeError("PriSet1NstSetupRec", __LINE__, Finding::NestSetupSocketNumber, 1, args, e2);
             }
             if (socket < 1 || socket > r.SocketTotal) {  // the socket's look-up fails
-                ErrSet(e2, NEST_ERR_INDEX, 0);
+                ErrSet(e2, Finding::NestBadIndex, 0);
                 ChkTrace("PriSetMyNestSetupDt PrgNG7");
                 return ItemTableReader::kWalkFail;
             }
@@ -484,7 +357,7 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
                     so.NozzleNickname[0] = '\0';
                 } else if (std::strlen(text) > NEST_NOZZLE_SIZE - 1) {
                     const char* args[] = {text};
-                    ReportRangeError("PriSetNzlNickname", __LINE__, 0x552F, 1, args, e2);
+                    ReportRangeError("PriSetNzlNickname", __LINE__, Finding::NestSetupNozzleName, 1, args, e2);
                 } else {
                     CopyItemText(so.NozzleNickname, sizeof so.NozzleNickname, text);
                 }
@@ -501,32 +374,9 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
 
 // ---- Getters ------------------------------------------------------------------------
 
-int CUnitCoreNestData::PriChkParam(const char* getter, int position, int socketIndex, bool needSockets,
-                                   ErrRec* rec) const
-{
-    uint32_t code = 0;
-    if (static_cast<unsigned>(position) >= kPositions) {
-        ChkTrace("ChkParam:[PosIdx Range Err]");
-        TraceF("  PosIdx:[%d]", position);
-        code = NEST_ERR_POSITION;
-    } else if (!PriValid() || !m_pRec[position] || (needSockets && !m_pSockets[position])) {
-        ChkTrace("ChkParam:[Null Data Object]");
-        code = NEST_ERR_NO_RECORD;
-    } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[position]->SocketTotal)) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", socketIndex);
-        code = NEST_ERR_INDEX;
-    }
-    if (!code) return 1;
-    TraceF("   %s", getter);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-    ErrSet(rec, code, 0);
-    return 0;
-}
-
 #define NEST_GUARD(getter, out, socketIndex, needSockets)                     \
     if (!(out) || !rec) {                                                     \
-        ReportNullError(NEST_ERR_NULL, m_className, getter, __LINE__);        \
+        ReportNullError(Finding::NestNullData, m_className, getter, __LINE__);        \
         return 0;                                                             \
     }                                                                         \
     if (!PriChkParam(getter, position, socketIndex, needSockets, rec)) return 0
@@ -567,7 +417,7 @@ int CUnitCoreNestData::GetProgMarkPositionY(int position, int markIndex, double*
         TraceF("  MarkIdx:[%d]", markIndex);
         TraceF("   %s", "GetProgMarkPositionY");
         TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-        ErrSet(rec, NEST_ERR_MARK_INDEX, 0);
+        ErrSet(rec, Finding::NestBadMarkIndex, 0);
         return 0;
     }
     const double y = m_pRec[position]->Marks[markIndex].Y;
@@ -597,7 +447,7 @@ int CUnitCoreNestData::GetProgNzlNickname(int position, int socketIndex, char* o
     if (!s.NozzleNickname[0]) {
         ChkTrace("GetProgNzlNickname");
         TraceF("Socket[%d] has no nozzle", socketIndex);
-        ErrSet(rec, NEST_ERR_NO_NOZZLE, 0);
+        ErrSet(rec, Finding::NestNoNozzle, 0);
         return 0;
     }
     CopyItemText(out, NEST_NOZZLE_SIZE, s.NozzleNickname);
@@ -622,11 +472,11 @@ int CUnitCoreNestData::SetProgSocketInterfereStatus(int position, int socketInde
 int CUnitCoreNestData::IsNestExist(int position, int* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "IsNestExist", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "IsNestExist", __LINE__);
         return 0;
     }
     *out = 0;
-    if (!PriChkParam("IsNestExist", position, -1, false, rec)) return rec->ErrCode == NEST_ERR_NO_RECORD ? 1 : 0;
+    if (!PriChkParam("IsNestExist", position, -1, false, rec)) return rec->ErrCode == Finding::NestNoRecord ? 1 : 0;
     if (!m_pRec[position]->Nickname[0]) return 0;
     *out = 1;
     return 1;

@@ -6,20 +6,28 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "NestRec.h"
 #include "NestSpecReading.h"
 #include "UnitCore.h"
 
-class CUnitCoreNestData : public UnitCore<CUnitCoreNestData> {
+class CUnitCoreNestData : public NestSpecUnit<CUnitCoreNestData, NestRec, NestSocketRec, 6> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", 0x5507, 160};
-    static constexpr int kPositions = 6;
-    static constexpr NestSpecProfile kProfile{0x550A, 0x550D, 2, 0x550E, 4, 0x5510};
-    using Rec = NestRec;
-    using SocketRec = NestSocketRec;
+    static constexpr UnitClassInfo kInfo{"CUnitCoreNestData", Finding::NestLocalError, 160};
+    static constexpr NestSpecProfile kProfile{.configEmptyCode = Finding::NestConfigEmpty,
+                                              .notInConfigCode = Finding::NestChangerNotInConfig,
+                                              .reportingPositions = 2,
+                                              .headerMissingCode = Finding::NestNoSpecHeader,
+                                              .maxIds = 4,
+                                              .nestMissingCode = Finding::NestNoSpecNest,
+                                              .idToolTypeCode = Finding::NestNozzleIdToolType,
+                                              .createStep = "PriCreateNestData",
+                                              .noNameTrace = "NoNestName",
+                                              .allocTrace = "PriAlocNstMonoDt PrgNG1",
+                                              .noDataTrace = "PriCreateNestData PrgOK0"};
 
-    explicit CUnitCoreNestData(int unitIndex) : UnitCore(unitIndex) {}
+    explicit CUnitCoreNestData(int unitIndex) : NestSpecUnit(unitIndex) {}
 
     int Init() override;
     int ClearInsideData(int16_t traceHandle = 0);
@@ -92,34 +100,18 @@ public:
     int32_t GetBrushFlags(int position) const;  // 1 X given, 2 Y given
 
     static const ItemTable<NestRec, CUnitCoreNestData>& HeaderItems();
-    static const ItemTable<NestMarkRec, CUnitCoreNestData>& MarkItems();
-    static const ItemTable<NestIdRec, CUnitCoreNestData>& IdItems();
     static const ItemTable<NestSocketRec, CUnitCoreNestData>& SocketItems();
     static void InitSocket(NestSocketRec* s) { InitNestSocketRec(s); }
-
-    using HeaderRow = ItemRow<NestRec, CUnitCoreNestData>;
-    using MarkRow = ItemRow<NestMarkRec, CUnitCoreNestData>;
-    using IdRow = ItemRow<NestIdRec, CUnitCoreNestData>;
-    using SocketRow = ItemRow<NestSocketRec, CUnitCoreNestData>;
-
-    // Set by the reading (NestSpecReading).
-    NestRec* m_pRec[kPositions] = {};
-    NestSocketRec* m_pSockets[kPositions] = {};
-    int16_t m_markCount[kPositions] = {};
-    int16_t m_idCount[kPositions] = {};
-    NestReadContext m_ctx;
-    NestSocketRec* m_pCurSocket = nullptr;
+    static NestRec* InitRec(NestRec* r) { return InitNestRec(r); }
 
 private:
+    friend NestSpecUnit;
     int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
     int PriMachineType() const;
     uint32_t PriAllowance() const;
     int PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec);
     int PriCreateNestData_NoSpec(int position, const char* name, ErrRec* rec);
     int PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec);
-    // The parameter checks of the getters; socketIndex -1: no socket.
-    int PriChkParam(const char* getter, int position, int socketIndex, bool needSockets, ErrRec* rec) const;
-    bool PriValid() const;
     bool PriPassedOver(int socketIndex, int parity) const { return parity != -1 && socketIndex % 2 == parity; }
     template <class Visit>
     int PriWalkNozzles(int position, int parity, Visit visit) const;
@@ -129,19 +121,10 @@ private:
     int PriSetHeaderWord(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetBrush(NestRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int found, ErrRec* rec);
-    int PriSetSocketNumber(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSocketText(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
     int PriSetClawMax(NestSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportHeader(const HeaderRow& row, NestRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportMark(const MarkRow& row, NestMarkRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportId(const IdRow& row, NestIdRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportSocket(const SocketRow& row, NestSocketRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportValue(const char* setter, uint32_t code, bool missing, int16_t count, const char* const* args,
-                       ErrRec* rec);
 
     int16_t m_setupCount[kPositions] = {};
     int32_t m_brushX[kPositions] = {};
     int32_t m_brushY[kPositions] = {};
-    const CPrgAlloc* m_pRecordArea = nullptr;
-    uint32_t m_recordGeneration = 0;
 };

@@ -6,6 +6,7 @@
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "StrCmpNoCase.h"
 
 using nestspec::TraceF;
@@ -13,7 +14,6 @@ using nestspec::TraceF;
 namespace {
 
 using Unit = CUnitCoreToolStationSpecData;
-using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
 
 // The one text a header word item accepts, by row id (stored as 1).
 struct OnlyWord {
@@ -42,60 +42,28 @@ const ItemTable<ToolStationRec, Unit>& CUnitCoreToolStationSpecData::HeaderItems
     using R = ToolStationRec;
     static constexpr HeaderRow kRows[] = {
         {.id = 1, .name = "NESTSN", .setter = "PriSetNestSocketTotal", .field = &R::SocketTotal,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = 0x550F},
+         .empty = EmptyItem::Missing, .gate = ItemRange(1, 255), .code = Finding::NestSocketQuantity},
         {.id = 2, .name = "NESUNITID", .setter = "PriSetNestUnitID", .field = ItemText<&R::UnitID>(),
-         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = 0x551A},
-        {.id = 3, .name = "NESUSEMODULE", .setter = "PriSetModuleType", .field = &R::ModuleType, .code = 0x551C,
-         .own = &Unit::PriSetOnlyWord},
-        {.id = 4, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &R::StageType, .code = 0x551D,
-         .own = &Unit::PriSetOnlyWord},
-        {.id = 5, .name = "NESLENTOP", .setter = "PriSetSizeTop", .field = &R::SizeTop, .code = 0x553E,
-         .own = &Unit::PriSetSize},
-        {.id = 6, .name = "NESLENBTM", .setter = "PriSetSizeBottom", .field = &R::SizeBottom, .code = 0x553F,
-         .own = &Unit::PriSetSize},
-        {.id = 7, .name = "NESWIDTHLEFT", .setter = "PriSetSizeLeft", .field = &R::SizeLeft, .code = 0x5540,
-         .own = &Unit::PriSetSize},
-        {.id = 8, .name = "NESWIDTHRIGHT", .setter = "PriSetSizeRight", .field = &R::SizeRight, .code = 0x5541,
-         .own = &Unit::PriSetSize},
+         .empty = EmptyItem::Missing, .gate = ItemLength(1, 5), .code = Finding::NestUnitId},
+        {.id = 3, .name = "NESUSEMODULE", .setter = "PriSetModuleType", .field = &R::ModuleType,
+         .code = Finding::NestModuleType, .own = &Unit::PriSetOnlyWord},
+        {.id = 4, .name = "NESUSESTAGE", .setter = "PriSetStageType", .field = &R::StageType,
+         .code = Finding::NestStageType, .own = &Unit::PriSetOnlyWord},
+        {.id = 5, .name = "NESLENTOP", .setter = "PriSetSizeTop", .field = &R::SizeTop,
+         .code = Finding::NestStationSizeTop, .own = &Unit::PriSetSize},
+        {.id = 6, .name = "NESLENBTM", .setter = "PriSetSizeBottom", .field = &R::SizeBottom,
+         .code = Finding::NestStationSizeBottom, .own = &Unit::PriSetSize},
+        {.id = 7, .name = "NESWIDTHLEFT", .setter = "PriSetSizeLeft", .field = &R::SizeLeft,
+         .code = Finding::NestStationSizeLeft, .own = &Unit::PriSetSize},
+        {.id = 8, .name = "NESWIDTHRIGHT", .setter = "PriSetSizeRight", .field = &R::SizeRight,
+         .code = Finding::NestStationSizeRight, .own = &Unit::PriSetSize},
         {.id = 9, .name = "NESTDSCPOSX", .setter = "PriSetCalibrationX", .field = &R::CalibX,
-         .gate = ItemRange(-600, 600), .code = 0x5550, .own = &Unit::PriSetCalibration},
+         .gate = ItemRange(-600, 600), .code = Finding::NestCalibrationX, .own = &Unit::PriSetCalibration},
         {.id = 10, .name = "NESTDSCPOSY", .setter = "PriSetCalibrationY", .field = &R::CalibY,
-         .gate = ItemRange(-600, 600), .code = 0x5551, .own = &Unit::PriSetCalibration},
+         .gate = ItemRange(-600, 600), .code = Finding::NestCalibrationY, .own = &Unit::PriSetCalibration},
     };
-    static const ItemTable<R, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, NEST_ERR_NULL,
-                                           &Unit::PriReportHeader};
-    return kTable;
-}
-
-const ItemTable<NestMarkRec, Unit>& CUnitCoreToolStationSpecData::MarkItems()
-{
-    static constexpr MarkRow kRows[] = {
-        {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = 0x5520},
-        {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5521},
-        {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-600, 600), .code = 0x5522},
-    };
-    static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows, NEST_ERR_NULL,
-                                                     &Unit::PriReportMark};
-    return kTable;
-}
-
-const ItemTable<NestIdRec, Unit>& CUnitCoreToolStationSpecData::IdItems()
-{
-    static constexpr IdRow kRows[] = {
-        {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
-         .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = 0x5525},
-        {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5526},
-        {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y, .empty = EmptyItem::Missing,
-         .gate = ItemRange(-30, 30), .code = 0x5527},
-        {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
-         .code = 0x554B, .own = &Unit::PriSetIdToolType},
-    };
-    static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows, NEST_ERR_NULL,
-                                                   &Unit::PriReportId};
+    static const ItemTable<R, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.HEADER", kRows, Finding::NestNullData,
+                                           &Unit::PriHeaderParams};
     return kTable;
 }
 
@@ -104,65 +72,27 @@ const ItemTable<ToolStationSocketRec, Unit>& CUnitCoreToolStationSpecData::Socke
     using S = ToolStationSocketRec;
     static constexpr EmptyItem kMissing = EmptyItem::Missing;
     static constexpr SocketRow kRows[] = {
-        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = 0x5512,
+        {.id = 1, .name = "NESN", .setter = "PriSet1NestRec", .field = &S::Number, .code = Finding::NestSocketNumber,
          .own = &Unit::PriSetSocketNumber},
         {.id = 2, .name = "NESX", .setter = "PriSet1NestRec", .field = &S::X, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5513},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketX},
         {.id = 3, .name = "NESY", .setter = "PriSet1NestRec", .field = &S::Y, .empty = kMissing,
-         .gate = ItemRange(-600, 600), .code = 0x5514},
+         .gate = ItemRange(-600, 600), .code = Finding::NestSocketY},
         {.id = 4, .name = "NESH", .setter = "PriSet1NestRec", .field = &S::Height, .empty = kMissing,
-         .gate = ItemRange(-100, 100), .code = 0x5515},
+         .gate = ItemRange(-100, 100), .code = Finding::NestSocketHeight},
         {.id = 5, .name = "NESQ", .setter = "PriSet1NestRec", .field = &S::Q, .empty = kMissing,
-         .gate = ItemRange(0, 359.99), .code = 0x5516},
-        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(), .code = 0x554E,
-         .own = &Unit::PriSetSocketText},
+         .gate = ItemRange(0, 359.99), .code = Finding::NestSocketQ},
+        {.id = 6, .name = "NESST", .setter = "PriSet1NestRec", .field = ItemText<&S::SocketType>(),
+         .code = Finding::NestStationSocketType, .own = &Unit::PriSetSocketText},
         {.id = 7, .name = "NESATT", .setter = "PriSet1NestRec", .field = ItemText<&S::AutoToolType>(),
-         .code = 0x554D, .own = &Unit::PriSetSocketText},
+         .code = Finding::NestStationSocketToolType, .own = &Unit::PriSetSocketText},
     };
-    static const ItemTable<S, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, NEST_ERR_NULL,
-                                           &Unit::PriReportSocket};
+    static const ItemTable<S, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NEST", kRows, Finding::NestNullData,
+                                           &Unit::PriSocketParams};
     return kTable;
 }
 
 // ---- Setters and reporters ----------------------------------------------------------
-
-int CUnitCoreToolStationSpecData::PriReportHeader(const HeaderRow& row, ToolStationRec& r, ItemFinding f,
-                                                  const char* value, ErrRec* rec)
-{
-    const bool missing = f == ItemFinding::Missing;
-    if (row.id == 1) {
-        const char* args[] = {missing ? r.SpecName : value};
-        return missing ? ReportNotExistData(row.setter, __LINE__, row.code, 1, args, rec)
-                       : ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
-    }
-    const char* args[] = {r.SpecName, value};
-    return missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                   : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportMark(const MarkRow& row, NestMarkRec&, ItemFinding f, const char* value,
-                                                ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportId(const IdRow& row, NestIdRec&, ItemFinding f, const char* value,
-                                              ErrRec* rec)
-{
-    const char* args[] = {m_ctx.specName, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-}
-
-int CUnitCoreToolStationSpecData::PriReportSocket(const SocketRow& row, ToolStationSocketRec&, ItemFinding f,
-                                                  const char* value, ErrRec* rec)
-{
-    const char* args[] = {m_ctx.nickname, m_ctx.socketNumber, value};
-    return f == ItemFinding::Missing ? ReportNotExistData(row.setter, __LINE__, row.code, 3, args, rec)
-                                     : ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
-}
 
 int CUnitCoreToolStationSpecData::PriSetOnlyWord(ToolStationRec& r, const HeaderRow& row, const char* value, int,
                                                  ErrRec* rec)
@@ -174,7 +104,7 @@ int CUnitCoreToolStationSpecData::PriSetOnlyWord(ToolStationRec& r, const Header
             return ITEM_GO_ON;
         }
         if (IgnoreRangeCheck) return ITEM_GO_ON;
-        return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     }
     return ITEM_NO_SETTER;
 }
@@ -190,7 +120,7 @@ int CUnitCoreToolStationSpecData::PriSetSize(ToolStationRec& r, const HeaderRow&
     const int32_t v = ItemTextToInt(value);
     int result = RANGE_OK;
     CheckRangeInt(v, -kSizeLimit, kSizeLimit, 0, &result);
-    if (result != RANGE_OK) return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     StoreItemNumber(row, r, v);
     r.SizeGiven = 1;
     return ITEM_GO_ON;
@@ -200,7 +130,8 @@ int CUnitCoreToolStationSpecData::PriSetSize(ToolStationRec& r, const HeaderRow&
 int CUnitCoreToolStationSpecData::PriSetCalibration(ToolStationRec& r, const HeaderRow& row, const char* value, int,
                                                     ErrRec* rec)
 {
-    if (!*value || !ItemPassesGate(row, value)) return PriReportHeader(row, r, ItemFinding::Range, value, rec);
+    if (!*value || !ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriHeaderParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     r.SizeGiven = 1;
     return ITEM_GO_ON;
@@ -209,16 +140,11 @@ int CUnitCoreToolStationSpecData::PriSetCalibration(ToolStationRec& r, const Hea
 int CUnitCoreToolStationSpecData::PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int,
                                                    ErrRec* rec)
 {
-    if (!*value) return PriReportId(row, r, ItemFinding::Missing, value, rec);
-    if (!InList(kToolTypes, value) && !IgnoreRangeCheck) return PriReportId(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Missing, value, rec);
+    if (!InList(kToolTypes, value) && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriIdParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
-}
-
-int CUnitCoreToolStationSpecData::PriSetSocketNumber(ToolStationSocketRec&, const SocketRow& row, const char* value,
-                                                     int, ErrRec* rec)
-{
-    return nestspec::SelectSocket<Unit, ToolStationSocketRec>(*this, value, row.setter, row.code, rec);
 }
 
 // NESST: "Tool" or "Picker", empty reported too; NESATT: empty or one of its
@@ -229,7 +155,8 @@ int CUnitCoreToolStationSpecData::PriSetSocketText(ToolStationSocketRec& r, cons
     const bool socketType = row.id == 6;
     if (!*value && !socketType) return ITEM_GO_ON;
     const bool listed = socketType ? InList(kSocketTypes, value) : InList(kToolTypes, value);
-    if (!listed && !IgnoreRangeCheck) return PriReportSocket(row, r, ItemFinding::Range, value, rec);
+    if (!listed && !IgnoreRangeCheck)
+        return ReportItemRow(*this, &Unit::PriSocketParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -250,22 +177,13 @@ int CUnitCoreToolStationSpecData::ClearInsideData(int16_t)
     return 0;
 }
 
-bool CUnitCoreToolStationSpecData::PriValid() const
-{
-    return m_pRecordArea && PrgAreaTable::Existing(m_eOwnJobArea) == m_pRecordArea &&
-           m_pRecordArea->GetGeneration() == m_recordGeneration;
-}
-
 int CUnitCoreToolStationSpecData::CreateToolStationSpecData(int16_t, const char (*names)[36], int32_t data,
                                                             ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
     ClearInsideData();
-    if (CPrgAlloc* area = GetPrgArea()) {
-        m_pRecordArea = area;
-        m_recordGeneration = area->GetGeneration();
-    }
+    PriKeepRecordArea();
     for (int s = 0; s < kPositions && names; ++s) {
         char name[36];
         CopyItemText(name, sizeof name, names[s]);
@@ -274,53 +192,13 @@ int CUnitCoreToolStationSpecData::CreateToolStationSpecData(int16_t, const char 
         TraceF("ToolStationName:[%s]", name);
         if (StrCmpNoCase(name, "None") == 0) {
             if (!PriCreateToolStationSpecData_NoSpec_NONE(s, name, rec)) return 0;
-        } else if (!PriCreateToolStationSpecData(s, name, data, rec)) {
+        } else if (!PriReadSpec(s, name, data, rec)) {
             ChkTrace("CreateToolStationSpecData ERR1");
             ChkTrace("CreateToolStationSpecData PrgNG1");
             return 0;
         }
     }
     ChkTrace("CreateToolStationSpecData PrgOK");
-    return 1;
-}
-
-int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData(int station, const char* name, int32_t data,
-                                                               ErrRec* rec)
-{
-    if (!*name) {
-        ChkTrace("NoToolStationName");
-        return 1;
-    }
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
-        ChkTrace("PriCreateNestData ERR1");
-        return 0;
-    }
-    ToolStationRec& r = *InitToolStationRec(static_cast<ToolStationRec*>(block));
-    m_pRec[station] = &r;
-    m_ctx.position = station;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
-    if (data == 0) return 1;
-    if (!nestspec::ReadConfig(*this, station, name, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR2");
-        return 0;
-    }
-    if (!r.Nickname[0]) return 1;
-    if (!nestspec::ReadMonoData(*this, station, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR3");
-        return 0;
-    }
-    if (!nestspec::AllocSockets(*this, station, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR4");
-        return 0;
-    }
-    if (!nestspec::ReadSockets(*this, station, data, rec)) {
-        ChkTrace("PriCreateToolStationSpecData ERR5");
-        return 0;
-    }
     return 1;
 }
 
@@ -331,18 +209,12 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData_NoSpec_NONE(int s
         ChkTrace("NoName:PriCreateToolStationSpecData_NoSpec_NONE");
         return 1;
     }
-    CPrgAlloc* area = GetPrgArea();
-    void* block = area ? area->Alloc(sizeof(ToolStationRec)) : nullptr;
-    if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+    ToolStationRec* made = PriNewRecord(station, rec);
+    if (!made) {
         ChkTrace("ERR1:PriCreateToolStationSpecData_NoSpec_NONE");
         return 0;
     }
-    ToolStationRec& r = *InitToolStationRec(static_cast<ToolStationRec*>(block));
-    m_pRec[station] = &r;
-    m_ctx.position = station;
-    m_ctx.specName = r.SpecName;
-    m_ctx.nickname = r.Nickname;
+    ToolStationRec& r = *made;
     CopyItemText(r.Nickname, sizeof r.Nickname, name);
     CopyItemText(r.SpecName, sizeof r.SpecName, "None");
     int step = 1;
@@ -382,33 +254,10 @@ int CUnitCoreToolStationSpecData::PriCreateToolStationSpecData_NoSpec_NONE(int s
 
 // ---- Getters ------------------------------------------------------------------------
 
-int CUnitCoreToolStationSpecData::PriChkParam(const char* getter, int station, int socketIndex, bool needSockets,
-                                              ErrRec* rec) const
-{
-    uint32_t code = 0;
-    if (static_cast<unsigned>(station) >= kPositions) {
-        ChkTrace("ChkParam:[PosIdx Range Err]");
-        TraceF("  PosIdx:[%d]", station);
-        code = NEST_ERR_POSITION;
-    } else if (!PriValid() || !m_pRec[station] || (needSockets && !m_pSockets[station])) {
-        ChkTrace("ChkParam:[Null Data Object]");
-        code = NEST_ERR_NO_RECORD;
-    } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[station]->SocketTotal)) {
-        ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", socketIndex);
-        code = NEST_ERR_INDEX;
-    }
-    if (!code) return 1;
-    TraceF("   %s", getter);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
-    ErrSet(rec, code, 0);
-    return 0;
-}
-
 int CUnitCoreToolStationSpecData::GetProgToolStationNickname(int station, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgToolStationNickname", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgToolStationNickname", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgToolStationNickname", station, -1, false, rec)) return 0;
@@ -419,7 +268,7 @@ int CUnitCoreToolStationSpecData::GetProgToolStationNickname(int station, char* 
 int CUnitCoreToolStationSpecData::GetProgSocketTotal(int station, int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgSocketTotal", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgSocketTotal", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgSocketTotal", station, -1, false, rec)) return 0;
@@ -430,7 +279,7 @@ int CUnitCoreToolStationSpecData::GetProgSocketTotal(int station, int16_t* out, 
 int CUnitCoreToolStationSpecData::GetProgSocketType(int station, int socketIndex, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "GetProgSocketType", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "GetProgSocketType", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgSocketType", station, socketIndex, true, rec)) return 0;

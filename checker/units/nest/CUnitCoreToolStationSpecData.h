@@ -4,20 +4,29 @@
 #pragma once
 #include <cstdint>
 
+#include "Findings.h"
 #include "ItemRow.h"
 #include "NestRec.h"
 #include "NestSpecReading.h"
 #include "UnitCore.h"
 
-class CUnitCoreToolStationSpecData : public UnitCore<CUnitCoreToolStationSpecData> {
+class CUnitCoreToolStationSpecData
+    : public NestSpecUnit<CUnitCoreToolStationSpecData, ToolStationRec, ToolStationSocketRec, 2> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreToolStationSpecData", 0x5507, 0};
-    static constexpr int kPositions = 2;
-    static constexpr NestSpecProfile kProfile{0x5547, 0x554F, 2, 0x5548, 2, 0x5549};
-    using Rec = ToolStationRec;
-    using SocketRec = ToolStationSocketRec;
+    static constexpr UnitClassInfo kInfo{"CUnitCoreToolStationSpecData", Finding::NestLocalError, 0};
+    static constexpr NestSpecProfile kProfile{.configEmptyCode = Finding::NestConfigEmptyStation,
+                                              .notInConfigCode = Finding::NestNoToolStation,
+                                              .reportingPositions = 2,
+                                              .headerMissingCode = Finding::NestNoStationHeader,
+                                              .maxIds = 2,
+                                              .nestMissingCode = Finding::NestNoStationNest,
+                                              .idToolTypeCode = Finding::NestStationNozzleIdToolType,
+                                              .createStep = "PriCreateToolStationSpecData",
+                                              .noNameTrace = "NoToolStationName",
+                                              .allocTrace = nullptr,
+                                              .noDataTrace = nullptr};
 
-    explicit CUnitCoreToolStationSpecData(int unitIndex) : UnitCore(unitIndex) {}
+    explicit CUnitCoreToolStationSpecData(int unitIndex) : NestSpecUnit(unitIndex) {}
 
     int Init() override;
     int ClearInsideData(int16_t traceHandle = 0);
@@ -34,41 +43,18 @@ public:
     const ToolStationSocketRec* GetSocket(int station, int socketIndex) const;
 
     static const ItemTable<ToolStationRec, CUnitCoreToolStationSpecData>& HeaderItems();
-    static const ItemTable<NestMarkRec, CUnitCoreToolStationSpecData>& MarkItems();
-    static const ItemTable<NestIdRec, CUnitCoreToolStationSpecData>& IdItems();
     static const ItemTable<ToolStationSocketRec, CUnitCoreToolStationSpecData>& SocketItems();
     static void InitSocket(ToolStationSocketRec* s) { InitToolStationPolyRec(s); }
-
-    using HeaderRow = ItemRow<ToolStationRec, CUnitCoreToolStationSpecData>;
-    using MarkRow = ItemRow<NestMarkRec, CUnitCoreToolStationSpecData>;
-    using IdRow = ItemRow<NestIdRec, CUnitCoreToolStationSpecData>;
-    using SocketRow = ItemRow<ToolStationSocketRec, CUnitCoreToolStationSpecData>;
-
-    ToolStationRec* m_pRec[kPositions] = {};
-    ToolStationSocketRec* m_pSockets[kPositions] = {};
-    int16_t m_markCount[kPositions] = {};
-    int16_t m_idCount[kPositions] = {};
-    NestReadContext m_ctx;
-    ToolStationSocketRec* m_pCurSocket = nullptr;
+    static ToolStationRec* InitRec(ToolStationRec* r) { return InitToolStationRec(r); }
 
 private:
-    int PriCreateToolStationSpecData(int station, const char* name, int32_t data, ErrRec* rec);
+    friend NestSpecUnit;
     int PriCreateToolStationSpecData_NoSpec_NONE(int station, const char* name, ErrRec* rec);
-    int PriChkParam(const char* getter, int station, int socketIndex, bool needSockets, ErrRec* rec) const;
-    bool PriValid() const;
 
     int PriSetOnlyWord(ToolStationRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSize(ToolStationRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetCalibration(ToolStationRec& r, const HeaderRow& row, const char* value, int found, ErrRec* rec);
     int PriSetIdToolType(NestIdRec& r, const IdRow& row, const char* value, int found, ErrRec* rec);
-    int PriSetSocketNumber(ToolStationSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
     int PriSetSocketText(ToolStationSocketRec& r, const SocketRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportHeader(const HeaderRow& row, ToolStationRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportMark(const MarkRow& row, NestMarkRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportId(const IdRow& row, NestIdRec& r, ItemFinding f, const char* value, ErrRec* rec);
-    int PriReportSocket(const SocketRow& row, ToolStationSocketRec& r, ItemFinding f, const char* value,
-                        ErrRec* rec);
 
-    const CPrgAlloc* m_pRecordArea = nullptr;
-    uint32_t m_recordGeneration = 0;
 };

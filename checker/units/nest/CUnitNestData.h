@@ -1,11 +1,12 @@
 // Front of the nest units of a job area.
 #pragma once
 #include "CUnitCoreNestData.h"
+#include "Findings.h"
 #include "UnitFront.h"
 
 class CUnitNestData : public UnitFront<CUnitNestData, CUnitCoreNestData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitNestData", 0x5507, 160};
+    static constexpr UnitClassInfo kInfo{"CUnitNestData", Finding::NestLocalError, 160};
 
     explicit CUnitNestData(int jobArea) : UnitFront(jobArea) {}
 

@@ -1,12 +1,13 @@
 // Front of the tool-station units of a job area.
 #pragma once
 #include "CUnitCoreToolStationSpecData.h"
+#include "Findings.h"
 #include "StrCmpNoCase.h"
 #include "UnitFront.h"
 
 class CUnitToolStationSpecData : public UnitFront<CUnitToolStationSpecData, CUnitCoreToolStationSpecData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitToolStationSpecData", 0x5507, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitToolStationSpecData", Finding::NestLocalError, 0};
 
     explicit CUnitToolStationSpecData(int jobArea) : UnitFront(jobArea) {}
 

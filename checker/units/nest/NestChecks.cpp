@@ -19,12 +19,12 @@
 #include "ChkTrace.h"
 #include "CodeText.h"
 #include "EngineServices.h"
+#include "Findings.h"
 #include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
 
 namespace {
 
-constexpr uint32_t kNoNozzleInHolder = 0x5605;
 constexpr int kUnknownToolType = 5;
 // Socket-taken flags: a socket total may reach 255 per nest position.
 constexpr int kTakenSockets = 255;
@@ -94,7 +94,7 @@ int CUnitCoreNestData::CheckHolderNozzleInterfere(ErrRec* rec)
             char name[NEST_NOZZLE_SIZE + 1] = {};
             ErrRec own;
             if (!holders->GetProgNozzleNickname(h, j, name, &own)) {
-                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (own.ErrCode == Finding::HolderNoNozzle) continue;
                 if (rec) *rec = own;
                 return 1;
             }
@@ -107,7 +107,7 @@ int CUnitCoreNestData::CheckHolderNozzleInterfere(ErrRec* rec)
         }
         if (45000.0 - (size[0] + size[1]) / 2 < 5000.0) {
             const std::string head = Int("%d", h + 1);
-            PriReport(0x560B, {head.c_str()}, rec);
+            PriReport(Finding::HolderNozzlesInterfere, {head.c_str()}, rec);
         }
     }
     return 1;
@@ -123,7 +123,7 @@ int CUnitCoreNestData::CheckNestNozzleAvailable(ErrRec* rec)
         for (int i = 0; r && m_pSockets[p] && i < r->SocketTotal; ++i) {
             const char* name = m_pSockets[p][i].NozzleNickname;
             if (!name[0] || spec->IsExistNozzleSpec(name)) continue;
-            return PriReport(0x5534, {name}, rec);
+            return PriReport(Finding::NestNozzleNotAvailable, {name}, rec);
         }
     }
     return 1;
@@ -138,7 +138,7 @@ int CUnitCoreNestData::CheckUnsupportedNozzle(ErrRec* rec)
         const char* name = m_pSockets[0][i].NozzleNickname;
         double backlight = 0;
         if (!name[0] || !spec->GetProgBacklightDiameter(name, &backlight, rec)) continue;
-        if (backlight >= 24.0) PriReport(0x5543, {name}, rec);
+        if (backlight >= 24.0) PriReport(Finding::NestNozzleNotSupported, {name}, rec);
     }
     return 1;
 }
@@ -153,7 +153,7 @@ int CUnitCoreNestData::CheckToolInNozzleStation(ErrRec* rec)
         int type = 2;  // a nozzle missing from the available nozzles counts as a tool
         ErrRec e;
         if (spec && spec->IsExistNozzleSpec(name)) spec->GetNozzleType(name, &type, &e);
-        if (type == 2) PriReport(0x5545, {name, "Tool"}, rec);
+        if (type == 2) PriReport(Finding::NestToolInNozzleStation, {name, "Tool"}, rec);
     }
     return 1;
 }
@@ -176,7 +176,7 @@ int CUnitCoreNestData::CheckHeadSetupNozzleInNest(ErrRec* rec)
             char name[NEST_NOZZLE_SIZE + 1] = {};
             ErrRec own;
             if (!holders->GetProgNozzleNickname(h, j, name, &own)) {
-                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (own.ErrCode == Finding::HolderNoNozzle) continue;
                 if (rec) *rec = own;
                 return 1;
             }
@@ -205,7 +205,7 @@ int CUnitCoreNestData::CheckHeadSetupNozzleInNest(ErrRec* rec)
             if (found) continue;
             ChkTraceInt("CUnitCoreNestData %d", __LINE__);
             if (machine == 1) {
-                PriReport(0x5530, {name, "", "", ""}, rec);
+                PriReport(Finding::NestHeadNozzlesMissing, {name, "", "", ""}, rec);
                 continue;
             }
             const std::string head = Int("%1d", h + 1);
@@ -214,7 +214,7 @@ int CUnitCoreNestData::CheckHeadSetupNozzleInNest(ErrRec* rec)
                 nest = "1";
             else if (module->IsNestUsableByBothHeads(h) != 0)
                 nest = "1 or 2";
-            PriReport(0x5530, {name, head.c_str(), nest.c_str(), ""}, rec);
+            PriReport(Finding::NestHeadNozzlesMissing, {name, head.c_str(), nest.c_str(), ""}, rec);
         }
     }
     return 1;
@@ -238,7 +238,7 @@ int CUnitCoreNestData::CheckToolSetupNozzleInNest(ErrRec* rec)
             char name[NEST_NOZZLE_SIZE + 1] = {};
             ErrRec own;
             if (!tools->GetProgNozzleNickname(0, ts, k, name, &own)) {
-                if (own.ErrCode == kNoNozzleInHolder) continue;
+                if (own.ErrCode == Finding::HolderNoNozzle) continue;
                 if (rec) *rec = own;
                 return 1;
             }
@@ -257,7 +257,7 @@ int CUnitCoreNestData::CheckToolSetupNozzleInNest(ErrRec* rec)
                     break;
                 }
             }
-            if (!found) PriReport(0x5530, {name, "", "1"}, rec);
+            if (!found) PriReport(Finding::NestHeadNozzlesMissing, {name, "", "1"}, rec);
         }
     }
     return 1;
@@ -341,7 +341,7 @@ int CUnitCoreNestData::CheckLoadCheckNozzleSize(ErrRec* rec)
         char lo[32], hi[32];
         std::snprintf(lo, sizeof lo, "%5.3f", min);
         std::snprintf(hi, sizeof hi, "%5.3f", max);
-        return PriReport(0x5533, {name, nozzle, lo, hi}, rec);
+        return PriReport(Finding::NestNoLoadCheck, {name, nozzle, lo, hi}, rec);
     }
     return 1;
 }
@@ -365,7 +365,7 @@ int CUnitCoreNestData::IsNozzleMatchForHeadType(ErrRec* rec)
         if (fits) continue;
         ChkTrace("!!!!!IsNozzleMatchForHeadType");
         ChkTrace2Int("HeadType, FitHeadType", head, fitting);
-        PriReport(0x553A, {headText, name}, rec);
+        PriReport(Finding::NestNozzleHeadType, {headText, name}, rec);
     }
     return 1;
 }
@@ -385,7 +385,8 @@ int CUnitCoreNestData::CheckNozzleSocketType(ErrRec* rec)
         char socketType[NEST_TOOLTYPE_SIZE + 1] = {};
         std::memcpy(socketType, s.AutoToolType, NEST_TOOLTYPE_SIZE);
         const std::string number = Int("%d", i + 1);
-        PriReport(0x5546, {"1", r->Nickname, number.c_str(), socketType, ToolTypeText(code)}, rec);
+        PriReport(Finding::NestNozzleSocketToolType, {"1", r->Nickname, number.c_str(), socketType, ToolTypeText(code)},
+                  rec);
     }
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "NumericHelpers.h"
 #include "PartDataUnits.h"
 #include "StrCmpNoCase.h"
@@ -103,19 +104,19 @@ int CUnitCoreNestData::PriGetNozzleLength(int16_t headType, int16_t partNum, con
         }
         *required = 26000;
         if (named && nozzleLength != 0 && nozzleLength != 26000) {
-            report(0x5535);
+            report(Finding::NestW57Nickname);
             return 0;
         }
         return 1;
     case 6:
         if (h > 25400) {
-            report(0x5542);
+            report(Finding::NestNozzleNoPickup);
             *required = 0xFFFFFFFFu;
             return 0;
         }
         *required = 28000;
         if (named && nozzleLength != 0 && nozzleLength != 28000) {
-            report(0x5542);
+            report(Finding::NestNozzleNoPickup);
             return 0;
         }
         return 1;
@@ -139,7 +140,7 @@ int CUnitCoreNestData::PriGetNozzleLength(int16_t headType, int16_t partNum, con
             const std::string nl = Text("%5.1f", length / 1000.0), cd = Text("%5.1f", depth / 1000.0);
             const std::string lo = Text("%5.2f", (shortLimit + 10) / 1000.0), hi = Text("%5.2f", limit / 1000.0);
             const std::string bh = Text("%5.2f", body / 1000.0), pl = Text("%5.2f", pin / 1000.0);
-            PriReport(0x5539,
+            PriReport(Finding::NestMechanicalNozzle,
                       {named ? nozzle : "", nl.c_str(), cd.c_str(), lo.c_str(), hi.c_str(), shape, bh.c_str(), pl.c_str()},
                       rec);
             return 1;
@@ -153,7 +154,7 @@ int CUnitCoreNestData::PriGetNozzleLength(int16_t headType, int16_t partNum, con
                 return 0;
             }
             if (named && nozzleLength != 0 && nozzleLength != *required) {
-                report(0x5536);
+                report(Finding::NestNicknamePickup);
                 return 0;
             }
             return 1;
@@ -165,7 +166,7 @@ int CUnitCoreNestData::PriGetNozzleLength(int16_t headType, int16_t partNum, con
         *required = 43400 - h;
         ChkTrace("W53:Nzl Length Over");
         ChkTrace("W53:26.0+25.4<Length");
-        report(0x5536);
+        report(Finding::NestNicknamePickup);
         return 0;
     default: *required = 0; return 1;
     }
@@ -211,7 +212,7 @@ int CUnitCoreNestData::PriCheckClawHeight(int16_t headType, int16_t partNum, int
     if (p + claw + pin > limit || static_cast<int64_t>(body) - p - claw > 7000) {
         char name[64] = {};
         shapes->GetProgShapeName(shape, name, &e);
-        PriReport(0x5542, {name, nozzle}, rec);
+        PriReport(Finding::NestNozzleNoPickup, {name, nozzle}, rec);
         return 0;
     }
     return 1;
@@ -250,7 +251,7 @@ int CUnitCoreNestData::PriCheckPartSize(int16_t headType, int16_t partNum, const
         if (RoundToInt1000(std::sqrt(x * x + y * y)) <= 52000) return 1;
         ChkTrace("!! W57:BigCustomNozzle");
         if (h <= (chuck ? 22000u : 6500u)) return 1;
-        code = 0x5537;
+        code = Finding::NestPartThickness;
     } else {
         if (RoundToInt1000(x) <= 36000 && RoundToInt1000(y) <= 36000) return 1;
         ChkTrace("!! W53:BigCustomNozzle");
@@ -258,7 +259,7 @@ int CUnitCoreNestData::PriCheckPartSize(int16_t headType, int16_t partNum, const
             ChkTrace(chuck ? "W53:OK Chk" : "W53:OK Nzl");
             return 1;
         }
-        code = 0x5538;
+        code = Finding::NestPartThickness2;
     }
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_eOwnJobArea);
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_eOwnJobArea);
@@ -428,7 +429,8 @@ int CUnitCoreNestData::IsExistNeedNozzle(int16_t headType, int toolTypeCode, int
                 if (!spec->GetProgToolType(nozzle, &code, &e)) code = 5;
                 char name[64] = {};
                 shapes->GetProgShapeName(shape, name, &e);
-                PriReport(0x5544, {ToolTypeText(toolTypeCode), name, nozzle, ToolTypeText(code)}, rec);
+                PriReport(Finding::NestNozzleToolType, {ToolTypeText(toolTypeCode), name, nozzle, ToolTypeText(code)},
+                          rec);
                 return 1;
             }
             if (!PriCheckPartSize(headType, partNum, nozzle, body, pin, rec)) return 1;
@@ -437,12 +439,12 @@ int CUnitCoreNestData::IsExistNeedNozzle(int16_t headType, int toolTypeCode, int
             IsNeedSideCheckNozzle(headType, toolTypeCode, partNum, n, nozzle, &kind, &e) == 1)
             return 1;
     }
-    uint32_t code = 0x5531;
+    uint32_t code = Finding::NestNoNozzleForPart;
     switch (kind) {
-    case 1: code = 0x553B; break;
-    case 2: code = 0x553C; break;
-    case 3: code = 0x553D; break;
-    case 4: code = 0xAB72; break;
+    case 1: code = Finding::NestNoNozzlePlaceCheck; break;
+    case 2: code = Finding::NestNoNozzleHeightCheck; break;
+    case 3: code = Finding::NestNoNozzleUpsideDown; break;
+    case 4: code = Finding::CapSkewNoNozzle; break;
     default: break;
     }
     ChkTraceInt("CUnitCoreNestData %d", __LINE__);

@@ -8,6 +8,7 @@
 #include "CUnitCoreNestData.h"
 #include "CUnitCoreNozzleSpecData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "NumericHelpers.h"
 #include "StrCmpNoCase.h"
 
@@ -96,7 +97,7 @@ void CUnitCoreNestData::GetChuckPartHeightLimit(int16_t headType, uint32_t nozzl
 int CUnitCoreNestData::IsLongNozzleStation(int position, int* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NEST_ERR_NULL, m_className, "IsLongNozzleStation", __LINE__);
+        ReportNullError(Finding::NestNullData, m_className, "IsLongNozzleStation", __LINE__);
         return 0;
     }
     *out = 0;

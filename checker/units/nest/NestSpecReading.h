@@ -1,14 +1,13 @@
 // The reading of a nest spec, shared by the nest unit and the tool-station
-// unit: NESTCONFIG (nickname -> spec name), then the HEADER, MARK, NOZZLEID
-// and NEST sections of "MACHINECONFIG.NESTSPEC.<spec name>". Where the two
-// units differ, their NestSpecProfile says how (codes, which positions report
-// a missing name or section, how many tool IDs); the items of each section
-// are the unit's own item rows.
+// unit (both are a NestSpecUnit): NESTCONFIG (nickname -> spec name), then the
+// HEADER, MARK, NOZZLEID and NEST sections of
+// "MACHINECONFIG.NESTSPEC.<spec name>". Where the two units differ, their
+// NestSpecProfile says how (codes, which positions report a missing name or
+// section, how many tool IDs, the trace texts of the creation). The MARK and
+// NOZZLEID rows are the same for both; HEADER and NEST are the unit's own.
 //
-// A unit provides: Rec and SocketRec (with Nickname, SpecName, SocketTotal,
-// Marks, Ids; SocketRec with Number), kPositions, kProfile, the tables
-// HeaderItems(), MarkItems(), IdItems(), SocketItems(), and the members
-// m_pRec, m_pSockets, m_markCount, m_idCount, m_ctx, m_pCurSocket.
+// A unit provides: kProfile, the tables HeaderItems() and SocketItems(),
+// InitSocket(), InitRec() and the setter PriSetIdToolType of the NESATT row.
 #pragma once
 #include <cstdarg>
 #include <cstdint>
@@ -17,28 +16,28 @@
 
 #include "CPrgAlloc.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 #include "ItemRow.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "NestRec.h"
 #include "StrCmpNoCase.h"
+#include "UnitCore.h"
 
 struct NestSpecProfile {
-    uint32_t configEmptyCode;    // NESTCONFIG without records
-    uint32_t notInConfigCode;    // the name in no NESTCONFIG record
-    int reportingPositions;      // positions below this report a name not in NESTCONFIG and missing spec sections
-    uint32_t headerMissingCode;  // HEADER missing
-    int16_t maxIds;              // NOZZLEID records read
-    uint32_t nestMissingCode;    // NEST missing
+    Finding::Code configEmptyCode;    // NESTCONFIG without records
+    Finding::Code notInConfigCode;    // the name in no NESTCONFIG record
+    int reportingPositions;           // positions below this report a name not in NESTCONFIG and missing spec sections
+    Finding::Code headerMissingCode;  // HEADER missing
+    int16_t maxIds;                   // NOZZLEID records read; also the largest NESNZIDN
+    Finding::Code nestMissingCode;    // NEST missing
+    Finding::Code idToolTypeCode;     // NESATT of a NOZZLEID record outside its list
+    // Trace texts of the creation of a position.
+    const char* createStep;   // "<createStep> ERRn" of a failed step
+    const char* noNameTrace;  // the position has no name
+    const char* allocTrace;   // beside the failed allocation (null: none)
+    const char* noDataTrace;  // no job data to read (null: none)
 };
-
-constexpr uint32_t NEST_ERR_NULL = 0x5501;
-constexpr uint32_t NEST_ERR_NO_RECORD = 0x5502;
-constexpr uint32_t NEST_ERR_INDEX = 0x5503;
-constexpr uint32_t NEST_ERR_POSITION = 0x5504;
-constexpr uint32_t NEST_ERR_NO_NOZZLE = 0x5505;
-constexpr uint32_t NEST_ERR_ALLOC = 0x5506;
-constexpr uint32_t NEST_ERR_MARK_INDEX = 0x5528;
 
 // What the reporters of a unit's rows print beside the value.
 struct NestReadContext {
@@ -79,7 +78,7 @@ int ReadRows(Unit& unit, int32_t data, int32_t section, JobIfAccessKind kind, co
     o.bufferSize = kBuffer;
     o.accessKind = kind;
     o.missing = missing;
-    o.noSetterCode = NEST_ERR_NULL;
+    o.noSetterCode = Finding::NestNullData;
     ItemTableReader reader(unit, data, section, o);
     return reader.ReadTable(table.Entries(), rec, [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r) {
         return DispatchItemRow(unit, table, e.id, record, value, found, r);
@@ -100,7 +99,7 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_RECORDS;
     s.step = "PriSetNestSpecName";
     s.essential = 1;
-    s.missingCode = 0x5509;
+    s.missingCode = Finding::NestNoConfigSection;
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* re) {
         ItemReadOptions o;
@@ -116,14 +115,14 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
             int found = 0;
             if (!reader.ReadItem("NECNICK", nick, &found, e)) return ItemTableReader::kWalkOn;
             if (!found) {
-                unit.ReportNotExistData("PriSetNstSpcName2", __LINE__, 0x550B, 0, nullptr, e);
+                unit.ReportNotExistData("PriSetNstSpcName2", __LINE__, Finding::NestConfigName, 0, nullptr, e);
                 return ItemTableReader::kWalkOn;
             }
             nick[NEST_NAME_SIZE - 1] = '\0';
             if (StrCmpNoCase(nick, name) != 0) return ItemTableReader::kWalkOn;
             matched = true;
             if (!*nick) {
-                unit.SetError("PriSetNestNickname", __LINE__, NEST_ERR_NULL, UNITERR_NOT_EXIST, e);
+                unit.SetError("PriSetNestNickname", __LINE__, Finding::NestNullData, UNITERR_NOT_EXIST, e);
                 failed = 1;
                 return ItemTableReader::kWalkFail;
             }
@@ -131,7 +130,8 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
             char spec[kBuffer];
             if (!reader.ReadItem("NECNAME", spec, &found, e)) return ItemTableReader::kWalkEnd;
             if (!found || !*spec || std::strlen(spec) > 32) {
-                unit.ReportNotExistData("PriSetNestSpecName_NECNAME", __LINE__, 0x550C, 0, nullptr, e);
+                unit.ReportNotExistData("PriSetNestSpecName_NECNAME", __LINE__, Finding::NestConfigSpecName, 0, nullptr,
+                                        e);
                 return ItemTableReader::kWalkEnd;
             }
             CopyItemText(r.SpecName, sizeof r.SpecName, spec);
@@ -191,8 +191,8 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
         int16_t* count;
         bool marks;
     } const parts[] = {
-        {"MARK", 0x551E, 0x551F, 2, &unit.m_markCount[pos], true},
-        {"NOZZLEID", 0x5523, 0x5524, p.maxIds, &unit.m_idCount[pos], false},
+        {"MARK", Finding::NestNoSpecMark, Finding::NestMarkEmpty, 2, &unit.m_markCount[pos], true},
+        {"NOZZLEID", Finding::NestNoSpecNozzleId, Finding::NestNozzleIdEmpty, p.maxIds, &unit.m_idCount[pos], false},
     };
     for (const Part& part : parts) {
         SpecPath(path, sizeof path, r.SpecName, part.name);
@@ -246,7 +246,7 @@ int AllocSockets(Unit& unit, int pos, ErrRec* rec)
     CPrgAlloc* area = unit.GetPrgArea();
     void* block = area ? area->Alloc(static_cast<uint32_t>(r.SocketTotal) * sizeof(Socket)) : nullptr;
     if (!block) {
-        ErrSet(rec, NEST_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::NestNoMemory, 0);
         return 0;
     }
     unit.m_pSockets[pos] = static_cast<Socket*>(block);
@@ -295,12 +295,12 @@ int ReadSockets(Unit& unit, int pos, int32_t data, ErrRec* rec)
             return answer == ITEM_FAILED ? ItemTableReader::kWalkFail : ItemTableReader::kWalkOn;
         });
         if (walked && line == 0) {
-            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, 0x5511, 1, specArgs, e);
+            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, Finding::NestNestEmpty, 1, specArgs, e);
         } else if (walked && line < r.SocketTotal) {
             TraceF("   NestPosIdx:[%d]", pos);
             TraceF("  SocketTotal:[%d]", r.SocketTotal);
             TraceF("shCurrentLine:[%d]", line);
-            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, 0x5517, 2, specArgs, e);
+            unit.ReportNotExistData("PriSetNestSpcDt2", __LINE__, Finding::NestSocketCountMismatch, 2, specArgs, e);
         }
         return walked ? 1 : 0;
     }, &outcome);
@@ -313,7 +313,7 @@ template <class Unit, class Socket>
 int SelectSocket(Unit& unit, const char* value, const char* code_setter, uint32_t code, ErrRec* rec)
 {
     if (!unit.m_pRec[unit.m_ctx.position] || !unit.m_pSockets[unit.m_ctx.position]) {
-        unit.SetError(code_setter, __LINE__, NEST_ERR_NULL, UNITERR_NULL_DATA, rec);
+        unit.SetError(code_setter, __LINE__, Finding::NestNullData, UNITERR_NULL_DATA, rec);
         return ITEM_FAILED;
     }
     auto& r = *unit.m_pRec[unit.m_ctx.position];
@@ -341,3 +341,192 @@ int SelectSocket(Unit& unit, const char* value, const char* code_setter, uint32_
 }
 
 }  // namespace nestspec
+
+// What the nest unit and the tool-station unit share: the records read, the
+// MARK and NOZZLEID rows, the texts the rows' findings print and the reading
+// of one position's spec.
+template <class Unit, class RecT, class SocketT, int N>
+class NestSpecUnit : public UnitCore<Unit> {
+public:
+    static constexpr int kPositions = N;
+    using Rec = RecT;
+    using SocketRec = SocketT;
+    using HeaderRow = ItemRow<RecT, Unit>;
+    using MarkRow = ItemRow<NestMarkRec, Unit>;
+    using IdRow = ItemRow<NestIdRec, Unit>;
+    using SocketRow = ItemRow<SocketT, Unit>;
+
+    static const ItemTable<NestMarkRec, Unit>& MarkItems()
+    {
+        static constexpr MarkRow kRows[] = {
+            {.id = 1, .name = "NESMKN", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Number,
+             .empty = EmptyItem::Missing, .gate = ItemRange(1, 2), .code = Finding::NestMarkNumber},
+            {.id = 2, .name = "NESMKX", .setter = "PriSet1MarkRec", .field = &NestMarkRec::X,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-600, 600), .code = Finding::NestMarkX},
+            {.id = 3, .name = "NESMKY", .setter = "PriSet1MarkRec", .field = &NestMarkRec::Y,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-600, 600), .code = Finding::NestMarkY},
+        };
+        static const ItemTable<NestMarkRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.MARK", kRows,
+                                                         Finding::NestNullData, &Unit::PriMarkParams};
+        return kTable;
+    }
+
+    static const ItemTable<NestIdRec, Unit>& IdItems()
+    {
+        static constexpr const NestSpecProfile& p = Unit::kProfile;
+        static constexpr IdRow kRows[] = {
+            {.id = 1, .name = "NESNZIDN", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Number,
+             .empty = EmptyItem::Missing, .gate = ItemRange(1, p.maxIds), .code = Finding::NestNozzleIdNumber},
+            {.id = 2, .name = "NESNZIDX", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::X,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdX},
+            {.id = 3, .name = "NESNZIDY", .setter = "PriSet1NzlIDRec", .field = &NestIdRec::Y,
+             .empty = EmptyItem::Missing, .gate = ItemRange(-30, 30), .code = Finding::NestNozzleIdY},
+            {.id = 4, .name = "NESATT", .setter = "PriSet1NzlIDRec", .field = ItemText<&NestIdRec::AutoToolType>(),
+             .code = p.idToolTypeCode, .own = &Unit::PriSetIdToolType},
+        };
+        static const ItemTable<NestIdRec, Unit> kTable{"MACHINECONFIG.NESTSPEC.%s.NOZZLEID", kRows,
+                                                       Finding::NestNullData, &Unit::PriIdParams};
+        return kTable;
+    }
+
+    // Set by the reading.
+    RecT* m_pRec[N] = {};
+    SocketT* m_pSockets[N] = {};
+    int16_t m_markCount[N] = {};
+    int16_t m_idCount[N] = {};
+    NestReadContext m_ctx;
+    SocketT* m_pCurSocket = nullptr;
+
+    // The texts of the rows' findings: the spec name (the socket total: the
+    // spec name when not given, else the value), the station and socket of a
+    // NEST row, then the value.
+    void PriHeaderParams(const HeaderRow& row, RecT& r, ItemFinding f, const char* value, ItemParams& out, ErrRec*)
+    {
+        if (row.id == 1) {
+            out.Add(f == ItemFinding::Missing ? r.SpecName : value);
+            return;
+        }
+        out.Add(r.SpecName).Add(value);
+    }
+    void PriMarkParams(const MarkRow&, NestMarkRec&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.specName).Add(value);
+    }
+    void PriIdParams(const IdRow&, NestIdRec&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.specName).Add(value);
+    }
+    void PriSocketParams(const SocketRow&, SocketT&, ItemFinding, const char* value, ItemParams& out, ErrRec*)
+    {
+        out.Add(m_ctx.nickname).Add(m_ctx.socketNumber).Add(value);
+    }
+    // The NESN row.
+    int PriSetSocketNumber(SocketT&, const SocketRow& row, const char* value, int, ErrRec* rec)
+    {
+        return nestspec::SelectSocket<Unit, SocketT>(Self(), value, row.setter, row.code, rec);
+    }
+
+protected:
+    explicit NestSpecUnit(int unitIndex) : UnitCore<Unit>(unitIndex) {}
+
+    // A new record at position pos, then NESTCONFIG, the spec's HEADER, MARK,
+    // NOZZLEID and its sockets; 1, or 0 with the failed step traced.
+    int PriReadSpec(int pos, const char* name, int32_t data, ErrRec* rec)
+    {
+        const NestSpecProfile& p = Unit::kProfile;
+        if (!*name) {
+            ChkTrace(p.noNameTrace);
+            return 1;
+        }
+        RecT* r = PriNewRecord(pos, rec);
+        if (!r) {
+            if (p.allocTrace) {
+                nestspec::TraceF("%s %d", Unit::kInfo.className, __LINE__);
+                ChkTrace(p.allocTrace);
+            }
+            ChkTrace("PriCreateNestData ERR1");
+            return 0;
+        }
+        if (data == 0) {
+            if (p.noDataTrace) ChkTrace(p.noDataTrace);
+            return 1;
+        }
+        int step = 2;
+        auto failed = [&](int answer) {
+            if (answer) {
+                ++step;
+                return false;
+            }
+            nestspec::TraceF("%s ERR%d", p.createStep, step);
+            return true;
+        };
+        if (failed(nestspec::ReadConfig(Self(), pos, name, data, rec))) return 0;
+        if (!r->Nickname[0]) return 1;  // not in NESTCONFIG: nothing more to read
+        if (failed(nestspec::ReadMonoData(Self(), pos, data, rec))) return 0;
+        if (failed(nestspec::AllocSockets(Self(), pos, rec))) return 0;
+        if (failed(nestspec::ReadSockets(Self(), pos, data, rec))) return 0;
+        return 1;
+    }
+
+    // A record at its defaults at position pos, read by the rows' setters from
+    // here on; null with the allocation's finding set.
+    RecT* PriNewRecord(int pos, ErrRec* rec)
+    {
+        CPrgAlloc* area = this->GetPrgArea();
+        void* block = area ? area->Alloc(sizeof(RecT)) : nullptr;
+        if (!block) {
+            ErrSet(rec, Finding::NestNoMemory, 0);
+            return nullptr;
+        }
+        RecT* r = Unit::InitRec(static_cast<RecT*>(block));
+        m_pRec[pos] = r;
+        m_ctx.position = pos;
+        m_ctx.specName = r->SpecName;
+        m_ctx.nickname = r->Nickname;
+        return r;
+    }
+
+    // The parameter checks of the getters; socketIndex -1: no socket.
+    int PriChkParam(const char* getter, int pos, int socketIndex, bool needSockets, ErrRec* rec) const
+    {
+        uint32_t code = 0;
+        if (static_cast<unsigned>(pos) >= N) {
+            ChkTrace("ChkParam:[PosIdx Range Err]");
+            nestspec::TraceF("  PosIdx:[%d]", pos);
+            code = Finding::NestBadPosition;
+        } else if (!PriValid() || !m_pRec[pos] || (needSockets && !m_pSockets[pos])) {
+            ChkTrace("ChkParam:[Null Data Object]");
+            code = Finding::NestNoRecord;
+        } else if (needSockets && (socketIndex < 0 || socketIndex >= m_pRec[pos]->SocketTotal)) {
+            ChkTrace("ChkParam:[Index Range Error]");
+            nestspec::TraceF("   Index:[%d]", socketIndex);
+            code = Finding::NestBadIndex;
+        }
+        if (!code) return 1;
+        nestspec::TraceF("   %s", getter);
+        nestspec::TraceF("m_eOwnJobArea:%ld", static_cast<long>(this->m_eOwnJobArea));
+        ErrSet(rec, code, 0);
+        return 0;
+    }
+
+    // The records stand while the program area they were made in does.
+    bool PriValid() const
+    {
+        return m_pRecordArea && DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>::Existing(this->m_eOwnJobArea) ==
+                                    m_pRecordArea &&
+               m_pRecordArea->GetGeneration() == m_recordGeneration;
+    }
+    void PriKeepRecordArea()
+    {
+        if (CPrgAlloc* area = this->GetPrgArea()) {
+            m_pRecordArea = area;
+            m_recordGeneration = area->GetGeneration();
+        }
+    }
+
+    const CPrgAlloc* m_pRecordArea = nullptr;
+    uint32_t m_recordGeneration = 0;
+
+private:
+    Unit& Self() { return static_cast<Unit&>(*this); }
+};

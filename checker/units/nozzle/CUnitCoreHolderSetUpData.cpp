@@ -10,6 +10,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int CUnitCoreHolderSetUpData::CreateHolderSetupData(int16_t, const uint16_t hold
         const int count = holders ? holders[i] : 0;
         TraceF("HolderNum %d", count);
         if (count < 0 || count > HOLDER_MAX_PER_HEAD) {
-            ErrSet(rec, HOLDER_ERR_PARAM, 0);
+            ErrSet(rec, Finding::HolderBadParam, 0);
             TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
             ChkTrace("CreateHolderSetupData PrgNG1");
             return 0;
@@ -87,7 +88,7 @@ int CUnitCoreHolderSetUpData::CreateHolderSetupData(int16_t, const uint16_t hold
         void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(count) * sizeof(HolderSetupRec)) : nullptr;
         if (!block) {
             m_holderCount[i] = 0;
-            ErrSet(rec, HOLDER_ERR_ALLOC, 0);
+            ErrSet(rec, Finding::HolderNoMemory, 0);
             TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
             ChkTrace("PriAllocPolyDt PrgNG");
             ChkTrace("CreateHolderSetupData PrgNG2");
@@ -110,7 +111,7 @@ int CUnitCoreHolderSetUpData::PriCreHldSetupPolyDt(int position, int32_t data, E
 {
     int module = 0;
     if (!GetCurModuleNum(&module, rec)) {
-        ErrSet(rec, HOLDER_ERR_MODULE, 0);
+        ErrSet(rec, Finding::HolderNoModule, 0);
         ChkTrace("PriCreHldSetupPolyDt PrgNG1");
         return 0;
     }
@@ -159,8 +160,8 @@ int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t 
             char holderId[64];
             int found = 0;
             if (!reader.ReadItem("AutotoolSocketNum", socket, &found, r)) return ItemTableReader::kWalkOn;
-            // A missing HolderId is reported (0x5609) by the reader.
-            if (!reader.ReadItem("HolderId", holderId, &found, r, 1, HOLDER_ERR_HOLDER_ID))
+            // A missing HolderId is reported (Finding::HolderId) by the reader.
+            if (!reader.ReadItem("HolderId", holderId, &found, r, 1, Finding::HolderId))
                 return ItemTableReader::kWalkOn;
             const int32_t id = ItemTextToInt(holderId);
             if (ItemTextToInt(socket) != 0) return ItemTableReader::kWalkOn;  // a tool-station holder
@@ -191,19 +192,19 @@ int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t 
 int CUnitCoreHolderSetUpData::PriSetHolderID(int position, int holderIndex, const char* text, ErrRec* rec)
 {
     if (!m_pHolders[position]) {
-        SetError("PriSetHolderID", __LINE__, HOLDER_ERR_PARAM, UNITERR_NULL_DATA, rec);
+        SetError("PriSetHolderID", __LINE__, Finding::HolderBadParam, UNITERR_NULL_DATA, rec);
         return 0;
     }
     const char* args[] = {text};
     if (!*text) {
-        ReportNotExistData("PriSetHolderID", __LINE__, HOLDER_ERR_HOLDER_ID, 1, args, rec);
+        ReportNotExistData("PriSetHolderID", __LINE__, Finding::HolderId, 1, args, rec);
         return 0;
     }
     int result = RANGE_OK;
     CheckRangeShort(static_cast<int16_t>(holderIndex + 1), 1, m_holderCount[position], 0, &result);
     if (result != RANGE_OK) {
         TraceF("  HolderID:[%s]", text);
-        ReportRangeError("PriSetHolderID", __LINE__, HOLDER_ERR_HOLDER_ID, 1, args, rec);
+        ReportRangeError("PriSetHolderID", __LINE__, Finding::HolderId, 1, args, rec);
         return 0;
     }
     if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
@@ -224,7 +225,7 @@ int CUnitCoreHolderSetUpData::PriSet1HldSetupRec(int position, int holderIndex, 
     if (!reader.ReadItem("NCFNAME", name, &found, rec)) return 1;  // a failed read was reported
     if (!found) {
         const char* args[] = {idText, ""};
-        ReportNotExistData("PriSet1HldSetupRec", __LINE__, HOLDER_ERR_NICKNAME, 2, args, rec);
+        ReportNotExistData("PriSet1HldSetupRec", __LINE__, Finding::HolderName, 2, args, rec);
         return 1;
     }
     TraceF("NCFNAME:[%s]", name);
@@ -234,7 +235,7 @@ int CUnitCoreHolderSetUpData::PriSet1HldSetupRec(int position, int holderIndex, 
     }
     if (!*name || std::strlen(name) > HOLDER_NICKNAME_SIZE - 1) {
         const char* args[] = {idText, name};
-        ReportRangeError("PriSetNozzleNickname", __LINE__, HOLDER_ERR_NICKNAME, 2, args, rec);
+        ReportRangeError("PriSetNozzleNickname", __LINE__, Finding::HolderName, 2, args, rec);
         return 1;
     }
     CopyItemText(h.NozzleNickname, sizeof h.NozzleNickname, name);
@@ -249,14 +250,14 @@ int CUnitCoreHolderSetUpData::PriChkParam(const char* query, int position, int h
     if (position < 0 || position >= kPositions) {
         ChkTrace("ChkParam:[Pos Range Error]");
         TraceF("     Pos:[%d]", position);
-        code = HOLDER_ERR_POSITION;
+        code = Finding::HolderBadPosition;
     } else if (GetHolderCount(position) == 0) {
         ChkTrace("ChkParam:[Null Data Object]");
-        code = HOLDER_ERR_NO_DATA;
+        code = Finding::HolderNoData;
     } else if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
         ChkTrace("ChkParam:[Index Range Error]");
         TraceF("   Index:[%d]", holderIndex);
-        code = HOLDER_ERR_INDEX;
+        code = Finding::HolderBadIndex;
     }
     if (code == 0) return 1;
     TraceF("   %s", query);
@@ -268,7 +269,7 @@ int CUnitCoreHolderSetUpData::PriChkParam(const char* query, int position, int h
 int CUnitCoreHolderSetUpData::GetProgNozzleNickname(int position, int holderIndex, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(HOLDER_ERR_PARAM, m_className, "GetProgNozzleNickname", __LINE__);
+        ReportNullError(Finding::HolderBadParam, m_className, "GetProgNozzleNickname", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgNozzleNickname", position, holderIndex, rec)) return 0;
@@ -277,7 +278,7 @@ int CUnitCoreHolderSetUpData::GetProgNozzleNickname(int position, int holderInde
         ChkTrace("GetProgNozzleNickname");
         TraceF("Holder[%d] has no nozzle", holderIndex);
         TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
-        ErrSet(rec, HOLDER_ERR_NO_NOZZLE, 0);
+        ErrSet(rec, Finding::HolderNoNozzle, 0);
         return 0;
     }
     CopyItemText(out, HOLDER_NICKNAME_SIZE, h.NozzleNickname);

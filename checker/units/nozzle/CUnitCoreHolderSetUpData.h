@@ -6,18 +6,7 @@
 
 #include "HolderSetupRec.h"
 #include "UnitCore.h"
-
-constexpr uint32_t HOLDER_ERR_PARAM = 0x5601;      // bad count, null argument
-constexpr uint32_t HOLDER_ERR_NO_DATA = 0x5602;    // no holders at the position / socket
-constexpr uint32_t HOLDER_ERR_INDEX = 0x5603;      // holder index outside the holders
-constexpr uint32_t HOLDER_ERR_POSITION = 0x5604;   // position, station or socket outside its range
-constexpr uint32_t HOLDER_ERR_NO_NOZZLE = 0x5605;  // the holder has no nozzle
-constexpr uint32_t HOLDER_ERR_ALLOC = 0x5606;
-constexpr uint32_t HOLDER_ERR_MODULE = 0x5608;
-constexpr uint32_t HOLDER_ERR_HOLDER_ID = 0x5609;
-constexpr uint32_t HOLDER_ERR_NICKNAME = 0x560A;
-constexpr uint32_t HOLDER_ERR_STATION = 0x560C;
-constexpr uint32_t HOLDER_ERR_SOCKET = 0x560D;
+#include "Findings.h"
 
 constexpr int16_t HOLDER_MAX_PER_HEAD = 24;
 
@@ -26,7 +15,7 @@ class ItemTableReader;
 
 class CUnitCoreHolderSetUpData : public UnitCore<CUnitCoreHolderSetUpData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreHolderSetUpData", 0x5607, 164};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreHolderSetUpData", Finding::HolderLocalError, 164};
     static constexpr int kPositions = 2;
 
     explicit CUnitCoreHolderSetUpData(int unitIndex) : UnitCore(unitIndex) {}
@@ -36,7 +25,7 @@ public:
     int ClearInsideData(int16_t traceHandle = 0);
 
     // holders[i]: the holder count of the head at position i (0..24).
-    // 1, or 0 on a bad count (0x5601), a failed allocation (0x5606) or a
+    // 1, or 0 on a bad count (Finding::HolderBadParam), a failed allocation (Finding::HolderNoMemory) or a
     // failed read.
     int CreateHolderSetupData(int16_t traceId, const uint16_t holders[kPositions], int32_t data, ErrRec* rec);
 

@@ -14,6 +14,7 @@
 #include "JobAccess.h"
 #include "NumericHelpers.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -104,68 +105,68 @@ const ItemTable<NS, Unit>& CUnitCoreNozzleSpecData::Items()
         {.id = 1, .name = "NozzleAvailable", .setter = "PriSetNozzleAvailable", .field = &NS::NozzleAvailable,
          .init = 0, .own = &Unit::PriSetNozzleAvailable},
         {.id = 2, .name = "NCFNAME", .setter = "PriSetNzlNickname", .field = ItemText<&NS::NCFNAME>(),
-         .empty = kMissing, .gate = ItemLength(0, 15), .code = 0x520D, .own = &Unit::PriSetNzlNickname},
+         .empty = kMissing, .gate = ItemLength(0, 15), .code = Finding::NozzleSpecName, .own = &Unit::PriSetNzlNickname},
         {.id = 3, .name = "NSPNAME", .setter = "PriSetNzlSpecName", .field = ItemText<&NS::NSPNAME>(),
-         .empty = kMissing, .gate = ItemLength(0, 32), .code = 0x520E},
+         .empty = kMissing, .gate = ItemLength(0, 32), .code = Finding::NozzleSpecSpecName},
         {.id = 4, .name = "NSPNSIZD", .setter = "PriSetNzlDiameter", .field = &NS::NSPNSIZD, .empty = kMissing,
-         .gate = ItemRange(0, 99.9), .code = 0x520F},
+         .gate = ItemRange(0, 99.9), .code = Finding::NozzleSpecDiameter},
         {.id = 5, .name = "NSPNSIZX", .setter = "PriSetNzlDiameterX", .field = &NS::NSPNSIZX, .empty = kMissing,
-         .gate = ItemRange(0, 200), .code = 0x5210},
+         .gate = ItemRange(0, 200), .code = Finding::NozzleSpecDiameterX},
         {.id = 6, .name = "NSPNSIZY", .setter = "PriSetNzlDiameterY", .field = &NS::NSPNSIZY, .empty = kMissing,
-         .gate = ItemRange(0, 200), .code = 0x5211},
-        {.id = 7, .name = "NSPTYPE", .setter = "PriSetNozzleType", .field = &NS::NSPTYPE, .init = 1, .code = 0x5208,
+         .gate = ItemRange(0, 200), .code = Finding::NozzleSpecDiameterY},
+        {.id = 7, .name = "NSPTYPE", .setter = "PriSetNozzleType", .field = &NS::NSPTYPE, .init = 1, .code = Finding::NozzleSpecNozzleType,
          .own = &Unit::PriSetWord},
         {.id = 8, .name = "NSPBSIZD", .setter = "PriSetBacklightDiameter", .field = &NS::NSPBSIZD,
-         .empty = kMissing, .gate = ItemRange(0, 999), .code = 0x5212},
-        {.id = 9, .name = "NSPBLIT", .setter = "PriSetLighting", .code = 0x5209, .own = &Unit::PriSetWord},
+         .empty = kMissing, .gate = ItemRange(0, 999), .code = Finding::NozzleSpecBlDiameter},
+        {.id = 9, .name = "NSPBLIT", .setter = "PriSetLighting", .code = Finding::NozzleSpecLighting, .own = &Unit::PriSetWord},
         {.id = 10, .name = "NCFNBL", .setter = "PriSetBendTolerance", .field = &NS::NCFNBL, .empty = kMissing,
-         .gate = ItemRange(0, 2), .code = 0x5213},
+         .gate = ItemRange(0, 2), .code = Finding::NozzleSpecBendLimit},
         {.id = 11, .name = "NSPHTYPE", .setter = "PriSetFittingHedaTyep", .field = &NS::NSPHTYPE, .init = 2,
-         .empty = kMissing, .code = 0x520A, .own = &Unit::PriSetWord},
+         .empty = kMissing, .code = Finding::NozzleSpecHeadType, .own = &Unit::PriSetWord},
         {.id = 12, .name = "NSPNLENG", .setter = "PriSetNozzleLength", .field = &NS::NSPNLENG, .empty = kMissing,
-         .gate = ItemRange(0, 50), .code = 0x5214},
+         .gate = ItemRange(0, 50), .code = Finding::NozzleSpecLength},
         {.id = 13, .name = "NCFNLT", .setter = "PriSetNzlLengthTolerance", .field = &NS::NCFNLT,
-         .empty = kMissing, .gate = ItemRange(0, 1), .code = 0x5215},
+         .empty = kMissing, .gate = ItemRange(0, 1), .code = Finding::NozzleSpecLengthTol},
         {.id = 14, .name = "NSPSOCK", .setter = "PriSetSocketType", .field = &NS::NSPSOCK, .empty = kMissing,
-         .code = 0x520B, .own = &Unit::PriSetWord},
-        {.id = 30, .name = "NSPATT", .setter = "PriSetToolType", .field = &NS::NSPATT, .code = 0x522A,
+         .code = Finding::NozzleSpecSocketType, .own = &Unit::PriSetWord},
+        {.id = 30, .name = "NSPATT", .setter = "PriSetToolType", .field = &NS::NSPATT, .code = Finding::NozzleSpecAutotoolType,
          .own = &Unit::PriSetWord},
         {.id = 15, .name = "NSPSPP", .setter = "PriSetPressureCtrl", .field = &NS::NSPSPP, .empty = kMissing,
-         .code = 0x520C, .own = &Unit::PriSetWord},
+         .code = Finding::NozzleSpecSensePlPress, .own = &Unit::PriSetWord},
         {.id = 16, .name = "NSPIDCOL", .setter = "PriSetNzlIdColor", .field = &NS::NSPIDCOL,
          .own = &Unit::PriSetNzlIdColor},
         {.id = 17, .name = "NSPUNITID", .setter = "PriSetNzlUnitID", .field = ItemText<&NS::UnitID>(),
-         .gate = ItemLength(3, 3), .code = 0x5217, .own = &Unit::PriSetNzlUnitID},
+         .gate = ItemLength(3, 3), .code = Finding::NozzleSpecUnitIdOnly, .own = &Unit::PriSetNzlUnitID},
         {.id = 18, .name = "NSPEXUNITID", .setter = "PriSetNzlUnitID2", .field = ItemText<&NS::UnitID>(),
-         .gate = ItemLength(9, 9), .code = 0x5217, .own = &Unit::PriSetNzlUnitID},
+         .gate = ItemLength(9, 9), .code = Finding::NozzleSpecUnitIdOnly, .own = &Unit::PriSetNzlUnitID},
         {.id = 19, .name = "NSPCKDEPTH", .setter = "PriSetChuckDepth", .field = &NS::NSPCKDEPTH,
-         .gate = ItemRange(0, 20), .code = 0x5218},
+         .gate = ItemRange(0, 20), .code = Finding::NozzleSpecChuckDepth},
         {.id = 20, .name = "NSPCLTYP", .setter = "PriSetClawType", .field = &NS::NSPCLTYP, .gate = ItemRange(1, 2),
-         .code = 0x5219},
+         .code = Finding::NozzleSpecClawType},
         {.id = 21, .name = "NSPCL1H", .setter = "PriSetClaw1Hight", .field = &NS::NSPCL1H,
-         .gate = ItemRange(-10, 40), .code = 0x521E},
+         .gate = ItemRange(-10, 40), .code = Finding::NozzleSpecClaw1Height},
         {.id = 22, .name = "NSPCL2H", .setter = "PriSetClaw2Hight", .field = &NS::NSPCL2H,
-         .gate = ItemRange(-10, 40), .code = 0x521F},
+         .gate = ItemRange(-10, 40), .code = Finding::NozzleSpecClaw2Height},
         {.id = 23, .name = "NSPCL1L", .setter = "PriSetClaw1Length", .field = &NS::NSPCL1L,
-         .gate = ItemRange(0, 20), .code = 0x521A},
+         .gate = ItemRange(0, 20), .code = Finding::NozzleSpecClaw1Length},
         {.id = 24, .name = "NSPCL2L", .setter = "PriSetClaw2Length", .field = &NS::NSPCL2L,
-         .gate = ItemRange(0, 20), .code = 0x521B},
+         .gate = ItemRange(0, 20), .code = Finding::NozzleSpecClaw2Length},
         {.id = 25, .name = "NSPCL1W", .setter = "PriSetClaw1Width", .field = &NS::NSPCL1W,
-         .gate = ItemRange(0, 150), .code = 0x5222},
+         .gate = ItemRange(0, 150), .code = Finding::NozzleSpecClaw1Width},
         {.id = 26, .name = "NSPCL2W", .setter = "PriSetClaw2Width", .field = &NS::NSPCL2W,
-         .gate = ItemRange(0, 150), .code = 0x5223},
+         .gate = ItemRange(0, 150), .code = Finding::NozzleSpecClaw2Width},
         {.id = 27, .name = "NSPCL1O", .setter = "PriSetClaw1Offset", .field = &NS::NSPCL1O,
-         .gate = ItemRange(-20, 20), .code = 0x521C},
+         .gate = ItemRange(-20, 20), .code = Finding::NozzleSpecClaw1Offset},
         {.id = 28, .name = "NSPCL2O", .setter = "PriSetClaw2Offset", .field = &NS::NSPCL2O,
-         .gate = ItemRange(-20, 20), .code = 0x521D},
+         .gate = ItemRange(-20, 20), .code = Finding::NozzleSpecClaw2Offset},
         {.id = 29, .name = "NSPTIPPOS", .setter = "PriSetNozzleTipPosition", .field = &NS::NSPTIPPOS,
-         .gate = ItemRange(0, 1), .code = 0x5224},
+         .gate = ItemRange(0, 1), .code = Finding::NozzleSpecTipPosition},
         {.id = 31, .name = "NSPWPR", .setter = "PriSetWidePartRangeType", .field = &NS::NSPWPR,
-         .gate = ItemRange(0, 1), .code = 0x522B, .own = &Unit::PriSetWidePartRangeType},
-        {.id = 32, .name = "NSPTIPS", .setter = "PriSetNozzleTipShape", .field = &NS::NSPTIPS, .code = 0x522C,
+         .gate = ItemRange(0, 1), .code = Finding::NozzleSpecWidePartRange, .own = &Unit::PriSetWidePartRangeType},
+        {.id = 32, .name = "NSPTIPS", .setter = "PriSetNozzleTipShape", .field = &NS::NSPTIPS, .code = Finding::NozzleSpecTipShape,
          .own = &Unit::PriSetWord},
     };
-    static const ItemTable<NS, Unit> kTable{kSectionPath, kRows, NOZZLESPEC_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<NS, Unit> kTable{kSectionPath, kRows, Finding::NozzleSpecNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -230,7 +231,7 @@ int CUnitCoreNozzleSpecData::PriCreNozzleSpecData(int32_t data, ErrRec* rec)
     s.accessKind = kAccessKind;
     s.step = "PriCreNozzleSpecData";
     s.essential = 1;
-    s.missingCode = NOZZLESPEC_ERR_NO_SECTION;
+    s.missingCode = Finding::NozzleSpecNoSection;
     bool empty = false;
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
@@ -262,7 +263,7 @@ int CUnitCoreNozzleSpecData::PriCountNozzleSpecNum(int32_t data, int32_t section
 {
     int16_t n = 0;
     ItemTableReader::WalkRecords(*this, "PriCountNozzleSpecNum", data, section, kAccessKind, 1,
-                                 NOZZLESPEC_ERR_NO_RECORD, rec, [&](ErrRec*) {
+                                 Finding::NozzleSpecEmpty, rec, [&](ErrRec*) {
                                      if (n == INT16_MAX) return ItemTableReader::kWalkEnd;
                                      ++n;
                                      return ItemTableReader::kWalkOn;
@@ -283,7 +284,7 @@ int CUnitCoreNozzleSpecData::PriAllocPolyData(int16_t count, ErrRec* rec)
     if (!m_pPrgArea) m_pPrgArea = GetPrgArea();
     void* block = m_pPrgArea ? m_pPrgArea->Alloc(static_cast<uint32_t>(count) * sizeof(NozzleSpecRec)) : nullptr;
     if (!block) {
-        ErrSet(rec, NOZZLESPEC_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::NozzleSpecNoMemory, 0);
         TraceNumber(__LINE__);
         ChkTrace("PriAllocPolyData PrgNG");
         return 0;
@@ -300,7 +301,7 @@ int CUnitCoreNozzleSpecData::PriSetNozzleSpecData(int32_t data, int32_t section,
 {
     int i = 0;
     return ItemTableReader::WalkRecords(*this, "PriSetNozzleSpecData", data, section, kAccessKind, 1,
-                                        NOZZLESPEC_ERR_NO_RECORD, rec, [&](ErrRec* r) {
+                                        Finding::NozzleSpecEmpty, rec, [&](ErrRec* r) {
                                             if (i >= m_count) return ItemTableReader::kWalkEnd;
                                             if (!PriSet1NzlAvailRec(data, section, i, r))
                                                 return ItemTableReader::kWalkFail;
@@ -359,7 +360,7 @@ int CUnitCoreNozzleSpecData::PriSetNzlNickname(NozzleSpecRec& r, const Row& row,
         for (int j = 0; j < index; ++j) {
             if (std::strcmp(m_pRecords[j].NCFNAME, value) != 0) continue;
             ChkTrace("ERR DataChk DUPLICATE NCFNAME");
-            SetUnitError(NOZZLESPEC_ERR_DUPLICATE, 0, rec);
+            SetUnitError(Finding::NozzleSpecNickNameTwice, 0, rec);
             const char* args[] = {value};
             return ReportError(1, args, rec);
         }
@@ -374,7 +375,8 @@ int CUnitCoreNozzleSpecData::PriSetWord(NozzleSpecRec& r, const Row& row, const 
     if (m_checkFlag) {
         if (!*value) return ApplyItemRow(*this, Items(), row, r, value, rec);
         // The flag is 0 under IgnoreRangeCheck: a checked text meets its list.
-        if (list.gated && !FindWord(list, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+        if (list.gated && !FindWord(list, value))
+            return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     }
     const Word* w = FindWord(list, value);
     const int32_t code = w ? w->code : list.other;
@@ -392,7 +394,7 @@ int CUnitCoreNozzleSpecData::PriSetWidePartRangeType(NozzleSpecRec& r, const Row
                                                      ErrRec* rec)
 {
     if (m_checkFlag && *value && !ItemPassesGate(row, value))
-        return PriReportItem(row, r, ItemFinding::Range, value, rec);
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     if (m_checkFlag && !*value) return ITEM_GO_ON;
     r.NSPWPR = ItemTextToInt(value) != 0 ? 1 : 0;
     return ITEM_GO_ON;
@@ -425,16 +427,16 @@ int CUnitCoreNozzleSpecData::PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, c
         CopyItemText(earlier, sizeof earlier, r.UnitID);
         std::memset(r.UnitID, 0, sizeof r.UnitID);
         const char* args[] = {r.NSPNAME, earlier, value};
-        return ReportNotExistData(row.setter, __LINE__, NOZZLESPEC_ERR_UNITID, 3, args, rec);
+        return ReportNotExistData(row.setter, __LINE__, Finding::NozzleSpecUnitIdOnly, 3, args, rec);
     }
     if (!*value) {
         if (!otherSeen) return ITEM_GO_ON;
         const char* args[] = {r.NSPNAME, r.UnitID, value};
-        return ReportNotExistData(row.setter, __LINE__, NOZZLESPEC_ERR_UNITID, 3, args, rec);
+        return ReportNotExistData(row.setter, __LINE__, Finding::NozzleSpecUnitIdOnly, 3, args, rec);
     }
     if (!ItemPassesGate(row, value)) {
         const char* args[] = {r.NSPNAME, r.UnitID, value};
-        return ReportRangeError(row.setter, __LINE__, NOZZLESPEC_ERR_UNITID, 3, args, rec);
+        return ReportRangeError(row.setter, __LINE__, Finding::NozzleSpecUnitIdOnly, 3, args, rec);
     }
     if (!IgnoreRangeCheck) {
         const int index = PriIndexOf(r);
@@ -449,7 +451,7 @@ int CUnitCoreNozzleSpecData::PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, c
             }
             if (!dup) continue;
             ChkTrace(extended ? "ERR DataChk DUP NSPEXUNITID" : "ERR DataChk DUPLICATE NSPUNITID");
-            SetUnitError(NOZZLESPEC_ERR_UNITID_DUP, 0, rec);
+            SetUnitError(Finding::NozzleSpecUnitIdTwice, 0, rec);
             char both[2 * kItemBuffer + 2];
             std::snprintf(both, sizeof both, "%s %s", part, earlier);
             const char* args[] = {r.NSPNAME, extended ? both : value};
@@ -462,31 +464,24 @@ int CUnitCoreNozzleSpecData::PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, c
 
 // Texts are reported with the value, the rest with the SpecName item and the
 // value; a missing value carries the record index as sub code.
-int CUnitCoreNozzleSpecData::PriReportItem(const Row& row, NozzleSpecRec& r, ItemFinding finding,
-                                           const char* value, ErrRec* rec)
+void CUnitCoreNozzleSpecData::PriItemParams(const Row& row, NozzleSpecRec& r, ItemFinding finding,
+                                            const char* value, ItemParams& out, ErrRec* rec)
 {
-    const bool isText = row.field.type == ItemFieldType::Text;
-    const char* textArgs[] = {value};
-    const char* numberArgs[] = {r.NSPNAME, value};
-    const int16_t argCount = isText ? 1 : 2;
-    const char* const* args = isText ? textArgs : numberArgs;
-    if (finding == ItemFinding::Missing) {
-        rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, argCount, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, argCount, args, rec);
+    if (row.field.type != ItemFieldType::Text) out.Add(r.NSPNAME);
+    out.Add(value);
+    if (finding == ItemFinding::Missing) rec->SubErrCode = static_cast<uint32_t>(PriIndexOf(r));
 }
 
 int CUnitCoreNozzleSpecData::UpdateNozzleShapeInfo(int16_t, ErrRec* rec)
 {
     if (!rec) {
-        ReportNullError(NOZZLESPEC_ERR_NULL, m_className, "UpdateNozzleShapeInfo", __LINE__);
+        ReportNullError(Finding::NozzleSpecNullData, m_className, "UpdateNozzleShapeInfo", __LINE__);
         return 0;
     }
     const int16_t count = PriValidCount();
     for (int i = 0; i < count; ++i) {
         if (!GetRecord(i)) {
-            ErrSet(rec, NOZZLESPEC_ERR_NULL, 0);
+            ErrSet(rec, Finding::NozzleSpecNullData, 0);
             TraceNumber(__LINE__);
             ChkTrace("UpdateNozzleShapeInfo PrgNG2");
             return 0;
@@ -502,13 +497,13 @@ const NozzleSpecRec* CUnitCoreNozzleSpecData::PriFind(const char* name, const vo
                                                       ErrRec* rec)
 {
     if (!name || !out || !rec) {
-        ReportNullError(NOZZLESPEC_ERR_NULL, m_className, query, __LINE__);
+        ReportNullError(Finding::NozzleSpecNullData, m_className, query, __LINE__);
         return nullptr;
     }
     const int16_t count = PriValidCount();
     for (int i = 0; i < count; ++i)
         if (StrCmpNoCase(m_pRecords[i].NCFNAME, name) == 0) return &m_pRecords[i];
-    ErrSet(rec, NOZZLESPEC_ERR_NICKNAME, 0);
+    ErrSet(rec, Finding::NozzleSpecName, 0);
     TraceNumber(__LINE__);
     return nullptr;
 }
@@ -585,7 +580,7 @@ int CUnitCoreNozzleSpecData::GetProgMaximumStandardNozzleLength(int16_t headType
                                                                 double* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(NOZZLESPEC_ERR_NULL, m_className, "GetProgMaximumStandardNozzleLength", __LINE__);
+        ReportNullError(Finding::NozzleSpecNullData, m_className, "GetProgMaximumStandardNozzleLength", __LINE__);
         return 0;
     }
     *out = 0;

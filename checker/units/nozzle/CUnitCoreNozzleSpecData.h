@@ -7,21 +7,13 @@
 #include "ItemRow.h"
 #include "NozzleSpecRec.h"
 #include "UnitCore.h"
-
-constexpr uint32_t NOZZLESPEC_ERR_NULL = 0x5201;       // no record array / null argument / index
-constexpr uint32_t NOZZLESPEC_ERR_ALLOC = 0x5204;
-constexpr uint32_t NOZZLESPEC_ERR_NO_SECTION = 0x5206;
-constexpr uint32_t NOZZLESPEC_ERR_NO_RECORD = 0x5207;
-constexpr uint32_t NOZZLESPEC_ERR_NICKNAME = 0x520D;   // nickname empty, too long, or unknown to a query
-constexpr uint32_t NOZZLESPEC_ERR_DUPLICATE = 0x5220;
-constexpr uint32_t NOZZLESPEC_ERR_UNITID = 0x5217;
-constexpr uint32_t NOZZLESPEC_ERR_UNITID_DUP = 0x5221;
+#include "Findings.h"
 
 class CPrgAlloc;
 
 class CUnitCoreNozzleSpecData : public UnitCore<CUnitCoreNozzleSpecData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreNozzleSpecData", 0x5205, 415};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreNozzleSpecData", Finding::NozzleSpecLocalError, 415};
 
     explicit CUnitCoreNozzleSpecData(int unitIndex) : UnitCore(unitIndex) {}
 
@@ -30,12 +22,12 @@ public:
     int ClearInsideData(int16_t traceHandle = 0);
 
     // Reads the section. No data: 1 without records. A missing or empty
-    // section is reported (0x5206, 0x5207), 0.
+    // section is reported (Finding::NozzleSpecNoSection, Finding::NozzleSpecEmpty), 0.
     int CreNozzleSpecData(int16_t traceId, int32_t data, ErrRec* rec);
-    // Walks the records read; 1, or 0 with 0x5201.
+    // Walks the records read; 1, or 0 with Finding::NozzleSpecNullData.
     int UpdateNozzleShapeInfo(int16_t traceId, ErrRec* rec);
 
-    // ---- Queries by nickname (unknown: 0x520D, outputs untouched) ----
+    // ---- Queries by nickname (unknown: Finding::NozzleSpecName, outputs untouched) ----
     int GetProgNzlDiameter(const char* name, double* diameter, double* sizeX, double* sizeY, ErrRec* rec);
     int GetNozzleType(const char* name, int* out, ErrRec* rec);
     int GetProgNozzleTipPosition(const char* name, int* out, ErrRec* rec);
@@ -83,10 +75,10 @@ private:
     int PriSetNzlIdColor(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetWidePartRangeType(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetNzlUnitID(NozzleSpecRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, NozzleSpecRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, NozzleSpecRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     int PriIndexOf(const NozzleSpecRec& r) const;
-    // The first record named name; null (0x520D set) or null argument reported.
+    // The first record named name; null (Finding::NozzleSpecName set) or null argument reported.
     const NozzleSpecRec* PriFind(const char* name, const void* out, const char* query, ErrRec* rec);
     void PriForgetRecords();
     int16_t PriValidCount() const;

@@ -12,6 +12,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -112,14 +113,14 @@ int CUnitCoreToolSetUpData::CreateToolSetupData(int16_t, int32_t data, ErrRec* r
             const int16_t count = HoldersOfToolType(tool);
             ChkTrace3Int("HolderNum", station, s, count);
             if (count < 0 || count > kMaxHolders) {
-                ErrSet(rec, HOLDER_ERR_PARAM, 0);
+                ErrSet(rec, Finding::HolderBadParam, 0);
                 ChkTrace("CreateToolSetupData PrgNG5");
                 return 0;
             }
             if (count == 0) continue;
             void* block = area ? area->Alloc(static_cast<uint32_t>(count) * sizeof(ToolSetupRec)) : nullptr;
             if (!block) {
-                ErrSet(rec, HOLDER_ERR_ALLOC, 0);
+                ErrSet(rec, Finding::HolderNoMemory, 0);
                 ChkTrace("CreateToolSetupData PrgNG6");
                 return 0;
             }
@@ -163,9 +164,9 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
             if (taken >= count) return ItemTableReader::kWalkEnd;
             char stationText[64], socketText[64], holderId[64];
             int found = 0;
-            if (!reader.ReadItem("AutotoolStationNum", stationText, &found, e, 1, HOLDER_ERR_HOLDER_ID) ||
-                !reader.ReadItem("AutotoolSocketNum", socketText, &found, e, 1, HOLDER_ERR_HOLDER_ID) ||
-                !reader.ReadItem("HolderId", holderId, &found, e, 1, HOLDER_ERR_HOLDER_ID))
+            if (!reader.ReadItem("AutotoolStationNum", stationText, &found, e, 1, Finding::HolderId) ||
+                !reader.ReadItem("AutotoolSocketNum", socketText, &found, e, 1, Finding::HolderId) ||
+                !reader.ReadItem("HolderId", holderId, &found, e, 1, Finding::HolderId))
                 return ItemTableReader::kWalkOn;
             const int32_t id = ItemTextToInt(holderId);
             const int32_t stationNum = ItemTextToInt(stationText);
@@ -178,21 +179,21 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
             CheckRangeShort(static_cast<int16_t>(holderIndex + 1), 1, count, 0, &result);
             if (result != RANGE_OK) {
                 TraceF("  HolderID:[%s]", holderId);
-                ReportRangeError("PriSetHolderID", __LINE__, HOLDER_ERR_HOLDER_ID, 1, idArgs, e);
+                ReportRangeError("PriSetHolderID", __LINE__, Finding::HolderId, 1, idArgs, e);
                 return ItemTableReader::kWalkOn;
             }
             CheckRangeInt(stationNum, 1, 2, 0, &result);
             if (result != RANGE_OK) {
                 TraceF("  StationNum:[%d]", static_cast<int>(stationNum));
                 const char* args[] = {stationText};
-                ReportRangeError("PriSetAutotoolStationNum", __LINE__, HOLDER_ERR_STATION, 1, args, e);
+                ReportRangeError("PriSetAutotoolStationNum", __LINE__, Finding::HolderAutotoolStation, 1, args, e);
                 return ItemTableReader::kWalkOn;
             }
             CheckRangeInt(socketNum, 0, 3, 0, &result);
             if (result != RANGE_OK) {
                 TraceF("  SocketNum:[%d]", static_cast<int>(socketNum));
                 const char* args[] = {socketText};
-                ReportRangeError("PriSetAutoToolStationSocketNum", __LINE__, HOLDER_ERR_SOCKET, 1, args, e);
+                ReportRangeError("PriSetAutoToolStationSocketNum", __LINE__, Finding::HolderAutotoolSocket, 1, args, e);
                 return ItemTableReader::kWalkOn;
             }
             if (holderIndex < 0 || holderIndex >= count) {  // IgnoreRangeCheck: passed over, never written
@@ -210,13 +211,13 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
             std::snprintf(idText, sizeof idText, "%ld", static_cast<long>(id));
             if (!found) {
                 const char* args[] = {idText, ""};
-                ReportNotExistData("PriSet1ToolSetupRec", __LINE__, HOLDER_ERR_NICKNAME, 2, args, e);
+                ReportNotExistData("PriSet1ToolSetupRec", __LINE__, Finding::HolderName, 2, args, e);
             } else if (StrCmpNoCase(name, "empty") == 0) {
                 h.HolderID = 0;
                 h.StationNum = h.SocketNum = 0;
             } else if (!*name || std::strlen(name) > HOLDER_NICKNAME_SIZE - 1) {
                 const char* args[] = {idText, name};
-                ReportRangeError("PriSetNozzleNickname", __LINE__, HOLDER_ERR_NICKNAME, 2, args, e);
+                ReportRangeError("PriSetNozzleNickname", __LINE__, Finding::HolderName, 2, args, e);
             } else {
                 CopyItemText(h.NozzleNickname, sizeof h.NozzleNickname, name);
             }
@@ -235,18 +236,18 @@ int CUnitCoreToolSetUpData::PriChkParam(const char* query, int station, int sock
     if (station != 0 && station != 1) {
         ChkTrace("ChkParam:[Stage Range Error]");
         TraceF("     Stage:[%d]", station);
-        code = HOLDER_ERR_POSITION;
+        code = Finding::HolderBadPosition;
     } else if (socket < 0 || socket >= kSockets) {
         ChkTrace("ChkParam:[Socket Range Error]");
         TraceF("     Stage:[%d]", socket);
-        code = HOLDER_ERR_POSITION;
+        code = Finding::HolderBadPosition;
     } else if (!PriValid() || !m_pHolders[station][socket] || m_holderCount[station][socket] == 0) {
         ChkTrace("ChkParam:[Null Data Object]");
-        code = HOLDER_ERR_NO_DATA;
+        code = Finding::HolderNoData;
     } else if (checkIndex && (holderIndex < 0 || holderIndex >= m_holderCount[station][socket])) {
         ChkTrace("ChkParam:[Index Range Error]");
         TraceF("   Index:[%d]", holderIndex);
-        code = HOLDER_ERR_INDEX;
+        code = Finding::HolderBadIndex;
     }
     if (!code) return 1;
     TraceF("   %s", query);
@@ -258,14 +259,14 @@ int CUnitCoreToolSetUpData::PriChkParam(const char* query, int station, int sock
 int CUnitCoreToolSetUpData::GetProgNozzleNickname(int station, int socket, int holderIndex, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(HOLDER_ERR_PARAM, m_className, "GetProgNozzleNickname", __LINE__);
+        ReportNullError(Finding::HolderBadParam, m_className, "GetProgNozzleNickname", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetProgNozzleNickname", station, socket, holderIndex, true, rec)) return 0;
     const ToolSetupRec& h = m_pHolders[station][socket][holderIndex];
     if (!h.NozzleNickname[0]) {
         ChkTrace3Int("GetProgNozzleNickname NoNozzle", station, socket, holderIndex);
-        ErrSet(rec, HOLDER_ERR_NO_NOZZLE, 0);
+        ErrSet(rec, Finding::HolderNoNozzle, 0);
         return 0;
     }
     CopyItemText(out, HOLDER_NICKNAME_SIZE, h.NozzleNickname);
@@ -275,7 +276,7 @@ int CUnitCoreToolSetUpData::GetProgNozzleNickname(int station, int socket, int h
 int CUnitCoreToolSetUpData::GetMaxHolderNum(int station, int socket, int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(HOLDER_ERR_PARAM, m_className, "GetMaxHolderNum", __LINE__);
+        ReportNullError(Finding::HolderBadParam, m_className, "GetMaxHolderNum", __LINE__);
         return 0;
     }
     if (!PriChkParam("GetMaxHolderNum", station, socket, 0, false, rec)) return 0;

@@ -7,10 +7,11 @@
 #include "CUnitCoreHolderSetUpData.h"
 #include "HolderSetupRec.h"
 #include "UnitCore.h"
+#include "Findings.h"
 
 class CUnitCoreToolSetUpData : public UnitCore<CUnitCoreToolSetUpData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreToolSetUpData", 0x5607, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreToolSetUpData", Finding::HolderLocalError, 0};
     static constexpr int kStations = 2;
     static constexpr int kSockets = 4;
     static constexpr int16_t kMaxHolders = 12;

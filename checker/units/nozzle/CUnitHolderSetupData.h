@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCoreHolderSetUpData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitHolderSetupData : public UnitFront<CUnitHolderSetupData, CUnitCoreHolderSetUpData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitHolderSetupData", 0x5607, 164};
+    static constexpr UnitClassInfo kInfo{"CUnitHolderSetupData", Finding::HolderLocalError, 164};
 
     explicit CUnitHolderSetupData(int jobArea) : UnitFront(jobArea) {}
 

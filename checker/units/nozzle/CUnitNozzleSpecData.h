@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCoreNozzleSpecData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitNozzleSpecData : public UnitFront<CUnitNozzleSpecData, CUnitCoreNozzleSpecData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitNozzleSpecData", 0x5205, 415};
+    static constexpr UnitClassInfo kInfo{"CUnitNozzleSpecData", Finding::NozzleSpecLocalError, 415};
 
     explicit CUnitNozzleSpecData(int jobArea) : UnitFront(jobArea) {}
 

@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCoreToolSetUpData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitToolSetupData : public UnitFront<CUnitToolSetupData, CUnitCoreToolSetUpData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitToolSetupData", 0x5607, 0};
+    static constexpr UnitClassInfo kInfo{"CUnitToolSetupData", Finding::HolderLocalError, 0};
 
     explicit CUnitToolSetupData(int jobArea) : UnitFront(jobArea) {}
 

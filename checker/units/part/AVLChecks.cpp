@@ -20,6 +20,7 @@
 #include "PartCheckText.h"
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
+#include "Findings.h"
 
 namespace {
 
@@ -156,21 +157,21 @@ int CUnitCoreAVLData::IsCheckAVLNozzleData(int16_t headType, int32_t unitPos, in
         const int64_t ta = partround::MicroCut(p.pin + p.height);
         if (std::strcmp(p.nozzle, f.nozzle) != 0 || Differs(p.minDiameter, f.minDiameter) ||
             Differs(p.maxDiameter, f.maxDiameter) || Differs(p.wideMin, f.wideMin) || Differs(p.wideMax, f.wideMax))
-            PriReport(0x400A,
+            PriReport(Finding::AvlMinimumDiameter,
                       {entry.avl, entry.part, entry.shapeName, p.nozzle, f.nozzle, Fmt("%5.3f", p.minDiameter),
                        Fmt("%5.3f", f.minDiameter), Fmt("%5.3f", p.maxDiameter), Fmt("%5.3f", f.maxDiameter),
                        Fmt("%5.3f", p.wideMin), Fmt("%5.3f", f.wideMin), Fmt("%5.3f", p.wideMax),
                        Fmt("%5.3f", f.wideMax)},
                       rec);
         if (lim.check && (ta > lim.upper || lim.lower >= ta))
-            PriReport(0x400B,
+            PriReport(Finding::AvlNotOneMechanicalChuck,
                       {entry.avl, f.nozzle, Fmt("%5.1f", lim.nozzleLength / 1000.0),
                        Fmt("%5.1f", lim.chuckDepth / 1000.0), Fmt("%5.2f", lim.lower / 1000.0 + 0.01),
                        Fmt("%5.2f", lim.upper / 1000.0), entry.shapeName, Fmt("%5.2f", p.height),
                        Fmt("%5.2f", p.pin)},
                       rec);
-        if (p.lcr != f.lcr) PriReport(0x400F, {entry.avl, entry.part}, rec);
-        if (p.lcrType != f.lcrType) PriReport(0x4010, {entry.avl, entry.part}, rec);
+        if (p.lcr != f.lcr) PriReport(Finding::AvlLcrCheckNotMatched, {entry.avl, entry.part}, rec);
+        if (p.lcrType != f.lcrType) PriReport(Finding::AvlLcrTypeMismatch, {entry.avl, entry.part}, rec);
     }
     return 1;
 }
@@ -188,7 +189,7 @@ int CUnitCoreAVLData::CheckPushSeqAVLData_Head(int a, int16_t count, int* headTe
             *headTested = 1;
             if (!module || !module->CheckPushHeadType(rec)) return 0;
         }
-        PriReport(0x400D, {entry.avl, entry.part, entry.shapeName}, rec);
+        PriReport(Finding::AvlPushSequenceIncluded, {entry.avl, entry.part, entry.shapeName}, rec);
     }
     return 1;
 }
@@ -201,7 +202,7 @@ int CUnitCoreAVLData::CheckPinTransSeqAVLData(int a, int16_t count, ErrRec* rec)
         ErrRec e;
         uint8_t pin = 0;
         if (!PriEntry(a, j, &entry, rec) || !shapes->GetProgDoPinTransSeq(entry.shape, &pin, &e) || pin != 1) continue;
-        PriReport(0x400E, {entry.avl, entry.part, entry.shapeName}, rec);
+        PriReport(Finding::AvlPinTransferSequenceIncluded, {entry.avl, entry.part, entry.shapeName}, rec);
     }
     return 1;
 }

@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCoreAVLData.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitAVLData : public UnitFront<CUnitAVLData, CUnitCoreAVLData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitAVLData", 0x4009, 777};
+    static constexpr UnitClassInfo kInfo{"CUnitAVLData", Finding::AvlLocalError, 777};
 
     explicit CUnitAVLData(int jobArea) : UnitFront(jobArea) {}
 };

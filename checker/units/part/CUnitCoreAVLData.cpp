@@ -11,6 +11,7 @@
 #include "JobAccess.h"
 #include "PartGuard.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int CUnitCoreAVLData::AllocAVLDataMono(int16_t, int count, ErrRec* rec)
     if (count <= 0) return 1;
     const int16_t n = static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
     if (!m_records.Take(GetPrgArea(), n, &InitAVLDataRec)) {
-        ErrSet(rec, AVL_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::AvlNoMemory, 0);
         return 0;
     }
     m_count = n;
@@ -57,7 +58,7 @@ int CUnitCoreAVLData::SetAVLName(int16_t, const char* name, int16_t capacity, in
 {
     if (GetAVLDataCnt() <= 0) return 1;
     if (!name || !*name) {
-        ErrSet(rec, AVL_ERR_PARAM, 0);
+        ErrSet(rec, Finding::AvlBadParam, 0);
         return 0;
     }
     for (int a = 0; a < m_count; ++a) {
@@ -71,7 +72,7 @@ int CUnitCoreAVLData::SetAVLName(int16_t, const char* name, int16_t capacity, in
         if (index) *index = static_cast<int16_t>(a);
         return 1;
     }
-    ErrSet(rec, AVL_ERR_PARAM, 0);
+    ErrSet(rec, Finding::AvlBadParam, 0);
     return 0;
 }
 
@@ -80,7 +81,7 @@ int CUnitCoreAVLData::SetAVLData(int16_t, int a, int32_t data, ErrRec* rec)
     if (GetAVLDataCnt() <= 0) return 1;
     AVLDataRec* r = a >= 0 && a < m_count ? m_records.At(a) : nullptr;
     if (!r) {
-        ErrSet(rec, AVL_ERR_PARAM, 0);
+        ErrSet(rec, Finding::AvlBadParam, 0);
         return 0;
     }
     const char* args[] = {r->Name};
@@ -89,7 +90,7 @@ int CUnitCoreAVLData::SetAVLData(int16_t, int a, int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_ITEMS;
     s.step = "PriSetAVLInfo";
     s.essential = 1;
-    s.missingCode = AVL_ERR_MISSING;
+    s.missingCode = Finding::AvlNoInformationSection;
     s.argCount = 1;
     s.args = args;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
@@ -109,11 +110,11 @@ int CUnitCoreAVLData::SetAVLInfoText(int a, const char* text, ErrRec* rec)
 {
     AVLDataRec* r = a >= 0 && a < GetAVLDataCnt() ? m_records.At(a) : nullptr;
     if (!r || !text) {
-        ErrSet(rec, AVL_ERR_PARAM, 0);
+        ErrSet(rec, Finding::AvlBadParam, 0);
         return 0;
     }
     const char* args[] = {r->Name};
-    if (!*text) return ReportNotExistData("PriSetAVLInfo", __LINE__, AVL_ERR_MISSING, 1, args, rec);
+    if (!*text) return ReportNotExistData("PriSetAVLInfo", __LINE__, Finding::AvlNoInformationSection, 1, args, rec);
     const size_t length = std::strlen(text);
     if (!PriMakeAVLPartNumArea(*r, CountAVLInfoEntries(text, length), rec)) return 0;
     // Names go to the prepared entries; a name without one is passed over and
@@ -125,16 +126,16 @@ int CUnitCoreAVLData::SetAVLInfoText(int a, const char* text, ErrRec* rec)
         const std::string part(name, n);
         const char* partArgs[] = {r->Name, part.c_str()};
         if (part.empty()) {
-            ReportNotExistData("PriSetPartNumData", __LINE__, AVL_ERR_PART_NAME, 2, partArgs, rec);
+            ReportNotExistData("PriSetPartNumData", __LINE__, Finding::AvlPartNumber, 2, partArgs, rec);
             return;
         }
-        if (part.size() > 63) ReportRangeError("PriSetPartNumData", __LINE__, AVL_ERR_PART_NAME, 2, partArgs, rec);
+        if (part.size() > 63) ReportRangeError("PriSetPartNumData", __LINE__, Finding::AvlPartNumber, 2, partArgs, rec);
         CopyName(r->PartNums[stored], part.c_str());
         r->PartNumIndexes[stored] = 0;
         ++stored;
     });
     r->Count = stored;
-    if (IsAVLInfoSyntaxError(end)) return ReportRangeError("PriSetAVLInfo", __LINE__, AVL_ERR_SYNTAX, 1, args, rec);
+    if (IsAVLInfoSyntaxError(end)) return ReportRangeError("PriSetAVLInfo", __LINE__, Finding::AvlInformationFormatIllegal, 1, args, rec);
     return 1;
 }
 
@@ -146,16 +147,16 @@ int CUnitCoreAVLData::PriMakeAVLPartNumArea(AVLDataRec& r, int count, ErrRec* re
         char total[16];
         std::snprintf(total, sizeof total, "%d", m_partNumTotal);
         const char* totalArgs[] = {total};
-        return ReportRangeError("MakeAVLPartNumArea", __LINE__, AVL_ERR_TOTAL, 1, totalArgs, rec);
+        return ReportRangeError("MakeAVLPartNumArea", __LINE__, Finding::AvlModulePartCountExceeded, 1, totalArgs, rec);
     }
     if (count > r.Capacity || (count == 0 && r.Capacity == 0))
-        return ReportRangeError("MakeAVLPartNumArea", __LINE__, AVL_ERR_ENTRY, 1, args, rec);
+        return ReportRangeError("MakeAVLPartNumArea", __LINE__, Finding::AvlTooManyParts, 1, args, rec);
     if (count == 0) return 1;
     CPrgAlloc* area = GetPrgArea();
     void* names = area ? area->Alloc(static_cast<uint32_t>(count) * sizeof(AVLPartName)) : nullptr;
     void* indexes = area ? area->Alloc(static_cast<uint32_t>(count) * sizeof(int16_t)) : nullptr;
     if (!names || !indexes) {
-        ErrSet(rec, AVL_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::AvlNoMemory, 0);
         return 0;
     }
     std::memset(names, 0, static_cast<size_t>(count) * sizeof(AVLPartName));
@@ -170,7 +171,7 @@ int CUnitCoreAVLData::SetAVLPartNumIdxAtCursor(AVLCursor cursor, int16_t index, 
 {
     AVLDataRec* r = cursor.avl >= 0 && cursor.avl < GetAVLDataCnt() ? m_records.At(cursor.avl) : nullptr;
     if (!r || cursor.entry < 0 || cursor.entry >= r->Count) {
-        ErrSet(rec, AVL_ERR_PARAM, 0);
+        ErrSet(rec, Finding::AvlBadParam, 0);
         return 0;
     }
     r->PartNumIndexes[cursor.entry] = index;
@@ -197,8 +198,8 @@ int CUnitCoreAVLData::GetNextAVLPartNumName(AVLCursor* cursor, char* out)
 
 AVLDataRec* CUnitCoreAVLData::PriGuard(const char* getter, int a, const void* out, ErrRec* rec)
 {
-    if (!PartArgumentsGiven(*this, getter, out, rec, AVL_ERR_PARAM)) return nullptr;
-    const PartGuardCodes codes{AVL_ERR_PARAM, AVL_ERR_NO_DATA, AVL_ERR_INDEX};
+    if (!PartArgumentsGiven(*this, getter, out, rec, Finding::AvlBadParam)) return nullptr;
+    const PartGuardCodes codes{Finding::AvlBadParam, Finding::AvlNoLists, Finding::AvlListIndex};
     if (!PartGetterGuard(*this, getter, GetAVLDataCnt() > 0, a, m_count, out, rec, codes)) return nullptr;
     return m_records.At(a);
 }
@@ -207,7 +208,7 @@ AVLDataRec* CUnitCoreAVLData::PriGuardEntry(const char* getter, int a, int j, co
 {
     AVLDataRec* r = PriGuard(getter, a, out, rec);
     if (r && (j < 0 || j >= r->Count)) {
-        PartGuardFails(*this, getter, false, j, AVL_ERR_ENTRY, rec);
+        PartGuardFails(*this, getter, false, j, Finding::AvlTooManyParts, rec);
         return nullptr;
     }
     return r;

@@ -11,23 +11,14 @@
 #include "AvlInfoText.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t AVL_ERR_ALLOC = 0x4001;
-constexpr uint32_t AVL_ERR_PARAM = 0x4002;
-constexpr uint32_t AVL_ERR_MISSING = 0x4003;
-constexpr uint32_t AVL_ERR_SYNTAX = 0x4004;
-constexpr uint32_t AVL_ERR_PART_NAME = 0x4005;
-constexpr uint32_t AVL_ERR_NO_DATA = 0x4006;
-constexpr uint32_t AVL_ERR_INDEX = 0x4007;
-constexpr uint32_t AVL_ERR_ENTRY = 0x4008;  // also: more part numbers than the list may hold
-constexpr uint32_t AVL_ERR_TOTAL = 0x400C;
+#include "Findings.h"
 constexpr int kAVLTotalMax = 150;
 constexpr int16_t kAVLCapacityGroup = 150;
 constexpr int16_t kAVLCapacity = 10;
 
 class CUnitCoreAVLData : public UnitCore<CUnitCoreAVLData> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreAVLData", 0x4009, 777};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreAVLData", Finding::AvlLocalError, 777};
     static constexpr uint32_t kItemBuffer = 9922;
 
     explicit CUnitCoreAVLData(int unitIndex) : UnitCore(unitIndex) {}
@@ -49,7 +40,7 @@ public:
     // The name at the cursor, then the cursor moves on; 0 when no list is left.
     int GetNextAVLPartNumName(AVLCursor* cursor, char* out);
 
-    // ---- Getters (guard: 0x4006 no lists, 0x4007 list index, 0x4008 entry) ----
+    // ---- Getters (guard: Finding::AvlNoLists no lists, Finding::AvlListIndex list index, Finding::AvlTooManyParts entry) ----
     int16_t GetAVLDataCnt() const { return m_records.Data() ? m_count : 0; }
     int GetProgAVLName(int a, char* out, ErrRec* rec);
     int GetPartNumDataCnt(int a, int16_t* out, ErrRec* rec);

@@ -10,6 +10,7 @@
 #include "JobAccess.h"
 #include "PartGuard.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using P = PartNumRec;
 using Unit = CUnitCorePartNum;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 constexpr EmptyItem kZero = EmptyItem::Store;
-constexpr PartGuardCodes kGuard{PARTNUM_ERR_PARAM, PARTNUM_ERR_NO_DATA, PARTNUM_ERR_INDEX};
+constexpr PartGuardCodes kGuard{Finding::PartNumBadParam, Finding::PartNumNoData, Finding::PartNumBadIndex};
 
 void TraceF(const char* format, long a, long b = 0, long c = 0)
 {
@@ -34,12 +35,12 @@ const ItemTable<P, Unit>& CUnitCorePartNum::PropertyItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "SHAPE", .setter = "PriSetShapName", .field = ItemText<&P::ShapeName>(), .empty = kMissing,
-         .gate = ItemLength(0, 60), .code = 0x5808},
+         .gate = ItemLength(0, 60), .code = Finding::PartNumPartShape},
         {.id = 2, .name = "PACKAGE", .setter = "PriSetPackageName", .field = ItemText<&P::PackageName>(),
-         .empty = kMissing, .gate = ItemLength(0, 60), .code = 0x5809},
+         .empty = kMissing, .gate = ItemLength(0, 60), .code = Finding::PartNumPackageName},
         {.id = 3, .name = "USERFIELD1", .setter = "PriSetUserField1", .field = ItemText<&P::UserField1>()},
     };
-    static const ItemTable<P, Unit> kTable{"PARTNO.PROPERTY", kRows, PARTNUM_ERR_PARAM, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PARTNO.PROPERTY", kRows, Finding::PartNumBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -47,67 +48,66 @@ const ItemTable<P, Unit>& CUnitCorePartNum::InformationItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "PMAPP", .setter = "PriSetPolarized", .field = &P::Polarized, .empty = EmptyItem::Judge,
-         .gate = ItemFirstChar("12"), .code = 0x580A},
+         .gate = ItemFirstChar("12"), .code = Finding::PartNumPolarized},
         {.id = 2, .name = "PMADC", .setter = "PriSetDirection", .field = &P::Direction, .empty = kZero,
-         .gate = ItemPlainRange(0, 7), .code = 0x580B},
+         .gate = ItemPlainRange(0, 7), .code = Finding::PartNumDirection},
         {.id = 3, .name = "PMABAR", .setter = "PriSetBarcodeLabel", .field = ItemText<&P::BarcodeLabel>(),
-         .gate = ItemLength(0, 60), .code = 0x580C},
-        {.id = 4, .name = "PartComment", .setter = "PriSetPartComment", .gate = ItemLength(0, 60), .code = 0x580D,
+         .gate = ItemLength(0, 60), .code = Finding::PartNumBarcodeLabel},
+        {.id = 4, .name = "PartComment", .setter = "PriSetPartComment", .gate = ItemLength(0, 60), .code = Finding::PartNumComment,
          .own = &Unit::PriSetPartComment},
         {.id = 5, .name = "UpSideDownChk", .setter = "PriSetUpsideDownCheck", .field = &P::UpsideDownCheck,
-         .empty = kZero, .gate = ItemFirstChar("01"), .code = 0x5810},
+         .empty = kZero, .gate = ItemFirstChar("01"), .code = Finding::PartNumUpsideDownCheck},
         {.id = 6, .name = "Bottom2DCode", .setter = "PriSetBotto2DCode", .field = ItemText<&P::Bottom2DCode>()},
         {.id = 7, .name = "SeparateAndReject", .setter = "PriSetSeparateAndReject", .field = &P::SeparateAndReject,
-         .empty = kZero, .gate = ItemFirstChar("01"), .code = 0x581E},
+         .empty = kZero, .gate = ItemFirstChar("01"), .code = Finding::PartNumSeparateAndReject},
         {.id = 8, .name = "LCRCheck", .setter = "PriSetLCRCheck", .field = &P::LCRCheck, .empty = kZero,
-         .gate = ItemFirstChar("01"), .code = 0x5820},
+         .gate = ItemFirstChar("01"), .code = Finding::PartNumLcrCheck},
         {.id = 9, .name = "LCRCheckDir", .setter = "PriSetLCRCheckDirection", .field = &P::LCRCheckDir,
-         .empty = kZero, .gate = ItemFirstChar("0123"), .code = 0x5821},
+         .empty = kZero, .gate = ItemFirstChar("0123"), .code = Finding::PartNumLcrDirection},
         {.id = 10, .name = "LCRCheckType", .setter = "PriSetLCRCheckType", .field = &P::LCRCheckType, .empty = kZero,
-         .gate = ItemFirstChar("012"), .code = 0x5824},
+         .gate = ItemFirstChar("012"), .code = Finding::PartNumLcrType},
         {.id = 11, .name = "LCRCheckNominalValue", .setter = "PriSetLCRCheckNominalValue",
-         .field = &P::LCRCheckNominalValue, .empty = kZero, .gate = ItemRange(0, 9999.9999), .code = 0x5825,
+         .field = &P::LCRCheckNominalValue, .empty = kZero, .gate = ItemRange(0, 9999.9999), .code = Finding::PartNumLcrNominalValue,
          .storeFirst = true},
         {.id = 12, .name = "LCRCheckNominalValueUnit", .setter = "PriSetLCRCheckNominalValueUnit",
-         .field = &P::LCRCheckNominalValueUnit, .empty = kZero, .gate = ItemRange(-12, 6), .code = 0x5826,
+         .field = &P::LCRCheckNominalValueUnit, .empty = kZero, .gate = ItemRange(-12, 6), .code = Finding::PartNumLcrNominalUnit,
          .storeFirst = true},
         {.id = 13, .name = "LCRCheckTolerance", .setter = "PriSetLCRCheckTolerance", .field = &P::LCRCheckTolerance,
-         .empty = kZero, .gate = ItemRange(0, 50), .code = 0x5827, .storeFirst = true},
+         .empty = kZero, .gate = ItemRange(0, 50), .code = Finding::PartNumLcrTolerance, .storeFirst = true},
         {.id = 14, .name = "LCRCheckFrequency", .setter = "PriSetLCRCheckFrequency", .field = &P::LCRCheckFrequency,
-         .empty = kZero, .gate = ItemRange(0, 9999.9999), .code = 0x5828, .storeFirst = true},
+         .empty = kZero, .gate = ItemRange(0, 9999.9999), .code = Finding::PartNumLcrFrequency, .storeFirst = true},
         {.id = 15, .name = "LCRCheckFrequencyUnit", .setter = "PriSetLCRCheckFrequencyUnit",
-         .field = &P::LCRCheckFrequencyUnit, .empty = kZero, .gate = ItemRange(0, 3), .code = 0x5829,
+         .field = &P::LCRCheckFrequencyUnit, .empty = kZero, .gate = ItemRange(0, 3), .code = Finding::PartNumLcrFrequencyUnit,
          .storeFirst = true},
         {.id = 16, .name = "TapeGuideStyle", .setter = "PriSetTapeGuideStyle", .field = &P::TapeGuideStyle,
-         .init = -1, .empty = kZero, .emptyValue = -1, .gate = ItemPlainRange(-1, 4), .code = 0x582A,
+         .init = -1, .empty = kZero, .emptyValue = -1, .gate = ItemPlainRange(-1, 4), .code = Finding::PartNumTapeGuideStyle,
          .own = &Unit::PriSetTapeGuideStyle},
         {.id = 17, .name = "UseTVRStand", .setter = "PriSetUseTVRStand", .field = &P::UseTVRStand, .empty = kZero,
-         .gate = ItemFirstChar("01"), .code = 0x582B},
+         .gate = ItemFirstChar("01"), .code = Finding::PartNumUseTvrStand},
         {.id = 18, .name = "LCRCheckCurrent", .setter = "PriSetLCRCheckCurrent", .field = &P::LCRCheckCurrent,
-         .empty = kZero, .emptyValue = 1.0, .gate = ItemRange(0.01, 50), .code = 0x582C, .storeFirst = true},
+         .empty = kZero, .emptyValue = 1.0, .gate = ItemRange(0.01, 50), .code = Finding::PartNumLcrCheckCurrent, .storeFirst = true},
         {.id = 19, .name = "LCRCheckElectrodeType", .setter = "PriSetLCRCheckElectrodeType",
-         .field = &P::LCRCheckElectrodeType, .empty = kZero, .gate = ItemFirstChar("01"), .code = 0x5830,
+         .field = &P::LCRCheckElectrodeType, .empty = kZero, .gate = ItemFirstChar("01"), .code = Finding::PartNumLcrElectrodeType,
          .own = &Unit::PriSetLCRCheckElectrodeType},
         {.id = 20, .name = "SkewCheck", .setter = "PriSetSkewCheck", .field = &P::SkewCheck, .empty = kZero,
-         .gate = ItemFirstChar("01"), .code = 0x5838},
+         .gate = ItemFirstChar("01"), .code = Finding::PartNumSkewCheck},
         {.id = 21, .name = "SkewTolerance", .setter = "PriSetSkewTolerance", .field = &P::SkewTolerance,
-         .empty = kZero, .gate = ItemPlainRange(0, 10), .code = 0x5839},
+         .empty = kZero, .gate = ItemPlainRange(0, 10), .code = Finding::PartNumSkewTolerance},
     };
-    static const ItemTable<P, Unit> kTable{"PARTNO.INFORMATION", kRows, PARTNUM_ERR_PARAM, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PARTNO.INFORMATION", kRows, Finding::PartNumBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
-int CUnitCorePartNum::PriReportItem(const Row& row, PartNumRec& r, ItemFinding finding, const char* value,
-                                    ErrRec* rec)
+void CUnitCorePartNum::PriItemParams(const Row&, PartNumRec& r, ItemFinding, const char* value, ItemParams& out,
+                                     ErrRec*)
 {
-    const char* args[] = {r.PartNum, value ? value : ""};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(r.PartNum).Add(value);
 }
 
 int CUnitCorePartNum::PriSetPartComment(PartNumRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     CopyItemText(r.PartComment, sizeof r.PartComment, value);
     return ITEM_GO_ON;
 }
@@ -118,7 +118,8 @@ int CUnitCorePartNum::PriSetTapeGuideStyle(PartNumRec& r, const Row& row, const 
         r.TapeGuideStyle = -1;
         return ITEM_GO_ON;
     }
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     const int16_t v = static_cast<int16_t>(ItemTextToInt(value));
     r.TapeGuideStyle = v == 0 ? int16_t(-1) : v;
     return ITEM_GO_ON;
@@ -134,7 +135,7 @@ int CUnitCorePartNum::PriSetLCRCheckElectrodeType(PartNumRec& r, const Row& row,
     if (!ItemPassesGate(row, value)) {
         r.LCRCheckElectrodeType = 0;
         const char first[2] = {value[0], '\0'};
-        return PriReportItem(row, r, ItemFinding::Range, first, rec);
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, first, rec);
     }
     r.LCRCheckElectrodeType = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
@@ -165,7 +166,7 @@ int CUnitCorePartNum::AllocPartNumMono(int16_t, int count, ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), m_count, &InitPartNumRec)) {
-        ErrSet(rec, PARTNUM_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::PartNumNoMemory, 0);
         ChkTrace("AllocPartNumMono PrgNG");
         return 0;
     }
@@ -182,7 +183,7 @@ int CUnitCorePartNum::SetPartNumName(int16_t, const char* name, int16_t* index, 
     ChkTrace(cut);
     if (m_count <= 0) return 1;
     if (!*cut || !m_records.Data()) {
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         ChkTrace("SetPartNumName PrgNG1");
         return 0;
     }
@@ -195,7 +196,7 @@ int CUnitCorePartNum::SetPartNumName(int16_t, const char* name, int16_t* index, 
         ChkTrace("SetPartNumName PrgOK");
         return 1;
     }
-    ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+    ErrSet(rec, Finding::PartNumBadParam, 0);
     ChkTrace("SetPartNumName PrgNG2");
     return 0;
 }
@@ -207,7 +208,7 @@ int CUnitCorePartNum::SetPartNumData(int16_t, int index, int32_t data, ErrRec* r
         return 1;
     }
     if (index < 0 || index >= m_count) {
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         ChkTrace("SetPartNumData PrgNG1");
         return 0;
     }
@@ -264,13 +265,13 @@ int CUnitCorePartNum::PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNu
 
 int CUnitCorePartNum::PriSetPrtNumProp(int n, int32_t data, ErrRec* rec)
 {
-    return PriReadSection(PropertyItems(), "PriSetPrtNumProp", "PriSetGetProperty", 64, PARTNUM_ERR_NO_PROPERTY, n,
+    return PriReadSection(PropertyItems(), "PriSetPrtNumProp", "PriSetGetProperty", 64, Finding::PartNumNoPropertySection, n,
                           data, rec);
 }
 
 int CUnitCorePartNum::PriSetPrtNumInfo(int n, int32_t data, ErrRec* rec)
 {
-    return PriReadSection(InformationItems(), "PriSetPrtNumInfo", "PriSetGetInfo", 256, PARTNUM_ERR_NO_INFORMATION,
+    return PriReadSection(InformationItems(), "PriSetPrtNumInfo", "PriSetGetInfo", 256, Finding::PartNumNoInformationSection,
                           n, data, rec);
 }
 
@@ -291,7 +292,7 @@ int16_t CUnitCorePartNum::PriCountup(bool shapes) const
 int CUnitCorePartNum::CalculationPartNum(int16_t, ErrRec* rec)
 {
     if (!rec) {
-        ReportSystemError(0xEB0001, PARTNUM_ERR_PARAM, kInfo.className, "CalculationPartNum", SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::PartNumBadParam, kInfo.className, "CalculationPartNum", SYSERR_NULL, __LINE__);
         return 0;
     }
     if (m_count <= 0 || !m_records.Data()) {
@@ -314,7 +315,7 @@ int CUnitCorePartNum::CalculationPartNum(int16_t, ErrRec* rec)
 int CUnitCorePartNum::ReCalculationPartShape(ErrRec* rec)
 {
     if (!rec) {
-        ReportNullError(PARTNUM_ERR_PARAM, kInfo.className, "ReCalculationPartShape", __LINE__);
+        ReportNullError(Finding::PartNumBadParam, kInfo.className, "ReCalculationPartShape", __LINE__);
         return 0;
     }
     if (m_count <= 0 || !m_records.Data()) {
@@ -330,7 +331,7 @@ int CUnitCorePartNum::ReCalculationPartShape(ErrRec* rec)
 int CUnitCorePartNum::ReCalculationPartPackage(ErrRec* rec)
 {
     if (!rec) {
-        ReportNullError(PARTNUM_ERR_PARAM, kInfo.className, "ReCalculationPartShape", __LINE__);
+        ReportNullError(Finding::PartNumBadParam, kInfo.className, "ReCalculationPartShape", __LINE__);
         return 0;
     }
     if (m_count <= 0 || !m_records.Data()) {
@@ -348,12 +349,12 @@ int CUnitCorePartNum::SetProgPartShapeIdx(int n, int shape, ErrRec* rec)
     PartNumRec* r = m_records.At(n);
     if (n < 0 || n >= m_count || !r) {
         TraceF("CUnitCorePartNum %d", n);
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
     if (shape < 0 || shape >= m_count) {
         TraceF("CUnitCorePartNum %d,%d,%d", shape, m_count, __LINE__);
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
     r->ShapeIndex = static_cast<int16_t>(shape);
@@ -364,12 +365,12 @@ int CUnitCorePartNum::SetProgPartPackageIdx(int n, int package, ErrRec* rec)
 {
     PartNumRec* r = m_records.At(n);
     if (n < 0 || n >= m_count || !r) {
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
     if (package < 0 || package >= m_count) {
         TraceF("CUnitCorePartNum %d,%d,%d", package, m_count, __LINE__);
-        ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
     r->PackageIndex = static_cast<int16_t>(package);
@@ -436,7 +437,7 @@ void CUnitCorePartNum::ClearAllPartNum(int16_t)
 PartNumRec* CUnitCorePartNum::PriSetterRecord(int n, ErrRec* rec)
 {
     PartNumRec* r = n >= 0 && n < m_count ? m_records.At(n) : nullptr;
-    if (!r) ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+    if (!r) ErrSet(rec, Finding::PartNumBadParam, 0);
     return r;
 }
 
@@ -541,7 +542,7 @@ int CUnitCorePartNum::SearchPartNumIdx(const char* name, uint16_t* index, ErrRec
     TraceF("Recive dulp PartNum:%ld", index ? *index : 0);
     if (!name || !*name) {
         ChkTrace("Err:PartNumberName is NULL");
-        SetUnitError(PARTNUM_ERR_EMPTY_NAME, 0, rec);
+        SetUnitError(Finding::PartNumEmptyName, 0, rec);
         return 0;
     }
     const PartNumRec* records = m_records.Data();
@@ -567,7 +568,7 @@ namespace {
 
 int CountOut(const BUnitProdProg& unit, const char* getter, int16_t* out, int16_t value, ErrRec* rec)
 {
-    if (!PartArgumentsGiven(unit, getter, out, rec, PARTNUM_ERR_PARAM)) return 0;
+    if (!PartArgumentsGiven(unit, getter, out, rec, Finding::PartNumBadParam)) return 0;
     *out = value;
     return 1;
 }
@@ -626,7 +627,7 @@ ZEP_PARTNUM_VALUE(Get3DCoplaNarrowLeadMode, int32_t, r->CoplaNarrowLeadMode3D)
 int CUnitCorePartNum::GetProgSkewCheck(int n, int32_t* out, ErrRec* rec)
 {
     if (rec && !m_records.Data()) {
-        SetError("GetProgSkewCheck", __LINE__, PARTNUM_ERR_PARAM, UNITERR_NULL_DATA, rec);
+        SetError("GetProgSkewCheck", __LINE__, Finding::PartNumBadParam, UNITERR_NULL_DATA, rec);
         return 0;
     }
     const PartNumRec* r = PriGuard("GetProgSkewCheck", n, out, rec);

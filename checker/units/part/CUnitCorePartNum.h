@@ -12,18 +12,11 @@
 #include "PartNumRec.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t PARTNUM_ERR_PARAM = 0x5801;
-constexpr uint32_t PARTNUM_ERR_NO_DATA = 0x5802;
-constexpr uint32_t PARTNUM_ERR_INDEX = 0x5803;
-constexpr uint32_t PARTNUM_ERR_ALLOC = 0x5804;
-constexpr uint32_t PARTNUM_ERR_NO_PROPERTY = 0x5806;
-constexpr uint32_t PARTNUM_ERR_NO_INFORMATION = 0x5807;
-constexpr uint32_t PARTNUM_ERR_EMPTY_NAME = 0x5823;
+#include "Findings.h"
 
 class CUnitCorePartNum : public UnitCore<CUnitCorePartNum> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartNum", 0x5805, 168};
+    static constexpr UnitClassInfo kInfo{"CUnitCorePartNum", Finding::PartNumLocalError, 168};
     using Row = ItemRow<PartNumRec, CUnitCorePartNum>;
 
     explicit CUnitCorePartNum(int unitIndex) : UnitCore(unitIndex) {}
@@ -45,7 +38,7 @@ public:
     void ClearVaPartDataID(int n);
     void ClearAllPartNum(int16_t traceId);
 
-    // ---- Values of the production program and the creator (bad index: 0x5801) ----
+    // ---- Values of the production program and the creator (bad index: Finding::PartNumBadParam) ----
     int SetProgVaPartDataID(int n, int slot, int32_t id, ErrRec* rec);
     int SetProgVaPartDataID_OnTheFly(int n, int slot, int32_t id, ErrRec* rec);
     int SetProgVaPartDataID_TVR(int n, int32_t id, ErrRec* rec);
@@ -77,7 +70,7 @@ public:
     int FindPartNumIdx(const char* name, int16_t* out) const;
     int SearchPartNumIdx(const char* name, uint16_t* index, ErrRec* rec);
 
-    // ---- Getters (guard: 0x5802 no records, 0x5803 index) ----
+    // ---- Getters (guard: Finding::PartNumNoData no records, Finding::PartNumBadIndex index) ----
     int GetProgTotalPartNum(int16_t* out, ErrRec* rec);
     int GetProgTotalPartShape(int16_t* out, ErrRec* rec);
     int GetProgTotalPartPackage(int16_t* out, ErrRec* rec);
@@ -115,7 +108,7 @@ public:
     int GetProgVaPartDataID(int n, int slot, int32_t* out, ErrRec* rec);
     int GetProgVaPartDataID_OnTheFly(int n, int slot, int32_t* out, ErrRec* rec);
 
-    // ---- Checks: findings reported, 1; 0 (0x5801) when a value cannot be read ----
+    // ---- Checks: findings reported, 1; 0 (Finding::PartNumBadParam) when a value cannot be read ----
     int IsOKPartDumpPosition(ErrRec* rec);
     int CheckWaferMapForCustomDie(ErrRec* rec);
     int CheckWaferPartHeight(ErrRec* rec);
@@ -145,14 +138,14 @@ private:
     int PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNum>& table, const char* step, const char* reader,
                        uint32_t bufferSize, uint32_t missingCode, int n, int32_t data, ErrRec* rec);
     void PriSetPartNum(PartNumRec& r, const char* name);
-    int PriReportItem(const Row& row, PartNumRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PartNumRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetPartComment(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetTapeGuideStyle(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetLCRCheckElectrodeType(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int16_t PriCountup(bool shapes) const;
     // The record of a getter after the guard, or null.
     PartNumRec* PriGuard(const char* getter, int n, const void* out, ErrRec* rec);
-    // The record of a setter: null with 0x5801 for a bad index.
+    // The record of a setter: null with Finding::PartNumBadParam for a bad index.
     PartNumRec* PriSetterRecord(int n, ErrRec* rec);
 
     struct PartView;

@@ -11,13 +11,14 @@
 #include "JobAccess.h"
 #include "PartGuard.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
 using K = PackageRec;
 using Unit = CUnitCorePartPackage;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
-constexpr PartGuardCodes kGuard{PACKAGE_ERR_PARAM, PACKAGE_ERR_NO_DATA, PACKAGE_ERR_INDEX};
+constexpr PartGuardCodes kGuard{Finding::PackageBadParam, Finding::PackageNoData, Finding::PackageBadIndex};
 
 // The accepted FeederType texts, in the order of their kind bits.
 constexpr const char* kPackageTypes[] = {"Paper", "Adhesive", "Emboss",    "Bulk",      "Stick", "Vibratory",
@@ -58,65 +59,65 @@ const ItemTable<K, Unit>& CUnitCorePartPackage::InformationItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "FeederType", .setter = "PriSetPackType", .field = ItemText<&K::PackType>(),
-         .empty = kMissing, .gate = ItemInWords(kPackageTypes), .code = 0x5A09},
+         .empty = kMissing, .gate = ItemInWords(kPackageTypes), .code = Finding::PackagePackagingType},
         {.id = 2, .name = "Diameter", .setter = "PriSetDiameter", .field = &K::Diameter, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5A11, .kinds = kWafer},
+         .gate = ItemRange(0, 1), .code = Finding::PackageColumnQuantity, .kinds = kWafer},
         {.id = 3, .name = "MaxColumn", .setter = "PriSetMaxColumn", .field = &K::MaxColumn, .empty = kMissing,
-         .gate = ItemRange(0, 2000), .code = 0x5A11, .kinds = kWafer},
+         .gate = ItemRange(0, 2000), .code = Finding::PackageColumnQuantity, .kinds = kWafer},
         {.id = 4, .name = "MaxRow", .setter = "PriSetMaxRow", .field = &K::MaxRow, .empty = kMissing,
-         .gate = ItemRange(0, 2000), .code = 0x5A11, .kinds = kWafer},
+         .gate = ItemRange(0, 2000), .code = Finding::PackageColumnQuantity, .kinds = kWafer},
         {.id = 5, .name = "PickupPattern", .setter = "PriSetPickupPattern", .field = &K::PickupPattern,
-         .empty = kMissing, .gate = ItemRange(0, 1), .code = 0x5A11, .kinds = kWafer},
+         .empty = kMissing, .gate = ItemRange(0, 1), .code = Finding::PackageColumnQuantity, .kinds = kWafer},
         {.id = 6, .name = "TAPEWIDTH", .setter = "PriSetTapeWidth", .field = ItemText<&K::TapeWidth>(),
-         .empty = kMissing, .gate = ItemInWords(kTapeWidths), .code = 0x5A0A, .kinds = kTapes},
+         .empty = kMissing, .gate = ItemInWords(kTapeWidths), .code = Finding::PackageTapeWidth, .kinds = kTapes},
         {.id = 7, .name = "FeedPitch", .setter = "PriSetFeedPitch", .field = &K::FeedPitch, .empty = kMissing,
-         .gate = ItemRange(1, 100), .code = 0x5A0B, .kinds = kPitched},
+         .gate = ItemRange(1, 100), .code = Finding::PackageFeedPitch, .kinds = kPitched},
         {.id = 8, .name = "IndexingSpeed", .setter = "PriSetIndexingSpeed", .field = &K::IndexingSpeed, .init = 1,
-         .gate = ItemRange(1, 2), .code = 0x5A36, .kinds = kEmbossPaper},
+         .gate = ItemRange(1, 2), .code = Finding::PackageIndexingSpeed, .kinds = kEmbossPaper},
         {.id = 9, .name = "AssignFeederIndexingSettings", .setter = "PriSetAssignFeederIndexingSet",
-         .field = &K::AssignFeederIndexingSettings, .gate = ItemRange(0, 1), .code = 0x5A37, .kinds = kEmbossPaper},
+         .field = &K::AssignFeederIndexingSettings, .gate = ItemRange(0, 1), .code = Finding::PackageFeederIndexing, .kinds = kEmbossPaper},
         {.id = 13, .name = "TapeGrooveDepth", .setter = "PriSetTapeDepth", .field = &K::TapeGrooveDepth,
-         .empty = kMissing, .gate = ItemRange(0, 25.5), .code = 0x5A0C, .kinds = kGrooved},
+         .empty = kMissing, .gate = ItemRange(0, 25.5), .code = Finding::PackageTapeDepth, .kinds = kGrooved},
         {.id = 14, .name = "PPCTRDX", .setter = "PriSetTrayLength", .field = &K::TrayLength, .empty = kMissing,
-         .gate = ItemRange(0, 350), .code = 0x5A0D, .kinds = kTray},
+         .gate = ItemRange(0, 350), .code = Finding::PackageTrayLengthX, .kinds = kTray},
         {.id = 15, .name = "PPCTRDY", .setter = "PriSetTrayWidth", .field = &K::TrayWidth, .empty = kMissing,
-         .gate = ItemRange(0, 350), .code = 0x5A0E, .kinds = kTray},
+         .gate = ItemRange(0, 350), .code = Finding::PackageTrayWidthY, .kinds = kTray},
         {.id = 16, .name = "PPCTRCPX", .setter = "PriSetTrayColumnPitch", .field = &K::TrayColumnPitch,
-         .empty = kMissing, .gate = ItemRange(0, 250), .code = 0x5A0F, .kinds = kTray},
+         .empty = kMissing, .gate = ItemRange(0, 250), .code = Finding::PackageColumnPitch, .kinds = kTray},
         {.id = 17, .name = "PPCTRCPY", .setter = "PriSetTrayRowPitch", .field = &K::TrayRowPitch, .empty = kMissing,
-         .gate = ItemRange(0, 350), .code = 0x5A10, .kinds = kTray},
+         .gate = ItemRange(0, 350), .code = Finding::PackageRowPitch, .kinds = kTray},
         {.id = 10, .name = "PPCTRCX", .setter = "PriSetTrayColumnQty", .field = &K::TrayColumnQty, .empty = kMissing,
-         .gate = ItemRange(0, 64), .code = 0x5A11, .kinds = kTray},
+         .gate = ItemRange(0, 64), .code = Finding::PackageColumnQuantity, .kinds = kTray},
         {.id = 11, .name = "PPCTRCY", .setter = "PriSetTrayRowQty", .field = &K::TrayRowQty, .empty = kMissing,
-         .gate = ItemRange(0, 64), .code = 0x5A12, .kinds = kTray},
+         .gate = ItemRange(0, 64), .code = Finding::PackageRowQuantity, .kinds = kTray},
         {.id = 12, .name = "PartStackQuantity", .setter = "PriSetTrayStackPartQty", .field = &K::TrayStackPartQty,
-         .init = 1, .gate = ItemRange(1, 99), .code = 0x5A48, .kinds = kTray},
+         .init = 1, .gate = ItemRange(1, 99), .code = Finding::PackagePartStackQuantity, .kinds = kTray},
         {.id = 18, .name = "PPCTRTHN", .setter = "PriSetTrayThickness", .field = &K::TrayThickness,
-         .empty = kMissing, .gate = ItemRange(0, 44), .code = 0x5A13, .kinds = kTray},
+         .empty = kMissing, .gate = ItemRange(0, 44), .code = Finding::PackageThickness, .kinds = kTray},
         {.id = 19, .name = "PPCTRFPX", .setter = "PriSetTray1stPickupPosX", .field = &K::Tray1stPickupPosX,
-         .empty = kMissing, .gate = ItemRange(-250, 0), .code = 0x5A14, .kinds = kTray},
+         .empty = kMissing, .gate = ItemRange(-250, 0), .code = Finding::PackageFirstPickupX, .kinds = kTray},
         {.id = 20, .name = "PPCTRFPY", .setter = "PriSetTray1stPickupPosY", .field = &K::Tray1stPickupPosY,
-         .empty = kMissing, .gate = ItemRange(0, 350), .code = 0x5A15, .kinds = kTray},
+         .empty = kMissing, .gate = ItemRange(0, 350), .code = Finding::PackageFirstPickupY, .kinds = kTray},
         {.id = 21, .name = "PPCTRTPX", .setter = "PriSetTrayDumpPosX", .field = &K::TrayDumpPosX, .empty = kMissing,
-         .code = 0x5A16, .kinds = kTray},
+         .code = Finding::PackageDumpPickupX, .kinds = kTray},
         {.id = 22, .name = "PPCTRTPY", .setter = "PriSetTrayDumpPosY", .field = &K::TrayDumpPosY, .empty = kMissing,
-         .code = 0x5A17, .kinds = kTray},
+         .code = Finding::PackageDumpPickupY, .kinds = kTray},
         {.id = 23, .name = "PPCTRTPZ", .setter = "PriSetTrayDumpPosZ", .field = &K::TrayDumpPosZ, .empty = kMissing,
-         .gate = ItemRange(-12.8, 12.7), .code = 0x5A18, .own = &Unit::PriSetTrayDumpPosZ, .kinds = kTray},
+         .gate = ItemRange(-12.8, 12.7), .code = Finding::PackageDumpPickupZ, .own = &Unit::PriSetTrayDumpPosZ, .kinds = kTray},
         {.id = 24, .name = "CarrierTapeColor", .setter = "PriSetCarrierTapeColor", .field = &K::CarrierTapeColor,
-         .init = 1, .gate = ItemRange(0, 1), .code = 0x5A34, .kinds = PKG_PAPER},
+         .init = 1, .gate = ItemRange(0, 1), .code = Finding::PackageCarrierTapeColor, .kinds = PKG_PAPER},
         {.id = 25, .name = "CavityCenterOffsetX", .setter = "PriSetCavityCenterOffsetX",
-         .field = &K::CavityCenterOffsetX, .gate = ItemRange(-99.99, 99.99), .code = 0x5A3F, .kinds = kCavity},
+         .field = &K::CavityCenterOffsetX, .gate = ItemRange(-99.99, 99.99), .code = Finding::PackageCavityOffsetX, .kinds = kCavity},
         {.id = 26, .name = "CavityCenterOffsetY", .setter = "PriSetCavityCenterOffsetY",
-         .field = &K::CavityCenterOffsetY, .gate = ItemRange(-99.99, 99.99), .code = 0x5A40, .kinds = kCavity},
+         .field = &K::CavityCenterOffsetY, .gate = ItemRange(-99.99, 99.99), .code = Finding::PackageCavityOffsetY, .kinds = kCavity},
         {.id = 27, .name = "BulkCaseType", .setter = "PriSetPkgBulkCaseType", .field = ItemText<&K::BulkCaseType>(),
-         .gate = ItemLength(0, 32), .code = 0x5A46},
+         .gate = ItemLength(0, 32), .code = Finding::PackageBulkCaseType},
         {.id = 28, .name = "BodyBottomToHoleCenter", .setter = "PriSetBodyBottomToHoleCenter",
          .field = &K::BodyBottomToHoleCenter, .init = 18.0, .empty = kMissing, .gate = ItemRange(10, 25),
-         .code = 0x5A47, .kinds = PKG_RADIAL},
+         .code = Finding::PackageBodyToHoleCenter, .kinds = PKG_RADIAL},
     };
-    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.INFORMATION", kRows, PACKAGE_ERR_PARAM,
-                                           &Unit::PriReportItem};
+    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.INFORMATION", kRows, Finding::PackageBadParam,
+                                           &Unit::PriItemParams};
     return kTable;
 }
 
@@ -124,36 +125,36 @@ const ItemTable<K, Unit>& CUnitCorePartPackage::ProcessItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "UseWaferMap", .setter = "PriSetUseWaferMap", .field = &K::UseWaferMap, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5A1A, .kinds = kWafer},
+         .gate = ItemRange(0, 1), .code = Finding::PackageAdvancedVacuum, .kinds = kWafer},
         {.id = 2, .name = "TapeDoAdvancedVacuum", .setter = "PriSetAdvVacuum", .field = &K::TapeDoAdvancedVacuum,
-         .empty = kMissing, .gate = ItemRange(0, 1), .code = 0x5A1A, .kinds = kGrooved},
+         .empty = kMissing, .gate = ItemRange(0, 1), .code = Finding::PackageAdvancedVacuum, .kinds = kGrooved},
         {.id = 3, .name = "TapeCheckBeforeFeed", .setter = "PriSetChkBeforeFeed", .field = &K::TapeCheckBeforeFeed,
-         .empty = kMissing, .gate = ItemRange(0, 1), .code = 0x5A1B, .kinds = kGrooved},
+         .empty = kMissing, .gate = ItemRange(0, 1), .code = Finding::PackageTapeCheckBeforeFeed, .kinds = kGrooved},
         {.id = 4, .name = "TapeArmLength", .setter = "PriSetTapeArmLength", .field = &K::TapeArmLength,
-         .empty = kMissing, .gate = ItemRange(1, 128), .code = 0x5A1C, .kinds = PKG_FLIP_CHIP},
+         .empty = kMissing, .gate = ItemRange(1, 128), .code = Finding::PackageTapeArmLength, .kinds = PKG_FLIP_CHIP},
         {.id = 5, .name = "TapeCavityPitchX", .setter = "PriSetTapeCavityPitchX", .field = &K::TapeCavityPitchX,
-         .empty = kMissing, .gate = ItemRange(0, 250), .code = 0x5A1E, .kinds = kTwoRow},
+         .empty = kMissing, .gate = ItemRange(0, 250), .code = Finding::PackageCavityXPitch, .kinds = kTwoRow},
         {.id = 6, .name = "TapeCavityPitchY", .setter = "PriSetTapeCavityPitchY", .field = &K::TapeCavityPitchY,
-         .empty = kMissing, .gate = ItemRange(0, 250), .code = 0x5A1F, .kinds = kTwoRow},
+         .empty = kMissing, .gate = ItemRange(0, 250), .code = Finding::PackageCavityYPitch, .kinds = kTwoRow},
         {.id = 7, .name = "PPCMNPT", .setter = "PriSetFeederOption", .field = &K::FeederOption,
-         .gate = ItemRange(-1, 255), .code = 0x5A19},
+         .gate = ItemRange(-1, 255), .code = Finding::PackageFeederOptions},
         {.id = 8, .name = "TapeCavityQtyX", .setter = "PriSetTapeCavityQtyX", .field = &K::TapeCavityQtyX,
-         .empty = kMissing, .gate = ItemRange(1, 250), .code = 0x5A1D, .kinds = kTwoRow},
+         .empty = kMissing, .gate = ItemRange(1, 250), .code = Finding::PackageCavityXQuantity, .kinds = kTwoRow},
         {.id = 9, .name = "PPCMNTT", .setter = "PriSetTrayType", .field = &K::TrayType, .empty = kMissing,
-         .gate = ItemInList(kTrayTypes), .code = 0x5A20, .own = &Unit::PriSetTrayType, .kinds = kTray},
+         .gate = ItemInList(kTrayTypes), .code = Finding::PackageTrayType, .own = &Unit::PriSetTrayType, .kinds = kTray},
         {.id = 10, .name = "DoPairComponents", .setter = "PriSetDoPairParts", .field = &K::DoPairComponents,
-         .gate = ItemRange(0, 1), .code = 0x5A32, .kinds = kEmbossPaper},
+         .gate = ItemRange(0, 1), .code = Finding::PackagePairComponents, .kinds = kEmbossPaper},
         {.id = 11, .name = "PairedPartSetGap", .setter = "PriSetBlankCavityOfPairParts",
-         .field = &K::PairedPartSetGap, .init = 1, .gate = ItemRange(1, 10), .code = 0x5A3C,
+         .field = &K::PairedPartSetGap, .init = 1, .gate = ItemRange(1, 10), .code = Finding::PackagePairedPartGap,
          .own = &Unit::PriSetBlankCavityOfPairParts},
         {.id = 12, .name = "CheckTypeWithVision", .setter = "PriSetCheckTypeWithVision",
-         .field = &K::CheckTypeWithVision, .init = 1, .gate = ItemRange(0, 1), .code = 0x5A35, .kinds = kEmbossPaper},
+         .field = &K::CheckTypeWithVision, .init = 1, .gate = ItemRange(0, 1), .code = Finding::PackageCheckTypeWithVision, .kinds = kEmbossPaper},
         {.id = 13, .name = "NumberOfSlotsOccupiedByStackedBQRParts", .setter = "PriSetNumOccupied",
-         .field = &K::NumberOfSlotsOccupied, .init = 1, .gate = ItemRange(1, 3), .code = 0x5A3A, .kinds = kTray},
+         .field = &K::NumberOfSlotsOccupied, .init = 1, .gate = ItemRange(1, 3), .code = Finding::PackageStackedBqrSlots, .kinds = kTray},
         {.id = 14, .name = "DoTrayCollisionChk", .setter = "PriSetDoTrayCollisionCheck",
-         .field = &K::DoTrayCollisionCheck, .init = 1, .gate = ItemRange(0, 1), .code = 0x5A3B, .kinds = kTray},
+         .field = &K::DoTrayCollisionCheck, .init = 1, .gate = ItemRange(0, 1), .code = Finding::PackageTrayCollisionCheck, .kinds = kTray},
     };
-    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.PROCESS", kRows, PACKAGE_ERR_PARAM, &Unit::PriReportItem};
+    static const ItemTable<K, Unit> kTable{"PACKAGE.GENERIC.PROCESS", kRows, Finding::PackageBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -166,12 +167,10 @@ uint32_t CUnitCorePartPackage::PackageKindOf(const char* type)
 
 uint32_t CUnitCorePartPackage::ItemKindMask(const PackageRec& r) const { return PackageKindOf(r.PackType); }
 
-int CUnitCorePartPackage::PriReportItem(const Row& row, PackageRec& r, ItemFinding finding, const char* value,
-                                        ErrRec* rec)
+void CUnitCorePartPackage::PriItemParams(const Row&, PackageRec& r, ItemFinding, const char* value, ItemParams& out,
+                                         ErrRec*)
 {
-    const char* args[] = {r.PackageName, value ? value : ""};
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, 2, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
+    out.Add(r.PackageName).Add(value);
 }
 
 // The dump position Z is judged only while the tray type held is 0, 2 or 6.
@@ -221,7 +220,7 @@ int CUnitCorePartPackage::AllocatePartPackage(int16_t, int count, ErrRec* rec)
     }
     m_count = static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
     if (!m_records.Take(GetPrgArea(), m_count, &InitPackageRec)) {
-        ErrSet(rec, PACKAGE_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::PackageNoMemory, 0);
         ChkTrace("AllocatePartPackage PrgNG1");
         return 0;
     }
@@ -236,7 +235,7 @@ int CUnitCorePartPackage::SetPartPackName(int16_t, const char* name, int16_t* in
         return 1;
     }
     if (!name || !*name) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         ChkTrace("SetPartPackName PrgNG1");
         return 0;
     }
@@ -258,7 +257,7 @@ int CUnitCorePartPackage::SetPartPackName(int16_t, const char* name, int16_t* in
         if (index) *index = static_cast<int16_t>(p);
         return 1;
     }
-    ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+    ErrSet(rec, Finding::PackageBadParam, 0);
     ChkTrace("SetPartPackName PrgNG3");
     return 0;
 }
@@ -270,16 +269,16 @@ int CUnitCorePartPackage::SetPartPackDt(int16_t, int32_t data, int p, ErrRec* re
         return 1;
     }
     if (p < 0 || p >= m_count) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         ChkTrace("SetPartPackDt PrgNG1");
         return 0;
     }
-    if (!PriSetSection(InformationItems(), "PriSetInfoData", "PriSetGetInfo", PACKAGE_ERR_NO_INFORMATION, p, data,
+    if (!PriSetSection(InformationItems(), "PriSetInfoData", "PriSetGetInfo", Finding::PackageNoInformationSection, p, data,
                        rec)) {
         ChkTrace("SetPartPackDt PrgNG2");
         return 0;
     }
-    if (!PriSetSection(ProcessItems(), "PriSetProcData", "PriSetGetProc", PACKAGE_ERR_NO_PROCESS, p, data, rec)) {
+    if (!PriSetSection(ProcessItems(), "PriSetProcData", "PriSetGetProc", Finding::PackageNoProcessSection, p, data, rec)) {
         ChkTrace("SetPartPackDt PrgNG3");
         return 0;
     }
@@ -366,12 +365,12 @@ int CUnitCorePartPackage::SetTrayInfoText(int p, const char* text, ErrRec* rec)
 {
     PackageRec* r = p >= 0 && p < RecordCount() ? m_records.At(p) : nullptr;
     if (!r || !text) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         return 0;
     }
     if (!*text) {
         const char* args[] = {r->PackageName};
-        return ReportNotExistData("PriSetTrayInfo", __LINE__, PACKAGE_ERR_TRAY_INFO, 1, args, rec);
+        return ReportNotExistData("PriSetTrayInfo", __LINE__, Finding::PackageTrayCavityInfo, 1, args, rec);
     }
     ParseTrayInfo(*r, text);
     return 1;
@@ -381,7 +380,7 @@ int CUnitCorePartPackage::PartPackageNameOverwrite(int p, const char* name, ErrR
 {
     PackageRec* r = p >= 0 && p < RecordCount() ? m_records.At(p) : nullptr;
     if (!r || !name) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         ChkTrace("PartPackageNameOverwrite PrgNG1");
         return 0;
     }
@@ -394,7 +393,7 @@ int CUnitCorePartPackage::ExchangePartPackageData(int a, int b, ErrRec* rec)
     PackageRec* from = a >= 0 && a < RecordCount() ? m_records.At(a) : nullptr;
     PackageRec* to = b >= 0 && b < RecordCount() ? m_records.At(b) : nullptr;
     if (!from || !to) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         ChkTrace("ExchangePartPackageData PrgNG1");
         return 0;
     }
@@ -406,7 +405,7 @@ int CUnitCorePartPackage::ClearPartPackageData(int p, ErrRec* rec)
 {
     PackageRec* r = p >= 0 && p < RecordCount() ? m_records.At(p) : nullptr;
     if (!r) {
-        ErrSet(rec, PACKAGE_ERR_PARAM, 0);
+        ErrSet(rec, Finding::PackageBadParam, 0);
         ChkTrace("ClearPartPackageData PrgNG1");
         return 0;
     }

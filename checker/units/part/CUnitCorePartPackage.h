@@ -10,14 +10,7 @@
 #include "PackageRec.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t PACKAGE_ERR_PARAM = 0x5A01;
-constexpr uint32_t PACKAGE_ERR_NO_DATA = 0x5A02;
-constexpr uint32_t PACKAGE_ERR_INDEX = 0x5A03;
-constexpr uint32_t PACKAGE_ERR_ALLOC = 0x5A04;
-constexpr uint32_t PACKAGE_ERR_NO_INFORMATION = 0x5A06;
-constexpr uint32_t PACKAGE_ERR_NO_PROCESS = 0x5A07;
-constexpr uint32_t PACKAGE_ERR_TRAY_INFO = 0x5A21;
+#include "Findings.h"
 
 // Package types, one bit each (the order of the accepted FeederType texts).
 enum PackageKind : uint32_t {
@@ -52,7 +45,7 @@ struct TrayDumpArea {
 
 class CUnitCorePartPackage : public UnitCore<CUnitCorePartPackage> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartPackage", 0x5A05, 171};
+    static constexpr UnitClassInfo kInfo{"CUnitCorePartPackage", Finding::PackageLocalError, 171};
     using Row = ItemRow<PackageRec, CUnitCorePartPackage>;
     static constexpr uint32_t kTrayInfoBuffer = 5120;
 
@@ -77,7 +70,7 @@ public:
     // a value it needs cannot be read.
     int PriGetUsedTrayFeeder(int16_t i, int p, UsedTrayFeeder* out, ErrRec* rec);
 
-    // ---- Getters (guard: 0x5A02 no records, 0x5A03 index) ----
+    // ---- Getters (guard: Finding::PackageNoData no records, Finding::PackageBadIndex index) ----
     int GetProgPackageName(int p, char* out, ErrRec* rec);
     int GetProgPackType(int p, char* out, ErrRec* rec);
     int GetProgTapeWidth(int p, int16_t* out, ErrRec* rec);
@@ -136,7 +129,7 @@ private:
     int PriSetSection(const ItemTable<PackageRec, CUnitCorePartPackage>& table, const char* step,
                       const char* reader, uint32_t missingCode, int p, int32_t data, ErrRec* rec);
     int PriSetTrayinfData(int p, int32_t data, ErrRec* rec);
-    int PriReportItem(const Row& row, PackageRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PackageRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetTrayDumpPosZ(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetTrayType(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetBlankCavityOfPairParts(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);

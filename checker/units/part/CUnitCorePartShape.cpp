@@ -10,6 +10,7 @@
 #include "CoplaEditText.h"
 #include "CUnitCoreModuleData.h"
 #include "ItemTableReader.h"
+#include "Findings.h"
 
 int CUnitCorePartShape::Init()
 {
@@ -348,7 +349,7 @@ int CUnitCorePartShape::CheckPlacePressureMotion(int16_t index, ErrRec* rec)
     std::snprintf(pressure, sizeof pressure, "%d", r.PENCRPLF);
     std::snprintf(motion, sizeof motion, "%d", r.PTPPMS);
     const char* args[] = {r.ShapeName, pressure, motion};
-    ErrSet(rec, 0x59A8, 0);
+    ErrSet(rec, Finding::ShapePressureAndMotion, 0);
     return ReportError(3, args, rec);
 }
 
@@ -638,7 +639,7 @@ int CUnitCorePartShape::AllocPlaceDeviateMarkMono(int16_t, ErrRec* rec)
     CPrgAlloc* area = GetPrgArea();
     void* table = area ? area->Alloc(static_cast<uint32_t>(sizeof(PlaceMarkEntry) * kPlaceMarkTableSize)) : nullptr;
     if (!table) {
-        SetError("AllocPlaceDeviateMarkMono", __LINE__, 0x5E09, UNITERR_NULL_DATA, rec);
+        SetError("AllocPlaceDeviateMarkMono", __LINE__, Finding::MarkPartNoMemory, UNITERR_NULL_DATA, rec);
         return 0;
     }
     m_markTable = static_cast<PlaceMarkEntry*>(table);
@@ -652,7 +653,7 @@ int CUnitCorePartShape::AllocPlaceDeviateMarkMono(int16_t, ErrRec* rec)
 int CUnitCorePartShape::GetProgDiffPlaceDeviateMarkName(int16_t* count, ErrRec* rec)
 {
     if (!count || !rec) {
-        ReportSystemError(0xEB0001, 0x5E01, m_className, "GetProgDiffPlaceDeviateMarkName", SYSERR_NULL, __LINE__);
+        ReportSystemError(0xEB0001, Finding::MarkNullData, m_className, "GetProgDiffPlaceDeviateMarkName", SYSERR_NULL, __LINE__);
         return 0;
     }
     *count = m_markCount;

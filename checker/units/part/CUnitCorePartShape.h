@@ -5,8 +5,8 @@
 // Also the distinct place-deviate marks of the shapes (8 entries).
 //
 // Every getter runs the guard: a null error record or output is a system
-// error 0xEB0001 (sub code 0x5901); no records 0x5902; an index outside the
-// shapes 0x5903.
+// error 0xEB0001 (sub code Finding::ShapeNullData); no records Finding::ShapeNoData; an index outside the
+// shapes Finding::ShapeBadIndex.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +16,7 @@
 #include "PartShapeRec.h"
 #include "PartShapeRows.h"
 #include "UnitCore.h"
+#include "Findings.h"
 
 struct CoplanarityEditorRec;
 
@@ -24,8 +25,8 @@ constexpr int kMcnPrcCmbFieldSize = 16;
 
 class CUnitCorePartShape : public UnitCore<CUnitCorePartShape> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePartShape", 0x5905, 172};
-    static constexpr uint32_t kNullData = 0x5901, kNoData = 0x5902, kIndexCode = 0x5903, kAllocCode = 0x5904;
+    static constexpr UnitClassInfo kInfo{"CUnitCorePartShape", Finding::ShapeLocalError, 172};
+    static constexpr Finding::Code kNullData = Finding::ShapeNullData, kNoData = Finding::ShapeNoData, kIndexCode = Finding::ShapeBadIndex, kAllocCode = Finding::ShapeNoMemory;
 
     explicit CUnitCorePartShape(int unitIndex) : UnitCore(unitIndex) {}
     int Init() override;
@@ -61,7 +62,7 @@ public:
                                    double placeY, int16_t kind, int32_t paired, ErrRec* rec);
     int CheckPlaceDeviateMarkName(int16_t index, ErrRec* rec);
     int CheckTop2DSetting(int16_t index, ErrRec* rec);
-    // 0 with {0xB008, 0} set and nothing reported when the two are combined.
+    // 0 with {Finding::ShapeTraceabilityConflict, 0} set and nothing reported when the two are combined.
     int CombinedFuncWithTop2DC(int16_t index, ErrRec* rec);
     int CheckOPMarkRange(int16_t index, ErrRec* rec);
     int CheckPushSeqVisionType(int16_t index, ErrRec* rec);

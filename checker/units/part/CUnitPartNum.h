@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCorePartNum.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitPartNum : public UnitFront<CUnitPartNum, CUnitCorePartNum> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitPartNum", 0x5805, 168};
+    static constexpr UnitClassInfo kInfo{"CUnitPartNum", Finding::PartNumLocalError, 168};
 
     explicit CUnitPartNum(int jobArea) : UnitFront(jobArea) {}
 

@@ -2,10 +2,11 @@
 #pragma once
 #include "CUnitCorePartPackage.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitPartPackage : public UnitFront<CUnitPartPackage, CUnitCorePartPackage> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitPartPackage", 0x5A05, 171};
+    static constexpr UnitClassInfo kInfo{"CUnitPartPackage", Finding::PackageLocalError, 171};
 
     explicit CUnitPartPackage(int jobArea) : UnitFront(jobArea) {}
 };

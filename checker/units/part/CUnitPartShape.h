@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCorePartShape.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitPartShape : public UnitFront<CUnitPartShape, CUnitCorePartShape> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitPartShape", 0x5905, 172};
+    static constexpr UnitClassInfo kInfo{"CUnitPartShape", Finding::ShapeLocalError, 172};
     explicit CUnitPartShape(int jobArea) : UnitFront(jobArea) {}
 
     ZEP_FRONT_FORWARD(GetProgShapeName)

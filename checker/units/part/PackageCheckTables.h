@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Findings.h"
+
 namespace packagecheck {
 
 inline constexpr const char* kAdapterPositions[] = {"MA", "MB", "MC", "LA", "LB"};
@@ -79,8 +81,8 @@ struct TrayUnitSize {
     const char* trace;
 };
 inline constexpr TrayUnitSize kTrayUnitSizes[] = {
-    {135, 137, 100, 323, 13.0, 0x5A25, 0x5A26, "X_JEDEC Check"},
-    {50, 102, 50, 204, 10.0, 0x5A28, 0x5A29, "X_PALETTE Check"},
+    {135, 137, 100, 323, 13.0, Finding::PackageJedecTrayLength, Finding::PackageJedecTrayThickness, "X_JEDEC Check"},
+    {50, 102, 50, 204, 10.0, Finding::PackageOtherTrayLength, Finding::PackageOtherTrayThickness, "X_PALETTE Check"},
 };
 
 // A linear form of the dump-area cases: dim x D + f x F + e x E + c, with D

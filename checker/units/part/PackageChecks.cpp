@@ -19,6 +19,7 @@
 #include "NumericHelpers.h"
 #include "PackageCheckTables.h"
 #include "PosName.h"
+#include "Findings.h"
 
 using namespace packagecheck;
 
@@ -82,7 +83,7 @@ int CUnitCorePartPackage::PriCheckTraySizeForTrayFeeder(int p, ErrRec* rec)
         const char* position = kAdapterPositions[std::clamp<int>(f.adapterPosition, 0, 4)];
         if (!IsTray(r.PackType)) {
             ChkTrace("!!!!! Tray Feeder Packaging Type NG");
-            return PriReport(0x5A2D, pos, {slot, r.PackageName, position, r.PackType}, rec);
+            return PriReport(Finding::PackageTrayFeederPackaging, pos, {slot, r.PackageName, position, r.PackType}, rec);
         }
         int16_t direction = 0;
         if (!feeders->GetProgTrayDirection(i, &direction, rec)) {
@@ -102,19 +103,19 @@ int CUnitCorePartPackage::PriCheckTraySizeForTrayFeeder(int p, ErrRec* rec)
         if (Outside(across, a->acrossMin, a->acrossMax) || Outside(along, a->alongMin, a->alongMax)) {
             ChkTrace((std::string("!!!!! ") + a->trace + " Tray XY NG").c_str());
             if (f.adapterType == 0)
-                PriRangeReport("PriReportJEDECTraySize", 0x5A2F, pos,
+                PriRangeReport("PriReportJEDECTraySize", Finding::PackageAdapterTraySize2, pos,
                                {slot, r.PackageName, position, a->kind, Fmt("%0.2lf", a->acrossMin),
                                 Fmt("%0.2lf", a->acrossMax), Fmt("%0.2lf", a->alongMin), Fmt("%0.2lf", a->alongMax)},
                                rec);
             else
-                PriRangeReport("PriReportTrayAdapterSize", 0x5A2E, pos,
+                PriRangeReport("PriReportTrayAdapterSize", Finding::PackageAdapterTraySize, pos,
                                {slot, r.PackageName, position, a->kind, Fmt("%0.2lf", a->acrossMin),
                                 Fmt("%0.2lf", a->acrossMax)},
                                rec);
         }
         if (Outside(r.TrayThickness, a->thickMin, a->thickMax)) {
             ChkTrace((std::string("!!!!! ") + a->trace + " Tray Thickness NG").c_str());
-            PriRangeReport("PriReportTrayAdapterSize", 0x5A30, pos,
+            PriRangeReport("PriReportTrayAdapterSize", Finding::PackageAdapterTrayThickness, pos,
                            {slot, r.PackageName, position, a->kind, Fmt("%0.2lf", a->thickMin),
                             Fmt("%0.2lf", a->thickMax)},
                            rec);
@@ -154,7 +155,7 @@ int CUnitCorePartPackage::PriCheckFeederWidthPitchForTapeFeeder(int p, ErrRec* r
     }
     if (ok) return 1;
     ChkTrace2Int(row ? "FeederSendPitchNG" : "WidthPitchForTapeFeeder:NG", w, c);
-    return PriReport(0x5A38, 0, {r.PackageName, FmtInt("%dmm", w), FmtInt("%dmm", c)}, rec);
+    return PriReport(Finding::PackageFeedPitchTapeWidth, 0, {r.PackageName, FmtInt("%dmm", w), FmtInt("%dmm", c)}, rec);
 }
 
 // ---- Chain checks ---------------------------------------------------------------------------
@@ -173,7 +174,7 @@ int CUnitCorePartPackage::CheckDumpTraySize(ErrRec* rec)
         const PackageRec& r = *m_records.At(p);
         if (!IsTray(r.PackType) || !IsMatrixDumpTray(r.TrayType)) continue;
         if (PriCheckDumpTrayLengthWidth(r.TrayLength, r.TrayWidth)) continue;
-        SetError("CheckDumpTraySize", __LINE__, 0x5A2C, UNITERR_RANGE, rec);
+        SetError("CheckDumpTraySize", __LINE__, Finding::PackageTrayRemoverSize, UNITERR_RANGE, rec);
         PriReport(0, 0, {r.PackageName, Fmt("%5.2fmm", r.TrayLength), Fmt("%5.2fmm", r.TrayWidth),
                          Fmt("%5.2fmm", 80.0), Fmt("%5.2fmm", 80.0)},
                   rec);
@@ -189,7 +190,7 @@ int CUnitCorePartPackage::PriIsOkTrayColumnQty(ErrRec* rec)
         const int16_t n = r.TrayColumnQty;
         if (r.TrayColumnPitch == 0 || r.TrayLength == 0 || n == 0) continue;
         if (n - 1 <= (r.TrayLength + r.Tray1stPickupPosX) / r.TrayColumnPitch) continue;
-        return PriReport(0x5A22, 0, {r.PackageName, Fmt("%5.2fmm", r.TrayLength), Fmt("%5.2fmm", r.TrayColumnPitch),
+        return PriReport(Finding::PackageColumnsDontFit, 0, {r.PackageName, Fmt("%5.2fmm", r.TrayLength), Fmt("%5.2fmm", r.TrayColumnPitch),
                                      FmtInt("%d", n)},
                          rec);
     }
@@ -206,10 +207,10 @@ int CUnitCorePartPackage::PriIsOkTrayRowQty(ErrRec* rec)
         const std::string width = Fmt("%5.2fmm", r.TrayWidth), pitch = Fmt("%5.2fmm", r.TrayRowPitch);
         if (r.TrayRowPitch != 0 && r.TrayWidth != 0 && rows != 0 &&
             (r.TrayWidth - r.Tray1stPickupPosY) / r.TrayRowPitch < rows - 1)
-            return PriReport(0x5A23, 0, {r.PackageName, width, pitch, FmtInt("%d", rows)}, rec);
+            return PriReport(Finding::PackageRowsDontFit, 0, {r.PackageName, width, pitch, FmtInt("%d", rows)}, rec);
         if (columns == 0 || rows == 0)
-            return PriReport(0x5A24, 0, {r.PackageName, FmtInt("%d", columns), FmtInt("%d", rows)}, rec);
-        if (rows > 200) return PriReport(0x5A23, 0, {r.PackageName, width, pitch, FmtInt("%d以上", rows)}, rec);
+            return PriReport(Finding::PackageNoColumnsOrRows, 0, {r.PackageName, FmtInt("%d", columns), FmtInt("%d", rows)}, rec);
+        if (rows > 200) return PriReport(Finding::PackageRowsDontFit, 0, {r.PackageName, width, pitch, FmtInt("%d以上", rows)}, rec);
     }
     return 1;
 }
@@ -296,7 +297,7 @@ int CUnitCorePartPackage::CheckTrayDumpPickupPosXY(ErrRec* rec)
         char partName[64] = {};
         ErrRec e;
         parts->GetProgPartNum(part, partName, &e);
-        SetError("CheckTrayDumpPickupPosXY", __LINE__, 0x5A2B, UNITERR_RANGE, rec);
+        SetError("CheckTrayDumpPickupPosXY", __LINE__, Finding::PackageDumpPickupMovement, UNITERR_RANGE, rec);
         PriReport(0, 0,
                   {r.PackageName, partName, Fmt("%5.2fmm", r.TrayDumpPosX), Fmt("%5.2fmm", r.TrayDumpPosY),
                    FmtInt("%d", q * 90L), Fmt("%5.2fmm", a1.xMin), Fmt("%5.2fmm", a1.xMax), Fmt("%5.2fmm", a1.yMin),
@@ -410,7 +411,7 @@ int CUnitCorePartPackage::PriCheckTraySizeForDBQ(int p, ErrRec* rec)
         if (!IsTray(r.PackType)) {
             if (shuttle) {
                 ChkTrace("!!!!!ChkTraySizeForDBQ:NotTray");
-                PriReport(0x5A39, 0, {r.PackageName, r.PackType}, rec);
+                PriReport(Finding::PackageTrayOnlyTray, 0, {r.PackageName, r.PackType}, rec);
             }
             return 1;
         }
@@ -442,28 +443,28 @@ int CUnitCorePartPackage::PriCheckTraySizeForDBQ(int p, ErrRec* rec)
                     char pos[kPosNameSize] = {};
                     MakePosName(stageType, static_cast<int16_t>(id / 10000 % 10 - 1),
                                 static_cast<int16_t>(id % 100 - 1), static_cast<int16_t>(unitPos), 0, pos, 0);
-                    return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A33, 0,
+                    return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTraySizeNotLoadable, 0,
                                           {pos, name, Fmt("%0.2lf", q * 90.0), Fmt("%.2f", r.TrayLength),
                                            Fmt("%.2f", r.TrayWidth)},
                                           rec);
                 }
                 double limit = 0;
                 if (!PriCheckTrayThicknessByHead(stageType, head, toolKind, t, &limit))
-                    return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A31, 0, {name, tText, Fmt("%0.2lf", limit)},
+                    return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTrayThicknessSetting, 0, {name, tText, Fmt("%0.2lf", limit)},
                                           rec);
             }
-            if (t + z < 0) return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A27, 0, {name, tText, zText}, rec);
+            if (t + z < 0) return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTrayPickupHeight, 0, {name, tText, zText}, rec);
             continue;
         }
         if (shuttle) {
             const int64_t t1000 = TruncMilli(t), z1000 = TruncMilli(z);
             if (t1000 > 13000) {
                 ChkTrace("!!!!!STF:TrayThicknessNG");
-                return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A26, 0, {name, tText}, rec);
+                return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageJedecTrayThickness, 0, {name, tText}, rec);
             }
             if (t1000 + z1000 < 0) {
                 ChkTrace("!!!!!STF:TrayPickHightNG");
-                return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A27, 0, {name, tText, zText}, rec);
+                return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTrayPickupHeight, 0, {name, tText, zText}, rec);
             }
             continue;
         }
@@ -471,7 +472,7 @@ int CUnitCorePartPackage::PriCheckTraySizeForDBQ(int p, ErrRec* rec)
         for (const TrayUnitSize& s : kTrayUnitSizes)
             if (across >= s.acrossMin && across <= s.acrossMax) size = &s;
         if (!size)
-            return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A2A, 0,
+            return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTraySizeList, 0,
                                   {name, Fmt("%0.2lf", q * 90.0), Fmt("%.2f", r.TrayLength), Fmt("%.2f", r.TrayWidth)},
                                   rec);
         ChkTrace(size->trace);
@@ -486,7 +487,7 @@ int CUnitCorePartPackage::PriCheckTraySizeForDBQ(int p, ErrRec* rec)
         }
         if (t + z < 0) {
             ChkTrace("!!!!! Tray Pick HIGHT NG");
-            return PriRangeReport("PriCheckTraySizeForDBQ", 0x5A27, 0, {name, tText, zText}, rec);
+            return PriRangeReport("PriCheckTraySizeForDBQ", Finding::PackageTrayPickupHeight, 0, {name, tText, zText}, rec);
         }
         ChkTrace((std::string(size->trace) + " OK").c_str());
     }

@@ -21,6 +21,7 @@
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
 #include "PartNumCheckTables.h"
+#include "Findings.h"
 
 using namespace partnumcheck;
 
@@ -54,7 +55,7 @@ struct CUnitCorePartNum::PartView {
 int CUnitCorePartNum::PriFail(const char* step, ErrRec* rec)
 {
     ChkTrace(step);
-    ErrSet(rec, PARTNUM_ERR_PARAM, 0);
+    ErrSet(rec, Finding::PartNumBadParam, 0);
     return 0;
 }
 
@@ -98,7 +99,7 @@ int CUnitCorePartNum::IsOKPartDumpPosition(ErrRec* rec)
         PartView v;
         if (!PriView(n, &v, true, rec)) return PriFail("IsOKPartDumpPosition PrgNG2", rec);
         if (!IsTray(v.packType)) {
-            SetError("IsOKPartDumpPosition", __LINE__, 0x580E, UNITERR_RANGE, rec);
+            SetError("IsOKPartDumpPosition", __LINE__, Finding::PartNumDumpPosition, UNITERR_RANGE, rec);
             PriReport(0, {p->PartNum, v.shapeName, FmtInt(dump), v.packageName, v.packType}, rec);
             continue;
         }
@@ -110,7 +111,7 @@ int CUnitCorePartNum::IsOKPartDumpPosition(ErrRec* rec)
             ErrClear(rec);
             continue;
         }
-        PriReport(0x580F, {p->PartNum, v.shapeName, v.packageName, TextOf(kDumpPositionByTrayType, trayType, "")},
+        PriReport(Finding::PartNumDumpPickupTray, {p->PartNum, v.shapeName, v.packageName, TextOf(kDumpPositionByTrayType, trayType, "")},
                   rec);
     }
     return 1;
@@ -138,7 +139,7 @@ int CUnitCorePartNum::CheckWaferMapForCustomDie(ErrRec* rec)
         if (map == 1) continue;
         PartView v;
         if (!PriView(n, &v, true, rec)) return PriFail("CheckWaferMapForCustomDie PrgNG4", rec);
-        return PriReport(0x5811, {p->PartNum, v.shapeName, TextOf(kVisionPatterns, pattern, ""), v.packageName,
+        return PriReport(Finding::PartNumVisionPattern, {p->PartNum, v.shapeName, TextOf(kVisionPatterns, pattern, ""), v.packageName,
                                   map != 0 ? "Yes" : "No"},
                          rec);
     }
@@ -166,9 +167,9 @@ int CUnitCorePartNum::CheckWaferPartHeight(ErrRec* rec)
         shapes->GetProgUseShuttle(p->ShapeIndex, &shuttle, &e);
         uint32_t code = 0;
         if (flip == 1) {
-            if (h > 1.0) code = 0x5813;
+            if (h > 1.0) code = Finding::PartNumShuttleDieThickness2;
         } else if (shuttle != 0 && !(shuttle == 2 && std::min(length, width) <= 5.0)) {
-            if (h > 4.0) code = 0x5812;
+            if (h > 4.0) code = Finding::PartNumShuttleDieThickness;
         }
         if (!code) continue;
         char shape[kShapeNameSize] = {};
@@ -195,7 +196,7 @@ int CUnitCorePartNum::CheckWaferFlipSideShuttle(ErrRec* rec)
         if (flip != 1 || shuttle != 0) continue;
         char shape[kShapeNameSize] = {};
         shapes->GetProgShapeName(p->ShapeIndex, shape, &e);
-        return PriReport(0x5814, {shape, TextOf(kUseShuttle, shuttle, ""), "Yes"}, rec);
+        return PriReport(Finding::PartNumShuttleFlipSide, {shape, TextOf(kUseShuttle, shuttle, ""), "Yes"}, rec);
     }
     return 1;
 }
@@ -223,7 +224,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
         const PartNumRec* p = m_records.At(n);
         if (p->SeparateAndReject != 1) continue;
         if (box == 0) {
-            SetUnitError(0x581B, 0, rec);
+            SetUnitError(Finding::PartNumSeparateRejectBox, 0, rec);
             return PriReport(0, {"None", p->PartNum, "Yes"}, rec);
         }
         int16_t dump = 0;
@@ -233,7 +234,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
             shapes->GetProgShapeName(p->ShapeIndex, shape, &e);
         }
         if (dump != 1) {
-            SetUnitError(0x581D, 0, rec);
+            SetUnitError(Finding::PartNumSeparateDumpPosition, 0, rec);
             return PriReport(0, {p->PartNum, "Yes", shape, TextOf(kRejectDumpPositions, dump, "None")}, rec);
         }
         bool known = false;
@@ -241,7 +242,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
         if (known) continue;
         names.emplace_back(p->PartNum);
         if (names.size() > allowed) {
-            SetUnitError(0x581C, 0, rec);
+            SetUnitError(Finding::PartNumSeparateTypeCount, 0, rec);
             return PriReport(0, {FmtInt(static_cast<long>(allowed))}, rec);
         }
     }
@@ -267,7 +268,7 @@ int CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch(ErrRec* rec)
             !shapes->GetProgPinLength(v.shape, &pin, rec))
             return PriFail("CheckLTTrayThicknessByUnder1inch PrgNG2", rec);
         if (RoundToInt1000(t) <= 32000 || RoundToInt1000(h + pin) > 25400) continue;
-        SetError("CheckLTTrayThicknessByUnder1inch", __LINE__, 0x5816, UNITERR_RANGE, rec);
+        SetError("CheckLTTrayThicknessByUnder1inch", __LINE__, Finding::PartNumTrayPartHeight, UNITERR_RANGE, rec);
         return PriReport(0, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
                              Fmt("%5.2f", t)},
                          rec);
@@ -295,7 +296,7 @@ int CUnitCorePartNum::IsOkTrayStackPartHeight(ErrRec* rec)
             !shapes->GetProgPinLength(v.shape, &pin, rec))
             return PriFail("IsOkTrayStackPartHeight PrgNG2", rec);
         if (q <= 1 || RoundToInt1000((h + pin) * (q - 1)) <= 2500) continue;
-        SetError("IsOkTrayStackPartHeight", __LINE__, 0x582E, UNITERR_RANGE, rec);
+        SetError("IsOkTrayStackPartHeight", __LINE__, Finding::PartNumStackedPinLength, UNITERR_RANGE, rec);
         return PriReport(0, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
                              FmtInt(q)},
                          rec);
@@ -327,7 +328,7 @@ int CUnitCorePartNum::CheckLCRPartsPackType(ErrRec* rec)
             !packages->GetProgPackageName(p->PackageIndex, package, rec))
             return PriFail("CheckLCRPartsPackType PrgNG1", rec);
         if (strcasecmp(type, "Paper") == 0 || strcasecmp(type, "Emboss") == 0) continue;
-        return PriReport(0x5A41, {type, package}, rec);
+        return PriReport(Finding::PackageNoLcrPackaging, {type, package}, rec);
     }
     return 1;
 }
@@ -342,7 +343,7 @@ int CUnitCorePartNum::PriCheckLCRPartsSizeNoUnit(ErrRec* rec)
         char shape[kShapeNameSize] = {};
         ErrRec e;
         if (shapes) shapes->GetProgShapeName(p->ShapeIndex, shape, &e);
-        return PriReport(0x582D, {p->PartNum, shape, Fmt("%7.3f", p->VAPartSizeX / 1000.0),
+        return PriReport(Finding::PartNumLcrPartSize, {p->PartNum, shape, Fmt("%7.3f", p->VAPartSizeX / 1000.0),
                                   Fmt("%7.3f", p->VAPartSizeY / 1000.0)},
                          rec);
     }
@@ -377,7 +378,7 @@ int CUnitCorePartNum::PriCheckLCRPartSize(int n, ErrRec* rec)
         std::snprintf(buf, sizeof buf, "%7.3f[mm] - %7.3f[mm]", lo / 1000.0, hi / 1000.0);
         return std::string(buf);
     };
-    PriReport(0x5822, {p->PartNum, shape, Fmt("%7.3f", x / 1000.0), Fmt("%7.3f", y / 1000.0),
+    PriReport(Finding::PartNumLcrPartSize3d, {p->PartNum, shape, Fmt("%7.3f", x / 1000.0), Fmt("%7.3f", y / 1000.0),
                        Fmt("%7.3f", h / 1000.0), range(row.minLength, row.maxLength),
                        range(row.minWidth, row.maxWidth), range(row.minHeight, row.maxHeight)},
               rec);
@@ -423,7 +424,7 @@ int CUnitCorePartNum::CheckLCRMeasurementRange(int n, ErrRec* rec)
     const double low = range->lowValue * std::pow(10.0, range->lowExp);
     const double high = range->highValue * std::pow(10.0, range->highExp);
     if (low - range->allowance <= g && g <= high + range->allowance) return 1;
-    ErrSet(rec, 0x582F, 0);
+    ErrSet(rec, Finding::PartNumLcrMeasurementRange, 0);
     ChkTrace("!!!!!CheckLCRMeasurementRange");
     ChkTraceInt("LCRCheckType", p->LCRCheckType);
     ChkTraceDouble("Value", g);
@@ -467,7 +468,7 @@ int CUnitCorePartNum::CheckSoftPickWithPresSensor(int n, ErrRec* rec)
     if (sensor == 0 || mode == 0) return 1;
     char name[kShapeNameSize] = {};
     shapes->GetProgShapeName(shape, name, &e);
-    SetUnitError(0xB014, 0, rec);
+    SetUnitError(Finding::ShapeSoftPickPressureSensor, 0, rec);
     return PriReport(0, {name, FmtInt(mode)}, rec);
 }
 
@@ -484,6 +485,6 @@ int CUnitCorePartNum::CheckSoftPlaceWithPlacePressure(int n, ErrRec* rec)
     if (pressure == 0 || mode == 0) return 1;
     char name[kShapeNameSize] = {};
     shapes->GetProgShapeName(shape, name, &e);
-    SetUnitError(0xB017, 0, rec);
+    SetUnitError(Finding::ShapeSoftPlacePressure, 0, rec);
     return PriReport(0, {name, FmtInt(mode)}, rec);
 }

@@ -21,6 +21,7 @@
 #include "NumericHelpers.h"
 #include "PartCheckRounding.h"
 #include "PartShapeCheckTables.h"
+#include "Findings.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int CUnitCorePartShape::CheckPlaceDeviateMarkPosition(int16_t index, ErrRec* rec
     for (int16_t m = 0; m < MarkCount(*r); ++m) {
         const double x = r->PlaceDeviateMarkPosX[m], y = r->PlaceDeviateMarkPosY[m];
         if (InRange(x, xMin, xMax) && InRange(y, yMin, yMax)) continue;
-        PriReport(0x59F5,
+        PriReport(Finding::ShapePlacingMarkOutsidePart,
                   {r->ShapeName, Fmt("%3.3fmm", x), Fmt("%3.3fmm", y), Fmt("%3.3fmm", xMin), Fmt("%3.3fmm", xMax),
                    Fmt("%3.3fmm", yMin), Fmt("%3.3fmm", yMax)},
                   rec);
@@ -98,7 +99,7 @@ int CUnitCorePartShape::CheckPlaceDeviateMarkRange(int16_t index, double panelX,
         const double mx = r->PlaceDeviateMarkPosX[m], my = r->PlaceDeviateMarkPosY[m];
         const double x = partround::MilliBySignedSum(mx + placeX), y = partround::MilliBySignedSum(my + placeY);
         if (InRange(x, 0, xLimit) && InRange(y, 0, panelY)) continue;
-        PriReport(0x59F6,
+        PriReport(Finding::ShapePlacingMarkUnreadable,
                   {r->ShapeName, Fmt("%3.3fmm", mx), Fmt("%3.3fmm", my), Fmt("%3.3fmm", x), Fmt("%3.3fmm", 0.0),
                    Fmt("%3.3fmm", xLimit), Fmt("%3.3fmm", y), Fmt("%3.3fmm", 0.0), Fmt("%3.3fmm", panelY)},
                   rec);
@@ -111,11 +112,11 @@ int CUnitCorePartShape::CheckPlaceDeviateMarkName(int16_t index, ErrRec* rec)
     const PartShapeRec* r = PriCheckTarget("CheckPlaceDeviateMarkName", index, rec);
     if (!r) return 0;
     if (r->CheckPlacingDeviations == 0) return 1;
-    if (r->PlaceDeviateMarkCnt <= 0) return PriReport(0x59F3, {r->ShapeName}, rec);
+    if (r->PlaceDeviateMarkCnt <= 0) return PriReport(Finding::ShapeNoPlacingMarks, {r->ShapeName}, rec);
     for (int16_t m = 0; m < MarkCount(*r); ++m) {
         const int32_t code = r->PlaceDeviateMarkErr[m];
         if (code == 0) continue;
-        if (code == 0x2169 || code == 0x216A) ErrSet(rec, static_cast<uint32_t>(code), 0);
+        if (code == Finding::JobPlaceMarkNotBs || code == Finding::JobPlaceMarkUnknown) ErrSet(rec, static_cast<uint32_t>(code), 0);
         const char* args[] = {r->ShapeName, r->PlaceDeviateMarkName[m]};
         ReportError(2, args, rec);
     }
@@ -129,12 +130,12 @@ int CUnitCorePartShape::CheckTop2DSetting(int16_t index, ErrRec* rec)
     const PartShapeRec* r = PriCheckTarget("CheckTop2DSetting", index, rec);
     if (!r) return 0;
     if (r->DoCheck2D != 1 || r->Side != 0) return 1;
-    if (r->CheckType == 0) PriReport(0x59AA, {r->ShapeName, FmtInt(r->CheckType), FmtInt(r->Side)}, rec);
+    if (r->CheckType == 0) PriReport(Finding::Shape2dCodeCombination, {r->ShapeName, FmtInt(r->CheckType), FmtInt(r->Side)}, rec);
     const double xMin = -r->PTPSZBX / 2, xMax = r->PTPSZBX / 2, yMin = -r->PTPSZBY / 2, yMax = r->PTPSZBY / 2;
     if (InRange(r->UpperLeftX2D, xMin, xMax) && InRange(r->UpperLeftY2D, yMin, yMax) &&
         InRange(r->LowerRightX2D, xMin, xMax) && InRange(r->LowerRightY2D, yMin, yMax))
         return 1;
-    PriReport(0x59AC,
+    PriReport(Finding::Shape2dCodeArea,
               {Fmt("%5.3fmm", r->UpperLeftX2D), Fmt("%5.3fmm", r->UpperLeftY2D), Fmt("%5.3fmm", r->LowerRightX2D),
                Fmt("%5.3fmm", r->LowerRightY2D), Fmt("%5.3fmm", xMin), Fmt("%5.3fmm", xMax), Fmt("%5.3fmm", yMin),
                Fmt("%5.3fmm", yMax), r->ShapeName},
@@ -147,7 +148,7 @@ int CUnitCorePartShape::CombinedFuncWithTop2DC(int16_t index, ErrRec* rec)
     const PartShapeRec* r = PriCheckTarget("CombinedFuncWithTop2DC", index, rec);
     if (!r) return 0;
     if (r->DoCheck2D == 1 && r->Side == 0 && r->CheckPlacingDeviations != 0) {
-        ErrSet(rec, 0xB008, 0);
+        ErrSet(rec, Finding::ShapeTraceabilityConflict, 0);
         return 0;
     }
     return 1;
@@ -163,7 +164,7 @@ int CUnitCorePartShape::CheckOPMarkRange(int16_t index, ErrRec* rec)
         const bool yOk = InRange(y, -r->PTPSZBY / 2, r->PTPSZBY / 2);
         if (xOk && yOk) continue;
         const int side = !xOk && !yOk ? 0 : !xOk ? 2 : 1;
-        PriReport(0x59BE, {Fmt("%5.3fmm", x), Fmt("%5.3fmm", y), FmtInt(side), r->ShapeName}, rec);
+        PriReport(Finding::ShapeMarkOutsidePart, {Fmt("%5.3fmm", x), Fmt("%5.3fmm", y), FmtInt(side), r->ShapeName}, rec);
     }
     return 1;
 }
@@ -174,7 +175,7 @@ int CUnitCorePartShape::CheckPushSeqVisionType(int16_t index, ErrRec* rec)
 {
     const PartShapeRec* r = PriCheckTarget("CheckPushSeqVisionType", index, rec);
     if (!r) return 0;
-    if (r->PTPVICVT != 253) PriReport(0x59A2, {r->ShapeName, FmtInt(r->PTPVICVT)}, rec);
+    if (r->PTPVICVT != 253) PriReport(Finding::ShapePushVisionType, {r->ShapeName, FmtInt(r->PTPVICVT)}, rec);
     return 1;
 }
 
@@ -183,7 +184,7 @@ int CUnitCorePartShape::CheckPushSeqFunction(int16_t index, ErrRec* rec)
     const PartShapeRec* r = PriCheckTarget("CheckPushSeqFunction", index, rec);
     if (!r) return 0;
     if (r->PTPCRPLC == 1 || r->DoScrub == 1 || r->PTPCOC == 1)
-        PriReport(0x59A3, {r->ShapeName, FmtInt(r->PTPCRPLC), FmtInt(r->DoScrub), FmtInt(r->PTPCOC)}, rec);
+        PriReport(Finding::ShapePushFunction, {r->ShapeName, FmtInt(r->PTPCRPLC), FmtInt(r->DoScrub), FmtInt(r->PTPCOC)}, rec);
     return 1;
 }
 
@@ -194,11 +195,11 @@ int CUnitCorePartShape::CheckPairModuleTolerance(int16_t index, ErrRec* rec)
     char text[48];
     if (r->PTPTLPX > 3.0) {
         std::snprintf(text, sizeof text, "%.*f", 2, r->PTPTLPX);
-        PriReport(0x59BC, {r->ShapeName, text}, rec);
+        PriReport(Finding::ShapeToleranceXRejects, {r->ShapeName, text}, rec);
     }
     if (r->PTPTLPY > 3.0) {
         std::snprintf(text, sizeof text, "%.*f", 2, r->PTPTLPY);
-        PriReport(0x59BD, {r->ShapeName, text}, rec);
+        PriReport(Finding::ShapeToleranceYRejects, {r->ShapeName, text}, rec);
     }
     return 1;
 }
@@ -207,7 +208,7 @@ int CUnitCorePartShape::CheckPinTransSeqPartHeight(int16_t index, ErrRec* rec)
 {
     const PartShapeRec* r = PriCheckTarget("CheckPinTransSeqPartHeight", index, rec);
     if (!r) return 0;
-    if (r->PTPMNH > 0.005) PriReport(0x59B8, {r->ShapeName, Fmt("%5.2f", r->PTPMNH)}, rec);
+    if (r->PTPMNH > 0.005) PriReport(Finding::ShapePinTransferHeight, {r->ShapeName, Fmt("%5.2f", r->PTPMNH)}, rec);
     return 1;
 }
 
@@ -215,7 +216,7 @@ int CUnitCorePartShape::CheckPinTransSeqFlux(int16_t index, ErrRec* rec)
 {
     const PartShapeRec* r = PriCheckTarget("CheckPinTransSeqFlux", index, rec);
     if (!r) return 0;
-    if (r->PENFCFD == 0) PriReport(0x59B9, {r->ShapeName, FmtInt(r->PENFCFD)}, rec);
+    if (r->PENFCFD == 0) PriReport(Finding::ShapePinTransferFlux, {r->ShapeName, FmtInt(r->PENFCFD)}, rec);
     return 1;
 }
 
@@ -292,7 +293,7 @@ int CUnitCorePartShape::CheckNozzleProtrusion(int16_t index, const char* nozzleN
     };
     const auto x = axisTexts(0, r->PTPCRPUX, r->PTPTLPX);
     const auto y = axisTexts(1, r->PTPCRPUY, r->PTPTLPY);
-    PriReport(0x5990 + static_cast<uint32_t>(step),
+    PriReport(Finding::ShapeNozzleProtrusionCheck + static_cast<uint32_t>(step),
               {r->ShapeName, x[0], x[1], x[2], y[0], y[1], y[2], named ? nozzleName : "",
                named ? "" : Fmt("%4.2f", r->PENNMA), rectangular ? Fmt("%5.1f", r->PPENCRPPQ) : "",
                named ? Fmt("%4.2f", diameter) : "", named ? Fmt("%5.2f", sizeX) : "",
@@ -307,7 +308,7 @@ int CUnitCorePartShape::PriCheckUsePressCtrlNozzle(int16_t index, ErrRec* rec)
 {
     const PartShapeRec* r = PriCheckTarget("PriCheckUsePressCtrlNozzle", index, rec);
     if (!r) return 0;
-    if (r->PENFCFD != 0 || r->StackPartFlag != 0) PriReport(0xB001, {r->ShapeName, r->PENNZN}, rec);
+    if (r->PENFCFD != 0 || r->StackPartFlag != 0) PriReport(Finding::ShapeNoPressureControlNozzle, {r->ShapeName, r->PENNZN}, rec);
     return 1;
 }
 
@@ -320,7 +321,7 @@ int CUnitCorePartShape::CheckPressCtrlNozzlePressure(int16_t index, const char* 
     if (!r) return 0;
     const double p = r->PENCRPLF;
     if (p == 0 || (p >= band->low && p <= band->high)) return 1;
-    PriReport(0x59EE, {r->ShapeName, r->PENNZN, FmtInt(r->PENCRPLF)}, rec);
+    PriReport(Finding::ShapeNoPressureNozzle, {r->ShapeName, r->PENNZN, FmtInt(r->PENCRPLF)}, rec);
     return 1;
 }
 
@@ -362,13 +363,13 @@ int CUnitCorePartShape::CheckVacuumBreakPressCtrl(int16_t index, ErrRec* rec)
     if (!GetProgVacuumBreakPressureMode(index, &mode, &e)) mode = 0;
     if (head == 15 && operation == 2) {
         if ((control == 1 && mode == 0) || (control == 2 && mode == 2)) {
-            SetUnitError(0xB02D, 0, rec);
+            SetUnitError(Finding::ShapeVacuumBreakModeControl, 0, rec);
             ReportVacuumBreakModeError(index, control, mode, rec);
         }
         return 1;
     }
     if (control != 0) {
-        SetUnitError(0xB027, 0, rec);
+        SetUnitError(Finding::ShapeVacuumBreakHead, 0, rec);
         ReportVacuumBreakHeadError(index, head, operation, control, rec);
     }
     return 1;

@@ -16,6 +16,7 @@
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
 #include "MachineAnswers.h"
+#include "Findings.h"
 
 namespace {
 constexpr int32_t kMarkItemSize = 80;       // an item of a list line
@@ -180,7 +181,7 @@ int CUnitCorePartShape::PriSetGetProcMark(const char* text, int16_t index, int16
         char count[16];
         std::snprintf(count, sizeof count, "%d", n - 1);
         const char* args[] = {Records()[index].ShapeName, count};
-        ErrSet(rec, 0x595D, 0);
+        ErrSet(rec, Finding::ShapeMarkInfoCount, 0);
         return ReportError(2, args, rec);
     }
     PartShapeRec& r = Records()[index];
@@ -217,7 +218,7 @@ int CUnitCorePartShape::PriSetPlaceDeviateInformation(int16_t index, const char*
         char count[16];
         std::snprintf(count, sizeof count, "%d", n - 1);
         const char* args[] = {r.ShapeName, count};
-        ErrSet(rec, 0x59F4, 0);
+        ErrSet(rec, Finding::ShapePlacingMarkCount, 0);
         ReportError(2, args, rec);
         marks = kPlaceDeviateMarkMax;
     }
@@ -316,7 +317,7 @@ int CUnitCorePartShape::SetGenePrtShpDt_McnPrcCmb(int16_t, int32_t data, int16_t
     read.path = "GENERIC.PROCESS.PROCESS";
     read.step = "SetProcProcDt_McnPrcCmb";
     read.essential = 1;
-    read.missingCode = 0x5908;
+    read.missingCode = Finding::ShapeNoProcessSection;
     read.argCount = 1;
     read.args = args;
     return ItemTableReader::ReadSection(*this, data, read, rec, [&](int32_t section, ErrRec* r) {
@@ -389,7 +390,7 @@ int CUnitCorePartShape::PriModuleProcessCmbRcdGet(int16_t index, const char* tex
         const int head = std::atoi(m_cmb[2]);
         if (head != headType && proxy.IsToolTypeUsed(head) != 1) continue;
         if (proxy.CountUsedToolTypes() > 1) {
-            SetErrorText("PriModuleProcessCmbRcdGet", __LINE__, 0x59D1, "MchProCmbAutoToolErr", rec);
+            SetErrorText("PriModuleProcessCmbRcdGet", __LINE__, Finding::ShapeAutoToolCombination, "MchProCmbAutoToolErr", rec);
             return ReportItemMissing(index, "", nullptr, rec);
         }
         for (const CmbApply& a : kCmbApply) {
@@ -409,7 +410,7 @@ int CUnitCorePartShape::PriPlaceDeviateMarkExist(const char* name, int32_t* exis
     *exists = 0;
     if (!name || !*name) {
         const char* args[] = {name ? name : ""};
-        ErrSet(rec, 0x5E05, 0);
+        ErrSet(rec, Finding::MarkName, 0);
         ReportErrorNGLine("PriPlaceDeviateMarkExist", __LINE__, 1, args, rec);
         return 1;
     }
@@ -424,7 +425,7 @@ int CUnitCorePartShape::PriPlaceDeviateMarkExist(const char* name, int32_t* exis
             return 1;
         }
     }
-    ErrSet(rec, 0x5E0B, 0);
+    ErrSet(rec, Finding::MarkTooManySkip, 0);
     ReportError(0, nullptr, rec);
     return 0;
 }
@@ -436,7 +437,7 @@ int CUnitCorePartShape::SetPlaceMarkData(int16_t, int32_t data, const char* mark
     read.path = "Mark.PROPERTY";
     read.step = "SetPlaceMarkData";
     read.essential = 1;
-    read.missingCode = 0x5E0A;
+    read.missingCode = Finding::MarkNoProcessSection;
     std::string kind;
     bool kindRead = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
@@ -508,7 +509,7 @@ int CUnitCorePartShape::PriSetMarkProc(int32_t data, int16_t entry, const char* 
     read.path = path;
     read.step = "PriSetMarkProc";
     read.essential = pass == 1 ? 1 : 0;
-    read.missingCode = 0x5E0A;
+    read.missingCode = Finding::MarkNoProcessSection;
     return ItemTableReader::ReadSection(*this, data, read, rec, [&](int32_t section, ErrRec* r) {
         ItemReadOptions o;
         o.readerName = "PriSetGetMarkProc";

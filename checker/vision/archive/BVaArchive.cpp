@@ -5,6 +5,7 @@
 #include "BDataCheckIF.h"
 #include "VaJobAccess.h"
 #include "VaText.h"
+#include "Findings.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ BVaArchive::~BVaArchive()
     if (m_opened) {
         ErrRec rec;
         if (!VaJobLocalCloseData(m_localData, &rec)) {
-            ErrSet(&rec, VA_ERR_CLOSE_DATA, Status(&rec));
+            ErrSet(&rec, Finding::JobOrderClose, Status(&rec));
             ReportArchiveError(&rec);
         }
     }
@@ -145,10 +146,10 @@ int BVaArchive::ProReadAndCreateData(ErrRec* rec)
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_BLOCK || st == VAJOB_ST_NO_ITEM) {
             if (m_tolerateMissing) return 1;
-            ErrSet(rec, VA_ERR_BLOCK_MISSING, 0);
+            ErrSet(rec, Finding::JobNoPartNumBlock, 0);
             return ReportBlockMissing(rec);
         }
-        ErrSet(rec, VA_ERR_BLOCK_READ, st);
+        ErrSet(rec, Finding::JobPartNumRead, st);
         return ReportArchiveError(rec);
     }
     if (!VaJobLocalCreateData(m_blockKey, &m_localData, rec)) {
@@ -156,10 +157,10 @@ int BVaArchive::ProReadAndCreateData(ErrRec* rec)
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_BLOCK) {
             if (m_tolerateMissing) return 1;
-            ErrSet(rec, VA_ERR_BLOCK_MISSING, 0);
+            ErrSet(rec, Finding::JobNoPartNumBlock, 0);
             return ReportBlockMissing(rec);
         }
-        ErrSet(rec, VA_ERR_CREATE_DATA, st);
+        ErrSet(rec, Finding::JobPartNumCreate, st);
         return ReportArchiveError(rec);
     }
     m_opened = 1;
@@ -231,7 +232,7 @@ int BVaArchive::ReadItem(int item, const char** text, ErrRec* rec)
     if (!ReadInto(section, m_block.items[item].name, m_itemBuffer, &m_itemSize, rec)) {
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_ITEM || st == VAJOB_ST_NO_DATA) return 1;
-        ErrSet(rec, VA_ERR_ITEM_READ, st);
+        ErrSet(rec, Finding::ShapeLocalError, st);
         ReportArchiveError(rec);
         return 1;
     }
@@ -282,7 +283,7 @@ int BVaArchive::ProGetItemValue2(int item, char** text, uint32_t* length, ErrRec
         return 1;
     }
     if (st == VAJOB_ST_NO_ITEM || st == VAJOB_ST_NO_DATA) return 1;
-    ErrSet(rec, VA_ERR_ITEM_READ, st);
+    ErrSet(rec, Finding::ShapeLocalError, st);
     ReportArchiveError(rec);
     return 1;
 }

@@ -15,13 +15,9 @@
 #include "VaArchiveTables.h"
 #include "VaRecords.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // Codes of the archive machinery.
-constexpr uint32_t VA_ERR_BLOCK_READ = 0x2110;
-constexpr uint32_t VA_ERR_CREATE_DATA = 0x2111;
-constexpr uint32_t VA_ERR_CLOSE_DATA = 0x2120;
-constexpr uint32_t VA_ERR_BLOCK_MISSING = 0x2130;
-constexpr uint32_t VA_ERR_ITEM_READ = 0x5905;
 constexpr uint32_t VA_ST_SECTION_CLOSED = 0xD2;
 
 constexpr uint32_t VA_ITEM_BUFFER_SIZE = 1024;

@@ -5,6 +5,7 @@
 
 #include "VaJobAccess.h"
 #include "VaText.h"
+#include "Findings.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ BVaArchiveMarkInfo::~BVaArchiveMarkInfo()
     if (m_markOpened) {
         ErrRec rec;
         if (!VaJobLocalCloseData(m_dataKey, &rec)) {
-            ErrSet(&rec, VA_ERR_CLOSE_DATA, rec.ErrCode & 0xFF);
+            ErrSet(&rec, Finding::JobOrderClose, rec.ErrCode & 0xFF);
             ReportArchiveError(&rec);
         }
     }

@@ -15,6 +15,7 @@
 #include "SeqPanelPos.h"
 #include "SeqRefMarks.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ constexpr int16_t kHolders[] = {101, 201};
 }  // namespace
 
 const SeqLineSpec CUnitCoreGlueSeq::kLines{
-    "GLUE", JOBIF_ACCESS_GLUE_MODULE, JOBIF_ACCESS_GLUE_ORDER, JOBIF_ACCESS_PLACE_ORDER, 0x5C34, 0x5C35, 0x5C39,
-    0x5C3A, GLUESEQ_ERR_PARAM, false, "GLUE Seq LineNum=%d"};
+    "GLUE", JOBIF_ACCESS_GLUE_MODULE, JOBIF_ACCESS_GLUE_ORDER, JOBIF_ACCESS_PLACE_ORDER, Finding::SeqNoGlueOrderSection, Finding::SeqGlueOrderEmpty, Finding::SeqNoGlueSection,
+    Finding::SeqNoGlueRecords, Finding::SeqGlueBadParam, false, "GLUE Seq LineNum=%d"};
 
 // ---- Item tables ----------------------------------------------------------------------
 
@@ -47,13 +48,13 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::OrderItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetId", .field = &G::Id, .empty = kMissing,
-         .gate = ItemPlainRange(0, 2147483647.0), .code = 0x5C36},
+         .gate = ItemPlainRange(0, 2147483647.0), .code = Finding::SeqGlueOrderSequenceId},
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetInsertOrder", .empty = kMissing,
-         .gate = ItemPlainRange(0, 2147483647.0), .code = 0x5C37, .own = &Unit::PriSetInsertOrder},
+         .gate = ItemPlainRange(0, 2147483647.0), .code = Finding::SeqGlueInsertOrder, .own = &Unit::PriSetInsertOrder},
         {.id = 3, .name = "HOLDERNUMBER", .setter = "PriSetHolderNum", .field = &G::HolderNum,
-         .gate = ItemOneOf(kHolders), .code = 0x5C38, .kinds = GLUE_ROW_DERIVED},
+         .gate = ItemOneOf(kHolders), .code = Finding::SeqGlueHolderNumber, .kinds = GLUE_ROW_DERIVED},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, GLUESEQ_ERR_PARAM, &Unit::PriReportOrderItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriOrderParams};
     return kTable;
 }
 
@@ -61,13 +62,13 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::HeadItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQBN", .setter = "PriCheckBoardNum", .field = &G::BoardNum, .empty = kMissing,
-         .gate = ItemRange(0, 7500), .code = 0x5C3B, .own = &Unit::PriCheckBoardNum},
+         .gate = ItemRange(0, 7500), .code = Finding::SeqGlueBoard, .own = &Unit::PriCheckBoardNum},
         {.id = 2, .name = "GSQSC", .setter = "PriCheckRef", .field = ItemText<&G::Ref>(), .empty = kMissing,
-         .gate = ItemLength(1, 29), .code = 0x5C3C, .own = &Unit::PriCheckRef},
-        {.id = 3, .name = "Id", .setter = "PriCheckSeqID", .field = &G::Id, .empty = kMissing, .code = 0x5C3D,
+         .gate = ItemLength(1, 29), .code = Finding::SeqGlueRef, .own = &Unit::PriCheckRef},
+        {.id = 3, .name = "Id", .setter = "PriCheckSeqID", .field = &G::Id, .empty = kMissing, .code = Finding::SeqGlueSequenceId,
          .own = &Unit::PriCheckSeqID},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, GLUESEQ_ERR_PARAM, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -75,9 +76,9 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::SkipItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &G::SeqSkip, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5C3F},
+         .gate = ItemRange(0, 1), .code = Finding::SeqGlueSkip},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, GLUESEQ_ERR_PARAM, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -85,47 +86,47 @@ const ItemTable<G, Unit>& CUnitCoreGlueSeq::RestItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "Type", .setter = "PriSetType", .field = &G::Type, .empty = kMissing,
-         .gate = ItemInWords(kTypeWords), .code = 0x5C40, .own = &Unit::PriSetType},
+         .gate = ItemInWords(kTypeWords), .code = Finding::SeqGlueType, .own = &Unit::PriSetType},
         {.id = 2, .name = "GSQX", .setter = "PriSetGluePosX", .field = &G::PosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C41},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqGluePosX},
         {.id = 3, .name = "GSQY", .setter = "PriSetGluePosY", .field = &G::PosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C42},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqGluePosY},
         {.id = 4, .name = "GSQZ", .setter = "PriSetGluePosZ", .field = &G::PosZ, .empty = EmptyItem::Store,
-         .gate = ItemRange(-3.0, 5.0), .code = 0x5CC4},
+         .gate = ItemRange(-3.0, 5.0), .code = Finding::SeqGluePosZ},
         {.id = 5, .name = "GSQQ", .setter = "PriSetGluePosQ", .field = &G::PosQ, .empty = kMissing,
-         .gate = ItemRange(0.0, 359.99), .code = 0x5C43},
+         .gate = ItemRange(0.0, 359.99), .code = Finding::SeqGlueRotation},
         {.id = 6, .name = "LineLength", .setter = "PriSetLineLength", .field = &G::LineLength, .empty = kMissing,
-         .gate = ItemRange(0.0, 200.0), .code = 0x5C44, .kinds = GLUE_ROW_LINE},
+         .gate = ItemRange(0.0, 200.0), .code = Finding::SeqGlueLineLength, .kinds = GLUE_ROW_LINE},
         {.id = 7, .name = "LineDirection", .setter = "PriSetLineDirection", .field = &G::LineDirection,
-         .empty = kMissing, .gate = ItemRange(0.0, 359.99), .code = 0x5C45, .own = &Unit::PriSetLineDirection,
+         .empty = kMissing, .gate = ItemRange(0.0, 359.99), .code = Finding::SeqGlueLineDirection, .own = &Unit::PriSetLineDirection,
          .kinds = GLUE_ROW_LINE},
         {.id = 8, .name = "GlueTime", .setter = "PriSetGlueTime", .field = &G::GlueTime, .empty = kMissing,
-         .gate = ItemRange(0, 99), .code = 0x5C46},
+         .gate = ItemRange(0, 99), .code = Finding::SeqGlueTime},
         {.id = 9, .name = "ApplyCheck", .setter = "PriSetApplyCheck", .field = &G::ApplyCheck, .init = 1,
-         .gate = ItemRange(0, 1), .code = 0x5C6C},
+         .gate = ItemRange(0, 1), .code = Finding::SeqGlueApplyCheck},
         {.id = 10, .name = "MarkName", .setter = "PriSetMarkName", .field = ItemText<&G::MarkName>(),
-         .gate = ItemLength(0, 30), .code = 0x5C47, .own = &Unit::PriSetMarkName,
+         .gate = ItemLength(0, 30), .code = Finding::SeqGlueMarkName, .own = &Unit::PriSetMarkName,
          .kinds = GLUE_ROW_MARK_NEEDED | GLUE_ROW_HEAD102},
         {.id = 11, .name = "GSQMMSTR", .setter = "PriSetMainMark", .field = ItemText<&G::MainMark>(),
-         .empty = kMissing, .gate = ItemLength(0, 29), .code = 0x5C48},
+         .empty = kMissing, .gate = ItemLength(0, 29), .code = Finding::SeqGlueMainMark},
         {.id = 12, .name = "GSQSMSTR", .setter = "PriSetSubMark", .field = ItemText<&G::SubMark>(),
-         .empty = kMissing, .gate = ItemLength(0, 29), .code = 0x5C49, .own = &Unit::PriSetMark},
+         .empty = kMissing, .gate = ItemLength(0, 29), .code = Finding::SeqGlueSubMark, .own = &Unit::PriSetMark},
         {.id = 13, .name = "GSQSM1STR", .setter = "PriSetSubMark1", .field = ItemText<&G::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = 0x5C4A, .own = &Unit::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqGlueSubMark1, .own = &Unit::PriSetMark},
         {.id = 14, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&G::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = 0x5C4B, .own = &Unit::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqGlueSubMark2, .own = &Unit::PriSetMark},
         {.id = 16, .name = "GSQCM", .setter = "PriSetCarryMode", .field = &G::CarryMode, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5C4C},
+         .gate = ItemRange(0, 1), .code = Finding::SeqGlueCarryMode},
         {.id = 17, .name = "HeightOffset", .setter = "PriSetHeightOffset", .field = &G::HeightOffset,
-         .empty = kMissing, .gate = ItemRange(-1.5, 4.0), .code = 0x5C4D},
+         .empty = kMissing, .gate = ItemRange(-1.5, 4.0), .code = Finding::SeqGlueHeightOffset},
         {.id = 18, .name = "ApplySpd", .setter = "PriSetApplySpd", .field = &G::ApplySpd, .empty = kMissing,
-         .gate = ItemRange(0.01, 100.0), .code = 0x5C4E, .kinds = GLUE_ROW_LINE},
+         .gate = ItemRange(0.01, 100.0), .code = Finding::SeqGlueApplySpeed, .kinds = GLUE_ROW_LINE},
         {.id = 19, .name = "ApplyParameter", .setter = "PriSetApplyParameter", .empty = kMissing,
-         .gate = ItemLength(0, 30), .code = 0x5C8D, .own = &Unit::PriSetApplyParameter, .kinds = GLUE_ROW_HEAD102},
+         .gate = ItemLength(0, 30), .code = Finding::SeqGlueApplyParameter, .own = &Unit::PriSetApplyParameter, .kinds = GLUE_ROW_HEAD102},
         {.id = 20, .name = "OffsetZ", .setter = "PriSetOffsetZ", .field = &G::OffsetZ, .empty = EmptyItem::Store,
-         .gate = ItemRange(-10.0, 10.0), .code = 0x5C4D},
+         .gate = ItemRange(-10.0, 10.0), .code = Finding::SeqGlueHeightOffset},
     };
-    static const ItemTable<G, Unit> kTable{"GLUE", kRows, GLUESEQ_ERR_PARAM, &Unit::PriReportLineItem};
+    static const ItemTable<G, Unit> kTable{"GLUE", kRows, Finding::SeqGlueBadParam, &Unit::PriLineParams};
     return kTable;
 }
 
@@ -133,15 +134,15 @@ const ItemTable<GlueMarkRec, Unit>& CUnitCoreGlueSeq::MarkItems()
 {
     static constexpr MarkRow kRows[] = {
         {.id = 1, .name = "MarkColor", .setter = "PriSetMarkColor", .field = &GlueMarkRec::MarkColor,
-         .gate = ItemRange(0, 1), .code = 0x5C52},
+         .gate = ItemRange(0, 1), .code = Finding::SeqGlueMarkColor},
         {.id = 2, .name = "MarkReadLevel", .setter = "PriSetMarkReadLevel", .gate = ItemRange(0, 255),
-         .code = 0x5C53, .own = &Unit::PriSetMarkReadLevel},
+         .code = Finding::SeqGlueMarkReadLevel, .own = &Unit::PriSetMarkReadLevel},
         {.id = 3, .name = "MarkScanArea", .setter = "PriSetMarkScanArea", .field = &GlueMarkRec::MarkScanArea,
-         .gate = ItemRange(0.0, 12.5), .code = 0x5C54},
+         .gate = ItemRange(0.0, 12.5), .code = Finding::SeqGlueMarkScanArea},
         {.id = 4, .name = "GMKSIZA", .setter = "PriSetMarkDiameter", .field = &GlueMarkRec::MarkDiameter,
-         .gate = ItemRange(0.0, 3.5), .code = 0x5C5B},
+         .gate = ItemRange(0.0, 3.5), .code = Finding::SeqGlueMarkDiameter},
     };
-    static const ItemTable<GlueMarkRec, Unit> kTable{"Mark.GENERIC.PROCESS", kRows, GLUESEQ_ERR_PARAM};
+    static const ItemTable<GlueMarkRec, Unit> kTable{"Mark.GENERIC.PROCESS", kRows, Finding::SeqGlueBadParam};
     return kTable;
 }
 
@@ -154,42 +155,28 @@ uint32_t CUnitCoreGlueSeq::ItemKindMask(const GlueSeqRec& r) const
     return mask;
 }
 
-int CUnitCoreGlueSeq::PriReportOrderItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreGlueSeq::PriOrderParams(const Row& row, GlueSeqRec& r, ItemFinding, const char* value, ItemParams& out,
+                                      ErrRec*)
 {
-    char order[16];
-    std::snprintf(order, sizeof order, "%d", r.InsertOrder);
-    const char* one[] = {value};
-    const char* two[] = {order, value};
-    const int16_t count = row.id == 3 ? 2 : 1;
-    const char* const* args = row.id == 3 ? two : one;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id == 3) out.AddFormatted(0, "%d", r.InsertOrder);
+    out.Add(value);
 }
 
-int CUnitCoreGlueSeq::PriReportLineItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value,
-                                        ErrRec* rec)
+void CUnitCoreGlueSeq::PriLineParams(const Row& row, GlueSeqRec& r, ItemFinding, const char* value, ItemParams& out,
+                                     ErrRec*)
 {
     // The line head: GSQBN its value; GSQSC board and value; the rest board, Ref and value.
     const bool head = &row >= HeadItems().rows.data() && &row < HeadItems().rows.data() + HeadItems().rows.size();
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* one[] = {value};
-    const char* two[] = {board, value};
-    const char* three[] = {board, r.Ref, value};
-    int16_t count = 3;
-    const char* const* args = three;
-    if (head && row.id == 1) count = 1, args = one;
-    if (head && row.id == 2) count = 2, args = two;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (!(head && row.id == 1)) out.AddFormatted(0, "%d", r.BoardNum);
+    if (!(head && (row.id == 1 || row.id == 2))) out.Add(r.Ref);
+    out.Add(value);
 }
 
 int CUnitCoreGlueSeq::PriSetInsertOrder(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportOrderItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriOrderParams, row, r, ItemFinding::Missing, value, rec);
     const int32_t v = ItemTextToInt(value);
-    if (v < 0) return PriReportOrderItem(row, r, ItemFinding::Range, value, rec);
+    if (v < 0) return ReportItemRow(*this, &Unit::PriOrderParams, row, r, ItemFinding::Range, value, rec);
     r.InsertOrder = static_cast<uint16_t>(v);
     return ITEM_GO_ON;
 }
@@ -215,7 +202,8 @@ int CUnitCoreGlueSeq::PriCheckBoardNum(GlueSeqRec& r, const Row& row, const char
 {
     if (!*value || !ItemPassesGate(row, value)) {
         m_head.refused = true;
-        return PriReportLineItem(row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
+        return ReportItemRow(*this, &Unit::PriLineParams,
+                             row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
     }
     r.BoardNum = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
@@ -225,7 +213,8 @@ int CUnitCoreGlueSeq::PriCheckRef(GlueSeqRec& r, const Row& row, const char* val
 {
     if (!*value || !ItemPassesGate(row, value)) {
         m_head.refused = true;
-        return PriReportLineItem(row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
+        return ReportItemRow(*this, &Unit::PriLineParams,
+                             row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
     }
     CopyItemText(r.Ref, sizeof r.Ref, value);
     return ITEM_GO_ON;
@@ -244,7 +233,7 @@ int CUnitCoreGlueSeq::PriCheckSeqID(GlueSeqRec& r, const Row& row, const char* v
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
         const char* args[] = {value, board, r.Ref};
-        ReportRangeError(row.setter, __LINE__, 0x5C3E, 3, args, rec);
+        ReportRangeError(row.setter, __LINE__, Finding::SeqGlueIdNotInOrder, 3, args, rec);
         return ITEM_GO_ON;
     }
     m_head.record = index;
@@ -254,8 +243,9 @@ int CUnitCoreGlueSeq::PriCheckSeqID(GlueSeqRec& r, const Row& row, const char* v
 
 int CUnitCoreGlueSeq::PriSetType(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     // Stored by its letter in any case ("p" is a line).
     switch (*value) {
     case 'T': case 't': r.Type = 1; break;
@@ -268,11 +258,11 @@ int CUnitCoreGlueSeq::PriSetType(GlueSeqRec& r, const Row& row, const char* valu
 
 int CUnitCoreGlueSeq::PriSetLineDirection(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
     const double whole = std::trunc(ItemTextToDouble(value));
     int result = RANGE_OK;
     CheckRangeDouble(whole, row.gate.min, row.gate.max, 0, &result);
-    if (result != RANGE_OK) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     r.LineDirection = whole;
     return ITEM_GO_ON;
 }
@@ -280,8 +270,10 @@ int CUnitCoreGlueSeq::PriSetLineDirection(GlueSeqRec& r, const Row& row, const c
 int CUnitCoreGlueSeq::PriSetMarkName(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     const bool required = (ItemKindMask(r) & GLUE_ROW_MARK_NEEDED) != 0;
-    if (!*value) return required ? PriReportLineItem(row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return required ? ReportItemRow(*this, &Unit::PriLineParams,
+                                                 row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     CopyItemText(r.MarkName, sizeof r.MarkName, value);
     return ITEM_GO_ON;
 }
@@ -291,18 +283,22 @@ int CUnitCoreGlueSeq::PriSetMark(GlueSeqRec& r, const Row& row, const char* valu
     // A sub mark must differ (any case) from the marks before it.
     const char* before[] = {r.MainMark, r.SubMark, r.SubMark1};
     const int earlier = static_cast<int>(row.id) - 11;
-    if (!*value) return row.empty == kMissing ? PriReportLineItem(row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
+    if (!*value) return row.empty == kMissing ? ReportItemRow(*this, &Unit::PriLineParams,
+                                                              row, r, ItemFinding::Missing, value, rec) : ITEM_GO_ON;
     for (int k = 0; k < earlier; ++k)
-        if (StrCmpNoCase(value, before[k]) == 0) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+        if (StrCmpNoCase(value, before[k]) == 0)
+            return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
 
 int CUnitCoreGlueSeq::PriSetApplyParameter(GlueSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportLineItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportLineItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriLineParams, row, r, ItemFinding::Range, value, rec);
     CUnitCorePaintDiameterData* paint = CUnitCorePaintDiameterData::GetInstance(m_eOwnJobArea);
     int16_t index = 0;
     int number = 0;
@@ -349,7 +345,7 @@ int CUnitCoreGlueSeq::CheckMaxGlueSequence(int32_t count, ErrRec* rec)
     std::snprintf(text, sizeof text, "%d", static_cast<int>(limit));
     // Reported and cleared: the creator reads no glue sequences.
     const char* args[] = {text};
-    ReportRangeError("CheckMaxGlueSequence", __LINE__, 0x5CA1, 1, args, rec);
+    ReportRangeError("CheckMaxGlueSequence", __LINE__, Finding::SeqGlueCountOver, 1, args, rec);
     return 0;
 }
 
@@ -362,7 +358,7 @@ int CUnitCoreGlueSeq::AllocateGlueSeq(int16_t traceId, int count, ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), count, &InitGlueSeqRec)) {
-        ErrSet(rec, GLUESEQ_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::SeqGlueNoMemory, 0);
         TraceClassLine(__LINE__, false);
         ChkTraceReturn(m_traceHandle, traceId, "AllocateGlueSeq PrgNG1");
         return 0;
@@ -467,7 +463,7 @@ void CUnitCoreGlueSeq::PriCountGlueChkMarkName(ErrRec* rec)
             CopyItemText(m_markNames[slot], sizeof m_markNames[slot], r.MarkName);
         }
         if (slot < 0) {
-            ErrSet(rec, 0x5C50, 0);
+            ErrSet(rec, Finding::SeqGlueTooManyMarkTypes, 0);
             ReportErrorNG("PriDoGlueChkMarkExist", 0, nullptr, rec);
             continue;
         }
@@ -500,7 +496,7 @@ int CUnitCoreGlueSeq::SetRefMarkIndex(int16_t traceId, ErrRec* rec)
             continue;
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
-        ErrSet(rec, 0x5C4F, 0);
+        ErrSet(rec, Finding::SeqGlueRefMarks, 0);
         const char* args[] = {board, r.Ref};
         ReportErrorNG("SetRefMarkIndex", 2, args, rec);
     }
@@ -527,7 +523,7 @@ int CUnitCoreGlueSeq::SortByInsertOrder(int16_t traceId)
 int CUnitCoreGlueSeq::PriSrchSeqIDIdx(int32_t id, int16_t* index, int16_t* orderIndex, ErrRec* rec) const
 {
     if (!m_records.Data()) {
-        ErrSet(rec, GLUESEQ_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqGlueBadParam, 0);
         return 0;
     }
     const int at = m_records.Search(id);
@@ -560,7 +556,7 @@ int CUnitCoreGlueSeq::PriSetMarkProc(int32_t data, const char* path, bool report
     s.step = "PriSetMarkProc";
     if (reportMissing) {
         s.essential = 1;
-        s.missingCode = 0x5C51;
+        s.missingCode = Finding::SeqGlueMarkNoProcess;
         s.argCount = 1;
         static thread_local const char* args[1];
         args[0] = m_markNames[slot];
@@ -592,7 +588,7 @@ int CUnitCoreGlueSeq::SetGMarkData(int16_t traceId, int32_t data, int slot, ErrR
     }
     GlueMarkRec* mark = m_marks.At(slot);
     if (slot < 0 || slot >= m_diffMarks || !mark) {
-        ErrSet(rec, GLUESEQ_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqGlueBadParam, 0);
         return 0;
     }
     std::memset(m_markGiven, 0, sizeof m_markGiven);

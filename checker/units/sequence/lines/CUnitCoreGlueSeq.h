@@ -12,16 +12,11 @@
 #include "SeqLineRecs.h"
 #include "SeqRecordTable.h"
 #include "UnitCore.h"
-
-constexpr uint32_t GLUESEQ_ERR_PARAM = 0x5C2F;
-constexpr uint32_t GLUESEQ_ERR_NO_DATA = 0x5C30;
-constexpr uint32_t GLUESEQ_ERR_INDEX = 0x5C31;
-constexpr uint32_t GLUESEQ_ERR_ALLOC = 0x5C32;
-constexpr uint32_t GLUESEQ_ERR_IMPOSSIBLE = 0x5C01;
+#include "Findings.h"
 
 class CUnitCoreGlueSeq : public UnitCore<CUnitCoreGlueSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreGlueSeq", 0x5C33, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreGlueSeq", Finding::SeqGlueLocalError, 174};
     using Rec = GlueSeqRec;
     using Row = ItemRow<GlueSeqRec, CUnitCoreGlueSeq>;
     using MarkRow = ItemRow<GlueMarkRec, CUnitCoreGlueSeq>;
@@ -53,7 +48,7 @@ public:
     int SortBySeqId(int16_t traceId = 0);
     int SortByInsertOrder(int16_t traceId = 0);
     SeqRecOrder CurrentOrder() const { return m_records.Order(); }
-    // Record index and PlaceOdrIdx of id; 0 when not found, 0x5C2F without
+    // Record index and PlaceOdrIdx of id; 0 when not found, Finding::SeqGlueBadParam without
     // records. Only in SeqId order.
     int PriSrchSeqIDIdx(int32_t id, int16_t* index, int16_t* orderIndex, ErrRec* rec = nullptr) const;
     // PlaceOdrIdx of id; 1 found, 0 not (no error record).
@@ -121,8 +116,8 @@ public:
     int PriSetMark(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetApplyParameter(GlueSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMarkReadLevel(GlueMarkRec& m, const MarkRow& row, const char* value, int found, ErrRec* rec);
-    int PriReportOrderItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
-    int PriReportLineItem(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriOrderParams(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
+    void PriLineParams(const Row& row, GlueSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     // ---- What the shared reader asks (SeqLineReader.h) ----
     Records& LineRecords() { return m_records; }

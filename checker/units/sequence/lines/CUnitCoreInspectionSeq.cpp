@@ -4,6 +4,7 @@
 
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
+#include "Findings.h"
 
 namespace {
 
@@ -50,20 +51,20 @@ using Isp = CUnitCoreInspectionSeq;
 using IR = InspectionSeqRec;
 
 const SeqLineSpec Isp::kLines{"INSPECTION", JOBIF_ACCESS_INSPECTION_MODULE, JOBIF_ACCESS_INSPECTION_ORDER,
-                              JOBIF_ACCESS_INSPECTION_ORDER, 0x215C, 0x215C, 0x215C, 0x215C, 0x5C82, true,
+                              JOBIF_ACCESS_INSPECTION_ORDER, Finding::JobInspectionLocalError, Finding::JobInspectionLocalError, Finding::JobInspectionLocalError, Finding::JobInspectionLocalError, Finding::SeqInspectionNullData, true,
                               "INSPECTION Seq LineNum=%d"};
 
 const ItemTable<IR, Isp>& Isp::OrderItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetId", .field = &IR::SeqId, .empty = kMissing,
-         .gate = ItemPlainRange(0, kMaxInt), .code = 0x5C74},
-        {.id = 2, .name = "InsertOrder1", .setter = "PriSetInsertOrder", .code = 0x5C75,
+         .gate = ItemPlainRange(0, kMaxInt), .code = Finding::SeqInspectionOrderSequenceId},
+        {.id = 2, .name = "InsertOrder1", .setter = "PriSetInsertOrder", .code = Finding::SeqInspectionInsertOrder,
          .own = &Isp::PriSetInsertOrder},
         {.id = 3, .name = "ModuleNumber", .setter = "PriSetModuleNum", .field = &IR::ModuleNumber,
-         .gate = ItemRange(1, 32), .code = 0x5C76, .own = &Isp::PriSetModuleNum},
+         .gate = ItemRange(1, 32), .code = Finding::SeqInspectionModuleNumber, .own = &Isp::PriSetModuleNum},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, 0x5C82, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -71,11 +72,11 @@ const ItemTable<IR, Isp>& Isp::HeadItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSC", .setter = "PriCheckRef", .field = ItemText<&IR::Ref>(), .gate = ItemLength(1, 29),
-         .code = 0x5C77, .own = &Isp::PriCheckRef},
-        {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &IR::SeqId, .code = 0x5C78,
+         .code = Finding::SeqInspectionRef, .own = &Isp::PriCheckRef},
+        {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &IR::SeqId, .code = Finding::SeqInspectionSequenceId,
          .own = &Isp::PriCheckSeqID},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, 0x5C82, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -83,9 +84,9 @@ const ItemTable<IR, Isp>& Isp::SkipItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &IR::Skip, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5C84},
+         .gate = ItemRange(0, 1), .code = Finding::SeqInspectionSkip},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, 0x5C82, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -93,21 +94,21 @@ const ItemTable<IR, Isp>& Isp::RestItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQX", .setter = "PriSetInspectionPosX", .field = &IR::PosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C7A},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqInspectionPosX},
         {.id = 2, .name = "GSQY", .setter = "PriSetInspectionPosY", .field = &IR::PosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C7B},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqInspectionPosY},
         {.id = 3, .name = "LightingPattern", .setter = "PriSetLightingPattern", .field = &IR::LightingPattern,
-         .empty = kMissing, .gate = ItemRange(0, 3), .code = 0x5C7C},
+         .empty = kMissing, .gate = ItemRange(0, 3), .code = Finding::SeqInspectionLighting},
         {.id = 4, .name = "GSQMMSTR", .setter = "PriSetMainMark", .field = ItemText<&IR::MainMark>(),
-         .empty = kMissing, .gate = ItemLength(1, 29), .code = 0x5C7D},
+         .empty = kMissing, .gate = ItemLength(1, 29), .code = Finding::SeqInspectionMainMark},
         {.id = 5, .name = "GSQSMSTR", .setter = "PriSetSubMark", .field = ItemText<&IR::SubMark>(),
-         .empty = kMissing, .gate = ItemLength(1, 29), .code = 0x5C7E, .own = &Isp::PriSetMark},
+         .empty = kMissing, .gate = ItemLength(1, 29), .code = Finding::SeqInspectionSubMark, .own = &Isp::PriSetMark},
         {.id = 6, .name = "GSQSM1STR", .setter = "PriSetSubMark1", .field = ItemText<&IR::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = 0x5C7F, .own = &Isp::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqInspectionSubMark1, .own = &Isp::PriSetMark},
         {.id = 7, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&IR::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = 0x5C80, .own = &Isp::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqInspectionSubMark2, .own = &Isp::PriSetMark},
     };
-    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, 0x5C82, &Isp::PriReportItem};
+    static const ItemTable<IR, Isp> kTable{"INSPECTION", kRows, Finding::SeqInspectionNullData, &Isp::PriItemParams};
     return kTable;
 }
 
@@ -190,20 +191,20 @@ using Sld = CUnitCoreSolderInspectionSeq;
 using SR = SldIspSeqRec;
 
 const SeqLineSpec Sld::kLines{"SolderInspection", JOBIF_ACCESS_SOLDER_MODULE, JOBIF_ACCESS_SOLDER_ORDER,
-                              JOBIF_ACCESS_SOLDER_ORDER, 0x2160, 0x2160, 0x2160, 0x2160, 0x5C8C, true,
+                              JOBIF_ACCESS_SOLDER_ORDER, Finding::JobSolderLocalError, Finding::JobSolderLocalError, Finding::JobSolderLocalError, Finding::JobSolderLocalError, Finding::SeqSolderNullData, true,
                               "SolderInspection Seq LineNum=%d"};
 
 const ItemTable<SR, Sld>& Sld::OrderItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetId", .field = &SR::SeqId, .empty = kMissing,
-         .gate = ItemPlainRange(0, kMaxInt), .code = 0x5CB0},
-        {.id = 2, .name = "InsertOrder1", .setter = "PriSetInsertOrder", .code = 0x5CB1,
+         .gate = ItemPlainRange(0, kMaxInt), .code = Finding::SeqSolderOrderSequenceId},
+        {.id = 2, .name = "InsertOrder1", .setter = "PriSetInsertOrder", .code = Finding::SeqSolderInsertOrder,
          .own = &Sld::PriSetInsertOrder},
         {.id = 3, .name = "ModuleNumber", .setter = "PriSetModuleNum", .field = &SR::ModuleNumber,
-         .gate = ItemRange(1, 32), .code = 0x5CB2, .own = &Sld::PriSetModuleNum},
+         .gate = ItemRange(1, 32), .code = Finding::SeqSolderModuleNumber, .own = &Sld::PriSetModuleNum},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, 0x5C8C, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -211,11 +212,11 @@ const ItemTable<SR, Sld>& Sld::HeadItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSC", .setter = "PriCheckRef", .field = ItemText<&SR::Ref>(), .gate = ItemLength(1, 29),
-         .code = 0x5CB3, .own = &Sld::PriCheckRef},
-        {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &SR::SeqId, .code = 0x5CB4,
+         .code = Finding::SeqSolderRef, .own = &Sld::PriCheckRef},
+        {.id = 2, .name = "Id", .setter = "PriCheckSeqID", .field = &SR::SeqId, .code = Finding::SeqSolderSequenceId,
          .own = &Sld::PriCheckSeqID},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, 0x5C8C, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -223,9 +224,9 @@ const ItemTable<SR, Sld>& Sld::SkipItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &SR::Skip, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5CBB},
+         .gate = ItemRange(0, 1), .code = Finding::SeqSolderSkip},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, 0x5C8C, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 
@@ -233,19 +234,19 @@ const ItemTable<SR, Sld>& Sld::RestItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQX", .setter = "PriSetInspectionPosX", .field = &SR::PosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C7A},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqInspectionPosX},
         {.id = 2, .name = "GSQY", .setter = "PriSetInspectionPosY", .field = &SR::PosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C7B},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqInspectionPosY},
         {.id = 3, .name = "GSQMMSTR", .setter = "PriSetMainMark", .field = ItemText<&SR::MainMark>(),
-         .empty = kMissing, .gate = ItemLength(1, 29), .code = 0x5CB6},
+         .empty = kMissing, .gate = ItemLength(1, 29), .code = Finding::SeqSolderMainMark},
         {.id = 4, .name = "GSQSMSTR", .setter = "PriSetSubMark", .field = ItemText<&SR::SubMark>(),
-         .empty = kMissing, .gate = ItemLength(1, 29), .code = 0x5CB7, .own = &Sld::PriSetMark},
+         .empty = kMissing, .gate = ItemLength(1, 29), .code = Finding::SeqSolderSubMark, .own = &Sld::PriSetMark},
         {.id = 5, .name = "GSQSM1STR", .setter = "PriSetSubMark1", .field = ItemText<&SR::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = 0x5CB8, .own = &Sld::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqSolderSubMark1, .own = &Sld::PriSetMark},
         {.id = 6, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&SR::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = 0x5CB9, .own = &Sld::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqSolderSubMark2, .own = &Sld::PriSetMark},
     };
-    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, 0x5C8C, &Sld::PriReportItem};
+    static const ItemTable<SR, Sld> kTable{"SolderInspection", kRows, Finding::SeqSolderNullData, &Sld::PriItemParams};
     return kTable;
 }
 

@@ -4,11 +4,12 @@
 // first). What the two share is IspSeqUnit.h.
 #pragma once
 #include "IspSeqUnit.h"
+#include "Findings.h"
 
 class CUnitCoreInspectionSeq : public IspSeqUnit<CUnitCoreInspectionSeq, InspectionSeqRec> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreInspectionSeq", 0x215C, 174};
-    static constexpr IspSeqCodes kCodes{0x215C, 0x5C82, 0x5CA2, 0x5C83, 0x5C81, 0x5C79, "CUnitCoreInspectionSeq",
+    static constexpr UnitClassInfo kInfo{"CUnitCoreInspectionSeq", Finding::JobInspectionLocalError, 174};
+    static constexpr IspSeqCodes kCodes{Finding::JobInspectionLocalError, Finding::SeqInspectionNullData, Finding::SeqInspectionCountOver, Finding::SeqInspectionOutsidePanel, Finding::SeqInspectionRefMarks, Finding::SeqInspectionIdNotInOrder, "CUnitCoreInspectionSeq",
                                         "Total Inspection Seq:"};
     static constexpr auto kInit = &InitInspectionSeqRec;
     static const SeqLineSpec kLines;
@@ -31,8 +32,8 @@ public:
 
 class CUnitCoreSolderInspectionSeq : public IspSeqUnit<CUnitCoreSolderInspectionSeq, SldIspSeqRec> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreSldIspSeq", 0x2160, 174};
-    static constexpr IspSeqCodes kCodes{0x2160, 0x5C8C, 0x5CBC, 0x5CBD, 0x5CBA, 0x5CB5, "CUnitCoreSolderInspectionSeq",
+    static constexpr UnitClassInfo kInfo{"CUnitCoreSldIspSeq", Finding::JobSolderLocalError, 174};
+    static constexpr IspSeqCodes kCodes{Finding::JobSolderLocalError, Finding::SeqSolderNullData, Finding::SeqSolderTooMany, Finding::SeqSolderOutsidePanel, Finding::SeqSolderRefMarks, Finding::SeqSolderIdNotInOrder, "CUnitCoreSolderInspectionSeq",
                                         "Total SolderInspection Seq:"};
     static constexpr auto kInit = &InitSldIspSeqRec;
     static const SeqLineSpec kLines;

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreGlueSeq.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitGlueSeq : public UnitFront<CUnitGlueSeq, CUnitCoreGlueSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitGlueSeq", 0x5C33, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitGlueSeq", Finding::SeqGlueLocalError, 174};
 
     explicit CUnitGlueSeq(int jobArea) : UnitFront(jobArea) {}
 

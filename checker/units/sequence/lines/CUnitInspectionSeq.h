@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreInspectionSeq.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitInspectionSeq : public UnitFront<CUnitInspectionSeq, CUnitCoreInspectionSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitInspectionSeq", 0x215C, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitInspectionSeq", Finding::JobInspectionLocalError, 174};
 
     explicit CUnitInspectionSeq(int jobArea) : UnitFront(jobArea) {}
 
@@ -16,7 +17,7 @@ public:
 
 class CUnitSolderInspectionSeq : public UnitFront<CUnitSolderInspectionSeq, CUnitCoreSolderInspectionSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitSolderInspectionSeq", 0x2160, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitSolderInspectionSeq", Finding::JobSolderLocalError, 174};
 
     explicit CUnitSolderInspectionSeq(int jobArea) : UnitFront(jobArea) {}
 

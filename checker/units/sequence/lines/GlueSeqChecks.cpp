@@ -11,6 +11,7 @@
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
 #include "TextFormat.h"
+#include "Findings.h"
 
 namespace {
 
@@ -53,13 +54,13 @@ int Unit::IsOkGlueDataConsistency(ErrRec* rec)
             reference = t;
         } else if (t != reference) {
             const char* args[] = {"0"};
-            ReportRangeError("IsOkGlueDataConsistency", __LINE__, 0x5C5D, 1, args, rec);
+            ReportRangeError("IsOkGlueDataConsistency", __LINE__, Finding::SeqGlueCheckTimesDiffer, 1, args, rec);
             return 1;
         }
     }
     if (!found) {
         const char* args[] = {"0"};
-        ReportRangeError("IsOkGlueDataConsistency", __LINE__, 0x5C5C, 1, args, rec);
+        ReportRangeError("IsOkGlueDataConsistency", __LINE__, Finding::SeqNoGlueCheck, 1, args, rec);
     }
     return 1;
 }
@@ -98,7 +99,7 @@ int Unit::ChkGlueSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pushe
             (!boards->GetProgBoardLocX(r.BoardNum, &bx, rec) || !boards->GetProgBoardLocY(r.BoardNum, &by, rec)))
             return 0;
         const double x = side == 0 ? r.PosX + bx : idealX - (r.PosX + bx);
-        Report(*this, 0x5C9D,
+        Report(*this, Finding::SeqGlueInPusherArea,
                {DecText(r.BoardNum), r.Ref, FmtText("%5.3f", x), FmtText("%5.3f", r.PosY + by), FmtText("%4.2f", pusherWidth),
                 DecText(rotation * 90) + "[deg]"},
                rec);
@@ -142,7 +143,7 @@ int Unit::CheckDispParamGlueMark(ErrRec* rec)
         for (int j = 0; j < i; ++j) {
             const GlueSeqRec& o = *m_records.At(j);
             if (!o.MarkName[0] || o.PaintDiameterIdx != r.PaintDiameterIdx || o.GMarkIdx != g) continue;
-            Report(*this, 0x2167,
+            Report(*this, Finding::JobGlueMarkKinds,
                    {name(r.PaintDiameterIdx), DecText(o.BoardNum), o.Ref, markName(o), DecText(r.BoardNum), r.Ref, markName(r)},
                    rec);
             break;
@@ -152,7 +153,7 @@ int Unit::CheckDispParamGlueMark(ErrRec* rec)
         const GlueSeqRec& r = *m_records.At(i);
         int16_t g = -1;
         paint->GetProgGlueMarkIndex(r.PaintDiameterIdx, &g);
-        if (g == -1) Report(*this, 0x2165, {name(r.PaintDiameterIdx)}, rec);
+        if (g == -1) Report(*this, Finding::JobGlueMarkMissing, {name(r.PaintDiameterIdx)}, rec);
     }
     return 1;
 }
@@ -172,7 +173,7 @@ int Unit::CheckGlueApplyHeight(ErrRec* rec)
         module->GetProgApplyHeight(PriNeedle(r), &h, &e);
         const double s = r.PosZ + h + r.OffsetZ;
         if (s >= -2.5 && s <= 20) continue;
-        Report(*this, 0x5CC5,
+        Report(*this, Finding::SeqGlueApplyHeight,
                {FmtText("%.3f", h), DecText(r.BoardNum), r.Ref, FmtText("%.3f", r.PosZ), FmtText("%.3f", r.OffsetZ),
                 FmtText("%.3f", s)},
                rec, static_cast<uint32_t>(i + 1));
@@ -199,7 +200,7 @@ int Unit::IsOKGlueHeight(ErrRec* rec)
         double c = 0;
         if (!GetProgCarryingHeight(i, &c, rec)) return 0;
         if (c < r.HeightOffset + d)
-            Report(*this, 0x5C6B,
+            Report(*this, Finding::SeqGlueHeightOverStroke,
                    {FmtText("%.2f", c), DecText(r.BoardNum), r.Ref, FmtText("%.2f", r.HeightOffset), FmtText("%.2f", d)}, rec);
     }
     return 1;
@@ -228,7 +229,7 @@ int Unit::PriCheckGlueHeightEB(ErrRec* rec)
         GetProgGluePosX(i, &x, &e);
         GetProgGluePosY(i, &y, &e);
         if (w != 0 && (y <= w + 5 || y >= H - w - 5) && s < 3.5)
-            Report(*this, 0x5CA5,
+            Report(*this, Finding::SeqJetHeadPanel,
                    {DecText(r.BoardNum), r.Ref, FmtText("%.2f", x), FmtText("%.2f", y), FmtText("%.2f", s), FmtText("%.2f", w),
                     deg, FmtText("%.2f", 3.5)},
                    rec);
@@ -241,7 +242,7 @@ int Unit::PriCheckGlueHeightEB(ErrRec* rec)
         std::snprintf(line, sizeof line, "[EB_Debug]dPosY:%ld", static_cast<long>(end));
         ChkTrace(line);
         if ((end <= w + 5 || end >= H - w - 5) && s < 3.5)
-            Report(*this, 0x5CA6,
+            Report(*this, Finding::SeqJetHeadPanelLine,
                    {DecText(r.BoardNum), r.Ref, FmtText("%.2f", x), FmtText("%.2f", y), FmtText("%.2f", length),
                     FmtText("%.2f", phi), FmtText("%.2f", s), FmtText("%.2f", w), deg, FmtText("%.2f", 3.5)},
                    rec);

@@ -7,13 +7,14 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "SeqPanelPos.h"
+#include "Findings.h"
 
 using Unit = CUnitCoreGlueSeq;
 
 const GlueSeqRec* Unit::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
 {
     if (!out || !rec) {
-        ReportSystemError(0xEB0001, GLUESEQ_ERR_PARAM, m_className, name, SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::SeqGlueBadParam, m_className, name, SYSERR_EXCEPTION, __LINE__);
         return nullptr;
     }
     char line[64];
@@ -21,7 +22,7 @@ const GlueSeqRec* Unit::PriGuard(const char* name, int i, const void* out, ErrRe
         std::snprintf(line, sizeof line, "CUnitCoreGlueSeq %lu", static_cast<unsigned long>(__LINE__));
         ChkTrace(line);
         ChkTrace("Null Data Object");
-        ErrSet(rec, GLUESEQ_ERR_NO_DATA, 0);
+        ErrSet(rec, Finding::SeqGlueNoData, 0);
         return nullptr;
     }
     if (i < 0 || i >= m_total) {
@@ -32,7 +33,7 @@ const GlueSeqRec* Unit::PriGuard(const char* name, int i, const void* out, ErrRe
         ChkTrace(line);
         std::snprintf(line, sizeof line, "m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
         ChkTrace(line);
-        ErrSet(rec, GLUESEQ_ERR_INDEX, 0);
+        ErrSet(rec, Finding::SeqGlueBadIndex, 0);
         return nullptr;
     }
     return m_records.At(i);
@@ -41,7 +42,7 @@ const GlueSeqRec* Unit::PriGuard(const char* name, int i, const void* out, ErrRe
 int Unit::GetProgTotalGlueSeq(int16_t* out, ErrRec*) const
 {
     if (!out) {
-        ReportSystemError(0xEB0001, GLUESEQ_ERR_PARAM, m_className, "GetProgTotalGlueSeq", SYSERR_EXCEPTION,
+        ReportSystemError(0xEB0001, Finding::SeqGlueBadParam, m_className, "GetProgTotalGlueSeq", SYSERR_EXCEPTION,
                           __LINE__);
         return 0;
     }
@@ -74,7 +75,7 @@ int Unit::PriPanelPos(const GlueSeqRec& r, double* x, double* y, ErrRec* rec)
     if (!board->GetProgIdealPanelSizeX(&w, rec) || !board->GetProgIdealPanelSizeY(&h, rec)) return 0;
     if (!module->GetProgPnlRotation(&rotation, rec)) return 0;
     if (!SeqPanelPos(m_eOwnJobArea % 2, rotation, r.PosX, r.PosY, bx, by, w, h, x, y)) {
-        SetErrorText("GetProgGluePos", __LINE__, GLUESEQ_ERR_IMPOSSIBLE, "impossible value", rec);
+        SetErrorText("GetProgGluePos", __LINE__, Finding::SeqBadParam, "impossible value", rec);
         return 0;
     }
     return 1;
@@ -117,7 +118,7 @@ int NotOfType(const char* what, int i, ErrRec* rec)
     char line[64];
     std::snprintf(line, sizeof line, "%u is not %s", static_cast<unsigned>(i), what);
     ChkTrace(line);
-    ErrSet(rec, GLUESEQ_ERR_INDEX, 0);
+    ErrSet(rec, Finding::SeqGlueBadIndex, 0);
     return 0;
 }
 
@@ -141,7 +142,7 @@ int Unit::GetProgLineDirection(int i, double* out, ErrRec* rec)
     int16_t rotation = 0;
     if (!module || !module->GetProgPnlRotation(&rotation, rec)) return 0;
     if (rotation < 0 || rotation > 3) {
-        SetErrorText("GetProgLineDirection", __LINE__, GLUESEQ_ERR_IMPOSSIBLE, "impossible value", rec);
+        SetErrorText("GetProgLineDirection", __LINE__, Finding::SeqBadParam, "impossible value", rec);
         return 0;
     }
     double d = r->LineDirection + rotation * 90;
@@ -185,7 +186,7 @@ int Unit::GetProgRefMarkBoardNum(int i, char* main, char* sub, char* sub1, char*
 int Unit::GetProgDiffGMarkName(int16_t* out, ErrRec*) const
 {
     if (!out) {
-        ReportSystemError(0xEB0001, 0x5E01, m_className, "GetProgDiffGMarkName", SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::MarkNullData, m_className, "GetProgDiffGMarkName", SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     *out = m_diffMarks;
@@ -195,11 +196,11 @@ int Unit::GetProgDiffGMarkName(int16_t* out, ErrRec*) const
 int Unit::GetProgGMarkName(int slot, char* out, ErrRec* rec) const
 {
     if (!out || !rec) {
-        ReportSystemError(0xEB0001, GLUESEQ_ERR_PARAM, m_className, "GetProgGMarkName", SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::SeqGlueBadParam, m_className, "GetProgGMarkName", SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     if (slot < 0 || slot >= kMarkSlots) {
-        ErrSet(rec, 0x5E0D, 0);
+        ErrSet(rec, Finding::MarkBsSlot, 0);
         return 0;
     }
     CopyItemText(out, 32, m_markNames[slot]);
@@ -216,7 +217,7 @@ int Unit::AllocGMarkMono(int16_t traceId, ErrRec* rec)
         return 1;
     }
     if (!m_marks.Take(GetPrgArea(), m_diffMarks, &InitGlueMarkRec)) {
-        ErrSet(rec, GLUESEQ_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::SeqGlueNoMemory, 0);
         ChkTraceReturn(m_traceHandle, traceId, "AllocGMarkMono PrgNG1");
         return 0;
     }

@@ -145,30 +145,27 @@ int IspSeqUnit<D, R>::SrchSeqIDIdx(int32_t id, int16_t* index, int16_t* orderInd
 // ---- Items ----------------------------------------------------------------------------------
 
 template <class D, class R>
-int IspSeqUnit<D, R>::PriReportItem(const Row& row, R& r, ItemFinding finding, const char* value, ErrRec* rec)
+void IspSeqUnit<D, R>::PriItemParams(const Row& row, R& r, ItemFinding finding, const char* value, ItemParams& out,
+                                     ErrRec*)
 {
-    char order[16];
-    std::snprintf(order, sizeof order, "%d", r.InsertOrder);
-    const char* text[] = {value};
-    const char* refText[] = {r.Ref, value};
-    const char* module[] = {order, value, "1", "32"};
-    int16_t count = 2;
-    const char* const* args = refText;
     const bool alone = std::strcmp(row.name, "ID") == 0 || std::strcmp(row.name, "InsertOrder1") == 0 ||
                        std::strcmp(row.name, "GSQSC") == 0 ||
                        (std::strcmp(row.name, "Id") == 0 && finding == ItemFinding::Range);
-    if (alone) count = 1, args = text;
-    if (std::strcmp(row.name, "ModuleNumber") == 0) count = finding == ItemFinding::Missing ? 4 : 2, args = module;
-    if (finding == ItemFinding::Missing) return this->ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return this->ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (std::strcmp(row.name, "ModuleNumber") == 0) {
+        out.AddFormatted(0, "%d", r.InsertOrder).Add(value);
+        if (finding == ItemFinding::Missing) out.Add("1").Add("32");
+    } else {
+        if (!alone) out.Add(r.Ref);
+        out.Add(value);
+    }
 }
 
 template <class D, class R>
 int IspSeqUnit<D, R>::PriSetInsertOrder(R& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     const int32_t v = ItemTextToInt(value);
-    if (v < 0) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (v < 0) return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     r.InsertOrder = static_cast<int16_t>(v);
     return ITEM_GO_ON;
 }
@@ -176,8 +173,9 @@ int IspSeqUnit<D, R>::PriSetInsertOrder(R& r, const Row& row, const char* value,
 template <class D, class R>
 int IspSeqUnit<D, R>::PriSetModuleNum(R& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     r.ModuleNumber = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
 }
@@ -187,7 +185,8 @@ int IspSeqUnit<D, R>::PriCheckRef(R& r, const Row& row, const char* value, int, 
 {
     if (!*value || !ItemPassesGate(row, value)) {
         m_head.refused = true;
-        return PriReportItem(row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
+        return ReportItemRow(*this, &IspSeqUnit::PriItemParams,
+                             row, r, *value ? ItemFinding::Range : ItemFinding::Missing, value, rec);
     }
     CopyItemText(r.Ref, sizeof r.Ref, value);
     return ITEM_GO_ON;
@@ -196,7 +195,7 @@ int IspSeqUnit<D, R>::PriCheckRef(R& r, const Row& row, const char* value, int, 
 template <class D, class R>
 int IspSeqUnit<D, R>::PriCheckSeqID(R& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     int16_t index = -1;
     if (!SrchSeqIDIdx(ItemTextToInt(value), &index, nullptr)) {
         const char* args[] = {value};
@@ -216,11 +215,14 @@ int IspSeqUnit<D, R>::PriSetMark(R& r, const Row& row, const char* value, int, E
         ++earlier;
         if (std::strcmp(row.name, name) == 0) break;
     }
-    if (!*value) return row.empty == EmptyItem::Missing ? PriReportItem(row, r, ItemFinding::Missing, value, rec)
+    if (!*value) return row.empty == EmptyItem::Missing ? ReportItemRow(*this, &IspSeqUnit::PriItemParams,
+                                                                        row, r, ItemFinding::Missing, value, rec)
                                                         : ITEM_GO_ON;
     for (int k = 0; k < earlier; ++k)
-        if (StrCmpNoCase(value, before[k]) == 0) return PriReportItem(row, r, ItemFinding::Range, value, rec);
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+        if (StrCmpNoCase(value, before[k]) == 0)
+            return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &IspSeqUnit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }

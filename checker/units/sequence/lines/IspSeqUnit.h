@@ -80,7 +80,7 @@ public:
     int PriCheckRef(RecT& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriCheckSeqID(RecT& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMark(RecT& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, RecT& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, RecT& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     uint32_t ItemKindMask(const RecT&) const { return 0; }
 
     // ---- What the shared reader asks ----

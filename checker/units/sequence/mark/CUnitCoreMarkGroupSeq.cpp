@@ -16,13 +16,13 @@
 #include "PointArrangement.h"
 #include "SeqSort.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
 using G = MarkGroupRec;
 using Unit = CUnitCoreMarkGroupSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
-constexpr uint32_t kItem = MARKGR_ERR_ITEM;
 constexpr size_t kSeqBuffer = 88;
 
 void TraceText(const char* format, const char* text)
@@ -40,11 +40,11 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::OrderItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetMarkGroupSeqID", .field = &G::SeqId, .empty = kMissing,
-         .gate = ItemRange(0, 2147483647.0), .code = kItem},
+         .gate = ItemRange(0, 2147483647.0), .code = Finding::MarkGroupIncorrect},
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetMarkGroupInsertOrder", .field = &G::InsertOrder,
-         .empty = kMissing, .gate = ItemRange(1, 32767), .code = kItem},
+         .empty = kMissing, .gate = ItemRange(1, 32767), .code = Finding::MarkGroupIncorrect},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, MARKGR_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -52,23 +52,23 @@ const ItemTable<G, Unit>& CUnitCoreMarkGroupSeq::SeqItems()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQX", .setter = "PriSetMarkGroupPosX", .field = &G::PosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = kItem},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::MarkGroupIncorrect},
         {.id = 2, .name = "GSQY", .setter = "PriSetMarkGroupPosY", .field = &G::PosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = kItem},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::MarkGroupIncorrect},
         {.id = 3, .name = "GSQMMSTR", .setter = "PriSetMarkGroupMainMark", .field = ItemText<&G::MainMark>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 4, .name = "GSQSMSTR", .setter = "PriSetMarkGroupSubMark", .field = ItemText<&G::SubMark>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 5, .name = "GSQSM1STR", .setter = "PriSetMarkGroupSubMark1", .field = ItemText<&G::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = kItem},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
         {.id = 6, .name = "GSQSM2STR", .setter = "PriSetMarkGroupSubMark2", .field = ItemText<&G::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = kItem},
-        {.id = 7, .name = "RefList", .setter = "PriSetMarkGroupRefList", .empty = kMissing, .code = kItem,
-         .own = &Unit::PriSetMarkGroupRefList},
+         .gate = ItemLength(0, 29), .code = Finding::MarkGroupIncorrect},
+        {.id = 7, .name = "RefList", .setter = "PriSetMarkGroupRefList", .empty = kMissing,
+         .code = Finding::MarkGroupIncorrect, .own = &Unit::PriSetMarkGroupRefList},
         {.id = 8, .name = "Id", .setter = "PriSetMarkGroupSeqID", .field = &G::SeqId, .empty = kMissing,
-         .gate = ItemRange(0, 2147483647.0), .code = kItem},
+         .gate = ItemRange(0, 2147483647.0), .code = Finding::MarkGroupIncorrect},
     };
-    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, MARKGR_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<G, Unit> kTable{"MARKGROUP", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -79,24 +79,18 @@ int CUnitCoreMarkGroupSeq::PriRecordIndex(const MarkGroupRec& r) const
     return static_cast<int>(&r - base);
 }
 
-int CUnitCoreMarkGroupSeq::PriReportItem(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreMarkGroupSeq::PriItemParams(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value,
+                                          ItemParams& out, ErrRec* rec)
 {
     if (finding == ItemFinding::Missing) {
         if (rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, 0, nullptr, rec);
+        return;
     }
     if (row.field.type == ItemFieldType::F64) {
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.2f", ItemTextToDouble(value));
-        const char* args[] = {shown, value, shown};
-        return ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
+        out.AddFormatted(0, "%.2f", ItemTextToDouble(value)).Add(value).Add(out.own[0]);
+    } else if (row.field.type == ItemFieldType::Text) {
+        out.Add(value);
     }
-    if (row.field.type == ItemFieldType::Text) {
-        const char* args[] = {value};
-        return ReportRangeError(row.setter, __LINE__, row.code, 1, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, 0, nullptr, rec);
 }
 
 int CUnitCoreMarkGroupSeq::ParseRefList(const char* text, int32_t* ids)
@@ -124,8 +118,9 @@ int CUnitCoreMarkGroupSeq::ParseRefList(const char* text, int32_t* ids)
 int CUnitCoreMarkGroupSeq::PriSetMarkGroupRefList(MarkGroupRec& r, const Row& row, const char* value, int,
                                                   ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
-    if (!ParseRefList(value, r.RefList)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
+    if (!ParseRefList(value, r.RefList))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     return ITEM_GO_ON;
 }
 
@@ -209,7 +204,7 @@ int CUnitCoreMarkGroupSeq::PriAllocMarkGroupPolyDt(ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), m_total, &InitMarkGroupRec)) {
-        ErrSet(rec, MARKGR_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::MarkNoMemory, 0);
         TraceClassLine(__LINE__, false);
         m_total = m_used = 0;
         return 0;
@@ -247,10 +242,10 @@ int CUnitCoreMarkGroupSeq::SetMarkGroupSeqData(int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_SUB_NAME;
     s.step = "SetMarkGroupSeqData";
     s.essential = 1;
-    s.missingCode = kItem;
+    s.missingCode = Finding::MarkGroupIncorrect;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return ItemTableReader::WalkRecords(*this, "PriSetMarkGroupSeqData", data, section, JOBIF_ACCESS_SUB_NAME,
-                                            1, kItem, e, [&](ErrRec* e2) {
+                                            1, Finding::MarkGroupIncorrect, e, [&](ErrRec* e2) {
                                                 return PriSetMarkGroupSeq1Rcd(data, section, e2)
                                                            ? ItemTableReader::kWalkOn
                                                            : ItemTableReader::kWalkFail;
@@ -261,7 +256,7 @@ int CUnitCoreMarkGroupSeq::SetMarkGroupSeqData(int32_t data, ErrRec* rec)
 int CUnitCoreMarkGroupSeq::PriSetMarkGroupSeq1Rcd(int32_t data, int32_t section, ErrRec* rec)
 {
     if (!m_records.Data()) {
-        SetError("PriSetMarkGroupSeq1Rcd", __LINE__, MARKGR_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("PriSetMarkGroupSeq1Rcd", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     ItemReadOptions o;
@@ -306,8 +301,8 @@ int CUnitCoreMarkGroupSeq::SetMarkGrUseFlag(ErrRec* rec)
     }
     if (m_used > kMaxGroupsInUse) {
         ChkTrace("SetMarkGrUseFlag Over");
-        ErrSet(rec, kItem, 0);
-        return ReportNotExistData("SetMarkGrUseFlag", __LINE__, kItem, 0, nullptr, rec);
+        ErrSet(rec, Finding::MarkGroupIncorrect, 0);
+        return ReportNotExistData("SetMarkGrUseFlag", __LINE__, Finding::MarkGroupIncorrect, 0, nullptr, rec);
     }
     PriMoveMarkGroup();
     return 1;
@@ -336,7 +331,7 @@ int CUnitCoreMarkGroupSeq::SetMarkGrRefMarkIndex(ErrRec* rec)
 {
     if (m_used == 0) return 1;
     if (!m_records.Data()) {
-        SetError("SetMarkGrRefMarkIndex", __LINE__, MARKGR_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("SetMarkGrRefMarkIndex", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     for (int g = 0; g < m_used; ++g)
@@ -360,7 +355,7 @@ int CUnitCoreMarkGroupSeq::GetMarkGrRefMarkIndex(int g, ErrRec* rec)
             continue;
         }
         if (ended) {
-            ErrSet(rec, kItem, 0);
+            ErrSet(rec, Finding::MarkGroupIncorrect, 0);
             return 0;
         }
         int found = -1;
@@ -374,7 +369,7 @@ int CUnitCoreMarkGroupSeq::GetMarkGrRefMarkIndex(int g, ErrRec* rec)
             if ((type[0] == 'F' || type[0] == 'f') && board == 0 && StrCmpNoCase(ref, names[k]) == 0) found = m;
         }
         if (found < 0) {
-            ErrSet(rec, kItem, 0);
+            ErrSet(rec, Finding::MarkGroupIncorrect, 0);
             return 0;
         }
         r->RefMarkIndex[k] = static_cast<int16_t>(found);
@@ -414,7 +409,7 @@ int CUnitCoreMarkGroupSeq::CheckMarkGrGFMarkArrange(ErrRec* rec)
         if (n == 4) verdict = ChkFourPointsOnLine(points) & 0xFFFF;
         if (verdict == kPointsCoincide || verdict == kPointsOnLine) {
             ChkTrace("!!!!! Disable Revise Mark");
-            ErrSet(rec, kItem, static_cast<uint32_t>(verdict + n * 10 - 1));
+            ErrSet(rec, Finding::MarkGroupIncorrect, static_cast<uint32_t>(verdict + n * 10 - 1));
             return ReportErrorNGNoArg("CheckMarkGrGFMarkArrange", rec);
         }
     }
@@ -426,18 +421,18 @@ int CUnitCoreMarkGroupSeq::CheckMarkGrGFMarkArrange(ErrRec* rec)
 const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportNullError(MARKGR_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     }
     uint32_t code = 0;
     if (!m_records.Data()) {
         ChkTrace("ChkParam:[Null Data Object]");
-        code = kItem;
+        code = Finding::MarkGroupIncorrect;
     } else if (i < 0 || i >= m_total || !m_records.At(i)) {
         ChkTrace("ChkParam:[Index Range Error]");
-        code = MARKGR_ERR_INDEX;
+        code = Finding::MarkBadIndex;
     } else if (!out) {
-        ReportNullError(MARKGR_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     } else {
         return m_records.At(i);
@@ -495,7 +490,7 @@ int CUnitCoreMarkGroupSeq::PriMachinePos(const char* name, int g, double* x, dou
     if (!module || !module->GetProgPnlRotation(&rotation, rec)) return 0;
     const int side = m_eOwnJobArea % 2;
     if (rotation < 0 || rotation > 3) {
-        SetErrorText(name, __LINE__, MARKGR_ERR_NULL, "impossible value", rec);
+        SetErrorText(name, __LINE__, Finding::MarkNullData, "impossible value", rec);
         return 0;
     }
     const double X = r->PosX, Y = r->PosY;

@@ -10,23 +10,13 @@
 #include "MarkGroupRec.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t MARKGR_ERR_NULL = 0x5E01;      // no record array; impossible rotation or side
-constexpr uint32_t MARKGR_ERR_INDEX = 0x5E03;     // group index at or past the count
-constexpr uint32_t MARKGR_ERR_ALLOC = 0x5E08;     // no memory for the records
-constexpr uint32_t MARKGR_ERR_ITEM = 0x5E5E;      // items, lists, arrangement, missing view
-constexpr uint32_t MARKGR_ERR_RANGE = 0x5E5A;     // member outside the group's camera range
-constexpr uint32_t MARKGR_ERR_LIGHTING = 0x5E5B;  // imaging conditions differ
-constexpr uint32_t MARKGR_ERR_KIND = 0x5E5D;      // member is no board fiducial
-constexpr uint32_t MARKGR_ERR_SCAN_X = 0x5E5F;
-constexpr uint32_t MARKGR_ERR_SCAN_Y = 0x5E60;
-constexpr uint32_t MARKGR_ERR_PAIRED = 0xAB3F;    // mark groups under paired-module production
+#include "Findings.h"
 
 class CUnitCoreMarkSeq;
 
 class CUnitCoreMarkGroupSeq : public UnitCore<CUnitCoreMarkGroupSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreMarkGroupSeq", 0x5E15, 182};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreMarkGroupSeq", Finding::MarkLocalError, 182};
     using Row = ItemRow<MarkGroupRec, CUnitCoreMarkGroupSeq>;
     static constexpr int kMembers = 8;
     static constexpr int kRefMarks = 4;
@@ -48,13 +38,13 @@ public:
     // ---- Check chain ----
     int CheckMarkGroupSeq(ErrRec* rec);
 
-    // ---- Getters (0x5E5E no records, 0x5E03 index) ----
+    // ---- Getters (Finding::MarkGroupIncorrect no records, Finding::MarkBadIndex index) ----
     int GetMarkGroupProgRefList(int i, int32_t* out, ErrRec* rec);  // out of kMembers
     int GetProgMarkGroupSeqID(int i, int32_t* out, ErrRec* rec);
     int GetProgMarkGroupPosX(int i, double* out, ErrRec* rec);
     int GetProgMarkGroupPosY(int i, double* out, ErrRec* rec);
     int GetProgMarkGroupUseMarkIndex(int i, int16_t* out, ErrRec* rec);  // out of kMembers
-    // Refuses an index at or past the count (0x5E03) like the others.
+    // Refuses an index at or past the count (Finding::MarkBadIndex) like the others.
     int GetProgMarkGrRefMarkIndex(int i, int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
 
     int16_t TotalCount() const { return m_total; }
@@ -68,7 +58,7 @@ public:
 
     // Item setters and reporter of the rows.
     int PriSetMarkGroupRefList(MarkGroupRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, MarkGroupRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     const MarkGroupRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;

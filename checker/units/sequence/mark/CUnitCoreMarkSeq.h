@@ -14,31 +14,7 @@
 #include "PrgRecords.h"
 #include "ProductArea.h"
 #include "UnitCore.h"
-
-constexpr uint32_t MARK_ERR_NULL = 0x5E01;        // null out, null data object
-constexpr uint32_t MARK_ERR_NO_RECORDS = 0x5E02;  // no record array
-constexpr uint32_t MARK_ERR_INDEX = 0x5E03;       // index outside the records
-constexpr uint32_t MARK_ERR_NO_MARKS = 0x5E04;    // sequences without mark lines
-constexpr uint32_t MARK_ERR_EMPTY_NAME = 0x5E05;
-constexpr uint32_t MARK_ERR_FNAME_FULL = 0x5E06;
-constexpr uint32_t MARK_ERR_ALLOC = 0x5E08;
-constexpr uint32_t MARK_ERR_PART_ALLOC = 0x5E09;
-constexpr uint32_t MARK_ERR_NO_GENERIC = 0x5E0A;
-constexpr uint32_t MARK_ERR_BSNAME_FULL = 0x5E0B;
-constexpr uint32_t MARK_ERR_FNAME_SLOT = 0x5E0C;
-constexpr uint32_t MARK_ERR_BSNAME_SLOT = 0x5E0D;
-constexpr uint32_t MARK_ERR_BS_TABLE = 0x5E13;
-constexpr uint32_t MARK_ERR_BS_KIND = 0x5E14;
-constexpr uint32_t MARK_ERR_GS_OVER = 0x5E16;
-constexpr uint32_t MARK_ERR_LNAME_FULL = 0x5E17;
-constexpr uint32_t MARK_ERR_LNAME_SLOT = 0x5E18;
-constexpr uint32_t MARK_ERR_L_TABLE = 0x5E1A;
-constexpr uint32_t MARK_ERR_L_KIND = 0x5E1B;
-constexpr uint32_t MARK_ERR_EDGE_OVER = 0x5E1F;
-constexpr uint32_t MARK_ERR_F_KIND = 0x5E25;
-constexpr uint32_t MARK_ERR_F_TABLE = 0x5E26;
-constexpr uint32_t MARK_ERR_STACK_TARGET = 0x5E44;
-constexpr uint32_t MARK_ERR_PARAM = 0x5C01;  // impossible side or rotation
+#include "Findings.h"
 
 class CUnitCorePlaceSeq;
 class CUnitCoreBoardData;
@@ -48,7 +24,7 @@ class CUnitCoreMarkGroupSeq;
 
 class CUnitCoreMarkSeq : public UnitCore<CUnitCoreMarkSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreMarkSeq", 0x5E15, 182};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreMarkSeq", Finding::MarkLocalError, 182};
     static constexpr int kTypeSize = 4;
     static constexpr int kRefSize = 32;
     static constexpr int kNameSize = 32;
@@ -90,7 +66,7 @@ public:
     int ChangeSolderMarkToFMark(ErrRec* rec);
     static const ItemTable<MarkSeqRec, CUnitCoreMarkSeq>& Items();
 
-    // ---- Record getters (guards: 0xEB0001 null, 0x5E02 no records, 0x5E03 index) ----
+    // ---- Record getters (guards: 0xEB0001 null, Finding::MarkNoRecords no records, Finding::MarkBadIndex index) ----
     int GetProgTotalMarkSeq(int16_t* out, ErrRec* rec);
     int GetProgMarkType(int i, char* out, ErrRec* rec);  // out of kTypeSize
     int GetProgBoardNum(int i, int16_t* out, ErrRec* rec);
@@ -167,14 +143,14 @@ public:
     int PriSetMarkClass(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetStackTarget(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetXsPosMark(MarkSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
     // ---- References, use flags and checks of the marks (MarkSeqRefs.cpp, MarkSeqChecks.cpp) ----
     int SetRefMarkIndex(int16_t traceId, ErrRec* rec);
     int GetRefMarkIndex(const char* main, const char* sub, const char* sub1, const char* sub2, int16_t board,
                         int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec);
     // Reference lists (tab-separated mark ids). Walks a list; 0 after a
-    // refused entry (reported 0x5D12).
+    // refused entry (reported Finding::FidMarkSequenceId).
     int PriWalkRefList(const char* text, const std::function<void(int32_t)>& entry, ErrRec* rec);
     // Boards of the listed marks into boards, which holds kBoards entries
     // (*count of them; 0 ends a shorter list; further entries are passed over).

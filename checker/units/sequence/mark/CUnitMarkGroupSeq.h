@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreMarkGroupSeq.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitMarkGroupSeq : public UnitFront<CUnitMarkGroupSeq, CUnitCoreMarkGroupSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitMarkGroupSeq", 0x5E15, 182};
+    static constexpr UnitClassInfo kInfo{"CUnitMarkGroupSeq", Finding::MarkLocalError, 182};
 
     explicit CUnitMarkGroupSeq(int jobArea) : UnitFront(jobArea) {}
 };

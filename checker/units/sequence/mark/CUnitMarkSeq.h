@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreMarkSeq.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitMarkSeq : public UnitFront<CUnitMarkSeq, CUnitCoreMarkSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitMarkSeq", 0x5E15, 182};
+    static constexpr UnitClassInfo kInfo{"CUnitMarkSeq", Finding::MarkLocalError, 182};
 
     explicit CUnitMarkSeq(int jobArea) : UnitFront(jobArea) {}
 

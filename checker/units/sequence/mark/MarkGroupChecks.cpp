@@ -9,6 +9,7 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "NumericHelpers.h"
+#include "Findings.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int CUnitCoreMarkGroupSeq::CheckMarkGroupSeq(ErrRec* rec)
     int32_t paired = 0;
     ErrRec e;
     if (module && module->GetProgPairedModuleProduction(&paired, &e) && paired == 1) {
-        ErrSet(rec, MARKGR_ERR_PAIRED, 0);
+        ErrSet(rec, Finding::CapPairedMultiLocalMark, 0);
         ReportError(0, nullptr, rec);
         return 1;
     }
@@ -106,7 +107,7 @@ void CUnitCoreMarkGroupSeq::PriCheckMembers(int, const int16_t* members, ErrRec*
         char boardText[16];
         std::snprintf(boardText, sizeof boardText, "%d", board);
         if (!IsFiducial(type) || board <= 0) {
-            ErrSet(rec, MARKGR_ERR_KIND, 0);
+            ErrSet(rec, Finding::MarkGroupNonLocal, 0);
             const char* args[] = {boardText, ref, KindText(type)};
             ReportError(3, args, rec);
             continue;
@@ -114,7 +115,7 @@ void CUnitCoreMarkGroupSeq::PriCheckMembers(int, const int16_t* members, ErrRec*
         auto report = [&](const Imaging& v, const char* zeroPattern) {
             char shutter[16];
             std::snprintf(shutter, sizeof shutter, "%d", v.shutter);
-            ErrSet(rec, MARKGR_ERR_LIGHTING, 0);
+            ErrSet(rec, Finding::MarkGroupImaging, 0);
             const char* args[] = {boardText, ref, shutter, PatternText(v.pattern, zeroPattern), ColorText(v.color)};
             ReportError(5, args, rec);
         };
@@ -151,7 +152,7 @@ void CUnitCoreMarkGroupSeq::PriCheckCameraRange(double gx, double gy, const int1
         const struct {
             double* area;
             uint32_t code;
-        } axes[] = {{&sx, MARKGR_ERR_SCAN_X}, {&sy, MARKGR_ERR_SCAN_Y}};
+        } axes[] = {{&sx, Finding::MarkScanAreasXZero}, {&sy, Finding::MarkScanAreasYZero}};
         for (const auto& axis : axes) {
             if (*axis.area != 0) continue;
             marks->GetProgFMarkScanArea(m, axis.area, &e);
@@ -171,7 +172,7 @@ void CUnitCoreMarkGroupSeq::PriCheckCameraRange(double gx, double gy, const int1
         marks->GetProgRef(m, ref, &e);
         char boardText[16];
         std::snprintf(boardText, sizeof boardText, "%d", board);
-        ErrSet(rec, MARKGR_ERR_RANGE, 0);
+        ErrSet(rec, Finding::MarkGroupOutsideCamera, 0);
         const char* args[] = {boardText, ref};
         ReportError(2, args, rec);
     }

@@ -19,27 +19,9 @@
 #include "EngineServices.h"
 #include "ModuleRevision.h"
 #include "ProductArea.h"
+#include "Findings.h"
 
 namespace {
-
-constexpr uint32_t kOutsideTravel = 0x5E20;
-constexpr uint32_t kInPairZone = 0x5E28;
-constexpr uint32_t kWrongPairSide = 0x5E29;
-constexpr uint32_t kPrecisionPriority = 0x5E64;
-constexpr uint32_t kHeightSensor = 0x5468;
-constexpr uint32_t kPairAreaFailed = 0x5401;
-constexpr uint32_t kDupOutsideTravel = 0x5325;
-constexpr uint32_t kPusherBand = 0x5E3B;
-constexpr uint32_t kHeightBoards = 0x5E40;
-constexpr uint32_t kSecondJudge = 0x5E57;
-constexpr uint32_t kJudgeKind = 0x5E58;
-constexpr uint32_t kJudgeBoard = 0x5E59;
-constexpr uint32_t kLongConveyorMark = 0x5E2F;
-constexpr uint32_t kSingleEdge = 0x5E1F;
-constexpr uint32_t kEdgesOnePosition = 0x5E30;
-constexpr uint32_t kEdgeNowhere = 0x5E31;
-constexpr uint32_t kRefOutsideArea = 0x5E2E;
-constexpr uint32_t kNoMarkGroup = 0x5E5C;
 
 char Kind(const MarkSeqRec& r) { return static_cast<char>(std::toupper(static_cast<unsigned char>(r.Type[0]))); }
 bool IsKind(const MarkSeqRec& r, const char* kinds) { return Kind(r) != '\0' && std::strchr(kinds, Kind(r)); }
@@ -277,11 +259,11 @@ int CUnitCoreMarkSeq::PriReportMovement(const MarkSeqRec& r, const MarkCheckInpu
 {
     const uint32_t code = rec->ErrCode;
     const std::string board = D(r.BoardNum);
-    if (code == kWrongPairSide) {
+    if (code == Finding::MarkPairRefMissing) {
         Report(*this, rec, code, 0, {board, r.Ref, F("%5.3f", x), F("%5.3f", min), F("%5.3f", max)});
         return 1;
     }
-    if (code == kInPairZone) {
+    if (code == Finding::MarkPairNotReadable) {
         Report(*this, rec, code, 0,
                {board, r.Ref, F("%5.3f", x), F("%5.3f", 0.0), F("%5.3f", min), F("%5.3f", max), F("%5.3f", in.P)});
         return 1;
@@ -292,7 +274,7 @@ int CUnitCoreMarkSeq::PriReportMovement(const MarkSeqRec& r, const MarkCheckInpu
         ErrRec e;
         if (!m_module->GetProgPanelHeightSensor(&sensor, &e)) {
             ChkTrace("!!!!! GetProgPHSensor");
-            ErrSet(rec, kHeightSensor, 0);
+            ErrSet(rec, Finding::ModulePanelHeightSensor, 0);
             return 0;
         }
         if (sensor == 1) {
@@ -327,7 +309,7 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
         reserve = &t;
         break;
     }
-    if (!reserve) return refuse(kOutsideTravel);
+    if (!reserve) return refuse(Finding::MarkOutsidePanel);
     // 2., 3. Limits.
     const double h = (in.P - reserve->reserve) / 2;
     const bool rev3 = IsModuleRev3(in.revision) != 0;
@@ -338,11 +320,11 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
     int precision = 0;
     if (!m_module->IsAnyPlacePrecisionPriority(&precision, rec)) {
         ChkTrace("!!!!!IsExistPPPSeq");
-        return refuse(MARK_ERR_NULL);
+        return refuse(Finding::MarkNullData);
     }
     if (precision && IsKind(r, "FY") && MarkMicro(x - 2.5) < MarkMicro(*min)) {
         ChkTrace("!!!MarkPos RangeOver");
-        return refuse(kPrecisionPriority);
+        return refuse(Finding::MarkNoAccuratePosition);
     }
     // 5., 6. Clip, long conveyor, the panel.
     if (MarkMicro(*min) < 0) *min = 0;
@@ -352,7 +334,7 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
         ChkTrace("!!!MarkPos RangeOver");
         TraceF("X,Y,OffsetX,PanelX %.3f %.3f %.3f", x, y, in.offset1);
         TraceF("MinX,MaxX %.3f %.3f", *min, *max);
-        return refuse(kOutsideTravel);
+        return refuse(Finding::MarkOutsidePanel);
     }
     // 7. Board-height marks.
     if (Kind(r) == 'H' && !m_module->IsSupports1_5inchParts()) {
@@ -361,13 +343,13 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
         const SensorMargin* margin = nullptr;
         if (!m_module->GetProgPanelHeightSensor(&sensor, &e)) {
             ChkTrace("!!!!! GetProgPHSensor");
-            return refuse(kHeightSensor);
+            return refuse(Finding::ModulePanelHeightSensor);
         }
         for (const SensorMargin& m : kSensorMargins)
             if (m.sensor == sensor) margin = &m;
         if (!margin) {
             ChkTrace("!!!!! UnKnownPHSensorType");
-            return refuse(kHeightSensor);
+            return refuse(Finding::ModulePanelHeightSensor);
         }
         const double y1 = margin->yLow + (margin->plusWidth ? width : 0);
         const double y2 = margin->yHigh + (margin->plusWidth ? width : 0);
@@ -396,14 +378,14 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
         if (!inside) {
             *min = lo, *max = hi;
             ChkTrace("!!!PHMarkPos RangeOver");
-            return refuse(kOutsideTravel, kOutsideTravel);
+            return refuse(Finding::MarkOutsidePanel, Finding::MarkOutsidePanel);
         }
         if (sensor == 2 && in.paired == 1) {
             const double q = in.P / 2 + in.offset1;
             if (MarkMicro(q - 9) <= X && X <= MarkMicro(q)) {
                 *min = lo, *max = q - 9;
                 ChkTrace("!!!PHMarkPos PairLaserRngOver");
-                return refuse(kOutsideTravel, kOutsideTravel);
+                return refuse(Finding::MarkOutsidePanel, Finding::MarkOutsidePanel);
             }
         }
     }
@@ -417,7 +399,7 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
     bool sideTest = r.DirectUse == 1;
     if (!sideTest) {
         int beyond = 0;
-        if (!PriChkRefMarkInPairArea(i, in.pairCode, lo1, hi1, &beyond)) return refuse(kPairAreaFailed);
+        if (!PriChkRefMarkInPairArea(i, in.pairCode, lo1, hi1, &beyond)) return refuse(Finding::ModuleNullData);
         sideTest = beyond == 1;
     }
     const int side = sideTest ? PriGetPairReadSide(static_cast<int>(in.kind), in.pairCode) : 0;
@@ -446,21 +428,21 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
         }
         if (hits == 2) {
             *min = reportLo, *max = reportHi;
-            return refuse(kWrongPairSide);
+            return refuse(Finding::MarkPairRefMissing);
         }
         return 1;
     }
     if (!sideTest && MarkMicro(lo1) < X && X < MarkMicro(hi1)) {
         *min = lo1, *max = hi1;
-        return refuse(kInPairZone);
+        return refuse(Finding::MarkPairNotReadable);
     }
     if (sideTest && side == 1 && X > MarkMicro(lo1)) {
         *min = 0, *max = lo1;
-        return refuse(kWrongPairSide);
+        return refuse(Finding::MarkPairRefMissing);
     }
     if (sideTest && side == 2 && X < MarkMicro(hi1)) {
         *min = hi1, *max = in.P;
-        return refuse(kWrongPairSide);
+        return refuse(Finding::MarkPairRefMissing);
     }
     return 1;
 }
@@ -543,7 +525,7 @@ int CUnitCoreMarkSeq::ChkMarkSeqInterfere(int32_t area1MaxY, int32_t area2MinY, 
         const double x = side == 0 ? r->PosX + bx : idealX - (r->PosX + bx);
         char turn[24];
         std::snprintf(turn, sizeof turn, "%d[deg]", rotation * 90);
-        Report(*this, rec, kPusherBand, 0,
+        Report(*this, rec, Finding::MarkInPusherArea, 0,
                {D(r->BoardNum), r->Ref, F("%5.3f", x), F("%5.3f", r->PosY + by), F("%4.2f", pusherWidth), turn});
     }
     return 1;
@@ -580,7 +562,7 @@ int CUnitCoreMarkSeq::CheckBoardHeightMarkRange(ErrRec* rec)
     std::string list = D(failing[0]);
     for (int k = 1; k < n && k < 5; ++k) list += "," + D(failing[k]);
     if (n == 6) list += ",...";
-    Report(*this, rec, kHeightBoards, 0, {list, F(side == 1 ? "min : %6.3f" : "max : %6.3f", limit - edge)});
+    Report(*this, rec, Finding::MarkBoardHeightOutside, 0, {list, F(side == 1 ? "min : %6.3f" : "max : %6.3f", limit - edge)});
     return 1;
 }
 
@@ -607,7 +589,7 @@ int CUnitCoreMarkSeq::IsBoardHeightMarkReadable(int board, double edge, double l
 int CUnitCoreMarkSeq::GetAllPanelHeightMarkIndex(int board, int16_t* list, int16_t* count)
 {
     if (!list || !count) {
-        ReportNullError(MARK_ERR_NULL, "CUnitCoreMarkSeq", "GetAllPanelHeightMarkIndex", __LINE__);
+        ReportNullError(Finding::MarkNullData, "CUnitCoreMarkSeq", "GetAllPanelHeightMarkIndex", __LINE__);
         return 0;
     }
     int16_t boards = 0;
@@ -630,7 +612,10 @@ int CUnitCoreMarkSeq::IsCheckReadMarkJobJudge(ErrRec* rec)
     for (int i = 0; i < m_markSeqCnt; ++i) {
         const MarkSeqRec& r = *m_records.At(i);
         if (r.Decide == 0) continue;
-        const uint32_t code = !IsKind(r, "FB") ? kJudgeKind : r.BoardNum != 0 ? kJudgeBoard : judges > 0 ? kSecondJudge : 0;
+        const uint32_t code = !IsKind(r, "FB")  ? uint32_t{Finding::MarkDecideType}
+                              : r.BoardNum != 0 ? uint32_t{Finding::MarkDecideLocal}
+                              : judges > 0      ? uint32_t{Finding::MarkDecideTwice}
+                                                : 0;
         ++judges;
         if (code == 0) continue;
         Report(*this, rec, code, 0, {D(r.BoardNum), r.Ref});
@@ -652,7 +637,7 @@ int CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor(ErrRec* rec)
         double min = 0, max = 0, x = 0;
         if (!GetProgMarkPosX(i, &x, rec)) return 1;
         if (IsRangeXProductArea(i, 1, &min, &max, rec)) continue;
-        Report(*this, rec, kLongConveyorMark, 0,
+        Report(*this, rec, Finding::MarkOutsideFirstArea, 0,
                {F("%6.3f", x), D(r.BoardNum), r.Ref, F("%6.3f", min), F("%6.3f", max)});
     }
     return 1;
@@ -667,7 +652,7 @@ int CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor(ErrRec* rec)
     for (int i = 0; i < m_markSeqCnt && n < 2; ++i)
         if (Kind(*m_records.At(i)) == 'E') edges[n++] = i;
     if (n == 1) {
-        if (in.shift) Report(*this, rec, kSingleEdge, 0, {"LONG"});
+        if (in.shift) Report(*this, rec, Finding::MarkTooManyPanelEdge, 0, {"LONG"});
         return 1;
     }
     if (n < 2) return 1;
@@ -681,7 +666,7 @@ int CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor(ErrRec* rec)
         const MarkSeqRec& r = *m_records.At(edges[k]);
         double x = 0;
         GetProgMarkPosX(edges[k], &x, &e);
-        Report(*this, rec, kEdgeNowhere, 0,
+        Report(*this, rec, Finding::MarkPanelEdgeOutOfRange, 0,
                {F("%6.3f", min1), F("%6.3f", max1), F("%6.3f", min2), F("%6.3f", max2), D(r.BoardNum), r.Ref,
                 F("%6.3f", x)});
     };
@@ -691,7 +676,7 @@ int CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor(ErrRec* rec)
         nowhere(1);
     } else if ((readable[0][0] && !readable[0][1] && readable[1][0] && !readable[1][1]) ||
                (!readable[0][0] && readable[0][1] && !readable[1][0] && readable[1][1])) {
-        Report(*this, rec, kEdgesOnePosition, 0,
+        Report(*this, rec, Finding::MarkPanelEdgeOutside, 0,
                {F("%6.3f", min1), F("%6.3f", max1), F("%6.3f", min2), F("%6.3f", max2)});
     }
     return 1;
@@ -712,7 +697,7 @@ int CUnitCoreMarkSeq::CheckRefMarkProductArea(int i, int product, ErrRec* rec)
         if (!GetProgMarkPosX(ref, &xs[k], &e)) continue;
         double min = 0, max = 0;
         if (PriModuleProductArea(ref, product, &min, &max, &e)) continue;
-        Report(*this, rec, kRefOutsideArea, 0,
+        Report(*this, rec, Finding::MarkRefOutsideReadArea, 0,
                {D(r->BoardNum), r->Ref, F("%6.3f", xs[0]), F("%6.3f", xs[1]), F("%6.3f", xs[2]), F("%6.3f", xs[3]),
                 F("%6.3f", min), F("%6.3f", max), "NONE", r->RefMarkIndex[3] != -1 ? "MARK" : "NONE"});
     }
@@ -727,7 +712,7 @@ int CUnitCoreMarkSeq::CheckFMarkGroupIndex(ErrRec* rec)
     for (int i = 0; i < m_markSeqCnt; ++i) {
         const MarkSeqRec& r = *m_records.At(i);
         if (Kind(r) != 'F' || r.BoardNum <= 0 || r.MarkGroupIndex != -1) continue;
-        Report(*this, rec, kNoMarkGroup, 0, {D(r.BoardNum), r.Ref});
+        Report(*this, rec, Finding::MarkLocalNotInGroup, 0, {D(r.BoardNum), r.Ref});
         reported = 1;
     }
     return reported ? 0 : 1;
@@ -887,9 +872,9 @@ int CUnitCoreMarkSeq::PriCheckGFMarkArea(int product, ErrRec* rec)
         if (c.present == 0) continue;
         if (Kind(r) == 'F' && c.Complete()) {
             if (!set.used) set = {true, {r.RefMarkIndex[0], r.RefMarkIndex[1], r.RefMarkIndex[2], r.RefMarkIndex[3]}};
-            if (!SameRefs(set.refs, r.RefMarkIndex)) Report(*this, rec, 0x5D22, 0, {"LONG"});
+            if (!SameRefs(set.refs, r.RefMarkIndex)) Report(*this, rec, Finding::FidMarkBoard0Area, 0, {"LONG"});
         } else if (c.outside > 0) {
-            Report(*this, rec, kRefOutsideArea, 0,
+            Report(*this, rec, Finding::MarkRefOutsideReadArea, 0,
                    {D(r.BoardNum), r.Ref, F("%6.3f", xs[0]), F("%6.3f", xs[1]), F("%6.3f", xs[2]), F("%6.3f", xs[3]),
                     F("%6.3f", min), F("%6.3f", max), "NONE", r.RefMarkIndex[3] != -1 ? "MARK" : "NONE"});
         }
@@ -916,7 +901,7 @@ int CUnitCoreMarkSeq::PriCheckGFMarkBothArea(const MarkCheckInputs& in, ErrRec* 
             GetProgMarkPosY(i, &y, &e);
             const double low = MarkMicro(min2) < MarkMicro(min1) ? min2 : min1;
             const double high = MarkMicro(max2) > MarkMicro(max1) ? max2 : max1;
-            Report(*this, rec, kOutsideTravel, 0,
+            Report(*this, rec, Finding::MarkOutsidePanel, 0,
                    {D(r.BoardNum), r.Ref, F("%6.3f", x), F("%6.3f", y), F("%6.3f", low), F("%6.3f", 0.0),
                     F("%6.3f", high), F("%6.3f", in.PY)});
             continue;
@@ -933,12 +918,12 @@ int CUnitCoreMarkSeq::PriCheckGFMarkBothArea(const MarkCheckInputs& in, ErrRec* 
                 if (!counts[a]->Complete()) continue;
                 (a == 0 ? out1 : out2) = true;
                 if (!SameRefs(sets[0]->refs, r.RefMarkIndex) && !SameRefs(sets[1]->refs, r.RefMarkIndex))
-                    Report(*this, rec, 0x5D22, 0, {"LONG"});
+                    Report(*this, rec, Finding::FidMarkBoard0Area, 0, {"LONG"});
             }
         }
         if (c1.present == 0 || out1 || out2 || c1.inside > 3 || c2.inside > 3) continue;
         if (!((c1.inside > 0 && c2.inside > 0) || (c1.outside > 0 && c2.outside > 0))) continue;
-        Report(*this, rec, kRefOutsideArea, 0,
+        Report(*this, rec, Finding::MarkRefOutsideReadArea, 0,
                {D(r.BoardNum), r.Ref, F("%6.3f", xs[0]), F("%6.3f", xs[1]), F("%6.3f", xs[2]), F("%6.3f", xs[3]),
                 F("%6.3f", min1), F("%6.3f", max1), "2nd", r.RefMarkIndex[3] != -1 ? "MARK" : "NONE",
                 F("%6.3f", min2), F("%6.3f", max2)});
@@ -966,7 +951,7 @@ int CUnitCoreMarkSeq::IsCheck2DCodeLMark(ErrRec* rec)
         if (!r.Ref[0]) continue;
         if (r.LabelPlaceSeqId == -1) {
             ChkTrace("IsCheck2DCodeLMark No LMarkSeq");
-            Report(*this, rec, 0x5E41, 0, {D(r.BoardNum), r.Ref});
+            Report(*this, rec, Finding::MarkNoPanelIdInRefs2, 0, {D(r.BoardNum), r.Ref});
             continue;
         }
         int16_t p = -1;
@@ -998,7 +983,7 @@ int CUnitCoreMarkSeq::PriChk2DLabelPackType(int m, int p, ErrRec* rec)
     ErrRec e;
     if (!m_place->GetProgPackType(p, type, &e) || std::strcmp(type, "Bulk") != 0) return 1;
     m_place->GetProgPackageName(p, name, &e);
-    Report(*this, rec, 0x5E63, 0, {D(r.BoardNum), r.Ref, name, type});
+    Report(*this, rec, Finding::MarkPanelIdBulk, 0, {D(r.BoardNum), r.Ref, name, type});
     return 1;
 }
 
@@ -1010,7 +995,7 @@ int CUnitCoreMarkSeq::PriChk2DLabelTopCheck(int m, int p, ErrRec* rec)
     if (m_place->GetProgDoTop2DCheck(p, &top, &e) && top != 1) return 1;
     char shape[64] = {};
     m_place->GetProgShapeName(p, shape, &e);
-    Report(*this, rec, 0x5E3D, 0, {D(r.BoardNum), r.Ref, shape});
+    Report(*this, rec, Finding::MarkPart2dCode, 0, {D(r.BoardNum), r.Ref, shape});
     return 1;
 }
 
@@ -1022,7 +1007,7 @@ int CUnitCoreMarkSeq::PriChk2DLabelBoardNum(int m, int p, ErrRec* rec)
     if (m_place->GetProgBoardNum(p, &board, &e) && board == r.BoardNum) return 1;
     char ref[32] = {};
     m_place->GetProgRef(p, ref, &e);
-    Report(*this, rec, 0x5E35, 0, {D(r.BoardNum), r.Ref, D(board), ref});
+    Report(*this, rec, Finding::MarkPanelIdBoardNumber, 0, {D(r.BoardNum), r.Ref, D(board), ref});
     return 1;
 }
 
@@ -1032,7 +1017,7 @@ int CUnitCoreMarkSeq::PriChk2DLabelInsertOrder(int m, int p, ErrRec* rec)
     uint16_t order = 0;
     ErrRec e;
     if (m_place->GetProgInsertOrder(p, &order, &e) && order == 1) return 1;
-    Report(*this, rec, 0x5E33, 0, {D(order)});
+    Report(*this, rec, Finding::MarkPanelIdOrder, 0, {D(order)});
     return 1;
 }
 
@@ -1041,16 +1026,16 @@ int CUnitCoreMarkSeq::PriChk2DLabelNoPlaceSeq(int m, int32_t paired, ErrRec* rec
     const MarkSeqRec& r = *m_records.At(m);
     if (r.BoardNum != 0) return 1;
     if (paired == 1)
-        Report(*this, rec, 0x5E38, 0, {});
+        Report(*this, rec, Finding::MarkPairedPanelIdMissing, 0, {});
     else
-        Report(*this, rec, 0x5E36, 0, {D(r.BoardNum), r.Ref});
+        Report(*this, rec, Finding::MarkNoPanelIdInRefs, 0, {D(r.BoardNum), r.Ref});
     return 1;
 }
 
 int CUnitCoreMarkSeq::IsLMarkReadByMyModule(int m, int* readable, ErrRec* rec)
 {
     if (!readable || !rec) {
-        ReportNullError(MARK_ERR_NULL, m_className, "IsLMarkReadByMyModule", __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, "IsLMarkReadByMyModule", __LINE__);
         return 0;
     }
     MarkCheckInputs in;
@@ -1078,7 +1063,7 @@ int CUnitCoreMarkSeq::PriCheckLMarkReadModule(int m, ErrRec* rec)
     double x = 0, y = 0;
     GetProgMarkPosX(m, &x, &e);
     GetProgMarkPosY(m, &y, &e);
-    Report(*this, rec, 0x5E39, 0, {D(r.BoardNum), r.Ref, F("%6.3f", x), F("%6.3f", y)});
+    Report(*this, rec, Finding::MarkPanelIdModules, 0, {D(r.BoardNum), r.Ref, F("%6.3f", x), F("%6.3f", y)});
     return 1;
 }
 
@@ -1098,6 +1083,6 @@ int CUnitCoreMarkSeq::PriCheck2DCodeLMarkArea(int m, int p, ErrRec* rec)
     char ref[32] = {};
     m_place->GetProgBoardNum(p, &board, &e);
     m_place->GetProgRef(p, ref, &e);
-    Report(*this, rec, 0x5E3C, 0, {D(r.BoardNum), r.Ref, D(board), ref});
+    Report(*this, rec, Finding::MarkPanelIdReadArea, 0, {D(r.BoardNum), r.Ref, D(board), ref});
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
+#include "Findings.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ int CUnitCoreMarkSeq::SetUseFlagByMark(int passType, ErrRec* rec)
         if (rec) rec->SubErrCode = 0;
         const bool dupMode = m_module && m_module->GetDupSeqMode() != 0;
         if (!dupMode || m_markSeqCnt - m_dupMarkLeft > kMaxUsedMarks) {
-            ErrSet(rec, 0x5D1E, 0);
+            ErrSet(rec, Finding::FidMarkTooMany, 0);
             ReportErrorNGNoArg("SetUseFlagByMark", rec);
             return 1;
         }

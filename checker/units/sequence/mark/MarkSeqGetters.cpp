@@ -8,24 +8,25 @@
 #include "CUnitCoreModuleData.h"
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
+#include "Findings.h"
 
 using S = CUnitCoreMarkSeq;
 
 const MarkSeqRec* S::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
 {
     if (!rec || !out) {
-        ReportNullError(MARK_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     }
     char line[64];
     if (!m_records.Data()) {
         ChkTrace("ChkParam:[Null Data Object]");
-        ErrSet(rec, MARK_ERR_NO_RECORDS, 0);
+        ErrSet(rec, Finding::MarkNoRecords, 0);
     } else if (i < 0 || i >= m_markSeqCnt || i >= m_records.Count()) {
         ChkTrace("ChkParam:[Index Range Error]");
         std::snprintf(line, sizeof line, "   Index:[%u]", static_cast<unsigned>(i));
         ChkTrace(line);
-        ErrSet(rec, MARK_ERR_INDEX, 0);
+        ErrSet(rec, Finding::MarkBadIndex, 0);
     } else {
         return m_records.At(i);
     }
@@ -39,7 +40,7 @@ const MarkSeqRec* S::PriGuard(const char* name, int i, const void* out, ErrRec* 
 int S::GetProgTotalMarkSeq(int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(MARK_ERR_NULL, m_className, "GetProgTotalMarkSeq", __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, "GetProgTotalMarkSeq", __LINE__);
         return 0;
     }
     *out = static_cast<int16_t>(m_markSeqCnt);
@@ -83,7 +84,7 @@ int MarkPanelPos(S& unit, const MarkSeqRec& r, int own, const char* name, double
     if (!module || !module->GetProgPnlRotation(&rotation, rec)) return 0;
     const int side = own % 2;
     if (rotation < 0 || rotation > 3) {
-        unit.SetErrorText(name, __LINE__, MARK_ERR_PARAM, "impossible value", rec);
+        unit.SetErrorText(name, __LINE__, Finding::SeqBadParam, "impossible value", rec);
         return 0;
     }
     const double x = r.PosX + bx, y = r.PosY + by;
@@ -119,7 +120,7 @@ int S::GetProgMarkPosY(int i, double* out, ErrRec* rec)
 int S::GetMarkIndexBySeqId(int32_t seqId, int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(MARK_ERR_NULL, m_className, "GetMarkIndexBySeqId", __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, "GetMarkIndexBySeqId", __LINE__);
         return 0;
     }
     *out = -1;

@@ -9,6 +9,7 @@
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ static int LookUp(CUnitCoreMarkSeq& unit, const NameTable& t, const char* name, 
     *slot = -1;
     if (!name[0]) {
         if (dup) return 1;
-        (unit.*report)(MARK_ERR_EMPTY_NAME, name, rec);
+        (unit.*report)(Finding::MarkName, name, rec);
         return 1;
     }
     for (int k = 0; k < t.slots; ++k) {
@@ -62,19 +63,19 @@ int CUnitCoreMarkSeq::PriReportName(uint32_t code, const char* name, ErrRec* rec
 
 int CUnitCoreMarkSeq::PriFMarkExist(const char* name, int32_t dup, int* found, int16_t* slot, ErrRec* rec)
 {
-    return LookUp(*this, {m_fNames, kFNames, MARK_ERR_FNAME_FULL, false}, name, dup == 1, found, slot, rec,
+    return LookUp(*this, {m_fNames, kFNames, Finding::MarkTooManyTypes, false}, name, dup == 1, found, slot, rec,
                   &CUnitCoreMarkSeq::PriReportName);
 }
 
 int CUnitCoreMarkSeq::PriBSMarkExist(const char* name, int* found, int16_t* slot, ErrRec* rec)
 {
-    return LookUp(*this, {m_bsNames, kBSNames, MARK_ERR_BSNAME_FULL, true}, name, false, found, slot, rec,
+    return LookUp(*this, {m_bsNames, kBSNames, Finding::MarkTooManySkip, true}, name, false, found, slot, rec,
                   &CUnitCoreMarkSeq::PriReportName);
 }
 
 int CUnitCoreMarkSeq::PriLMarkExist(const char* name, int* found, int16_t* slot, ErrRec* rec)
 {
-    return LookUp(*this, {m_lNames, kLNames, MARK_ERR_LNAME_FULL, true}, name, false, found, slot, rec,
+    return LookUp(*this, {m_lNames, kLNames, Finding::MarkTooManyPanelId, true}, name, false, found, slot, rec,
                   &CUnitCoreMarkSeq::PriReportName);
 }
 
@@ -144,7 +145,7 @@ int CUnitCoreMarkSeq::PriCountBSMarkName(ErrRec* rec)
             }
             if (gs > limit) {
                 ChkTrace("!!!!! GSMarkCountOver ");
-                ErrSet(rec, MARK_ERR_GS_OVER, static_cast<uint32_t>(r->SeqId));
+                ErrSet(rec, Finding::MarkTooManyGs, static_cast<uint32_t>(r->SeqId));
                 const char* args[] = {"0"};
                 ReportErrorNG("PriCountBSMarkName", 1, args, rec);
                 return 1;
@@ -237,7 +238,7 @@ int CUnitCoreMarkSeq::PriCountEMarkName(ErrRec* rec)
     if (m_module) m_module->GetProgConveyorType(&conveyor, &e);
     const bool longConveyor = conveyor == 2;
     if (edges > (longConveyor ? 2 : 1)) {
-        ErrSet(rec, MARK_ERR_EDGE_OVER, 0);
+        ErrSet(rec, Finding::MarkTooManyPanelEdge, 0);
         const char* args[] = {longConveyor ? "LONG" : "NONE"};
         ReportErrorNG("PriCountEMarkName", 1, args, rec);
         return 1;
@@ -275,11 +276,11 @@ int CUnitCoreMarkSeq::PriCountHMarkName(ErrRec* rec)
         }
     }
     if (panelOver) {
-        ErrSet(rec, 0x5E2A, 0);
+        ErrSet(rec, Finding::MarkTooManyPanelHeight, 0);
         ReportErrorNGNoArg("PriCountHMarkName", rec);
     }
     if (boardOver) {
-        ErrSet(rec, 0x5E3E, 0);
+        ErrSet(rec, Finding::MarkTooManyBoardHeight, 0);
         ReportErrorNGNoArg("PriCountHMarkName", rec);
     }
     if (listCount > 0) {
@@ -296,7 +297,7 @@ int CUnitCoreMarkSeq::PriCountHMarkName(ErrRec* rec)
         char count[16], allow[16];
         std::snprintf(count, sizeof count, "%d", boards);
         std::snprintf(allow, sizeof allow, "%d", allowance);
-        ErrSet(rec, 0x5E3F, 0);
+        ErrSet(rec, Finding::MarkTooManyBoardHeightPerBoard, 0);
         const char* args[] = {text.c_str(), count, allow};
         ReportErrorNG("PriCountHMarkName", 3, args, rec);
     }

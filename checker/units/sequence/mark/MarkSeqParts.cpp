@@ -13,6 +13,7 @@
 #include "ChkTrace.h"
 #include "ItemTableReader.h"
 #include "JobAccess.h"
+#include "Findings.h"
 
 namespace {
 
@@ -35,35 +36,35 @@ struct PartItemRow {
 };
 
 constexpr PartItemRow kPartRows[] = {
-    {1, 'B', "MarkColor", "PriSetMarkColor", PartField::I16, offsetof(MarkPartRec, MarkColor), 0, 1, 0x5E0E, -1, nullptr, true, false},
-    {2, 'B', "MarkReadLevel", "PriSetCCDReadLevel", PartField::U16, offsetof(MarkPartRec, MarkReadLevel), 0, 255, 0x5E0F, -1, nullptr, true, false},
-    {3, 'B', "MarkScanArea", "PriSetMarkScanArea", PartField::F64, offsetof(MarkPartRec, MarkScanArea), 0, 12.5, 0x5E10, 2, nullptr, true, false},
-    {4, 'B', "GMKSIZX", "PriSetMarkLength", PartField::F64, offsetof(MarkPartRec, MarkLength), 0, 10, 0x5E11, 2, nullptr, true, false},
-    {5, 'B', "GMKSIZY", "PriSetMarkWidth", PartField::F64, offsetof(MarkPartRec, MarkWidth), 0, 10, 0x5E12, 2, nullptr, true, false},
-    {10, 'B', "MarkShutterSpeed", "PriSetBSMarkShutterSpeed", PartField::I32, offsetof(MarkPartRec, MarkShutterSpeed), 0, 102, 0x5E2C, -1, "Skip", false, false},
-    {11, 'B', "MarkLightingColor", "PriSetBSMarkLightingColor", PartField::I32, offsetof(MarkPartRec, MarkLightingColor), 1, 2, 0x5E23, -1, "Skip", false, false},
-    {12, 'B', "MarkLightingPattern", "PriSetBSMarkLightingPattern", PartField::I32, offsetof(MarkPartRec, MarkLightingPattern), 0, 3, 0x5E24, -1, "Skip", false, false},
+    {1, 'B', "MarkColor", "PriSetMarkColor", PartField::I16, offsetof(MarkPartRec, MarkColor), 0, 1, Finding::MarkSkipColor, -1, nullptr, true, false},
+    {2, 'B', "MarkReadLevel", "PriSetCCDReadLevel", PartField::U16, offsetof(MarkPartRec, MarkReadLevel), 0, 255, Finding::MarkSkipReadLevel, -1, nullptr, true, false},
+    {3, 'B', "MarkScanArea", "PriSetMarkScanArea", PartField::F64, offsetof(MarkPartRec, MarkScanArea), 0, 12.5, Finding::MarkSkipScanArea, 2, nullptr, true, false},
+    {4, 'B', "GMKSIZX", "PriSetMarkLength", PartField::F64, offsetof(MarkPartRec, MarkLength), 0, 10, Finding::MarkSkipLength, 2, nullptr, true, false},
+    {5, 'B', "GMKSIZY", "PriSetMarkWidth", PartField::F64, offsetof(MarkPartRec, MarkWidth), 0, 10, Finding::MarkSkipWidth, 2, nullptr, true, false},
+    {10, 'B', "MarkShutterSpeed", "PriSetBSMarkShutterSpeed", PartField::I32, offsetof(MarkPartRec, MarkShutterSpeed), 0, 102, Finding::MarkShutterSpeed, -1, "Skip", false, false},
+    {11, 'B', "MarkLightingColor", "PriSetBSMarkLightingColor", PartField::I32, offsetof(MarkPartRec, MarkLightingColor), 1, 2, Finding::MarkColor, -1, "Skip", false, false},
+    {12, 'B', "MarkLightingPattern", "PriSetBSMarkLightingPattern", PartField::I32, offsetof(MarkPartRec, MarkLightingPattern), 0, 3, Finding::MarkPattern, -1, "Skip", false, false},
 
-    {7, 'L', "MarkPtn", "PriSet2DCodeType", PartField::I32, offsetof(LMarkRec, CodeType), 1, 2, 0x5E19, -1, nullptr, true, false},
-    {20, 'L', "MarkCellSize", "PriSetCellSize", PartField::F64, offsetof(LMarkRec, CellSize), 0.07, 9.0, 0x5E61, 3, nullptr, false, true},
-    {18, 'L', "PnlidMarkScanAreaX", "PriSetLMarkScanAreaX", PartField::F64, offsetof(LMarkRec, ScanAreaX), 0, 9.0, 0x5E21, 2, nullptr, false, false},
-    {19, 'L', "PnlidMarkScanAreaY", "PriSetLMarkScanAreaY", PartField::F64, offsetof(LMarkRec, ScanAreaY), 0, 9.0, 0x5E22, 2, nullptr, false, false},
-    {10, 'L', "MarkShutterSpeed", "PriSetLMarkShutterSpeed", PartField::I32, offsetof(LMarkRec, MarkShutterSpeed), 0, 1000, 0x5E2C, -1, "Panel ID", false, false},
-    {11, 'L', "MarkLightingColor", "PriSetLMarkLightingColor", PartField::I32, offsetof(LMarkRec, MarkLightingColor), 1, 2, 0x5E23, -1, "Panel ID", false, false},
-    {12, 'L', "MarkLightingPattern", "PriSetLMarkLightingPattern", PartField::I32, offsetof(LMarkRec, MarkLightingPattern), 0, 3, 0x5E24, -1, "Panel ID", false, false},
+    {7, 'L', "MarkPtn", "PriSet2DCodeType", PartField::I32, offsetof(LMarkRec, CodeType), 1, 2, Finding::MarkPanelIdPattern, -1, nullptr, true, false},
+    {20, 'L', "MarkCellSize", "PriSetCellSize", PartField::F64, offsetof(LMarkRec, CellSize), 0.07, 9.0, Finding::MarkPanelIdCellSize, 3, nullptr, false, true},
+    {18, 'L', "PnlidMarkScanAreaX", "PriSetLMarkScanAreaX", PartField::F64, offsetof(LMarkRec, ScanAreaX), 0, 9.0, Finding::MarkScanAreaX, 2, nullptr, false, false},
+    {19, 'L', "PnlidMarkScanAreaY", "PriSetLMarkScanAreaY", PartField::F64, offsetof(LMarkRec, ScanAreaY), 0, 9.0, Finding::MarkScanAreaY, 2, nullptr, false, false},
+    {10, 'L', "MarkShutterSpeed", "PriSetLMarkShutterSpeed", PartField::I32, offsetof(LMarkRec, MarkShutterSpeed), 0, 1000, Finding::MarkShutterSpeed, -1, "Panel ID", false, false},
+    {11, 'L', "MarkLightingColor", "PriSetLMarkLightingColor", PartField::I32, offsetof(LMarkRec, MarkLightingColor), 1, 2, Finding::MarkColor, -1, "Panel ID", false, false},
+    {12, 'L', "MarkLightingPattern", "PriSetLMarkLightingPattern", PartField::I32, offsetof(LMarkRec, MarkLightingPattern), 0, 3, Finding::MarkPattern, -1, "Panel ID", false, false},
 
-    {3, 'F', "MarkScanArea", "PriSetFMarkScanArea", PartField::F64, offsetof(FMarkRec, MarkScanArea), 0, 12.5, 0x5E10, 2, nullptr, true, false},
+    {3, 'F', "MarkScanArea", "PriSetFMarkScanArea", PartField::F64, offsetof(FMarkRec, MarkScanArea), 0, 12.5, Finding::MarkSkipScanArea, 2, nullptr, true, false},
     {6, 'F', "MarkPtn", "PriSetFMarkPattern", PartField::I32, offsetof(FMarkRec, MarkPattern), 0, 0, 0, -1, nullptr, false, false},
-    {8, 'F', "MarkScanAreaX", "PriSetMarkScanAreaX", PartField::F64, offsetof(FMarkRec, ScanAreaX), 0, 9.0, 0x5E21, 2, nullptr, false, false},
-    {9, 'F', "MarkScanAreaY", "PriSetMarkScanAreaY", PartField::F64, offsetof(FMarkRec, ScanAreaY), 0, 9.0, 0x5E22, 2, nullptr, false, false},
-    {10, 'F', "MarkShutterSpeed", "PriSetMarkShutterSpeed", PartField::I32, offsetof(FMarkRec, MarkShutterSpeed), 0, 130, 0x5E2C, -1, "Fiducial", false, false},
-    {11, 'F', "MarkLightingColor", "PriSetLightingColor", PartField::I32, offsetof(FMarkRec, MarkLightingColor), 1, 2, 0x5E23, -1, "Fiducial", false, false},
-    {12, 'F', "MarkLightingPattern", "PriSetLightingPattern", PartField::I32, offsetof(FMarkRec, MarkLightingPattern), 0, 3, 0x5E24, -1, "Fiducial", false, false},
-    {13, 'F', "FiducialMarkType", "PriSetFiducialMarkType", PartField::I16, offsetof(FMarkRec, FiducialMarkType), 0, 1, 0x5E43, -1, "Fiducial", false, false},
-    {14, 'F', "SolderInspectMethod", "PriSetSolderInspectMethod", PartField::I16, offsetof(FMarkRec, SolderInspectMethod), 0, 1, 0x5E52, -1, "Fiducial", false, false},
-    {15, 'F', "MarkShutterSpeed2nd", "PriSetMarkShutterSpeed2nd", PartField::I32, offsetof(FMarkRec, MarkShutterSpeed2nd), 0, 130, 0x5E53, -1, "Fiducial", false, false},
-    {16, 'F', "MarkLightingColor2nd", "PriSetLightingColor2nd", PartField::I32, offsetof(FMarkRec, MarkLightingColor2nd), 1, 2, 0x5E54, -1, "Fiducial", false, false},
-    {17, 'F', "MarkLightingPattern2nd", "PriSetLightingPattern2nd", PartField::I32, offsetof(FMarkRec, MarkLightingPattern2nd), 0, 3, 0x5E55, -1, "Fiducial", false, false},
+    {8, 'F', "MarkScanAreaX", "PriSetMarkScanAreaX", PartField::F64, offsetof(FMarkRec, ScanAreaX), 0, 9.0, Finding::MarkScanAreaX, 2, nullptr, false, false},
+    {9, 'F', "MarkScanAreaY", "PriSetMarkScanAreaY", PartField::F64, offsetof(FMarkRec, ScanAreaY), 0, 9.0, Finding::MarkScanAreaY, 2, nullptr, false, false},
+    {10, 'F', "MarkShutterSpeed", "PriSetMarkShutterSpeed", PartField::I32, offsetof(FMarkRec, MarkShutterSpeed), 0, 130, Finding::MarkShutterSpeed, -1, "Fiducial", false, false},
+    {11, 'F', "MarkLightingColor", "PriSetLightingColor", PartField::I32, offsetof(FMarkRec, MarkLightingColor), 1, 2, Finding::MarkColor, -1, "Fiducial", false, false},
+    {12, 'F', "MarkLightingPattern", "PriSetLightingPattern", PartField::I32, offsetof(FMarkRec, MarkLightingPattern), 0, 3, Finding::MarkPattern, -1, "Fiducial", false, false},
+    {13, 'F', "FiducialMarkType", "PriSetFiducialMarkType", PartField::I16, offsetof(FMarkRec, FiducialMarkType), 0, 1, Finding::MarkFiducialType, -1, "Fiducial", false, false},
+    {14, 'F', "SolderInspectMethod", "PriSetSolderInspectMethod", PartField::I16, offsetof(FMarkRec, SolderInspectMethod), 0, 1, Finding::MarkSolderInspectMethod, -1, "Fiducial", false, false},
+    {15, 'F', "MarkShutterSpeed2nd", "PriSetMarkShutterSpeed2nd", PartField::I32, offsetof(FMarkRec, MarkShutterSpeed2nd), 0, 130, Finding::MarkShutterSpeed2, -1, "Fiducial", false, false},
+    {16, 'F', "MarkLightingColor2nd", "PriSetLightingColor2nd", PartField::I32, offsetof(FMarkRec, MarkLightingColor2nd), 1, 2, Finding::MarkLightingColor2, -1, "Fiducial", false, false},
+    {17, 'F', "MarkLightingPattern2nd", "PriSetLightingPattern2nd", PartField::I32, offsetof(FMarkRec, MarkLightingPattern2nd), 0, 3, Finding::MarkLightingPattern2, -1, "Fiducial", false, false},
 };
 
 // Reading order of the items of a kind, and the order of the final pass.
@@ -151,7 +152,7 @@ int CUnitCoreMarkSeq::AllocBSMarkMono(int16_t, ErrRec* rec)
     m_bsParts.Forget();
     if (m_bsNameCnt <= 0) return 1;
     if (m_bsParts.Take(GetPrgArea(), m_bsNameCnt, &InitMarkPartRec)) return 1;
-    ErrSet(rec, MARK_ERR_PART_ALLOC, 0);
+    ErrSet(rec, Finding::MarkPartNoMemory, 0);
     return 0;
 }
 
@@ -160,7 +161,7 @@ int CUnitCoreMarkSeq::AllocLMarkMono(int16_t, ErrRec* rec)
     m_lParts.Forget();
     if (m_lNameCnt <= 0) return 1;
     if (m_lParts.Take(GetPrgArea(), m_lNameCnt, &InitLMarkRec)) return 1;
-    ErrSet(rec, MARK_ERR_PART_ALLOC, 0);
+    ErrSet(rec, Finding::MarkPartNoMemory, 0);
     return 0;
 }
 
@@ -169,7 +170,7 @@ int CUnitCoreMarkSeq::AllocFMarkMono(int16_t, ErrRec* rec)
     m_fParts.Forget();
     if (m_fNameCnt <= 0) return 1;
     if (m_fParts.Take(GetPrgArea(), m_fNameCnt, &InitFMarkRec)) return 1;
-    ErrSet(rec, MARK_ERR_PART_ALLOC, 0);
+    ErrSet(rec, Finding::MarkPartNoMemory, 0);
     return 0;
 }
 
@@ -196,7 +197,7 @@ int CUnitCoreMarkSeq::PriSetPartItem(int id, int k, const char* text, int mode, 
     if (!row) return 1;  // an item of another kind
     void* part = PriPartRecord(kind, k);
     if (!part) {
-        SetError(row->setter, __LINE__, MARK_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError(row->setter, __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     uint8_t& seen = m_partSeen[KindSlot(kind)][id];
@@ -281,7 +282,7 @@ int CUnitCoreMarkSeq::PriSetMarkProc(int32_t data, int k, const char* section, i
     s.accessKind = JOBIF_ACCESS_ITEMS;
     s.step = "PriSetMarkProc";
     s.essential = mode == 1 ? 1 : 0;
-    s.missingCode = MARK_ERR_NO_GENERIC;
+    s.missingCode = Finding::MarkNoProcessSection;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t sec, ErrRec* e) {
         return PriSetGetMarkProc(data, sec, k, mode, kind, e);
     });
@@ -357,7 +358,7 @@ int CUnitCoreMarkSeq::ChangeSolderMarkToFMark(ErrRec* rec)
         }
         char board[16];
         std::snprintf(board, sizeof board, "%d", r->BoardNum);
-        ErrSet(rec, 0x5E56, 0);
+        ErrSet(rec, Finding::MarkSolderTypeMismatch, 0);
         const char* args[] = {board, r->Ref, r->MarkName};
         ReportErrorNG("ChangeSolderMarkToFMark", 3, args, rec);
         ErrClear(rec);
@@ -373,9 +374,9 @@ struct PartGuard {
     char kinds[4];  // kinds the getter serves
     uint32_t kindCode, tableCode;
 };
-constexpr PartGuard kBSGuard{"B", MARK_ERR_BS_KIND, MARK_ERR_BS_TABLE};
-constexpr PartGuard kLGuard{"L", MARK_ERR_L_KIND, MARK_ERR_L_TABLE};
-constexpr PartGuard kFGuard{"FNY", MARK_ERR_F_KIND, MARK_ERR_F_TABLE};
+constexpr PartGuard kBSGuard{"B", Finding::MarkBsKind, Finding::MarkBsTable};
+constexpr PartGuard kLGuard{"L", Finding::MarkLabelKind, Finding::MarkLabelTable};
+constexpr PartGuard kFGuard{"FNY", Finding::MarkFiducialKind, Finding::MarkFiducialTable};
 
 }  // namespace
 
@@ -463,7 +464,7 @@ int CUnitCoreMarkSeq::PriGetLighting(const char* name, int which, int i, const c
         return 1;
     }
     if (!second) {
-        ReportNullError(MARK_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return 0;
     }
     const FMarkRec* f = static_cast<const FMarkRec*>(p);
@@ -490,7 +491,7 @@ int CUnitCoreMarkSeq::GetProgLightingPattern(int i, const char* type, int32_t* o
 int CUnitCoreMarkSeq::PriNameCount(const char* name, int16_t value, int16_t* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(MARK_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return 0;
     }
     *out = value;
@@ -515,7 +516,7 @@ int CUnitCoreMarkSeq::GetProgDiffLMarkName(int16_t* out, ErrRec* rec)
 int CUnitCoreMarkSeq::PriNameAt(const char* name, char kind, int slot, char* out, ErrRec* rec)
 {
     if (!out || !rec) {
-        ReportNullError(MARK_ERR_NULL, m_className, name, __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return 0;
     }
     const int slots = kind == 'B' ? kBSNames : kind == 'L' ? kLNames : kFNames;
@@ -523,7 +524,7 @@ int CUnitCoreMarkSeq::PriNameAt(const char* name, char kind, int slot, char* out
         char line[48];
         std::snprintf(line, sizeof line, "CUnitCoreMarkSeq %d", __LINE__);
         ChkTrace(line);
-        ErrSet(rec, kind == 'B' ? MARK_ERR_BSNAME_SLOT : kind == 'L' ? MARK_ERR_LNAME_SLOT : MARK_ERR_FNAME_SLOT, 0);
+        ErrSet(rec, kind == 'B' ? Finding::MarkBsSlot : kind == 'L' ? Finding::MarkLabelSlot : Finding::MarkFiducialSlot, 0);
         return 0;
     }
     CopyItemText(out, kNameSize, PriPartName(kind, slot));

@@ -19,13 +19,13 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
 using M = MarkSeqRec;
 using Unit = CUnitCoreMarkSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
-constexpr uint32_t kNoEssential = 0x5D12;
 
 void TraceN(const char* format, long n)
 {
@@ -42,11 +42,11 @@ const ItemTable<M, Unit>& OrderItems()
 {
     static constexpr Unit::Row kRows[] = {
         {.id = 1, .name = "ID", .setter = "PriSetMarkOrder1Rcd", .field = &M::SeqId, .empty = kMissing,
-         .code = kNoEssential},
+         .code = Finding::FidMarkSequenceId},
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetMarkOrder1Rcd", .field = &M::InsertOrder,
-         .empty = kMissing, .code = kNoEssential},
+         .empty = kMissing, .code = Finding::FidMarkSequenceId},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, MARK_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -55,13 +55,13 @@ const ItemTable<M, Unit>& PriorityItems()
 {
     static constexpr Unit::Row kRows[] = {
         {.id = 1, .name = "Id", .setter = "PriSetPriorityMarkSeq1Rcd", .field = &M::SeqId, .empty = kMissing,
-         .code = kNoEssential},
+         .code = Finding::FidMarkSequenceId},
         {.id = 2, .name = "InsertOrder1", .setter = "PriSetPriorityMarkSeq1Rcd", .field = &M::InsertOrder,
-         .empty = kMissing, .code = kNoEssential},
+         .empty = kMissing, .code = Finding::FidMarkSequenceId},
         {.id = 3, .name = "XsPosMark", .setter = "PriSetPriorityMarkSeq1Rcd", .own = &Unit::PriSetXsPosMark},
         {.id = 4, .name = "Priority", .setter = "PriSetPriorityMarkSeq1Rcd", .field = &M::Priority},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, MARK_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -75,9 +75,9 @@ const ItemTable<M, Unit>& CUnitCoreMarkSeq::Items()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQBN", .setter = "PriSetBoardNum", .field = &M::BoardNum, .empty = kMissing,
-         .code = 0x5D10, .own = &Unit::PriSetMarkBoardNum},
+         .code = Finding::FidMarkBoard, .own = &Unit::PriSetMarkBoardNum},
         {.id = 2, .name = "GSQSC", .setter = "PriSetRef", .field = ItemText<&M::Ref>()},
-        {.id = 3, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &M::Skip, .empty = kMissing, .code = 0x5D0F},
+        {.id = 3, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &M::Skip, .empty = kMissing, .code = Finding::FidMarkSkip},
         {.id = 4, .name = "Type", .setter = "PriSetType", .field = ItemText<&M::Type>(),
          .own = &Unit::PriSetMarkType},
         {.id = 5, .name = "GSQMMSTR", .setter = "PriSetMainMark", .field = ItemText<&M::MainMark>(),
@@ -88,19 +88,19 @@ const ItemTable<M, Unit>& CUnitCoreMarkSeq::Items()
          .own = &Unit::PriSetMarkRefName},
         {.id = 8, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&M::SubMark2>(),
          .own = &Unit::PriSetMarkRefName},
-        {.id = 9, .name = "GSQX", .setter = "PriSetMarkPosX", .field = &M::PosX, .empty = kMissing, .code = 0x5D0D},
-        {.id = 10, .name = "GSQY", .setter = "PriSetMarkPosY", .field = &M::PosY, .empty = kMissing, .code = 0x5D0E},
+        {.id = 9, .name = "GSQX", .setter = "PriSetMarkPosX", .field = &M::PosX, .empty = kMissing, .code = Finding::FidMarkPosX},
+        {.id = 10, .name = "GSQY", .setter = "PriSetMarkPosY", .field = &M::PosY, .empty = kMissing, .code = Finding::FidMarkPosY},
         {.id = 11, .name = "MarkName", .setter = "PriSetMarkName", .field = ItemText<&M::MarkName>(),
          .own = &Unit::PriSetMarkNameItem},
         {.id = 12, .name = "Id", .setter = "PriSetSeqID", .field = &M::SeqId, .empty = kMissing,
-         .code = kNoEssential},
-        {.id = 13, .name = "Class", .setter = "PriSetClass", .field = &M::Class, .code = 0x5D13,
+         .code = Finding::FidMarkSequenceId},
+        {.id = 13, .name = "Class", .setter = "PriSetClass", .field = &M::Class, .code = Finding::FidMarkLevel,
          .own = &Unit::PriSetMarkClass},
         {.id = 14, .name = "StackTarget", .setter = "PriSetStackTarget", .field = ItemText<&M::StackTarget>(),
-         .gate = ItemLength(0, 29), .code = MARK_ERR_STACK_TARGET, .own = &Unit::PriSetStackTarget},
+         .gate = ItemLength(0, 29), .code = Finding::MarkStackTarget, .own = &Unit::PriSetStackTarget},
         {.id = 15, .name = "Decide", .setter = "PriSetDecide", .field = &M::Decide},
     };
-    static const ItemTable<M, Unit> kTable{"MARK", kRows, MARK_ERR_NULL, &Unit::PriReportItem};
+    static const ItemTable<M, Unit> kTable{"MARK", kRows, Finding::MarkNullData, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -113,24 +113,22 @@ int CUnitCoreMarkSeq::PriRecordIndex(const MarkSeqRec& r) const
 
 // Missing essential data: (board text, Ref, item text) with the record index;
 // a range finding (board number, Ref, value).
-int CUnitCoreMarkSeq::PriReportItem(const Row& row, MarkSeqRec& r, ItemFinding finding, const char* value,
-                                    ErrRec* rec)
+void CUnitCoreMarkSeq::PriItemParams(const Row&, MarkSeqRec& r, ItemFinding finding, const char* value,
+                                     ItemParams& out, ErrRec* rec)
 {
     if (finding == ItemFinding::Missing) {
-        const char* args[] = {m_boardText, r.Ref, value};
+        out.Add(m_boardText);
         if (rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, 3, args, rec);
+    } else {
+        out.AddFormatted(0, "%d", r.BoardNum);
     }
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* args[] = {board, r.Ref, value};
-    return ReportRangeError(row.setter, __LINE__, row.code, 3, args, rec);
+    out.Add(r.Ref).Add(value);
 }
 
 int CUnitCoreMarkSeq::PriSetMarkBoardNum(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     CopyItemText(m_boardText, sizeof m_boardText, value);
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     r.BoardNum = static_cast<int16_t>(ItemTextToInt(value));
     return ITEM_GO_ON;
 }
@@ -166,7 +164,7 @@ int CUnitCoreMarkSeq::PriSetMarkNameItem(MarkSeqRec& r, const Row& row, const ch
 int CUnitCoreMarkSeq::PriSetMarkClass(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (IsKind(r, 'B') || IsKind(r, 'F') || IsKind(r, 'H') || IsKind(r, 'Y')) {
-        if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+        if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
         r.Class = static_cast<int16_t>(ItemTextToInt(value));
     } else if (IsKind(r, 'L') && *value) {
         r.Class = static_cast<int16_t>(ItemTextToInt(value));
@@ -177,7 +175,8 @@ int CUnitCoreMarkSeq::PriSetMarkClass(MarkSeqRec& r, const Row& row, const char*
 int CUnitCoreMarkSeq::PriSetStackTarget(MarkSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     if (!*value) return ITEM_GO_ON;
-    if (std::strlen(value) > 29) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (std::strlen(value) > 29)
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -258,13 +257,13 @@ int CUnitCoreMarkSeq::PriAllocMarkPolyDt(ErrRec* rec)
             ChkTrace("PriAllocMarkPolyDt NoMark");
             return 1;
         }
-        ErrSet(rec, MARK_ERR_NO_MARKS, 0);
+        ErrSet(rec, Finding::MarkFiducialCount, 0);
         const char* args[] = {"0"};
         ReportErrorNG("PriAllocMarkPolyDt", 1, args, rec);
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), m_markLineCnt + m_dupMarkCnt, &InitMarkSeqRec)) {
-        ErrSet(rec, MARK_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::MarkNoMemory, 0);
         TraceClassLine(__LINE__, false);
         ChkTrace("PriAllocMarkPolyDt PrgNG");
         return 0;
@@ -397,7 +396,7 @@ int CUnitCoreMarkSeq::DupSeqCountMarkSeqData(int32_t data, DupSeqMarkWork* work,
     s.accessKind = JOBIF_ACCESS_SUB_NAME;
     s.step = "DupSeqCountMarkSeqData";
     s.essential = 1;
-    s.missingCode = 0x5D09;
+    s.missingCode = Finding::FidMarkNoSection;
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemTableReader::WalkRecords(*this, "DupSeqCountMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 0, 0, e,
                                      [&](ErrRec* e2) {
@@ -512,7 +511,7 @@ void CUnitCoreMarkSeq::PriDuplicateSeqSort()
 int CUnitCoreMarkSeq::PriSetPriorityMarkSeq1Rcd(int32_t data, int32_t section, ErrRec* rec)
 {
     if (!m_records.Data()) {
-        SetError("PriSetPriorityMarkSeq1Rcd", __LINE__, MARK_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("PriSetPriorityMarkSeq1Rcd", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     ItemReadOptions o;
@@ -575,7 +574,7 @@ int CUnitCoreMarkSeq::PriSetMarkSeq1Rcd(int32_t data, int32_t section, ErrRec* r
 {
     if (!data || !section) return 1;
     if (!m_records.Data()) {
-        SetError("PriSetMarkSeq1Rcd", __LINE__, MARK_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("PriSetMarkSeq1Rcd", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     ItemReadOptions o;
@@ -604,7 +603,7 @@ int CUnitCoreMarkSeq::PriSetMarkSeqData(int32_t data, int32_t section, ErrRec* r
 {
     int lines = 0;
     bool failed = false;
-    ItemTableReader::WalkRecords(*this, "PriSetMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 1, 0x5D0A, rec,
+    ItemTableReader::WalkRecords(*this, "PriSetMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 1, Finding::FidMarkEmpty, rec,
                                  [&](ErrRec* e) {
                                      if (!PriSetMarkSeq1Rcd(data, section, e)) {
                                          failed = true;
@@ -662,7 +661,7 @@ int CUnitCoreMarkSeq::PriSetMrkRefList(int32_t data, int32_t section, ErrRec* re
     int lines = 0;
     bool failed = false;
     ItemTableReader::WalkRecords(
-        *this, "PriSetMrkRefList", data, section, JOBIF_ACCESS_SUB_NAME, 1, 0x5D0A, rec, [&](ErrRec* e) {
+        *this, "PriSetMrkRefList", data, section, JOBIF_ACCESS_SUB_NAME, 1, Finding::FidMarkEmpty, rec, [&](ErrRec* e) {
             ++lines;
             std::memset(m_refBoards, 0, sizeof m_refBoards);
             int32_t id = 0;
@@ -680,14 +679,14 @@ int CUnitCoreMarkSeq::PriSetMrkRefList(int32_t data, int32_t section, ErrRec* re
             MarkSeqRec* r = m_records.At(index);
             if (!r || !IsKind(*r, 'B') || r->Class != 4 || r->BoardNum != 0) return ItemTableReader::kWalkOn;
             if (m_boardSetCnt >= kBoardSets) {
-                ErrSet(e, 0x5D20, 0);
+                ErrSet(e, Finding::FidMarkTooManyGroupBs, 0);
                 ReportError(0, nullptr, e);
                 return ItemTableReader::kWalkEnd;
             }
             CPrgAlloc* area = GetPrgArea();
             void* block = area ? area->Alloc(static_cast<uint32_t>(BitList::Bytes(kBoards))) : nullptr;
             if (!block) {
-                ErrSet(e, 0x5D06, 0);
+                ErrSet(e, Finding::FidMarkNoMemory, 0);
                 TraceClassLine(__LINE__, false);
                 ChkTrace("UNIT_ERR_PRG_TMPMARK_NO_MEMORY");
                 failed = true;
@@ -719,7 +718,7 @@ int CUnitCoreMarkSeq::SetMarkSeqData(int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_SUB_NAME;
     s.step = "SetMarkSeqData";
     s.essential = 1;
-    s.missingCode = 0x5D09;
+    s.missingCode = Finding::FidMarkNoSection;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         if (!PriSetMarkSeqData(data, section, e)) return 0;
         if (!PriSetMrkRefList(data, section, e)) return 0;

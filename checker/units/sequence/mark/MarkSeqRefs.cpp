@@ -15,19 +15,9 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
-
-constexpr uint32_t kRefNotFound = 0x5E07;
-constexpr uint32_t kRefKind = 0x5E1D;
-constexpr uint32_t kRefOfGlobal = 0x5E1E;
-constexpr uint32_t kRefOrder = 0x5E27;
-constexpr uint32_t kListEntry = 0x5D12;
-constexpr uint32_t kLabelEntries = 0x5E34;
-constexpr uint32_t kSkippedBadMark = 0x5E3A;
-constexpr uint32_t kOtherGlobals = 0x5D22;
-constexpr uint32_t kTwoBadMarks = 0x5D1F;
-constexpr uint32_t kTwoLabelMarks = 0x5D21;
 
 char Kind(const MarkSeqRec& r) { return static_cast<char>(std::toupper(static_cast<unsigned char>(r.Type[0]))); }
 bool IsKind(const MarkSeqRec& r, const char* kinds) { return Kind(r) != '\0' && std::strchr(kinds, Kind(r)); }
@@ -66,8 +56,8 @@ int CUnitCoreMarkSeq::PriGetRefMarkIndex(const char* const* names, int start, in
             gap = true;
             continue;
         }
-        if (gap) return fail(kRefOrder, "PriGetRefMarkIndex OrderNG", __LINE__);
-        if (kind == 'F' && board == 0) return fail(kRefOfGlobal, "PriGetRefMarkIndex GFRefNG", __LINE__);
+        if (gap) return fail(Finding::MarkReferenceIncomplete, "PriGetRefMarkIndex OrderNG", __LINE__);
+        if (kind == 'F' && board == 0) return fail(Finding::MarkRefToBoard0, "PriGetRefMarkIndex GFRefNG", __LINE__);
         int found = -1;
         for (int c = start; c >= 0 && found < 0; --c) {
             const MarkSeqRec* r = m_records.At(c);
@@ -76,15 +66,15 @@ int CUnitCoreMarkSeq::PriGetRefMarkIndex(const char* const* names, int start, in
             if (kind == 'B' && r->BoardNum != 0) continue;
             if (StrCmpNoCase(r->Ref, name) == 0) found = c;
         }
-        if (found < 0) return fail(kRefNotFound, "PriGetRefMarkIndex PrgNG", __LINE__);
+        if (found < 0) return fail(Finding::MarkReferenceSettings, "PriGetRefMarkIndex PrgNG", __LINE__);
         const MarkSeqRec& c = *m_records.At(found);
         if (kind == 'Y' && board == 0 && !(Kind(c) == 'F' && c.BoardNum == 0))
-            return fail(kRefOfGlobal, "PriGetRefMarkIndex GSOLRefNG", __LINE__);
+            return fail(Finding::MarkRefToBoard0, "PriGetRefMarkIndex GSOLRefNG", __LINE__);
         if (kind == 'Y' && board != 0 && c.BoardNum != 0)
-            return fail(kRefKind, "PriGetRefMarkIndex RefGFNG", __LINE__);
+            return fail(Finding::MarkRefNotOnBoard0, "PriGetRefMarkIndex RefGFNG", __LINE__);
         if (kind == 'F' && c.BoardNum != 0 && Kind(c) != 'N')
-            return fail(kRefKind, "PriGetRefMarkIndex RefGFNG", __LINE__);
-        if (kind != '\0' && Kind(c) == 'Y') return fail(kRefKind, "PriGetRefMarkIndex RefGFNG", __LINE__);
+            return fail(Finding::MarkRefNotOnBoard0, "PriGetRefMarkIndex RefGFNG", __LINE__);
+        if (kind != '\0' && Kind(c) == 'Y') return fail(Finding::MarkRefNotOnBoard0, "PriGetRefMarkIndex RefGFNG", __LINE__);
         out[k] = static_cast<int16_t>(found);
     }
     return 1;
@@ -97,7 +87,7 @@ int CUnitCoreMarkSeq::SetRefMarkIndex(int16_t, ErrRec* rec)
         return 1;
     }
     if (!m_records.Data()) {
-        SetError("SetRefMarkIndex", __LINE__, MARK_ERR_NULL, UNITERR_NULL_DATA, rec);
+        SetError("SetRefMarkIndex", __LINE__, Finding::MarkNullData, UNITERR_NULL_DATA, rec);
         return 0;
     }
     // Record 0 refers to nothing before it and is not resolved.
@@ -118,7 +108,7 @@ int CUnitCoreMarkSeq::GetRefMarkIndex(const char* main, const char* sub, const c
                                       int16_t board, int16_t* a, int16_t* b, int16_t* c, int16_t* d, ErrRec* rec)
 {
     if (!a || !b || !c || !d) {
-        ReportNullError(MARK_ERR_NULL, m_className, "GetRefMarkIndex", __LINE__);
+        ReportNullError(Finding::MarkNullData, m_className, "GetRefMarkIndex", __LINE__);
         return 0;
     }
     const char* names[] = {main, sub, sub1, sub2};
@@ -139,14 +129,14 @@ int CUnitCoreMarkSeq::PriWalkRefList(const char* text, const std::function<void(
         const size_t len = tab ? static_cast<size_t>(tab - p) : std::strlen(p);
         char value[12] = {};
         if (len > 10) {
-            ErrSet(rec, kListEntry, 0);
+            ErrSet(rec, Finding::FidMarkSequenceId, 0);
             ReportError(0, nullptr, rec);
             return 0;
         }
         std::memcpy(value, p, len);
         const long v = std::strtol(value, nullptr, 10);
         if (tab && v < 0) {
-            ErrSet(rec, kListEntry, 0);
+            ErrSet(rec, Finding::FidMarkSequenceId, 0);
             ReportError(0, nullptr, rec);
             return 0;
         }
@@ -187,7 +177,7 @@ int CUnitCoreMarkSeq::PriGetLabelPlaceSeqID(int index, const char* text, ErrRec*
         char board[16], count[16];
         std::snprintf(board, sizeof board, "%d", r->BoardNum);
         std::snprintf(count, sizeof count, "%d", n);
-        ErrSet(rec, kLabelEntries, 0);
+        ErrSet(rec, Finding::MarkPanelIdTwice, 0);
         const char* args[] = {board, r->Ref, count};
         ReportError(3, args, rec);
     }
@@ -384,18 +374,18 @@ struct MarkItemCheck {
 };
 
 constexpr MarkItemCheck kItemChecks[] = {
-    {"PriChkBoardNum", 0x5D10, nullptr, nullptr, ItemRule::Board, 0},
-    {"PriChkRef", 0x5D0C, nullptr, nullptr, ItemRule::Ref, 0},
-    {"PriChkType", 0x5D11, nullptr, nullptr, ItemRule::Type, 0},
-    {"PriChkMarkPosX", 0x5D0D, nullptr, nullptr, ItemRule::PosX, 0},
-    {"PriChkMarkPosY", 0x5D0E, nullptr, nullptr, ItemRule::PosY, 0},
-    {"PriChkSeqSkip", 0x5D0F, nullptr, nullptr, ItemRule::Skip, 0},
-    {"PriChkMainMark", 0x5D1A, nullptr, "E", ItemRule::RefName, 0},
-    {"PriChkSubMark", 0x5D1B, nullptr, "E", ItemRule::RefName, 1},
-    {"PriChkSubMark1", 0x5D1C, nullptr, "E", ItemRule::RefName, 2},
-    {"PriChkSubMark2", 0x5D1D, nullptr, "E", ItemRule::RefName, 3},
-    {"PriChkMarkName", 0x5D04, nullptr, "EH", ItemRule::MarkName, 0},
-    {"PriChkClass", 0x5D13, "BFHY", nullptr, ItemRule::Class, 0},
+    {"PriChkBoardNum", Finding::FidMarkBoard, nullptr, nullptr, ItemRule::Board, 0},
+    {"PriChkRef", Finding::FidMarkBoardRef, nullptr, nullptr, ItemRule::Ref, 0},
+    {"PriChkType", Finding::FidMarkType, nullptr, nullptr, ItemRule::Type, 0},
+    {"PriChkMarkPosX", Finding::FidMarkPosX, nullptr, nullptr, ItemRule::PosX, 0},
+    {"PriChkMarkPosY", Finding::FidMarkPosY, nullptr, nullptr, ItemRule::PosY, 0},
+    {"PriChkSeqSkip", Finding::FidMarkSkip, nullptr, nullptr, ItemRule::Skip, 0},
+    {"PriChkMainMark", Finding::FidMarkMainMark, nullptr, "E", ItemRule::RefName, 0},
+    {"PriChkSubMark", Finding::FidMarkSubMark, nullptr, "E", ItemRule::RefName, 1},
+    {"PriChkSubMark1", Finding::FidMarkSubMark1, nullptr, "E", ItemRule::RefName, 2},
+    {"PriChkSubMark2", Finding::FidMarkSubMark2, nullptr, "E", ItemRule::RefName, 3},
+    {"PriChkMarkName", Finding::FidMarkName, nullptr, "EH", ItemRule::MarkName, 0},
+    {"PriChkClass", Finding::FidMarkLevel, "BFHY", nullptr, ItemRule::Class, 0},
 };
 
 constexpr const char* kKindList[] = {"F", "B", "L", "M", "E", "H", "N", "Y", nullptr};
@@ -482,7 +472,7 @@ int CUnitCoreMarkSeq::PriBSMarkSkipCheck(ErrRec* rec)
         if (Kind(r) != 'B' || r.Skip == 0) continue;
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
-        ErrSet(rec, kSkippedBadMark, 0);
+        ErrSet(rec, Finding::MarkSkipOnBsMarks, 0);
         const char* args[] = {board, r.Ref};
         ReportError(2, args, rec);
     }
@@ -524,7 +514,7 @@ int CUnitCoreMarkSeq::AllFMarksReferToSameGF(ErrRec* rec)
         for (int k = 0; k < 4; ++k) same = same && StrCmpNoCase(a[k], b[k]) == 0;
         if (same) continue;
         ChkTrace("!!!!! Refer GF Error");
-        ErrSet(rec, kOtherGlobals, 0);
+        ErrSet(rec, Finding::FidMarkBoard0Area, 0);
         const char* args[] = {"NONE"};
         ReportError(1, args, rec);
     }
@@ -549,7 +539,7 @@ int CUnitCoreMarkSeq::PriChkDuplicationMark(ErrRec* rec)
         ChkTrace("PriChkDuplicationMark PrgNG0");
         char board[16];
         std::snprintf(board, sizeof board, "%d", r->BoardNum);
-        ErrSet(rec, kind == 'B' ? kTwoBadMarks : kTwoLabelMarks, 0);
+        ErrSet(rec, kind == 'B' ? Finding::FidMarkTooManyBs : Finding::FidMarkTooManyPanelId, 0);
         const char* args[] = {board};
         ReportError(1, args, rec);
     }

@@ -12,6 +12,7 @@
 #include "CUnitCorePartShape.h"
 #include "ChkTrace.h"
 #include "EngineServices.h"
+#include "Findings.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int CUnitCoreBackupPinSeq::PriFillPinCheckRef(int n, ErrRec* rec)
         return ChkTrace("PriFillPinCheckRef:GetPairedModuleProduction"), 0;
     const PinKindProfile* p = BackupPinProfile(m_pinKind);
     if (!p) {
-        ErrSet(rec, BPIN_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqPinBadParam, 0);
         return 0;
     }
     int shift = 0;
@@ -59,7 +60,7 @@ int CUnitCoreBackupPinSeq::PriFillPinCheckRef(int n, ErrRec* rec)
     c.x = m_eOwnJobArea % 2 == 1 ? c.W - r.PosX : r.PosX;
     c.y = r.PosY;
     if (!BackupPinMachinePos(c.rotation, c.x, c.y, c.W, c.H, &c.m)) {
-        SetErrorText("PriFillPinCheckRef", __LINE__, BPIN_ERR_PARAM, "impossible value", rec);
+        SetErrorText("PriFillPinCheckRef", __LINE__, Finding::SeqPinBadParam, "impossible value", rec);
         return 0;
     }
     if (c.W == 0 || c.H == 0) {
@@ -114,7 +115,7 @@ int CUnitCoreBackupPinSeq::PriPinYRangeChk(ErrRec* rec)
         std::snprintf(a, sizeof a, "%10f", y1);
         std::snprintf(b, sizeof b, "%10f", y2);
         const char* args[] = {a, b};
-        SetError("PinYChk_NG", __LINE__, BPIN_ERR_NO_FREE_BAND, UNITERR_RANGE, rec);
+        SetError("PinYChk_NG", __LINE__, Finding::SeqPinProhibitionArea, UNITERR_RANGE, rec);
         ReportError(2, args, rec);
         return 1;
     }
@@ -133,7 +134,7 @@ int CUnitCoreBackupPinSeq::PriReportPinDeviation(const char* name, bool yBand, d
     const CheckContext& c = m_check;
     const PinReportAxis* axis = BackupPinReportAxis(c.rotation, yBand);
     if (!axis) {
-        SetErrorText(name, __LINE__, BPIN_ERR_PARAM, "impossible value", rec);
+        SetErrorText(name, __LINE__, Finding::SeqPinBadParam, "impossible value", rec);
         return 0;
     }
     const BackupPinSeqRec& r = *m_records.At(c.pin);
@@ -152,7 +153,7 @@ int CUnitCoreBackupPinSeq::PriReportPinDeviation(const char* name, bool yBand, d
 int CUnitCoreBackupPinSeq::PriCheckPinInterval(ErrRec* rec)
 {
     if (!rec) {
-        ReportSystemError(0xEB0001, BPIN_ERR_PARAM, m_className, "PriCheckPinInterval", SYSERR_EXCEPTION, __LINE__);
+        ReportSystemError(0xEB0001, Finding::SeqPinBadParam, m_className, "PriCheckPinInterval", SYSERR_EXCEPTION, __LINE__);
         return 0;
     }
     for (int i = 0; i < m_count; ++i) {
@@ -162,7 +163,7 @@ int CUnitCoreBackupPinSeq::PriCheckPinInterval(ErrRec* rec)
             const double dx = a.PosX - b.PosX, dy = a.PosY - b.PosY;
             if (static_cast<long long>(dx * dx + dy * dy + 0.0001) >= static_cast<long long>(kPinMinDistanceSq))
                 continue;
-            SetError("PriCheckPinInterval", __LINE__, BPIN_ERR_DISTANCE, UNITERR_RANGE, rec);
+            SetError("PriCheckPinInterval", __LINE__, Finding::SeqPinRefTwice, UNITERR_RANGE, rec);
             const char* args[] = {a.Ref, b.Ref};
             ReportError(2, args, rec);
         }
@@ -252,7 +253,7 @@ int CUnitCoreBackupPinSeq::CheckPanelEdgeMarks(const std::vector<EdgeMark>& mark
             char v[6][32];
             const double values[6] = {pin.PosX, pin.PosY, m.x, m.y, sx, sy};
             for (int j = 0; j < 6; ++j) std::snprintf(v[j], sizeof v[j], "%5.3f", values[j]);
-            SetError("CheckBackupPinPanelEdge", __LINE__, BPIN_ERR_PANEL_EDGE, UNITERR_RANGE, rec);
+            SetError("CheckBackupPinPanelEdge", __LINE__, Finding::SeqPinInPanelEdgeView, UNITERR_RANGE, rec);
             const char* args[] = {pin.Ref, v[0], v[1], v[2], v[3], v[4], v[5]};
             ReportError(7, args, rec);
         }

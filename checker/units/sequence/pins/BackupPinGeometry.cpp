@@ -1,6 +1,7 @@
 #include "BackupPinGeometry.h"
 
 #include "NumericHelpers.h"
+#include "Findings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,10 +90,10 @@ constexpr MachineRow kMachine[4] = {
 // ---- Report axis by rotation: X-range finding, Y-band finding ----
 
 constexpr PinReportAxis kAxis[4][2] = {
-    {{0x5C2B, true, +1}, {0x5C2E, false, +1}},
-    {{0x5C2E, false, -1}, {0x5C2B, true, +1}},
-    {{0x5C2B, true, -1}, {0x5C2E, false, -1}},
-    {{0x5C2E, false, +1}, {0x5C2B, true, -1}},
+    {{Finding::SeqPinMoveX, true, +1}, {Finding::SeqPinSingleConveyorOnly, false, +1}},
+    {{Finding::SeqPinSingleConveyorOnly, false, -1}, {Finding::SeqPinMoveX, true, +1}},
+    {{Finding::SeqPinMoveX, true, -1}, {Finding::SeqPinSingleConveyorOnly, false, -1}},
+    {{Finding::SeqPinSingleConveyorOnly, false, +1}, {Finding::SeqPinMoveX, true, -1}},
 };
 
 bool HeadA(int16_t head) { return head == 301 || head == 305; }

@@ -3,10 +3,11 @@
 #pragma once
 #include "CUnitCoreBackupPinSeq.h"
 #include "UnitFront.h"
+#include "Findings.h"
 
 class CUnitBackupPinSeq : public UnitFront<CUnitBackupPinSeq, CUnitCoreBackupPinSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitBackupPinSeq", 0x5C1C, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitBackupPinSeq", Finding::SeqPinLocalError, 174};
 
     explicit CUnitBackupPinSeq(int unitIndex) : UnitFront(unitIndex) {}
 

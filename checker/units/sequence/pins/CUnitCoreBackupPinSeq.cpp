@@ -20,6 +20,7 @@
 #include "JobAccess.h"
 #include "MachineAnswers.h"
 #include "NumericHelpers.h"
+#include "Findings.h"
 
 namespace {
 
@@ -84,36 +85,32 @@ const ItemTable<B, Unit>& CUnitCoreBackupPinSeq::Items()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQSC", .setter = "PriSetRef", .field = ItemText<&B::Ref>(), .empty = kMissing,
-         .gate = ItemLength(0, 29), .code = BPIN_ERR_REF},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPinRef},
         {.id = 2, .name = "Id", .setter = "PriSetId", .field = &B::Id, .empty = kMissing,
-         .gate = ItemRange(0, 2147483647.0), .code = BPIN_ERR_ID},
+         .gate = ItemRange(0, 2147483647.0), .code = Finding::SeqPinSequenceId},
         {.id = 3, .name = "Class", .setter = "PriSetLevel", .field = &B::Level, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = BPIN_ERR_CLASS},
+         .gate = ItemRange(0, 1), .code = Finding::SeqPinClass},
         {.id = 4, .name = "GSQX", .setter = "PriSetPinPosX", .field = &B::PosX, .empty = kMissing,
-         .code = BPIN_ERR_POS_X, .own = &Unit::PriSetPinPos},
+         .code = Finding::SeqPinPosX, .own = &Unit::PriSetPinPos},
         {.id = 5, .name = "GSQY", .setter = "PriSetPinPosY", .field = &B::PosY, .empty = kMissing,
-         .code = BPIN_ERR_POS_Y, .own = &Unit::PriSetPinPos},
+         .code = Finding::SeqPinPosY, .own = &Unit::PriSetPinPos},
     };
-    static const ItemTable<B, Unit> kTable{"BACKUPPIN", kRows, BPIN_ERR_PARAM, &Unit::PriReportItem};
+    static const ItemTable<B, Unit> kTable{"BACKUPPIN", kRows, Finding::SeqPinBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
-int CUnitCoreBackupPinSeq::PriReportItem(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value,
-                                         ErrRec* rec)
+void CUnitCoreBackupPinSeq::PriItemParams(const Row& row, BackupPinSeqRec& r, ItemFinding, const char* value,
+                                          ItemParams& out, ErrRec*)
 {
-    const char* one[] = {value};
-    const char* two[] = {r.Ref, value};
-    const int16_t count = row.id == 1 ? 1 : 2;
-    const char* const* args = row.id == 1 ? one : two;
-    if (finding == ItemFinding::Missing) return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id != 1) out.Add(r.Ref);
+    out.Add(value);
 }
 
 // Position on the panel: 0 up to the ideal panel size when that is not 0; an
 // out-of-range value is still stored.
 int CUnitCoreBackupPinSeq::PriSetPinPos(BackupPinSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
-    if (!*value) return PriReportItem(row, r, ItemFinding::Missing, value, rec);
+    if (!*value) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Missing, value, rec);
     CUnitCoreBoardData* board = CUnitCoreBoardData::GetInstance(m_eOwnJobArea);
     double size = 0;
     const bool x = row.id == 4;
@@ -126,7 +123,7 @@ int CUnitCoreBackupPinSeq::PriSetPinPos(BackupPinSeqRec& r, const Row& row, cons
     if (size == 0) return ITEM_GO_ON;
     int result = RANGE_OK;
     CheckRangeDouble(v, 0, size, 0, &result);
-    if (result != RANGE_OK) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (result != RANGE_OK) return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     return ITEM_GO_ON;
 }
 
@@ -156,7 +153,7 @@ void CUnitCoreBackupPinSeq::SetRecordsForTest(const std::vector<BackupPinSeqRec>
 int CUnitCoreBackupPinSeq::GetProgBackupPinSeqCnt(int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportSystemError(0xEB0001, BPIN_ERR_PARAM, m_className, "GetProgBackupPinSeqCnt", SYSERR_EXCEPTION,
+        ReportSystemError(0xEB0001, Finding::SeqPinBadParam, m_className, "GetProgBackupPinSeqCnt", SYSERR_EXCEPTION,
                           __LINE__);
         return 0;
     }
@@ -198,7 +195,7 @@ int CUnitCoreBackupPinSeq::PriPreCreateBackupPinSeq(ErrRec* rec)
     if (!module->GetProgModuleRevision(&revision, rec)) return ChkTrace("PriPreCreateBackupPinSeq ERR3"), 0;
     const int pinKind = BackupPinKind(kind, type, revision);
     if (pinKind < 0) {
-        ErrSet(rec, BPIN_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqPinBadParam, 0);
         TraceClassLine(__LINE__, false);
         return 0;
     }
@@ -220,7 +217,7 @@ int CUnitCoreBackupPinSeq::PriPreCreateBackupPinSeq(ErrRec* rec)
     const int panelClass = BackupPinPanelClass(across, revision, CUnitSpecialSpecInfo::GetInstance()->Get(6));
     const int capacity = BackupPinCapacity(kind, panelClass);
     if (capacity <= 0 || !m_records.Take(GetPrgArea(), capacity, &InitBackupPinSeqRec)) {
-        ErrSet(rec, BPIN_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::SeqPinNoMemory, 0);
         TraceF("PriPreCreateBackupPinSeq %d", __LINE__);
         return 0;
     }
@@ -257,7 +254,7 @@ int CUnitCoreBackupPinSeq::PriStartSelection(ErrRec* rec)
     Setting& s = m_setting;
     s.profile = BackupPinProfile(m_pinKind);
     if (!s.profile) {
-        ErrSet(rec, BPIN_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqPinBadParam, 0);
         return 0;
     }
     s.paired = s.profile->pairedSelection ? paired : 0;
@@ -299,7 +296,7 @@ int CUnitCoreBackupPinSeq::PriCreateBackupPinSeq2(int32_t data, int32_t section,
             }
             if (!taken) return ItemTableReader::kWalkOn;
             if (n >= m_capacity) {
-                ErrSet(e, BPIN_ERR_CAPACITY, 0);
+                ErrSet(e, Finding::SeqPinUsableCount, 0);
                 char cap[16];
                 std::snprintf(cap, sizeof cap, "%d", m_capacity);
                 const char* args[] = {cap};
@@ -342,7 +339,7 @@ int CUnitCoreBackupPinSeq::PriWhichClass(int32_t data, int32_t section, int32_t*
     *cls = 0;
     if (!reader.ReadItem("Class", value, &found, rec)) return 0;
     if (!found) {
-        ErrSet(rec, BPIN_ERR_NO_CLASS, 0);
+        ErrSet(rec, Finding::SeqPinNoLevel, 0);
         ReportErrorNGNoArgLine("PriWhichClass", __LINE__, rec);
         return 1;
     }
@@ -388,9 +385,9 @@ int CUnitCoreBackupPinSeq::PriRefListTakes(const char* text, int* taken, ErrRec*
         if (end == std::string::npos) end = list.size();
         const std::string id = list.substr(start, end - start);
         if (id.size() > 10 || std::strtoll(id.c_str(), nullptr, 10) < 0) {
-            ErrSet(rec, BPIN_ERR_REFLIST, 0);
+            ErrSet(rec, Finding::SeqPinRefList, 0);
             const char* args[] = {id.c_str()};
-            ReportRangeError("PriSetRefList", __LINE__, BPIN_ERR_REFLIST, 1, args, rec);
+            ReportRangeError("PriSetRefList", __LINE__, Finding::SeqPinRefList, 1, args, rec);
             return 1;
         }
         const int32_t seqId = ItemTextToInt(id.c_str());
@@ -430,7 +427,7 @@ int CUnitCoreBackupPinSeq::PriIsMyModulePos(int32_t data, int32_t section, int* 
     if (m_eOwnJobArea % 2 == 1) x = W - x;
     PinMachinePos m{};
     if (!BackupPinMachinePos(rotation, x, y, W, H, &m)) {
-        SetErrorText("PriIsValidXPosForGlobalPair", __LINE__, BPIN_ERR_PARAM, "impossible value", rec);
+        SetErrorText("PriIsValidXPosForGlobalPair", __LINE__, Finding::SeqPinBadParam, "impossible value", rec);
         return 0;
     }
     *mine = BackupPinIsMine(m_setting.side, m.mx, m.L, offset) ? 1 : 0;
@@ -461,7 +458,7 @@ int CUnitCoreBackupPinSeq::AddInsertOrder(int16_t traceId, int32_t data, ErrRec*
     s.accessKind = JOBIF_ACCESS_RECORDS;
     s.step = "PriAddInsertOrder";
     s.essential = 1;
-    s.missingCode = BPIN_ERR_NO_ORDER_SECTION;
+    s.missingCode = Finding::SeqNoPinOrderSection;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return PriAddInsertOrder2(data, section, e);
     });
@@ -478,14 +475,14 @@ int CUnitCoreBackupPinSeq::PriAddInsertOrder2(int32_t data, int32_t section, Err
     o.accessKind = JOBIF_ACCESS_RECORDS;
     ItemTableReader reader(*this, data, section, o);
     ItemTableReader::WalkRecords(*this, "PriAddInsertOrder2", data, section, JOBIF_ACCESS_RECORDS, 1,
-                                 BPIN_ERR_NO_ORDER_LINE, rec, [&](ErrRec* e) {
+                                 Finding::SeqPinOrderEmpty, rec, [&](ErrRec* e) {
         if (used >= m_count) return ItemTableReader::kWalkEnd;
         char id[16] = {};
         int found = 0;
         if (!reader.ReadItemInto("Id", id, sizeof id, &found, e)) return ItemTableReader::kWalkOn;
         if (!found) {
             const char* args[] = {""};
-            ReportNotExistData("PriOrderDataId", __LINE__, BPIN_ERR_ORDER_ID, 1, args, e);
+            ReportNotExistData("PriOrderDataId", __LINE__, Finding::SeqPinOrderSequenceId, 1, args, e);
             return ItemTableReader::kWalkOn;
         }
         // The order goes to the pin its line names.
@@ -509,12 +506,12 @@ int CUnitCoreBackupPinSeq::PriSetInsertOrder(BackupPinSeqRec& r, const char* val
 {
     if (!*value) {
         const char* args[] = {value};
-        return ReportNotExistData("PriSetInsertOrder", __LINE__, BPIN_ERR_INSERT_ORDER, 1, args, rec);
+        return ReportNotExistData("PriSetInsertOrder", __LINE__, Finding::SeqPinInsertOrder, 1, args, rec);
     }
     const int32_t v = ItemTextToInt(value);
     if (v < 0) {
         const char* args[] = {r.Ref, value};
-        return ReportRangeError("PriSetInsertOrder", __LINE__, BPIN_ERR_INSERT_ORDER, 2, args, rec);
+        return ReportRangeError("PriSetInsertOrder", __LINE__, Finding::SeqPinInsertOrder, 2, args, rec);
     }
     r.InsertOrder = v;
     return 1;
@@ -530,7 +527,7 @@ void CUnitCoreBackupPinSeq::PriPostAddInsertOrder(ErrRec* rec)
         char order[16];
         std::snprintf(order, sizeof order, "%d", static_cast<int>(pin.InsertOrder));
         const char* args[] = {pin.Ref, order};
-        ReportRangeError("PriPostAddInsertOrder", __LINE__, BPIN_ERR_INSERT_ORDER, 2, args, rec);
+        ReportRangeError("PriPostAddInsertOrder", __LINE__, Finding::SeqPinInsertOrder, 2, args, rec);
     }
     if (missing) return;
     BackupPinSeqRec* pins = m_records.Data();
@@ -550,7 +547,7 @@ int CUnitCoreBackupPinSeq::CheckBackupPinSeq(int16_t traceId, int32_t data, ErrR
     s.missing = MissingSection::Empty;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         if (JobIfLocalMoveRecord(data, section, JOBIF_MOVE_FIRST, 1, e, JOBIF_ACCESS_RECORDS)) {
-            ErrSet(e, BPIN_ERR_AUTO_OFF, 0);
+            ErrSet(e, Finding::SeqPinsWithoutAutoBackupPin, 0);
             ReportErrorNGNoArgLine("CheckBackupPinSeq", __LINE__, e);
         } else if (JobIfStatus(e) == JOBST_NO_RECORD) {
             ErrClear(e);

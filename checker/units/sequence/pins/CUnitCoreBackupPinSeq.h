@@ -11,29 +11,11 @@
 #include "ItemRow.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t BPIN_ERR_PARAM = 0x5C18;
-constexpr uint32_t BPIN_ERR_ALLOC = 0x5C1B;
-constexpr uint32_t BPIN_ERR_REF = 0x5C1D;
-constexpr uint32_t BPIN_ERR_ID = 0x5C1E;
-constexpr uint32_t BPIN_ERR_POS_X = 0x5C1F;
-constexpr uint32_t BPIN_ERR_POS_Y = 0x5C20;
-constexpr uint32_t BPIN_ERR_CLASS = 0x5C21;
-constexpr uint32_t BPIN_ERR_NO_ORDER_SECTION = 0x5C22;
-constexpr uint32_t BPIN_ERR_NO_ORDER_LINE = 0x5C23;
-constexpr uint32_t BPIN_ERR_ORDER_ID = 0x5C25;
-constexpr uint32_t BPIN_ERR_INSERT_ORDER = 0x5C26;
-constexpr uint32_t BPIN_ERR_REFLIST = 0x5C27;
-constexpr uint32_t BPIN_ERR_NO_CLASS = 0x5C28;
-constexpr uint32_t BPIN_ERR_CAPACITY = 0x5C2C;
-constexpr uint32_t BPIN_ERR_DISTANCE = 0x5C2D;
-constexpr uint32_t BPIN_ERR_AUTO_OFF = 0x5C95;
-constexpr uint32_t BPIN_ERR_PANEL_EDGE = 0x5C9B;
-constexpr uint32_t BPIN_ERR_NO_FREE_BAND = 0x5CC6;
+#include "Findings.h"
 
 class CUnitCoreBackupPinSeq : public UnitCore<CUnitCoreBackupPinSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCoreBackupPinSeq", 0x5C1C, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitCoreBackupPinSeq", Finding::SeqPinLocalError, 174};
     using Row = ItemRow<BackupPinSeqRec, CUnitCoreBackupPinSeq>;
     static constexpr uint32_t kRefListSize = 1409;  // up to 1408 characters
 
@@ -52,7 +34,7 @@ public:
     int GetProgBackupPinSeqCnt(int16_t* out, ErrRec* rec = nullptr);
     // A pin's reference list (tab-separated sequence ids): *taken 1 when one
     // id is a sequence the job area holds; an entry over 10 characters or
-    // negative is reported (0x5C27) and ends the list. 1.
+    // negative is reported (Finding::SeqPinRefList) and ends the list. 1.
     int PriRefListTakes(const char* text, int* taken, ErrRec* rec);
     // Pins inside the panel-edge detection field (a step of the check chain); 1.
     int CheckBackupPinPanelEdge(ErrRec* rec);
@@ -74,7 +56,7 @@ public:
 
     // Item setters with logic (rows).
     int PriSetPinPos(BackupPinSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, BackupPinSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     // The module values the pins of one reading share.

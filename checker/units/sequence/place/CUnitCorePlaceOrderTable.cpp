@@ -11,6 +11,7 @@
 #include "ItemTableReader.h"
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int T::CreatePlaceOrderTable(int16_t traceId, ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), n, &InitPlaceOrderRec)) {
-        ErrSet(rec, PLACEORDER_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::InsertOrderNoMemory, 0);
         TraceClassLine(__LINE__, false);
         ChkTrace("PriAllocPlcOrdrTbl PrgNG1");
         ChkTraceReturn(m_traceHandle, traceId, "CreatePlaceOrderTable PrgNG2");
@@ -100,7 +101,7 @@ int T::PriDtSetFromFdr(ErrRec* rec)
         return 0;
     }
     if (f <= 0) {
-        ErrSet(rec, PLACEORDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::InsertOrderBadParam, 0);
         ChkTrace("PriDtSetFromFdr PrgNG2");
         return 0;
     }
@@ -126,7 +127,7 @@ int T::PriDtSetFromFdr(ErrRec* rec)
             }
         }
     }
-    ErrSet(rec, PLACEORDER_ERR_PARAM, 0);
+    ErrSet(rec, Finding::InsertOrderBadParam, 0);
     ChkTrace("PriDtSetFromFdr2 PrgNG4");
     return 0;
 }
@@ -206,12 +207,12 @@ int T::GetProgOrderRecord(int index, PlaceOrderRec* out, ErrRec* rec)
     const PlaceOrderRec* r = m_records.At(index);
     if (!m_records.Data()) {
         ChkTrace("GetProgTotalPlaceSeq DtMdl");
-        ErrSet(rec, PLACEORDER_ERR_NO_DATA, 0);
+        ErrSet(rec, Finding::InsertOrderNoData, 0);
         TraceClassLine(__LINE__, false);
         return 0;
     }
     if (!r || !out) {
-        ErrSet(rec, PLACEORDER_ERR_PARAM, 0);
+        ErrSet(rec, Finding::InsertOrderBadParam, 0);
         return 0;
     }
     *out = *r;
@@ -238,13 +239,13 @@ int T::AddOrderData(int jobArea, int16_t traceId, int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_PLACE_ORDER;
     s.step = "AddOrderData";
     s.essential = 1;
-    s.missingCode = PLACEORDER_ERR_NO_SECTION;
+    s.missingCode = Finding::InsertOrderNoSection;
     bool stepFailed = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         int line = 0;
         int walked = ItemTableReader::WalkRecords(
-            *this, "PriAddOdrDt", data, section, JOBIF_ACCESS_PLACE_ORDER, 1, PLACEORDER_ERR_NO_LINE, e,
+            *this, "PriAddOdrDt", data, section, JOBIF_ACCESS_PLACE_ORDER, 1, Finding::InsertOrderEmpty, e,
             [&](ErrRec* e2) {
                 if (!PriSet1Rcd(jobArea, data, section, e2)) {
                     ChkTrace("PriAddOdrDt PrgNG1");
@@ -254,7 +255,7 @@ int T::AddOrderData(int jobArea, int16_t traceId, int32_t data, ErrRec* rec)
                 return line < m_count ? ItemTableReader::kWalkOn : ItemTableReader::kWalkEnd;
             });
         if (walked && line > 0 && line < m_count) {
-            ErrSet(e, PLACEORDER_ERR_FEW_LINES, 0);
+            ErrSet(e, Finding::InsertOrderFieldCount, 0);
             TraceF(" TotalPlaceSeq:[%u]", m_count);
             TraceF(" shCurrentLine:[%d]", line);
             ReportErrorNG("PriAddOdrDt", 0, nullptr, e);
@@ -300,7 +301,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
         char value[32] = {};
         int found = 0;
         if (!reader.ReadItem(lane2 ? item.lane2Name : item.name, value, &found, rec, lane2 ? 1 : 0,
-                             lane2 ? PLACEORDER_ERR_NO_SECTION : 0))
+                             lane2 ? uint32_t{Finding::InsertOrderNoSection} : 0))
             return 1;
         if (item.op == 1) {
             const int32_t id = static_cast<int32_t>(Decimal(value));
@@ -308,7 +309,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
             if (at < 0) {
                 char text[48];
                 std::snprintf(text, sizeof text, "lSeqID:[%ld] Not Found", static_cast<long>(id));
-                SetErrorText("PriSet1Rcd", __LINE__, PLACEORDER_ERR_NO_ID, text, rec);
+                SetErrorText("PriSet1Rcd", __LINE__, Finding::InsertOrderIdsNotInJob, text, rec);
                 ReportErrorNG("PriSet1Rcd", 0, nullptr, rec);
                 return 1;
             }
@@ -316,7 +317,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
             continue;
         }
         if (!target) {
-            SetError(item.setter, __LINE__, PLACEORDER_ERR_PARAM, UNITERR_NULL_DATA, rec);
+            SetError(item.setter, __LINE__, Finding::InsertOrderBadParam, UNITERR_NULL_DATA, rec);
             return 0;
         }
         if (!(this->*item.set)(*target, value, rec)) {
@@ -416,12 +417,12 @@ int T::PriCheckHolderNoRange(ErrRec* rec)
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     int16_t headA = 0, headB = 0;
     if (!module || !module->GetProgHeadType1(&headA, rec)) {
-        SetErrorText("PriPresentHolderNum", __LINE__, PLACEORDER_ERR_PARAM, "", rec);
+        SetErrorText("PriPresentHolderNum", __LINE__, Finding::InsertOrderBadParam, "", rec);
         ChkTrace("PriPresentHolderNum PrgNG1");
         return 1;
     }
     if (!module->GetProgHeadType2(&headB, rec)) {
-        SetErrorText("PriPresentHolderNum", __LINE__, PLACEORDER_ERR_PARAM, "", rec);
+        SetErrorText("PriPresentHolderNum", __LINE__, Finding::InsertOrderBadParam, "", rec);
         ChkTrace("PriPresentHolderNum PrgNG2");
         return 1;
     }
@@ -451,7 +452,7 @@ int T::PriCheckHolderNoRange(ErrRec* rec)
             trace = "PriCheckHolderNoRange PrgNG5";
         }
         if (rec) rec->SubErrCode = static_cast<uint32_t>(r.SeqId);
-        SetError("PriCheckHolderNoRange", __LINE__, PLACEORDER_ERR_HOLDER, UNITERR_RANGE, rec);
+        SetError("PriCheckHolderNoRange", __LINE__, Finding::InsertOrderHolderNumber, UNITERR_RANGE, rec);
         char line[64];
         std::snprintf(line, sizeof line, "SeqId:[%ld] HolderNo:[%d]", static_cast<long>(r.SeqId), h);
         ChkTrace(line);

@@ -9,19 +9,11 @@
 #include "PlaceSeqRec.h"
 #include "PrgRecords.h"
 #include "UnitCore.h"
-
-constexpr uint32_t PLACEORDER_ERR_PARAM = 0x5B01;
-constexpr uint32_t PLACEORDER_ERR_NO_DATA = 0x5B02;
-constexpr uint32_t PLACEORDER_ERR_ALLOC = 0x5B04;
-constexpr uint32_t PLACEORDER_ERR_NO_SECTION = 0x5B06;
-constexpr uint32_t PLACEORDER_ERR_NO_LINE = 0x5B07;
-constexpr uint32_t PLACEORDER_ERR_FEW_LINES = 0x5B08;
-constexpr uint32_t PLACEORDER_ERR_NO_ID = 0x5B09;
-constexpr uint32_t PLACEORDER_ERR_HOLDER = 0x5B0A;
+#include "Findings.h"
 
 class CUnitCorePlaceOrderTable : public UnitCore<CUnitCorePlaceOrderTable> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePlaceOrderTable", 0x5B05, 169};
+    static constexpr UnitClassInfo kInfo{"CUnitCorePlaceOrderTable", Finding::InsertOrderLocalError, 169};
 
     // The order the records are in: the id search is right only in SeqId order.
     enum class Order : uint8_t { Feeder, SeqId, Insert };
@@ -37,7 +29,7 @@ public:
     // The PlaceOdrIdx of the record of id; 1 found, 0 not. The table must be in SeqId order.
     int SrchSeqIDIdx(int32_t seqId, int16_t* out) const;
     int GetProgTotalPlaceSeq(int16_t* out) const;
-    // The record at index in the table's current order (a copy); 0 with 0x5B02 without records.
+    // The record at index in the table's current order (a copy); 0 with Finding::InsertOrderNoData without records.
     int GetProgOrderRecord(int index, PlaceOrderRec* out, ErrRec* rec);
 
     Order CurrentOrder() const { return m_order; }

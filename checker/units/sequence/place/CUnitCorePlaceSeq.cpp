@@ -19,6 +19,7 @@
 #include "JobAccess.h"
 #include "NumericHelpers.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -41,41 +42,41 @@ const ItemTable<P, Unit>& CUnitCorePlaceSeq::Items()
 {
     static constexpr Row kRows[] = {
         {.id = 1, .name = "GSQBN", .setter = "PriSetBoardNum", .field = &P::BoardNum, .empty = kMissing,
-         .gate = ItemRange(0, 7500), .code = PLACESEQ_ERR_BOARD_NUM, .own = &Unit::PriSetBoardNum},
+         .gate = ItemRange(0, 7500), .code = Finding::SeqPlaceBoard, .own = &Unit::PriSetBoardNum},
         {.id = 2, .name = "GSQSC", .setter = "PriSetRef", .field = ItemText<&P::Ref>(), .empty = kMissing,
-         .gate = ItemLength(0, 29), .code = 0x5C0A},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPlaceRef},
         {.id = 3, .name = "PlaceBefore", .setter = "PriSetPlaceBefore", .field = ItemText<&P::PlaceBefore>(),
-         .gate = ItemLength(0, 29), .code = 0x5C13},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPlaceBefore},
         {.id = 4, .name = "StackTarget", .setter = "PriSetStackTarget", .field = ItemText<&P::StackTarget>(),
-         .gate = ItemLength(0, 29), .code = 0x5C5F},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPlaceStackTarget},
         {.id = 5, .name = "GSQMMSTR", .setter = "PriSetMainMark", .field = ItemText<&P::MainMark>(),
-         .empty = kMissing, .gate = ItemLength(0, 29), .code = 0x5C14},
+         .empty = kMissing, .gate = ItemLength(0, 29), .code = Finding::SeqPlaceMainMark},
         {.id = 6, .name = "GSQSMSTR", .setter = "PriSetSubMark", .field = ItemText<&P::SubMark>(),
-         .empty = EmptyItem::Judge, .gate = ItemLength(0, 29), .code = 0x5C15, .own = &Unit::PriSetMark},
+         .empty = EmptyItem::Judge, .gate = ItemLength(0, 29), .code = Finding::SeqPlaceSubMark, .own = &Unit::PriSetMark},
         {.id = 7, .name = "GSQSM1STR", .setter = "PriSetSubMark1", .field = ItemText<&P::SubMark1>(),
-         .gate = ItemLength(0, 29), .code = 0x5C16, .own = &Unit::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPlaceSubMark1, .own = &Unit::PriSetMark},
         {.id = 8, .name = "GSQSM2STR", .setter = "PriSetSubMark2", .field = ItemText<&P::SubMark2>(),
-         .gate = ItemLength(0, 29), .code = 0x5C17, .own = &Unit::PriSetMark},
+         .gate = ItemLength(0, 29), .code = Finding::SeqPlaceSubMark2, .own = &Unit::PriSetMark},
         {.id = 9, .name = "GSQX", .setter = "PriSetPlacePosX", .field = &P::PlacePosX, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C0C},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqPlacePosX},
         {.id = 10, .name = "GSQY", .setter = "PriSetPlacePosY", .field = &P::PlacePosY, .empty = kMissing,
-         .gate = ItemRange(-2000.0, 2000.0), .code = 0x5C0D},
+         .gate = ItemRange(-2000.0, 2000.0), .code = Finding::SeqPlacePosY},
         {.id = 11, .name = "GSQZ", .setter = "PriSetPlacePosZ", .field = &P::PlacePosZ, .empty = EmptyItem::Store,
-         .gate = ItemRange(-2.0, 2.0), .code = 0x5CAC},
+         .gate = ItemRange(-2.0, 2.0), .code = Finding::SeqPlacePosZ},
         {.id = 12, .name = "GSQQ", .setter = "PriSetPlaceQ", .field = &P::PlaceQ, .empty = kMissing,
-         .gate = ItemRange(0.0, 359.99), .code = 0x5C0E},
+         .gate = ItemRange(0.0, 359.99), .code = Finding::SeqPlaceRotation},
         {.id = 13, .name = "GSQSS", .setter = "PriSetSeqSkip", .field = &P::SeqSkip, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5C10},
+         .gate = ItemRange(0, 1), .code = Finding::SeqPlaceSkip},
         {.id = 14, .name = "GSQCM", .setter = "PriSetCarryMode", .field = &P::CarryMode, .empty = kMissing,
-         .gate = ItemRange(0, 1), .code = 0x5C0F},
+         .gate = ItemRange(0, 1), .code = Finding::SeqPlaceCarryMode},
         {.id = 15, .name = "NEIGHBORFLAG", .setter = "PriSetAdjoiningFlag", .field = &P::AdjoiningFlag,
-         .gate = ItemRange(0, 4), .code = 0x5C67},
+         .gate = ItemRange(0, 4), .code = Finding::SeqAdjoiningDirection},
         {.id = 16, .name = "NEIGHBOROFFSET", .setter = "PriSetAdjoiningOffset", .field = &P::AdjoiningOffset,
-         .gate = ItemRange(0.5, 20.0), .code = 0x5C68, .own = &Unit::PriSetAdjoining},
+         .gate = ItemRange(0.5, 20.0), .code = Finding::SeqAdjoiningDistance, .own = &Unit::PriSetAdjoining},
         {.id = 17, .name = "NEIGHBOROFFSETZ", .setter = "PriSetAdjoiningOffsetZ", .field = &P::AdjoiningOffsetZ,
-         .gate = ItemRange(2.5, 40.0), .code = 0x5C69, .own = &Unit::PriSetAdjoining},
+         .gate = ItemRange(2.5, 40.0), .code = Finding::SeqAdjoiningHeight, .own = &Unit::PriSetAdjoining},
     };
-    static const ItemTable<P, Unit> kTable{"PLACEMENT", kRows, PLACESEQ_ERR_PARAM, &Unit::PriReportItem};
+    static const ItemTable<P, Unit> kTable{"PLACEMENT", kRows, Finding::SeqBadParam, &Unit::PriItemParams};
     return kTable;
 }
 
@@ -86,27 +87,21 @@ int CUnitCorePlaceSeq::PriRecordIndex(const PlaceSeqRec& r) const
     return static_cast<int>(&r - base);
 }
 
-int CUnitCorePlaceSeq::PriReportItem(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value,
-                                     ErrRec* rec)
+// The first item (the board number) is reported as not existing whatever its finding.
+void CUnitCorePlaceSeq::PriItemParams(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value,
+                                      ItemParams& out, ErrRec* rec)
 {
-    char board[16];
-    std::snprintf(board, sizeof board, "%d", r.BoardNum);
-    const char* one[] = {value};
-    const char* two[] = {board, value};
-    const char* three[] = {board, r.Ref, value};
-    const int16_t count = row.id == 1 ? 1 : row.id == 2 ? 2 : 3;
-    const char* const* args = row.id == 1 ? one : row.id == 2 ? two : three;
-    if (finding == ItemFinding::Missing || row.id == 1) {
-        if (finding == ItemFinding::Missing && rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
-        return ReportNotExistData(row.setter, __LINE__, row.code, count, args, rec);
-    }
-    return ReportRangeError(row.setter, __LINE__, row.code, count, args, rec);
+    if (row.id != 1) out.AddFormatted(0, "%d", r.BoardNum);
+    if (row.id > 2) out.Add(r.Ref);
+    out.Add(value);
+    out.notExisting = row.id == 1;
+    if (finding == ItemFinding::Missing && rec) rec->SubErrCode = static_cast<uint32_t>(PriRecordIndex(r));
 }
 
 int CUnitCorePlaceSeq::PriSetBoardNum(PlaceSeqRec& r, const Row& row, const char* value, int, ErrRec* rec)
 {
     Row coded = row;
-    coded.code = IgnoreZEP7316SeqDataCheck ? 0x5C8F : PLACESEQ_ERR_BOARD_NUM;
+    coded.code = IgnoreZEP7316SeqDataCheck ? Finding::SeqPlaceBoardCopied : Finding::SeqPlaceBoard;
     return ApplyItemRow(*this, Items(), coded, r, value, rec);
 }
 
@@ -117,10 +112,12 @@ int CUnitCorePlaceSeq::PriSetMark(PlaceSeqRec& r, const Row& row, const char* va
     const int earlier = static_cast<int>(row.id) - 5;
     if (*value || row.id == 6) {
         for (int k = 0; k < earlier; ++k)
-            if (StrCmpNoCase(value, before[k]) == 0) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+            if (StrCmpNoCase(value, before[k]) == 0)
+                return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     }
     if (!*value) return ITEM_GO_ON;
-    if (!ItemPassesGate(row, value)) return PriReportItem(row, r, ItemFinding::Range, value, rec);
+    if (!ItemPassesGate(row, value))
+        return ReportItemRow(*this, &Unit::PriItemParams, row, r, ItemFinding::Range, value, rec);
     StoreItemText(row, r, value);
     return ITEM_GO_ON;
 }
@@ -159,7 +156,7 @@ int CUnitCorePlaceSeq::CreatePlaceSeq(int16_t traceId, int n, ErrRec* rec)
         return 1;
     }
     if (!m_records.Take(GetPrgArea(), n, &InitPlaceSeqRec)) {
-        ErrSet(rec, PLACESEQ_ERR_ALLOC, 0);
+        ErrSet(rec, Finding::SeqNoMemory, 0);
         TraceClassLine(__LINE__, false);
         ChkTraceReturn(m_traceHandle, traceId, "CreatePlaceSeq PrgNG1");
         return 0;
@@ -179,7 +176,7 @@ int CUnitCorePlaceSeq::GetDtFromOdrTbl(int16_t traceId, ErrRec* rec)
         return 1;
     }
     if (!m_records.Data()) {
-        ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqBadParam, 0);
         TraceClassLine(__LINE__, false);
         ChkTraceReturn(m_traceHandle, traceId, "GetDtFromOdrTbl PrgNG2");
         return 0;
@@ -192,7 +189,7 @@ int CUnitCorePlaceSeq::GetDtFromOdrTbl(int16_t traceId, ErrRec* rec)
         }
         PlaceSeqRec* r = m_records.At(o.PlaceOdrIdx);
         if (!r) {
-            ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+            ErrSet(rec, Finding::SeqBadParam, 0);
             ChkTraceReturn(m_traceHandle, traceId, "GetDtFromOdrTbl PrgNG2");
             return 0;
         }
@@ -238,13 +235,13 @@ int CUnitCorePlaceSeq::AddPlaceSeqDt(int16_t traceId, int32_t data, ErrRec* rec)
     s.accessKind = JOBIF_ACCESS_PLACE_ORDER;
     s.step = "AddPlaceSeqDt";
     s.essential = 1;
-    s.missingCode = PLACESEQ_ERR_NO_SECTION;
+    s.missingCode = Finding::SeqNoPlaceSection;
     bool stepFailed = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         int line = 0;
         const int walked = ItemTableReader::WalkRecords(
-            *this, "PriAddSeqDt", data, section, JOBIF_ACCESS_PLACE_ORDER, 1, PLACESEQ_ERR_NO_LINE, e,
+            *this, "PriAddSeqDt", data, section, JOBIF_ACCESS_PLACE_ORDER, 1, Finding::SeqNoPlaceRecords, e,
             [&](ErrRec* e2) {
                 if (!PriSet1Rcd(data, section, e2)) {
                     ChkTrace("PriAddSeqDt PrgNG3");
@@ -259,7 +256,7 @@ int CUnitCorePlaceSeq::AddPlaceSeqDt(int16_t traceId, int32_t data, ErrRec* rec)
             return 0;
         }
         if (line > 0 && line < count) {
-            ErrSet(e, PLACESEQ_ERR_FEW_LINES, 0);
+            ErrSet(e, Finding::SeqPlaceFieldCount, 0);
             TraceClassLine(__LINE__, false);
             ReportErrorNG("PriAddSeqDt", 0, nullptr, e);
         } else if (line == count) {
@@ -286,12 +283,12 @@ int CUnitCorePlaceSeq::PriSet1Rcd(int32_t data, int32_t section, ErrRec* rec)
     ItemTableReader reader(*this, data, section, o);
     char value[32] = {};
     int found = 0;
-    if (!reader.ReadItem("Id", value, &found, rec, 1, PLACESEQ_ERR_NO_ID_ITEM)) return 1;
+    if (!reader.ReadItem("Id", value, &found, rec, 1, Finding::SeqPlaceSequenceId)) return 1;
     const int32_t id = static_cast<int32_t>(std::strtol(value, nullptr, 10));
     int16_t index = -1;
     CUnitCorePlaceOrderTable* table = CUnitCorePlaceOrderTable::GetInstance(m_eOwnJobArea);
     if (!table || !table->SrchSeqIDIdx(id, &index) || !m_records.At(index)) {
-        ErrSet(rec, PLACESEQ_ERR_UNKNOWN_ID, 0);
+        ErrSet(rec, Finding::SeqPlaceIdNotInOrder, 0);
         TraceClassLine(__LINE__, false);
         ChkTrace("PriSet1Rcd PrgNG3");
         char text[24];
@@ -377,7 +374,7 @@ int CUnitCorePlaceSeq::AreThereAnySeqSkip(ErrRec* rec)
         const PlaceSeqRec& r = *m_records.At(n);
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
-        ErrSet(rec, PLACESEQ_ERR_SKIPPED, 0);
+        ErrSet(rec, Finding::SeqSkippedNotOptimized, 0);
         const char* args[] = {board, r.Ref};
         ReportError(2, args, rec);
     }

@@ -13,26 +13,13 @@
 #include "PrgRecords.h"
 #include "PlaceSeqTestRec.h"
 #include "UnitCore.h"
-
-constexpr uint32_t PLACESEQ_ERR_PARAM = 0x5C01;
-constexpr uint32_t PLACESEQ_ERR_NO_DATA = 0x5C02;
-constexpr uint32_t PLACESEQ_ERR_INDEX = 0x5C03;
-constexpr uint32_t PLACESEQ_ERR_ALLOC = 0x5C04;
-constexpr uint32_t PLACESEQ_ERR_NO_SECTION = 0x5C06;
-constexpr uint32_t PLACESEQ_ERR_NO_LINE = 0x5C07;
-constexpr uint32_t PLACESEQ_ERR_MARK = 0x5C08;
-constexpr uint32_t PLACESEQ_ERR_FEW_LINES = 0x5C09;
-constexpr uint32_t PLACESEQ_ERR_NO_ID_ITEM = 0x5C0B;
-constexpr uint32_t PLACESEQ_ERR_BOARD_NUM = 0x5C11;
-constexpr uint32_t PLACESEQ_ERR_UNKNOWN_ID = 0x5C12;
-constexpr uint32_t PLACESEQ_ERR_SKIPPED = 0x5C29;
-constexpr uint32_t PLACESEQ_ERR_TOOL_KIND = 0x5B10;
+#include "Findings.h"
 
 class CUnitCorePlaceOrderTable;
 
 class CUnitCorePlaceSeq : public UnitCore<CUnitCorePlaceSeq> {
 public:
-    static constexpr UnitClassInfo kInfo{"CUnitCorePlaceSeq", 0x5C05, 174};
+    static constexpr UnitClassInfo kInfo{"CUnitCorePlaceSeq", Finding::SeqPlaceLocalError, 174};
     using Row = ItemRow<PlaceSeqRec, CUnitCorePlaceSeq>;
     static constexpr int kLabelBits = 6501;
 
@@ -58,7 +45,7 @@ public:
     int GetFdrIdx(int i, int16_t* out, ErrRec* rec = nullptr);
     int GetFdrKeys(int i, int32_t* feederId, int32_t* unitPosId, int32_t* subSlot) const;
 
-    // ---- Record getters (guard: 0x5C02 no records, 0x5C03 index) ----
+    // ---- Record getters (guard: Finding::SeqNoData no records, Finding::SeqBadIndex index) ----
     int GetProgTotalPlaceSeq(int16_t* out, ErrRec* rec = nullptr);
     int GetProgBoardNum(int i, int16_t* out, ErrRec* rec);
     int GetProgRef(int i, char* out, ErrRec* rec);  // 32 bytes
@@ -138,7 +125,7 @@ public:
     int ChkDipStack(int16_t traceId, ErrRec* rec);
     int CheckUseNozzle(ErrRec* rec);
     int CheckPlaceHeightForHead(ErrRec* rec);
-    // Steps of the height check: 1 pass, 0 fail (the stroke step reports 0x5CC7).
+    // Steps of the height check: 1 pass, 0 fail (the stroke step reports Finding::SeqPalletPlaceHeight).
     int PriCheckNozzleForHeight(int i, int16_t head, double height, ErrRec* rec);
     int PriCheckPlaceStroke(int i, int16_t head, int32_t toolKind, double height, double limit, ErrRec* rec);
     int CheckTallPartNozzleOrder(ErrRec* rec);
@@ -169,7 +156,7 @@ public:
     int PriCheckHolderPlacingEnable(int kind, int i, LimitPos& p, ErrRec* rec);
     int PriCheckHolderYRange(int kind, int i, LimitPos& p, ErrRec* rec);
     int PriCheckHolderPartSize(int kind, int i, LimitPos& p, ErrRec* rec);
-    // The nozzle a 4-holder head needs on a series nest; reports 0x5C5A, 1.
+    // The nozzle a 4-holder head needs on a series nest; reports Finding::SeqHolderNoNozzles, 1.
     int IsExistNeedNozzleInVQ98Series(int i, int holder, ErrRec* rec);
     // Reference marks (PlaceSeqMarks.cpp): names resolved by the mark unit;
     // in shift production the marks of a part must lie in its product area.
@@ -190,13 +177,13 @@ public:
     int PriSetBoardNum(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetMark(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
     int PriSetAdjoining(PlaceSeqRec& r, const Row& row, const char* value, int found, ErrRec* rec);
-    int PriReportItem(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value, ErrRec* rec);
+    void PriItemParams(const Row& row, PlaceSeqRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
 
 private:
     const PlaceSeqRec* PriGuard(const char* name, int i, const void* out, ErrRec* rec) const;
     int PriSet1Rcd(int32_t data, int32_t section, ErrRec* rec);
     int PriRecordIndex(const PlaceSeqRec& r) const;
-    // Part chain: part-number, shape and package index of sequence i (traced, 0x5C01 on failure).
+    // Part chain: part-number, shape and package index of sequence i (traced, Finding::SeqBadParam on failure).
     int PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec);
     int PriShapeIdx(int i, const char* name, int16_t* out, ErrRec* rec);
     int PriPackageIdx(int i, const char* name, int16_t* out, ErrRec* rec);

@@ -21,6 +21,7 @@
 #include "PosName.h"
 #include "StrCmpNoCase.h"
 #include "TextFormat.h"
+#include "Findings.h"
 
 namespace {
 
@@ -92,11 +93,11 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             FluxUnitInfo info{};
             if (!feeders || !feeders->GetProgFluxUnitInfo(&info, rec)) return fail("PrgNG5");
             if (info.Count != 1) {
-                Report(*this, 0x5C60, {board, r.Ref, DecText(info.Count)}, rec);
+                Report(*this, Finding::SeqPlaceFluxUnitCount, {board, r.Ref, DecText(info.Count)}, rec);
             } else if (kind == 6 || kind == 7) {
                 int16_t stage = 0;
                 GetPosCodeStage(info.Units[0].FeederID, &stage);
-                if (stage == 1) Report(*this, 0x5C65, {board, r.Ref}, rec);
+                if (stage == 1) Report(*this, Finding::SeqOrbFluxOneSide, {board, r.Ref}, rec);
             }
             m_dip = 1;
         }
@@ -105,7 +106,7 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             int16_t dump = 0;
             if (!GetProgVAPartSizeXY(i, &sx, &sy, rec) || !GetProgDumpPosition(i, &dump, rec)) return fail("PrgNG6");
             if ((dip || dump != 0) && (sx > 43500 || sy > 43500))
-                Report(*this, dip ? 0x5C63 : 0x5C64, {board, r.Ref}, rec);
+                Report(*this, dip ? Finding::SeqDipPartSize : Finding::SeqDipFluxRejectSize, {board, r.Ref}, rec);
         }
         bool stacked = false;
         if (r.StackTarget[0]) {
@@ -113,7 +114,7 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             for (int k = i + 1; k < n; ++k) {
                 const PlaceSeqRec& o = *m_records.At(k);
                 if (o.BoardNum == r.BoardNum && StrCmpNoCase(o.Ref, r.StackTarget) == 0) {
-                    Report(*this, 0x5C61, {board, r.Ref, r.StackTarget}, rec);
+                    Report(*this, Finding::SeqAfterStackTarget, {board, r.Ref, r.StackTarget}, rec);
                     break;
                 }
             }
@@ -122,7 +123,7 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             for (int k = 0; k < i; ++k) {
                 const PlaceSeqRec& o = *m_records.At(k);
                 if (o.BoardNum == r.BoardNum && StrCmpNoCase(o.Ref, r.PlaceBefore) == 0) {
-                    Report(*this, 0x5C62, {board, r.Ref, r.PlaceBefore}, rec);
+                    Report(*this, Finding::SeqBeforePlaceBefore, {board, r.Ref, r.PlaceBefore}, rec);
                     break;
                 }
             }
@@ -130,8 +131,8 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
         if ((dip || stacked) && kind == 6 && head1 != head2) {
             const bool able = r.HolderNum / 100 == 2 ? CanDipOrStack(head2) : CanDipOrStack(head1);
             if (!able) {
-                if (dip) Report(*this, 0x5C6D, {board, r.Ref, Head(head1), Head(head2)}, rec);
-                if (stacked) Report(*this, 0x5C6E, {board, r.Ref, Head(head1), Head(head2)}, rec);
+                if (dip) Report(*this, Finding::SeqHeadNoDipping, {board, r.Ref, Head(head1), Head(head2)}, rec);
+                if (stacked) Report(*this, Finding::SeqHeadNoPackageOnPackage, {board, r.Ref, Head(head1), Head(head2)}, rec);
             }
         }
         int16_t shape = -1;
@@ -143,14 +144,14 @@ int S::ChkDipStack(int16_t traceId, ErrRec* rec)
             if (tool == 1 && haveShape && shapes->GetProgSlowDippingDownSpeed(shape, &speed, &e) && speed > 0.3) {
                 char text[64] = {};
                 GetHeadWithOptionText(head1, tool, text);
-                Report(*this, 0x5CCB, {board, r.Ref, FmtText("%.1f", speed), text}, rec);
+                Report(*this, Finding::SeqSlowDippingDownSpeed, {board, r.Ref, FmtText("%.1f", speed), text}, rec);
             }
         }
         int16_t soft = 0;
         if (stacked && haveShape && shapes->GetProgSoftPlaceMode(shape, &soft, &e) && soft != 0) {
             char name[64] = {};
             shapes->GetProgShapeName(shape, name, &e);
-            Report(*this, 0xB018, {name, DecText(soft)}, rec);
+            Report(*this, Finding::ShapeSoftPlaceStacked, {name, DecText(soft)}, rec);
         }
     }
     ChkTraceReturn(m_traceHandle, traceId, "ChkDipStack PrgOK2");
@@ -184,8 +185,8 @@ int S::CheckTallPartNozzleOrder(ErrRec* rec)
             }
         } else if (first >= 0) {
             const PlaceSeqRec& f = *m_records.At(first);
-            ErrSet(rec, 0x5C66, 0);
-            Report(*this, 0x5C66, {DecText(first + 1), DecText(f.BoardNum), f.Ref, DecText(i + 1), DecText(r.BoardNum), r.Ref}, rec);
+            ErrSet(rec, Finding::SeqAfter917Nozzle, 0);
+            Report(*this, Finding::SeqAfter917Nozzle, {DecText(first + 1), DecText(f.BoardNum), f.Ref, DecText(i + 1), DecText(r.BoardNum), r.Ref}, rec);
         }
     }
     return 1;
@@ -244,7 +245,7 @@ int S::ChkPlaceSeqInterfere(int32_t area1MaxY, int32_t area2MinY, double pusherW
         for (double c : corners) {
             const int64_t yc = static_cast<int64_t>((c + y + l + 0.0001) * 1000);
             if (yc <= area1MaxY || yc >= area2MinY) {
-                Report(*this, 0x5C9C,
+                Report(*this, Finding::SeqPlaceInPusherArea,
                        {DecText(r.BoardNum), r.Ref, FmtText("%5.3f", x0), FmtText("%5.3f", y0), FmtText("%4.2f", pusherWidth),
                         FmtText("%5.3f", length), FmtText("%5.3f", width), FmtText("%5.2f", ox), FmtText("%5.2f", oy),
                         DecText(rotation * 90) + "[deg]"},
@@ -272,7 +273,7 @@ int S::CheckPairModuleLabelPlace(ErrRec* rec)
         MakePosName(stageType, static_cast<int16_t>((r.FeederID / 10000) % 10 - 1),
                     static_cast<int16_t>(r.FeederID % 100 - 1), static_cast<int16_t>(r.UnitPosID),
                     static_cast<int16_t>(r.SubSlot), pos, 1);
-        Report(*this, 0x5CA7, {DecText(r.BoardNum), r.Ref, pos}, rec);
+        Report(*this, Finding::Seq2dCodeLabels, {DecText(r.BoardNum), r.Ref, pos}, rec);
     }
     return 1;
 }
@@ -307,7 +308,7 @@ int S::GetModuleStroke(int32_t* x, int32_t* y, ErrRec* rec)
         if (revision == 1) *y = -302000;
         return 1;
     default:
-        ErrSet(rec, 0x5401, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     }
 }
@@ -383,7 +384,7 @@ int S::SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec)
         int16_t relation = 0;
         feeders->GetProgFdrGroupRelation(fdr, &relation, &e);
         if (relation == 0) {
-            SetUnitError(0x5C86, 0, rec);
+            SetUnitError(Finding::SeqSingleSideSlaves, 0, rec);
             const char* args[] = {board.c_str(), r.Ref};
             ReportError(2, args, rec);
         }
@@ -392,7 +393,7 @@ int S::SetSumUpGrpDevPlaceSeqBoard(ErrRec* rec)
         CGroupDeviceCount* t = CGroupDeviceCount::GetInstance(area, r.BoardNum);
         if (!GetProgFeederIDFactor(i, &stage, &slot, &e) || !t ||
             !t->SetGroupDeviceCount(r.ProductIndex, slot, bothSides, &countRec))
-            Report(*this, mode == 3 ? 0x5C96 : 0x5C97, {board, r.Ref}, rec);
+            Report(*this, mode == 3 ? Finding::SeqTooManyMasterTypes : Finding::SeqTooManyGroups, {board, r.Ref}, rec);
     }
     return 1;
 }
@@ -430,8 +431,8 @@ int S::CheckToolKindPerPartNum(ErrRec* rec)
             const PlaceSeqRec& r = *m_records.At(i);
             char name[64] = {};
             parts->GetProgPartNum(p, name, &e);
-            ErrSet(rec, 0x5B0F, 0);
-            Report(*this, 0x5B0F,
+            ErrSet(rec, Finding::InsertOrderSamePartTwoTools, 0);
+            Report(*this, Finding::InsertOrderSamePartTwoTools,
                    {DecText(f.BoardNum), f.Ref, option(firstKind), DecText(r.BoardNum), r.Ref, option(kind), name}, rec);
             break;
         }

@@ -16,6 +16,7 @@
 #include "ChkTrace.h"
 #include "PosCode.h"
 #include "StrCmpNoCase.h"
+#include "Findings.h"
 
 namespace {
 
@@ -33,21 +34,21 @@ using S = CUnitCorePlaceSeq;
 const PlaceSeqRec* S::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportNullError(PLACESEQ_ERR_PARAM, m_className, name, __LINE__);
+        ReportNullError(Finding::SeqBadParam, m_className, name, __LINE__);
         return nullptr;
     }
     char line[64];
     if (!m_records.Data()) {
         TraceClassLine(__LINE__, false);
         ChkTrace("ChkParam:[Null Data Object]");
-        ErrSet(rec, PLACESEQ_ERR_NO_DATA, 0);
+        ErrSet(rec, Finding::SeqNoData, 0);
     } else if (i < 0 || i >= m_records.Count()) {
         ChkTrace("ChkParam:[Index Range Error]");
         std::snprintf(line, sizeof line, "   Index:[%u]", static_cast<unsigned>(i));
         ChkTrace(line);
-        ErrSet(rec, PLACESEQ_ERR_INDEX, 0);
+        ErrSet(rec, Finding::SeqBadIndex, 0);
     } else if (!out) {
-        ReportNullError(PLACESEQ_ERR_PARAM, m_className, name, __LINE__);
+        ReportNullError(Finding::SeqBadParam, m_className, name, __LINE__);
         return nullptr;
     } else {
         return m_records.At(i);
@@ -62,7 +63,7 @@ const PlaceSeqRec* S::PriGuard(const char* name, int i, const void* out, ErrRec*
 int S::GetProgTotalPlaceSeq(int16_t* out, ErrRec*)
 {
     if (!out) {
-        ReportNullError(PLACESEQ_ERR_PARAM, m_className, "GetProgTotalPlaceSeq", __LINE__);
+        ReportNullError(Finding::SeqBadParam, m_className, "GetProgTotalPlaceSeq", __LINE__);
         return 0;
     }
     *out = Count();
@@ -86,13 +87,13 @@ ZEP_RECORD_TEXT_GETTER(CUnitCorePlaceSeq, PlaceSeqRec, GetProgRef, Ref)
 int S::GetProgPlacePosZ(int i, double* out, ErrRec* rec)
 {
     if (!out) {
-        SetError("GetProgPlacePosZ", __LINE__, PLACESEQ_ERR_PARAM, UNITERR_NULL_DATA, rec);
+        SetError("GetProgPlacePosZ", __LINE__, Finding::SeqBadParam, UNITERR_NULL_DATA, rec);
         return 0;
     }
     // Refused past the count instead of reading beyond the records.
     const PlaceSeqRec* r = m_records.At(i);
     if (!r) {
-        ErrSet(rec, PLACESEQ_ERR_INDEX, 0);
+        ErrSet(rec, Finding::SeqBadIndex, 0);
         return 0;
     }
     *out = r->PlacePosZ;
@@ -140,7 +141,7 @@ int S::PanelTransform(double x, double y, double bx, double by, int16_t rotation
     const double X = x + bx, Y = y + by;
     const double PXm = (0 - x - bx) + sizeX, PYm = (0 - y - by) + sizeY;
     if (rotation < 0 || rotation > 3) {
-        SetErrorText(name, __LINE__, PLACESEQ_ERR_PARAM, side == 0 ? "impossible val1" : "impossible val2", rec);
+        SetErrorText(name, __LINE__, Finding::SeqBadParam, side == 0 ? "impossible val1" : "impossible val2", rec);
         return 0;
     }
     // panel X, panel Y by side and rotation
@@ -194,7 +195,7 @@ int S::GetProgPlacePosXY(int i, int16_t board, double* x, double* y, ErrRec* rec
     const PlaceSeqRec* r = PriGuard("GetProgPlacePosXY:Dup", i, x, rec);
     if (!r) return 0;
     if (!y) {
-        ReportNullError(PLACESEQ_ERR_PARAM, m_className, "GetProgPlacePosXY", __LINE__);
+        ReportNullError(Finding::SeqBadParam, m_className, "GetProgPlacePosXY", __LINE__);
         return 0;
     }
     int16_t maxBoard = 0;
@@ -205,7 +206,7 @@ int S::GetProgPlacePosXY(int i, int16_t board, double* x, double* y, ErrRec* rec
         char line[64];
         std::snprintf(line, sizeof line, "BoardNum:[%d > %d]", board, maxBoard);
         ChkTrace(line);
-        ErrSet(rec, PLACESEQ_ERR_BOARD_NUM, 0);
+        ErrSet(rec, Finding::SeqPlaceBoard, 0);
         return 0;
     }
     double px = 0, py = 0;
@@ -222,7 +223,7 @@ int S::GetProgPlacePosQ(int i, double* out, ErrRec* rec)
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
     if (!module || !module->GetProgPnlRotation(&rotation, rec)) return 0;
     if (rotation < 0 || rotation > 3) {
-        SetErrorText("GetProgPlacePosQ", __LINE__, PLACESEQ_ERR_PARAM, "impossible value", rec);
+        SetErrorText("GetProgPlacePosQ", __LINE__, Finding::SeqBadParam, "impossible value", rec);
         return 0;
     }
     *out = r->PlaceQ + 90.0 * rotation;
@@ -233,7 +234,7 @@ int S::GetProgFeederIDFactor(int i, int16_t* stage, int16_t* slot, ErrRec* rec)
 {
     if (!PriGuard("GetProgFeederIDFactor", i, stage, rec)) return 0;
     if (!slot) {
-        ReportNullError(PLACESEQ_ERR_PARAM, m_className, "GetProgFeederIDFactor", __LINE__);
+        ReportNullError(Finding::SeqBadParam, m_className, "GetProgFeederIDFactor", __LINE__);
         return 0;
     }
     int32_t fid = 0, upid = -1, sub = 0;
@@ -258,7 +259,7 @@ int S::PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec)
     CUnitCoreFeederData* feeders = CUnitCoreFeederData::GetInstance(m_eOwnJobArea);
     ErrRec e;
     if (!feeders || !feeders->GetProgFdrPrtNumIndex(fdr, out, &e) || *out < 0) {
-        ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+        ErrSet(rec, Finding::SeqBadParam, 0);
         ChkTrace("Can't get PartNum Index");
         ChkTrace("   from FeederData");
         TraceF("SeqIdx:[%u]", i);
@@ -278,7 +279,7 @@ int PartNumLink(int area, int16_t part, int (CUnitCorePartNum::*get)(int, int16_
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(area);
     ErrRec e;
     if (parts && (parts->*get)(part, out, &e) && *out >= 0) return 1;
-    ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+    ErrSet(rec, Finding::SeqBadParam, 0);
     ChkTrace((std::string("Can't get ") + what + " Index").c_str());
     ChkTrace("   from PartNum");
     TraceF("SeqIdx   :[%u]", i);
@@ -304,10 +305,10 @@ int S::PriPackageIdx(int i, const char* name, int16_t* out, ErrRec* rec)
 
 namespace {
 
-// A failed getter of the part's own unit: 0x5C01 and the unit's trace block.
+// A failed getter of the part's own unit: Finding::SeqBadParam and the unit's trace block.
 int PartDataFailed(const char* what, const char* name, int i, const char* idxName, int idx, ErrRec* rec)
 {
-    ErrSet(rec, PLACESEQ_ERR_PARAM, 0);
+    ErrSet(rec, Finding::SeqBadParam, 0);
     ChkTrace(what);
     ChkTrace(name);
     char line[64];
@@ -474,8 +475,8 @@ int S::GetProgPackageName(int i, char* out, ErrRec* rec)
 int S::GetProgCoplanarityEditor(int i, const CoplanarityEditorRec** out, ErrRec* rec)
 {
     if (!out) {
-        ReportNullError(0x5901, "CUnitCorePartShape", "GetCoplanarityEditor", __LINE__);
-        ErrSet(rec, 0x5901, 0);
+        ReportNullError(Finding::ShapeNullData, "CUnitCorePartShape", "GetCoplanarityEditor", __LINE__);
+        ErrSet(rec, Finding::ShapeNullData, 0);
         return 0;
     }
     if (!PriGuard("GetProgCoplanarityEditor", i, out, rec)) return 0;
@@ -514,7 +515,7 @@ int S::GetToolKind(int i, int32_t* out, ErrRec* rec)
     if (const PlaceSeqTestRec* t = TestPart(i)) return *out = t->ToolKind, 1;
     int32_t tool = 0;
     if (!GetProgToolNum(i, &tool, rec)) {
-        ErrSet(rec, PLACESEQ_ERR_TOOL_KIND, 0);
+        ErrSet(rec, Finding::InsertOrderNoTools, 0);
         return 0;
     }
     CUnitCoreModuleData* module = CUnitCoreModuleData::GetInstance(m_eOwnJobArea);
@@ -540,7 +541,7 @@ int S::GetToolKind(int i, int32_t* out, ErrRec* rec)
             return 1;
         }
     }
-    ErrSet(rec, PLACESEQ_ERR_TOOL_KIND, 0);
+    ErrSet(rec, Finding::InsertOrderNoTools, 0);
     return 0;
 }
 

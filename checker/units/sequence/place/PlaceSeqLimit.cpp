@@ -20,6 +20,7 @@
 #include "ModuleRevision.h"
 #include "NumericHelpers.h"
 #include "TextFormat.h"
+#include "Findings.h"
 
 using S = CUnitCorePlaceSeq;
 
@@ -141,7 +142,7 @@ bool IsSkipFlag() { return CDuplicateSeqInfo::GetInstance() && CDuplicateSeqInfo
 int S::PriCheckPartsPlacingBoard(int kind, int i, LimitPos& p, ErrRec* rec)
 {
     if (kind != 1 && kind != 2 && kind != 6 && kind != 7) {
-        ErrSet(rec, 0x5401, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         TraceF("CUnitCoreModuleData %.0f", kind);
         return 0;
     }
@@ -197,7 +198,7 @@ int S::PriCheckMovementPossibleRange(int kind, int i, LimitPos& p, ErrRec* rec)
         break;
     }
     if (!row) {
-        ErrSet(rec, 0x5401, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     }
     p.shift = row->fromOffset ? row->base - offset : 0;
@@ -295,7 +296,7 @@ int S::PriCheckHolderPlacingEnable(int kind, int i, LimitPos& p, ErrRec* rec)
         else
             lo = -529, hi = 5;
     } else {
-        ErrSet(rec, 0x5401, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         return 0;
     }
     const double x = p.X - p.PX / 2 + p.shift;
@@ -303,10 +304,10 @@ int S::PriCheckHolderPlacingEnable(int kind, int i, LimitPos& p, ErrRec* rec)
     if (!IsSkipFlag()) IsExistNeedNozzleInVQ98Series(i, holder, rec);
     if (lo <= x && x < lo + w) {
         p.min = lo, p.max = lo + w;
-        if (holder == 1 || holder == 4) return SetUnitError(0x5C59, rec->ErrCode, rec), 0;
+        if (holder == 1 || holder == 4) return SetUnitError(Finding::SeqHolderCannotPlace, rec->ErrCode, rec), 0;
     } else if (hi - w < x && x <= hi) {
         p.min = hi - w, p.max = hi;
-        if (holder == 2 || holder == 3) return SetUnitError(0x5C5E, rec->ErrCode, rec), 0;
+        if (holder == 2 || holder == 3) return SetUnitError(Finding::SeqHolderCannotPlace2, rec->ErrCode, rec), 0;
     } else {
         p.min = lo, p.max = hi;
     }
@@ -345,7 +346,7 @@ int S::IsExistNeedNozzleInVQ98Series(int i, int holder, ErrRec* rec)
         feeders->GetProgNzlMaxDiameter(upid, fid, sub, &hi, &e);
         found = nest->IsExistNzlSizeInNestSetup(0, lo, hi, 0, 0, skipParity, head, 0) != 0;
     }
-    if (!found) Report(*this, 0x5C5A, 0, {DecText(r->BoardNum), r->Ref, DecText(r->SeqId)}, rec);
+    if (!found) Report(*this, Finding::SeqHolderNoNozzles, 0, {DecText(r->BoardNum), r->Ref, DecText(r->SeqId)}, rec);
     return 1;
 }
 
@@ -353,7 +354,7 @@ int S::PriCheckHolderYRange(int kind, int i, LimitPos& p, ErrRec* rec)
 {
     if (kind == 6 || kind == 7) return 1;
     if (kind != 1 && kind != 2) {
-        ErrSet(rec, 0x5401, 0);
+        ErrSet(rec, Finding::ModuleNullData, 0);
         ChkTrace("!!! YRange:PriCheckHolderPlacingEnable");
         return 0;
     }
@@ -389,33 +390,33 @@ int S::PriCheckHolderYRange(int kind, int i, LimitPos& p, ErrRec* rec)
         GetProgVAPartSizeXY(i, &sx, &sy, &e);
         if (sx > 120000 || sy > 120000) {
             ChkTrace(py > 607000 ? "BigPanelSize" : "PanelSize");
-            return fail(0x5C70);
+            return fail(Finding::SeqPlacePartOutside);
         }
-        return holder == 2 ? fail(0x5C6F) : 1;
+        return holder == 2 ? fail(Finding::SeqPlaceUnreachable) : 1;
     }
     case 13: {
-        if (y >= (rev7 ? 588000 : 600000)) return fail(0x5C73);
+        if (y >= (rev7 ? 588000 : 600000)) return fail(Finding::SeqPlaceUnreachable2);
         if (!second) return 1;
         const int32_t d = IsModuleRev4or6(revision) ? 170000 : 280000, edge = rev7 ? 19000 : 7000;
-        if (py >= d) return y >= py - edge ? fail(0x5C73) : 1;
-        if (py >= d - edge) return y >= d - edge ? fail(0x5C73) : 1;
+        if (py >= d) return y >= py - edge ? fail(Finding::SeqPlaceUnreachable2) : 1;
+        if (py >= d - edge) return y >= d - edge ? fail(Finding::SeqPlaceUnreachable2) : 1;
         return 1;
     }
     case 15: {
         if (revision != 49 && !rev7) return 1;
-        if (y >= (rev7 ? 601000 : 588000)) return fail(0x5CAF);
+        if (y >= (rev7 ? 601000 : 588000)) return fail(Finding::SeqPlaceCoordinates);
         if (!second) return 1;
         const int32_t edge = rev7 ? 6000 : 19000;
-        if (py < 280000) return py >= 280000 - edge && y >= 280000 - edge ? fail(0x5CAF) : 1;
-        return y >= py - edge ? fail(0x5CAF) : 1;
+        if (py < 280000) return py >= 280000 - edge && y >= 280000 - edge ? fail(Finding::SeqPlaceCoordinates) : 1;
+        return y >= py - edge ? fail(Finding::SeqPlaceCoordinates) : 1;
     }
     case 9:
     case 26: {
         if (!rev7) return 1;
-        if (y > 599999) return fail(0x5CAF);
+        if (y > 599999) return fail(Finding::SeqPlaceCoordinates);
         if (!second) return 1;
-        if (py < 280000) return py > 272999 && y > 272999 ? fail(0x5CAF) : 1;
-        return y >= py - 7000 ? fail(0x5CAF) : 1;
+        if (py < 280000) return py > 272999 && y > 272999 ? fail(Finding::SeqPlaceCoordinates) : 1;
+        return y >= py - 7000 ? fail(Finding::SeqPlaceCoordinates) : 1;
     }
     default: return 1;
     }
@@ -443,7 +444,7 @@ int S::PriCheckHolderPartSize(int, int i, LimitPos&, ErrRec* rec)
     const double vx = sx / 1000.0, vy = sy / 1000.0;
     const double ex = vx + 2 * std::fabs(pickX), ey = vy + 2 * std::fabs(pickY);
     auto fail = [&] {
-        SetUnitError(0x5C6A, rec->ErrCode, rec);
+        SetUnitError(Finding::SeqHolderNotOptimized, rec->ErrCode, rec);
         return 0;
     };
     if (limit->mode == SizeMode::Diagonal) {
@@ -458,7 +459,7 @@ int S::PriCheckHolderPartSize(int, int i, LimitPos&, ErrRec* rec)
             module->GetProgPanelHeightSensor(&sensor, &e);
             const int supports = module->IsSupports1_5inchParts();
             if (supports || sensor != 0) {
-                const uint32_t code = supports ? 0x5CC3 : twoHolder ? 0x5C72 : 0x5C71;
+                const uint32_t code = supports ? Finding::SeqPartSizeSupports : twoHolder ? Finding::SeqPanelHeightPartSize : Finding::SeqPartSizeWithOffset;
                 Report(*this, code, 0,
                        {DecText(r->BoardNum), r->Ref, Mm(vx), Mm(vy), Mm(pickX), Mm(pickY), Mm(ex), Mm(ey)}, rec);
             }
@@ -502,9 +503,9 @@ struct LimitStep {
     int dupType;
 };
 const LimitStep kLimitSteps[] = {
-    {&S::PriCheckPartsPlacingBoard, 0x5C57, Params::Panel, 12},
-    {&S::PriCheckMovementPossibleRange, 0x5C58, Params::Movement, 13},
-    {&S::PriCheckMovementPossibleRange2, 0x5C9E, Params::Code2D, 13},
+    {&S::PriCheckPartsPlacingBoard, Finding::SeqPlaceOutsidePanel, Params::Panel, 12},
+    {&S::PriCheckMovementPossibleRange, Finding::SeqPlaceOutsideRange, Params::Movement, 13},
+    {&S::PriCheckMovementPossibleRange2, Finding::SeqPart2dCodeUnreadable, Params::Code2D, 13},
     {&S::GetHolderPlacingEnable, 0, Params::Holder, 0},
 };
 
@@ -512,11 +513,11 @@ const LimitStep kLimitSteps[] = {
 int HolderDupType(uint32_t code)
 {
     switch (code & 0xFFFFu) {
-    case 0x5C59:
-    case 0x5C5E: return 14;
-    case 0x5C6F: return 15;
-    case 0x5C70: return 16;
-    case 0x5C73: return 17;
+    case Finding::SeqHolderCannotPlace:
+    case Finding::SeqHolderCannotPlace2: return 14;
+    case Finding::SeqPlaceUnreachable: return 15;
+    case Finding::SeqPlacePartOutside: return 16;
+    case Finding::SeqPlaceUnreachable2: return 17;
     default: return 0;
     }
 }
@@ -600,9 +601,9 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
             break;
         case Params::Holder: {
             const uint32_t code = rec->ErrCode & 0xFFFFu;
-            if (code == 0x5C59 || code == 0x5C5E || code == 0x5C6A) {
+            if (code == Finding::SeqHolderCannotPlace || code == Finding::SeqHolderCannotPlace2 || code == Finding::SeqHolderNotOptimized) {
                 Report(*this, rec->ErrCode, rec->SubErrCode, {board, r.Ref, id}, rec);
-            } else if (code == 0x5C6F || code == 0x5C70 || code == 0x5C73 || code == 0x5CAF) {
+            } else if (code == Finding::SeqPlaceUnreachable || code == Finding::SeqPlacePartOutside || code == Finding::SeqPlaceUnreachable2 || code == Finding::SeqPlaceCoordinates) {
                 // All eight texts: the vision size Y is the eighth.
                 uint32_t sx = 0, sy = 0;
                 char shape[64] = {};
@@ -610,7 +611,7 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
                 GetProgVAPartSizeXY(i, &sx, &sy, &e);
                 Report(*this, rec->ErrCode, static_cast<uint32_t>(r.SeqId),
                        {board, r.Ref, id, Mm(p.X), Mm(p.Y), shape, Mm(sx / 1000.0), Mm(sy / 1000.0)}, rec);
-            } else if (code == 0x5C71 || code == 0x5C72 || code == 0x5CC3) {
+            } else if (code == Finding::SeqPartSizeWithOffset || code == Finding::SeqPanelHeightPartSize || code == Finding::SeqPartSizeSupports) {
                 return 0;
             } else {
                 ErrClear(rec);

@@ -12,6 +12,7 @@
 #include "ChkTrace.h"
 #include "EngineServices.h"
 #include "ProductArea.h"
+#include "Findings.h"
 
 int CUnitCorePlaceSeq::SetRefMarkIndex(int16_t traceId, ErrRec* rec)
 {
@@ -30,7 +31,7 @@ int CUnitCorePlaceSeq::SetRefMarkIndex(int16_t traceId, ErrRec* rec)
         ChkTraceReturn(m_traceHandle, traceId, "SetRefMarkIndex PrgNG");
         char board[16];
         std::snprintf(board, sizeof board, "%d", r.BoardNum);
-        ErrSet(rec, PLACESEQ_ERR_MARK, 0);
+        ErrSet(rec, Finding::SeqPlaceRefMarks, 0);
         const char* args[] = {board, r.Ref};
         ReportError(2, args, rec);
     }
@@ -106,7 +107,7 @@ int CUnitCorePlaceSeq::PriCheckPartReferenceFMark(int product, ErrRec* rec)
             std::snprintf(texts[6], sizeof texts[0], "%6.3f", upper);
             const char* args[] = {texts[0], r->Ref,   texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
                                   "NONE",   refs[2] != -1 ? "MARK" : "NONE", refs[3] != -1 ? "MARK" : "NONE"};
-            ErrSet(rec, 0x5C8B, 0);
+            ErrSet(rec, Finding::SeqRefMarkOutsideReadArea, 0);
             ReportError(11, args, rec);
         }
         for (int k = 0; k < 4; ++k)

@@ -20,6 +20,7 @@
 #include "NumericHelpers.h"
 #include "PosCode.h"
 #include "TextFormat.h"
+#include "Findings.h"
 
 using S = CUnitCorePlaceSeq;
 
@@ -234,7 +235,7 @@ int S::PriCheckPlaceStroke(int i, int16_t head, int32_t toolKind, double height,
     if (pass) return 1;
     char shape[64] = {};
     GetProgShapeName(i, shape, &e);
-    Report(*this, 0x5CC7,
+    Report(*this, Finding::SeqPalletPlaceHeight,
            {shape, FmtText("%6.3f", offsetZ), DecText(r->BoardNum), r->Ref, FmtText("%6.3f", r->PlacePosZ), FmtText("%6.3f", g),
             Head(head), FmtText("%3.2f", stroke), FmtText("%3.2f", limit)},
            rec);
@@ -283,9 +284,9 @@ int S::CheckPlaceHeightForHead(ErrRec* rec)
         const double height = over + z + part;
         const std::vector<std::string> texts{DecText(r.BoardNum), r.Ref, DecText(r.SeqId), Head(head)};
         if (CmpDoubleDigits(limit, height, 4) < 0) {
-            Report(*this, 0x5CAD, texts, rec);
+            Report(*this, Finding::SeqHeadNoPlaceHeight, texts, rec);
         } else if (IsHeightHead(head) && !PriCheckNozzleForHeight(i, head, height, rec)) {
-            Report(*this, 0x5CAE, texts, rec);
+            Report(*this, Finding::SeqNoNozzleForHeight, texts, rec);
             continue;
         }
         PriCheckPlaceStroke(i, head, toolKind, height, limit, rec);
