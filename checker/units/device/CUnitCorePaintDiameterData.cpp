@@ -105,12 +105,8 @@ int CUnitCorePaintDiameterData::CrePaintDiameterData(int16_t, int32_t data, ErrR
 
 int CUnitCorePaintDiameterData::PriCrePaintDiameterData(int32_t data, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = kApplyParamPath;
-    s.accessKind = kAccessKind;
-    s.step = "PriCrePaintDiameterData";
-    s.essential = 1;
-    s.missingCode = PAINTDIAMETER_ERR_NO_SECTION;
+    const SectionRead s{.path = kApplyParamPath, .accessKind = kAccessKind, .step = "PriCrePaintDiameterData",
+                        .essential = 1, .missingCode = PAINTDIAMETER_ERR_NO_SECTION};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t count = 0;
