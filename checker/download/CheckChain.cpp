@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "CCooCoreProdProg.h"
 #include "CUnitCoreBackupPinSeq.h"
@@ -22,68 +23,37 @@
 namespace checkchain {
 namespace {
 
-template <class Unit, int (Unit::*Op)(ErrRec*)>
-int UnitCheck(int unitIndex, int, ErrRec* rec)
+// The unit a step runs on: the production program of the unit index, or a data unit.
+template <class Unit>
+Unit* StepUnit(int unitIndex)
 {
-    Unit* unit = Unit::GetInstance(unitIndex);
-    return unit ? (unit->*Op)(rec) : 0;
+    if constexpr (std::is_same_v<Unit, CCooCoreProdProg>) {
+        CCooCoreProdProg* core = CCooCoreProdProg::Existing(unitIndex);
+        return core ? core : CCooCoreProdProg::GetInstance(unitIndex);
+    } else {
+        return Unit::GetInstance(unitIndex);
+    }
 }
 
-constexpr Check ChkPanelSizeX = &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::ChkPanelSizeX>;
-constexpr Check ChkPanelSizeY = &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::ChkPanelSizeY>;
-constexpr Check CheckPanelPaletteThickness =
-    &UnitCheck<CUnitCoreBoardData, &CUnitCoreBoardData::CheckPanelPaletteThickness>;
-constexpr Check CheckSysModeGroupDevice =
-    &UnitCheck<CUnitCoreGroupDeviceData, &CUnitCoreGroupDeviceData::CheckSysModeGroupDevice>;
-
-// A module check with the chain's flag or a trace id before the record.
-template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
-int ModuleFlagCheck(int unitIndex, int flag, ErrRec* rec)
+// A step that runs Op of its unit; an operation with an int before the record
+// gets the chain's flag there.
+template <class Unit, auto Op>
+int RunStep(int unitIndex, int flag, ErrRec* rec)
 {
-    CUnitCoreModuleData* unit = CUnitCoreModuleData::GetInstance(unitIndex);
-    return unit ? (unit->*Op)(flag, rec) : 0;
+    Unit* unit = StepUnit<Unit>(unitIndex);
+    if (!unit) return 0;
+    if constexpr (std::is_invocable_v<decltype(Op), Unit&, int, ErrRec*>)
+        return (unit->*Op)(flag, rec);
+    else
+        return (unit->*Op)(rec);
 }
 
-template <int (CUnitCoreModuleData::*Op)(ErrRec*)>
-constexpr Check Module = &UnitCheck<CUnitCoreModuleData, Op>;
-template <int (CUnitCoreModuleData::*Op)(int, ErrRec*)>
-constexpr Check ModuleWithFlag = &ModuleFlagCheck<Op>;
-using M = CUnitCoreModuleData;
-
-template <int (CUnitCoreFeederData::*Op)(ErrRec*)>
-constexpr Check Feeder = &UnitCheck<CUnitCoreFeederData, Op>;
-using F = CUnitCoreFeederData;
-template <int (CUnitCoreNestData::*Op)(ErrRec*)>
-constexpr Check Nest = &UnitCheck<CUnitCoreNestData, Op>;
-using N = CUnitCoreNestData;
-template <int (CUnitCoreGlueSeq::*Op)(ErrRec*)>
-constexpr Check Glue = &UnitCheck<CUnitCoreGlueSeq, Op>;
-using G = CUnitCoreGlueSeq;
-
-// Checks of the placement sequences.
+// The dip-stack check takes its unit's trace handle.
 int ChkDipStack(int unitIndex, int, ErrRec* rec)
 {
     CUnitCorePlaceSeq* unit = CUnitCorePlaceSeq::GetInstance(unitIndex);
     return unit ? unit->ChkDipStack(unit->GetTraceHandle(), rec) : 0;
 }
-constexpr Check CheckTallPartNozzleOrder =
-    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTallPartNozzleOrder>;
-constexpr Check SetSumUpGrpDevPlaceSeqBoard =
-    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard>;
-constexpr Check CheckTVRParts = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckTVRParts>;
-constexpr Check CheckUseNozzle = &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckUseNozzle>;
-constexpr Check CheckPlaceHeightForHead =
-    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckPlaceHeightForHead>;
-constexpr Check CheckPartReferenceFMarkLCon =
-    &UnitCheck<CUnitCorePlaceSeq, &CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon>;
-
-// Checks of the marks and the mark groups.
-template <int (CUnitCoreMarkSeq::*Op)(ErrRec*)>
-constexpr Check Mark = &UnitCheck<CUnitCoreMarkSeq, Op>;
-using MS = CUnitCoreMarkSeq;
-constexpr Check CheckBackupPinPanelEdge =
-    &UnitCheck<CUnitCoreBackupPinSeq, &CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge>;
-constexpr Check CheckMarkGroupSeq = &UnitCheck<CUnitCoreMarkGroupSeq, &CUnitCoreMarkGroupSeq::CheckMarkGroupSeq>;
 
 // Parts placed before: the flag says whether the job area has neither
 // inspection nor solder-inspection sequences; the answer is not used.
@@ -105,172 +75,154 @@ int PlacedPartsHeight(int unitIndex, int, ErrRec* rec)
     return unit->PlacedPartsChk(inspections == 0 && solder == 0 ? 1 : 0, rec);
 }
 
-template <int (CUnitCorePartNum::*Op)(ErrRec*)>
-constexpr Check PartNum = &UnitCheck<CUnitCorePartNum, Op>;
-using PN = CUnitCorePartNum;
-template <int (CUnitCorePartPackage::*Op)(ErrRec*)>
-constexpr Check Package = &UnitCheck<CUnitCorePartPackage, Op>;
-using PK = CUnitCorePartPackage;
-// A check the production program of the unit index carries itself.
-template <int (CCooCoreProdProg::*Op)(ErrRec*)>
-int CoreCheckOf(int unitIndex, int, ErrRec* rec)
-{
-    CCooCoreProdProg* core = CCooCoreProdProg::Existing(unitIndex);
-    if (!core) core = CCooCoreProdProg::GetInstance(unitIndex);
-    return core ? (core->*Op)(rec) : 0;
-}
-template <int (CCooCoreProdProg::*Op)(ErrRec*)>
-constexpr Check Core = &CoreCheckOf<Op>;
-using P = CCooCoreProdProg;
-
-int PartsCameraLP(int unitIndex, int flag, ErrRec* rec)
-{
-    CCooCoreProdProg* core = CCooCoreProdProg::Existing(unitIndex);
-    if (!core) core = CCooCoreProdProg::GetInstance(unitIndex);
-    return core ? core->PriChkPartsCameraLP(flag, rec) : 0;
-}
+// A step of Unit::Op, named "Unit::Op"; an own step of the production program
+// is named by its bare operation.
+#define ZEP_CHAIN_STEP(step, use, flag, Unit, Op) {step, #Unit "::" #Op, use, flag, &RunStep<Unit, &Unit::Op>}
+#define ZEP_OWN_STEP(step, use, flag, Op) {step, #Op, use, flag, &RunStep<CCooCoreProdProg, &CCooCoreProdProg::Op>}
 
 }  // namespace
 
-// step, operation, answer use, flag, check
+// step, answer use, flag, operation
 const Row kRows[] = {
-    {1, "CUnitCoreMarkSeq::ChangeSolderMarkToFMark", Use::Tested, Flag::None, Mark<&MS::ChangeSolderMarkToFMark>},
-    {2, "CUnitCoreModuleData::CheckAutoToolStation", Use::Tested, Flag::None, Module<&M::CheckAutoToolStation>},
-    {3, "CUnitCoreModuleData::CheckAutoToolHeadTray", Use::Tested, Flag::None, Module<&M::CheckAutoToolHeadTray>},
-    {4, "CUnitCoreBoardData::ChkPanelSizeX", Use::Tested, Flag::None, ChkPanelSizeX},
-    {5, "CUnitCoreBoardData::ChkPanelSizeY", Use::Tested, Flag::None, ChkPanelSizeY},
-    {6, "CUnitCoreBoardData::CheckPanelPaletteThickness", Use::Tested, Flag::None, CheckPanelPaletteThickness},
-    {7, "CUnitCoreModuleData::CheckPlacePartSizeForHead", Use::Tested, Flag::OnlyWith0, Module<&M::CheckPlacePartSizeForHead>},
-    {8, "CUnitCorePartPackage::IsOkTrayColumnRowQty", Use::Tested, Flag::None, Package<&PK::IsOkTrayColumnRowQty>},
-    {9, "CheckPlacePartAmountProt", Use::Tested, Flag::None, Core<&P::CheckPlacePartAmountProt>},
-    {10, "CUnitCoreModuleData::CheckTallPartRotation", Use::Tested, Flag::None, Module<&M::CheckTallPartRotation>},
-    {11, "CUnitCoreModuleData::CheckTallPartPlaceOrder", Use::Tested, Flag::None, Module<&M::CheckTallPartPlaceOrder>},
-    {12, "CUnitCoreGroupDeviceData::CheckSysModeGroupDevice", Use::Tested, Flag::None, CheckSysModeGroupDevice},
-    {13, "CUnitCorePartNum::IsOkTrayStackPartHeight", Use::Tested, Flag::None, PartNum<&PN::IsOkTrayStackPartHeight>},
-    {14, "CUnitCoreModuleData::CheckStageTypeForModule", Use::Tested, Flag::None, Module<&M::CheckStageTypeForModule>},
-    {15, "CUnitCoreModuleData::CheckModuleHeadType", Use::Tested, Flag::None, Module<&M::CheckModuleHeadType>},
-    {16, "CUnitCoreModuleData::CheckConveyorTypeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorTypeHead>},
-    {17, "CUnitCoreModuleData::CheckConveyorModeHead", Use::Tested, Flag::None, Module<&M::CheckConveyorModeHead>},
-    {18, "CUnitCoreModuleData::CheckModuleHeadStageCombi", Use::Tested, Flag::None, Module<&M::CheckModuleHeadStageCombi>},
-    {19, "CUnitCoreModuleData::CheckRejectConveyorHeadType", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorHeadType>},
-    {20, "CUnitCoreModuleData::ChkNGPRejectUnitPartsSize", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkNGPRejectUnitPartsSize>},
-    {21, "CUnitCoreModuleData::ChkNGPRejectUnitExist", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkNGPRejectUnitExist>},
-    {22, "CUnitCoreNestData::CheckHeadSetupNozzleInNest", Use::Tested, Flag::None, Nest<&N::CheckHeadSetupNozzleInNest>},
-    {23, "CUnitCoreNestData::CheckToolSetupNozzleInNest", Use::Tested, Flag::None, Nest<&N::CheckToolSetupNozzleInNest>},
-    {24, "CUnitCoreNestData::CheckNestNozzleAvailable", Use::Tested, Flag::None, Nest<&N::CheckNestNozzleAvailable>},
-    {25, "CUnitCoreNestData::IsNozzleMatchForHeadType", Use::Tested, Flag::None, Nest<&N::IsNozzleMatchForHeadType>},
-    {26, "CUnitCorePlaceSeq::CheckUseNozzle", Use::Tested, Flag::None, CheckUseNozzle},
-    {27, "CUnitCoreModuleData::CheckNozzleProtrusion", Use::Tested, Flag::None, Module<&M::CheckNozzleProtrusion>},
-    {28, "CUnitCoreFeederData::CheckFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckFeederLimit>},
-    {29, "CUnitCoreFeederData::CheckHexaFeederLimit", Use::Tested, Flag::None, Feeder<&F::CheckHexaFeederLimit>},
-    {30, "CUnitCoreFeederData::CheckSubSlotIndexingSet", Use::Tested, Flag::None, Feeder<&F::CheckSubSlotIndexingSet>},
-    {31, "CUnitCoreFeederData::CheckFeedPitch", Use::Tested, Flag::None, Feeder<&F::CheckFeedPitch>},
-    {32, "CUnitCoreModuleData::CheckSequencePosLimit", Use::Tested, Flag::OnlyWith0, ModuleWithFlag<&M::CheckSequencePosLimit>},
-    {33, "CUnitCorePlaceSeq::CheckPlaceHeightForHead", Use::Tested, Flag::None, CheckPlaceHeightForHead},
-    {34, "CUnitCoreModuleData::IsOkModuleDataConsistency", Use::NotUsed, Flag::None, Module<&M::IsOkModuleDataConsistency>},
-    {35, "CCooCoreProdProg::PriChkPartsCameraLP", Use::NotUsed, Flag::PassOn, &PartsCameraLP},
-    {36, "CUnitCoreFeederData::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Feeder<&F::IsOkGlueDataConsistency>},
-    {37, "CUnitCoreGlueSeq::IsOkGlueDataConsistency", Use::NotUsed, Flag::None, Glue<&G::IsOkGlueDataConsistency>},
-    {38, "CUnitCoreGlueSeq::IsOKGlueHeight", Use::Tested, Flag::None, Glue<&G::IsOKGlueHeight>},
-    {39, "CUnitCoreGlueSeq::CheckDispParamGlueMark", Use::Tested, Flag::None, Glue<&G::CheckDispParamGlueMark>},
-    {40, "CUnitCoreModuleData::CheckTemperatureForEBHead", Use::NotUsed, Flag::None, Module<&M::CheckTemperatureForEBHead>},
-    {41, "CUnitCoreGlueSeq::CheckGlueApplyHeight", Use::Tested, Flag::None, Glue<&G::CheckGlueApplyHeight>},
-    {42, "CUnitCorePartPackage::CheckDumpTraySize", Use::Tested, Flag::None, Package<&PK::CheckDumpTraySize>},
-    {43, "CUnitCorePartPackage::CheckTrayDumpPickupPosXY", Use::Tested, Flag::None, Package<&PK::CheckTrayDumpPickupPosXY>},
-    {44, "CUnitCorePartNum::IsOKPartDumpPosition", Use::Tested, Flag::None, PartNum<&PN::IsOKPartDumpPosition>},
+    ZEP_CHAIN_STEP(1, Use::Tested, Flag::None, CUnitCoreMarkSeq, ChangeSolderMarkToFMark),
+    ZEP_CHAIN_STEP(2, Use::Tested, Flag::None, CUnitCoreModuleData, CheckAutoToolStation),
+    ZEP_CHAIN_STEP(3, Use::Tested, Flag::None, CUnitCoreModuleData, CheckAutoToolHeadTray),
+    ZEP_CHAIN_STEP(4, Use::Tested, Flag::None, CUnitCoreBoardData, ChkPanelSizeX),
+    ZEP_CHAIN_STEP(5, Use::Tested, Flag::None, CUnitCoreBoardData, ChkPanelSizeY),
+    ZEP_CHAIN_STEP(6, Use::Tested, Flag::None, CUnitCoreBoardData, CheckPanelPaletteThickness),
+    ZEP_CHAIN_STEP(7, Use::Tested, Flag::OnlyWith0, CUnitCoreModuleData, CheckPlacePartSizeForHead),
+    ZEP_CHAIN_STEP(8, Use::Tested, Flag::None, CUnitCorePartPackage, IsOkTrayColumnRowQty),
+    ZEP_OWN_STEP(9, Use::Tested, Flag::None, CheckPlacePartAmountProt),
+    ZEP_CHAIN_STEP(10, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTallPartRotation),
+    ZEP_CHAIN_STEP(11, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTallPartPlaceOrder),
+    ZEP_CHAIN_STEP(12, Use::Tested, Flag::None, CUnitCoreGroupDeviceData, CheckSysModeGroupDevice),
+    ZEP_CHAIN_STEP(13, Use::Tested, Flag::None, CUnitCorePartNum, IsOkTrayStackPartHeight),
+    ZEP_CHAIN_STEP(14, Use::Tested, Flag::None, CUnitCoreModuleData, CheckStageTypeForModule),
+    ZEP_CHAIN_STEP(15, Use::Tested, Flag::None, CUnitCoreModuleData, CheckModuleHeadType),
+    ZEP_CHAIN_STEP(16, Use::Tested, Flag::None, CUnitCoreModuleData, CheckConveyorTypeHead),
+    ZEP_CHAIN_STEP(17, Use::Tested, Flag::None, CUnitCoreModuleData, CheckConveyorModeHead),
+    ZEP_CHAIN_STEP(18, Use::Tested, Flag::None, CUnitCoreModuleData, CheckModuleHeadStageCombi),
+    ZEP_CHAIN_STEP(19, Use::Tested, Flag::None, CUnitCoreModuleData, CheckRejectConveyorHeadType),
+    ZEP_CHAIN_STEP(20, Use::Tested, Flag::None, CUnitCoreModuleData, ChkNGPRejectUnitPartsSize),
+    ZEP_CHAIN_STEP(21, Use::Tested, Flag::None, CUnitCoreModuleData, ChkNGPRejectUnitExist),
+    ZEP_CHAIN_STEP(22, Use::Tested, Flag::None, CUnitCoreNestData, CheckHeadSetupNozzleInNest),
+    ZEP_CHAIN_STEP(23, Use::Tested, Flag::None, CUnitCoreNestData, CheckToolSetupNozzleInNest),
+    ZEP_CHAIN_STEP(24, Use::Tested, Flag::None, CUnitCoreNestData, CheckNestNozzleAvailable),
+    ZEP_CHAIN_STEP(25, Use::Tested, Flag::None, CUnitCoreNestData, IsNozzleMatchForHeadType),
+    ZEP_CHAIN_STEP(26, Use::Tested, Flag::None, CUnitCorePlaceSeq, CheckUseNozzle),
+    ZEP_CHAIN_STEP(27, Use::Tested, Flag::None, CUnitCoreModuleData, CheckNozzleProtrusion),
+    ZEP_CHAIN_STEP(28, Use::Tested, Flag::None, CUnitCoreFeederData, CheckFeederLimit),
+    ZEP_CHAIN_STEP(29, Use::Tested, Flag::None, CUnitCoreFeederData, CheckHexaFeederLimit),
+    ZEP_CHAIN_STEP(30, Use::Tested, Flag::None, CUnitCoreFeederData, CheckSubSlotIndexingSet),
+    ZEP_CHAIN_STEP(31, Use::Tested, Flag::None, CUnitCoreFeederData, CheckFeedPitch),
+    ZEP_CHAIN_STEP(32, Use::Tested, Flag::OnlyWith0, CUnitCoreModuleData, CheckSequencePosLimit),
+    ZEP_CHAIN_STEP(33, Use::Tested, Flag::None, CUnitCorePlaceSeq, CheckPlaceHeightForHead),
+    ZEP_CHAIN_STEP(34, Use::NotUsed, Flag::None, CUnitCoreModuleData, IsOkModuleDataConsistency),
+    ZEP_CHAIN_STEP(35, Use::NotUsed, Flag::PassOn, CCooCoreProdProg, PriChkPartsCameraLP),
+    ZEP_CHAIN_STEP(36, Use::NotUsed, Flag::None, CUnitCoreFeederData, IsOkGlueDataConsistency),
+    ZEP_CHAIN_STEP(37, Use::NotUsed, Flag::None, CUnitCoreGlueSeq, IsOkGlueDataConsistency),
+    ZEP_CHAIN_STEP(38, Use::Tested, Flag::None, CUnitCoreGlueSeq, IsOKGlueHeight),
+    ZEP_CHAIN_STEP(39, Use::Tested, Flag::None, CUnitCoreGlueSeq, CheckDispParamGlueMark),
+    ZEP_CHAIN_STEP(40, Use::NotUsed, Flag::None, CUnitCoreModuleData, CheckTemperatureForEBHead),
+    ZEP_CHAIN_STEP(41, Use::Tested, Flag::None, CUnitCoreGlueSeq, CheckGlueApplyHeight),
+    ZEP_CHAIN_STEP(42, Use::Tested, Flag::None, CUnitCorePartPackage, CheckDumpTraySize),
+    ZEP_CHAIN_STEP(43, Use::Tested, Flag::None, CUnitCorePartPackage, CheckTrayDumpPickupPosXY),
+    ZEP_CHAIN_STEP(44, Use::Tested, Flag::None, CUnitCorePartNum, IsOKPartDumpPosition),
     {45, "CUnitCorePlaceSeq::ChkDipStack", Use::Tested, Flag::None, ChkDipStack},
-    {46, "CUnitCoreModuleData::ChkDipFluxHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkDipFluxHead>},
-    {47, "CUnitCoreModuleData::ChkDipFluxHeadCombi", Use::Tested, Flag::None, Module<&M::ChkDipFluxHeadCombi>},
-    {48, "CUnitCoreModuleData::ChkStackHead", Use::Tested, Flag::None, ModuleWithFlag<&M::ChkStackHead>},
-    {49, "CUnitCoreNestData::CheckLoadCheckNozzleSize", Use::Tested, Flag::None, Nest<&N::CheckLoadCheckNozzleSize>},
+    ZEP_CHAIN_STEP(46, Use::Tested, Flag::None, CUnitCoreModuleData, ChkDipFluxHead),
+    ZEP_CHAIN_STEP(47, Use::Tested, Flag::None, CUnitCoreModuleData, ChkDipFluxHeadCombi),
+    ZEP_CHAIN_STEP(48, Use::Tested, Flag::None, CUnitCoreModuleData, ChkStackHead),
+    ZEP_CHAIN_STEP(49, Use::Tested, Flag::None, CUnitCoreNestData, CheckLoadCheckNozzleSize),
     {50, "PlacedPartsHeight", Use::NotUsed, Flag::None, PlacedPartsHeight},
-    {51, "CUnitCoreModuleData::CheckPinCheckPartsCamera", Use::Tested, Flag::PassOn, ModuleWithFlag<&M::CheckPinCheckPartsCamera>},
-    {52, "CUnitCorePlaceSeq::CheckTallPartNozzleOrder", Use::Tested, Flag::None, CheckTallPartNozzleOrder},
-    {53, "CUnitCoreModuleData::CheckCoplaParts", Use::Tested, Flag::None, Module<&M::CheckCoplaParts>},
-    {54, "CUnitCoreModuleData::CheckPanelStopPosOffset", Use::Tested, Flag::None, Module<&M::CheckPanelStopPosOffset>},
-    {55, "CUnitCoreModuleData::IsOkPanelCenterOffsetForPair", Use::Tested, Flag::None, Module<&M::IsOkPanelCenterOffsetForPair>},
-    {56, "CUnitCoreModuleData::IsCheckInsertOrderProductIndex", Use::Tested, Flag::None, Module<&M::IsCheckInsertOrderProductIndex>},
-    {57, "CUnitCoreModuleData::IsCheckBoardFlowStateStopPos", Use::Tested, Flag::None, Module<&M::IsCheckBoardFlowStateStopPos>},
-    {58, "CUnitCoreMarkSeq::IsCheckReadMarkLongConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckReadMarkLongConveyor>},
-    {59, "CUnitCoreMarkSeq::IsCheckEdgeMarkLongConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckEdgeMarkLongConveyor>},
-    {60, "CUnitCoreBackupPinSeq::CheckBackupPinPanelEdge", Use::Tested, Flag::None, CheckBackupPinPanelEdge},
-    {61, "CUnitCoreMarkSeq::IsCheckGFMarkArrangeLConveyor", Use::Tested, Flag::None, Mark<&MS::IsCheckGFMarkArrangeLConveyor>},
-    {62, "CUnitCorePlaceSeq::CheckPartReferenceFMarkLCon", Use::Tested, Flag::None, CheckPartReferenceFMarkLCon},
-    {63, "CUnitCorePlaceSeq::SetSumUpGrpDevPlaceSeqBoard", Use::Tested, Flag::None, SetSumUpGrpDevPlaceSeqBoard},
-    {64, "CUnitCoreFeederData::CheckSameGroupSingleSide", Use::Tested, Flag::None, Feeder<&F::CheckSameGroupSingleSide>},
-    {65, "CUnitCoreModuleData::CheckOqtParts", Use::Tested, Flag::PassOn, ModuleWithFlag<&M::CheckOqtParts>},
-    {66, "CUnitCoreModuleData::CheckPartPresenceHead", Use::Tested, Flag::None, Module<&M::CheckPartPresenceHead>},
-    {67, "CUnitCoreModuleData::CheckTrayFeederHead", Use::Tested, Flag::None, Module<&M::CheckTrayFeederHead>},
-    {68, "CUnitCoreFeederData::CheckSqueegeeHeightReange", Use::Tested, Flag::None, Feeder<&F::CheckSqueegeeHeightReange>},
-    {69, "CUnitCoreNestData::CheckHolderNozzleInterfere", Use::Tested, Flag::None, Nest<&N::CheckHolderNozzleInterfere>},
-    {70, "CUnitCoreNestData::CheckUnsupportedNozzle", Use::Tested, Flag::None, Nest<&N::CheckUnsupportedNozzle>},
-    {71, "CUnitCoreModuleData::CheckRejectConveyorStage", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorStage>},
-    {72, "CUnitCoreModuleData::CheckTrayUnitStage", Use::Tested, Flag::None, Module<&M::CheckTrayUnitStage>},
-    {73, "CUnitCoreModuleData::CheckNghbrTrayThck", Use::Tested, Flag::None, Module<&M::CheckNghbrTrayThck>},
-    {74, "CUnitCoreModuleData::CheckStageType8", Use::Tested, Flag::None, Module<&M::CheckStageType8>},
-    {75, "CUnitCorePartNum::CheckWaferMapForCustomDie", Use::Tested, Flag::None, PartNum<&PN::CheckWaferMapForCustomDie>},
-    {76, "CUnitCorePartNum::CheckWaferFlipSideShuttle", Use::Tested, Flag::None, PartNum<&PN::CheckWaferFlipSideShuttle>},
-    {77, "CUnitCorePartNum::CheckWaferPartHeight", Use::Tested, Flag::None, PartNum<&PN::CheckWaferPartHeight>},
-    {78, "CUnitCoreModuleData::CheckDoPlacePriority", Use::Tested, Flag::None, Module<&M::CheckDoPlacePriority>},
-    {79, "CUnitCoreModuleData::CheckPanelConvDecel", Use::Tested, Flag::None, Module<&M::CheckPanelConvDecel>},
-    {80, "CUnitCoreModuleData::CheckRejectTraySlots", Use::Tested, Flag::None, Module<&M::CheckRejectTraySlots>},
-    {81, "CUnitCoreModuleData::CheckTrayUnitRejectTray", Use::Tested, Flag::None, Module<&M::CheckTrayUnitRejectTray>},
-    {82, "CUnitCoreModuleData::CheckSingleVibStickFeederByHead", Use::Tested, Flag::None, Module<&M::CheckSingleVibStickFeederByHead>},
-    {83, "CUnitCoreModuleData::CheckBeltStickFeeder", Use::Tested, Flag::None, Module<&M::CheckBeltStickFeeder>},
-    {84, "CUnitCoreModuleData::CheckSegmentFeeder", Use::Tested, Flag::None, Module<&M::CheckSegmentFeeder>},
-    {85, "CUnitCoreModuleData::CheckStackedTFRestriction", Use::Tested, Flag::None, Module<&M::CheckStackedTFRestriction>},
-    {86, "CUnitCoreModuleData::CheckStackPartsTrayRestriction", Use::Tested, Flag::None, Module<&M::CheckStackPartsTrayRestriction>},
-    {87, "CUnitCoreModuleData::CheckHexaFeeder", Use::Tested, Flag::None, Module<&M::CheckHexaFeeder>},
-    {88, "CUnitCoreModuleData::CheckBulkCaseChangeFeeder", Use::Tested, Flag::None, Module<&M::CheckBulkCaseChangeFeeder>},
-    {89, "CUnitCoreModuleData::CheckVisionEnhancedMode", Use::Tested, Flag::None, Module<&M::CheckVisionEnhancedMode>},
-    {90, "CUnitCoreFeederData::CheckBulkCaseType", Use::Tested, Flag::None, Feeder<&F::CheckBulkCaseType>},
-    {91, "CUnitCoreFeederData::CheckGroupDeviceFeeder", Use::Tested, Flag::None, Feeder<&F::CheckGroupDeviceFeeder>},
-    {92, "ChkBottom2DData", Use::Tested, Flag::None, Core<&P::ChkBottom2DData>},
-    {93, "ChkBottom2DTrace", Use::Tested, Flag::None, Core<&P::ChkBottom2DTrace>},
-    {94, "PriCheckTop2DDSetting", Use::Tested, Flag::None, Core<&P::PriCheckTop2DDSetting>},
-    {95, "PriCheckOPMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckOPMarkRange>},
+    ZEP_CHAIN_STEP(51, Use::Tested, Flag::PassOn, CUnitCoreModuleData, CheckPinCheckPartsCamera),
+    ZEP_CHAIN_STEP(52, Use::Tested, Flag::None, CUnitCorePlaceSeq, CheckTallPartNozzleOrder),
+    ZEP_CHAIN_STEP(53, Use::Tested, Flag::None, CUnitCoreModuleData, CheckCoplaParts),
+    ZEP_CHAIN_STEP(54, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPanelStopPosOffset),
+    ZEP_CHAIN_STEP(55, Use::Tested, Flag::None, CUnitCoreModuleData, IsOkPanelCenterOffsetForPair),
+    ZEP_CHAIN_STEP(56, Use::Tested, Flag::None, CUnitCoreModuleData, IsCheckInsertOrderProductIndex),
+    ZEP_CHAIN_STEP(57, Use::Tested, Flag::None, CUnitCoreModuleData, IsCheckBoardFlowStateStopPos),
+    ZEP_CHAIN_STEP(58, Use::Tested, Flag::None, CUnitCoreMarkSeq, IsCheckReadMarkLongConveyor),
+    ZEP_CHAIN_STEP(59, Use::Tested, Flag::None, CUnitCoreMarkSeq, IsCheckEdgeMarkLongConveyor),
+    ZEP_CHAIN_STEP(60, Use::Tested, Flag::None, CUnitCoreBackupPinSeq, CheckBackupPinPanelEdge),
+    ZEP_CHAIN_STEP(61, Use::Tested, Flag::None, CUnitCoreMarkSeq, IsCheckGFMarkArrangeLConveyor),
+    ZEP_CHAIN_STEP(62, Use::Tested, Flag::None, CUnitCorePlaceSeq, CheckPartReferenceFMarkLCon),
+    ZEP_CHAIN_STEP(63, Use::Tested, Flag::None, CUnitCorePlaceSeq, SetSumUpGrpDevPlaceSeqBoard),
+    ZEP_CHAIN_STEP(64, Use::Tested, Flag::None, CUnitCoreFeederData, CheckSameGroupSingleSide),
+    ZEP_CHAIN_STEP(65, Use::Tested, Flag::PassOn, CUnitCoreModuleData, CheckOqtParts),
+    ZEP_CHAIN_STEP(66, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPartPresenceHead),
+    ZEP_CHAIN_STEP(67, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTrayFeederHead),
+    ZEP_CHAIN_STEP(68, Use::Tested, Flag::None, CUnitCoreFeederData, CheckSqueegeeHeightReange),
+    ZEP_CHAIN_STEP(69, Use::Tested, Flag::None, CUnitCoreNestData, CheckHolderNozzleInterfere),
+    ZEP_CHAIN_STEP(70, Use::Tested, Flag::None, CUnitCoreNestData, CheckUnsupportedNozzle),
+    ZEP_CHAIN_STEP(71, Use::Tested, Flag::None, CUnitCoreModuleData, CheckRejectConveyorStage),
+    ZEP_CHAIN_STEP(72, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTrayUnitStage),
+    ZEP_CHAIN_STEP(73, Use::Tested, Flag::None, CUnitCoreModuleData, CheckNghbrTrayThck),
+    ZEP_CHAIN_STEP(74, Use::Tested, Flag::None, CUnitCoreModuleData, CheckStageType8),
+    ZEP_CHAIN_STEP(75, Use::Tested, Flag::None, CUnitCorePartNum, CheckWaferMapForCustomDie),
+    ZEP_CHAIN_STEP(76, Use::Tested, Flag::None, CUnitCorePartNum, CheckWaferFlipSideShuttle),
+    ZEP_CHAIN_STEP(77, Use::Tested, Flag::None, CUnitCorePartNum, CheckWaferPartHeight),
+    ZEP_CHAIN_STEP(78, Use::Tested, Flag::None, CUnitCoreModuleData, CheckDoPlacePriority),
+    ZEP_CHAIN_STEP(79, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPanelConvDecel),
+    ZEP_CHAIN_STEP(80, Use::Tested, Flag::None, CUnitCoreModuleData, CheckRejectTraySlots),
+    ZEP_CHAIN_STEP(81, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTrayUnitRejectTray),
+    ZEP_CHAIN_STEP(82, Use::Tested, Flag::None, CUnitCoreModuleData, CheckSingleVibStickFeederByHead),
+    ZEP_CHAIN_STEP(83, Use::Tested, Flag::None, CUnitCoreModuleData, CheckBeltStickFeeder),
+    ZEP_CHAIN_STEP(84, Use::Tested, Flag::None, CUnitCoreModuleData, CheckSegmentFeeder),
+    ZEP_CHAIN_STEP(85, Use::Tested, Flag::None, CUnitCoreModuleData, CheckStackedTFRestriction),
+    ZEP_CHAIN_STEP(86, Use::Tested, Flag::None, CUnitCoreModuleData, CheckStackPartsTrayRestriction),
+    ZEP_CHAIN_STEP(87, Use::Tested, Flag::None, CUnitCoreModuleData, CheckHexaFeeder),
+    ZEP_CHAIN_STEP(88, Use::Tested, Flag::None, CUnitCoreModuleData, CheckBulkCaseChangeFeeder),
+    ZEP_CHAIN_STEP(89, Use::Tested, Flag::None, CUnitCoreModuleData, CheckVisionEnhancedMode),
+    ZEP_CHAIN_STEP(90, Use::Tested, Flag::None, CUnitCoreFeederData, CheckBulkCaseType),
+    ZEP_CHAIN_STEP(91, Use::Tested, Flag::None, CUnitCoreFeederData, CheckGroupDeviceFeeder),
+    ZEP_OWN_STEP(92, Use::Tested, Flag::None, ChkBottom2DData),
+    ZEP_OWN_STEP(93, Use::Tested, Flag::None, ChkBottom2DTrace),
+    ZEP_OWN_STEP(94, Use::Tested, Flag::None, PriCheckTop2DDSetting),
+    ZEP_OWN_STEP(95, Use::Tested, Flag::None, PriCheckOPMarkRange),
     // A module without a readable nest 1 stops the chain here with Finding::ModuleNullData and no report line.
-    {96, "CUnitCoreModuleData::SetNestSocketInterfereStatus", Use::Tested, Flag::None, Module<&M::SetNestSocketInterfereStatus>},
-    {97, "PriCheckPinCheckPartSize", Use::Tested, Flag::None, Core<&P::PriCheckPinCheckPartSize>},
-    {98, "CUnitCorePartNum::CheckSeparatedRejectBoxType", Use::Tested, Flag::None, PartNum<&PN::CheckSeparatedRejectBoxType>},
-    {99, "CUnitCoreModuleData::CheckPlaceDeviateHeadType", Use::Tested, Flag::None, Module<&M::CheckPlaceDeviateHeadType>},
-    {100, "PriCheckZ73Setting", Use::Tested, Flag::None, Core<&P::PriCheckZ73Setting>},
-    {101, "CUnitCoreFeederData::CheckPushSequence", Use::Tested, Flag::None, Feeder<&F::CheckPushSequence>},
-    {102, "CUnitCoreFeederData::PartNumData_Limit_Over", Use::Tested, Flag::None, Feeder<&F::PartNumData_Limit_Over>},
-    {103, "CUnitCoreFeederData::CheckTrayThickness", Use::Tested, Flag::None, Feeder<&F::CheckTrayThickness>},
-    {104, "CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch", Use::Tested, Flag::None, PartNum<&PN::CheckLTTrayThicknessByUnder1inch>},
-    {105, "CUnitCoreModuleData::CheckPnlWarpUpperLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpUpperLimit>},
-    {106, "CUnitCoreModuleData::CheckPnlWarpLowerLimit", Use::Tested, Flag::None, Module<&M::CheckPnlWarpLowerLimit>},
-    {107, "CUnitCoreMarkSeq::IsCheck2DCodeLMark", Use::Tested, Flag::None, Mark<&MS::IsCheck2DCodeLMark>},
-    {108, "CUnitCoreModuleData::CheckMultiBumpParts", Use::Tested, Flag::None, Module<&M::CheckMultiBumpParts>},
-    {109, "CUnitCorePartNum::CheckLCRPartsSize", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsSize>},
-    {110, "CUnitCorePartNum::CheckLCRPartsPackType", Use::Tested, Flag::None, PartNum<&PN::CheckLCRPartsPackType>},
-    {111, "CUnitCorePartNum::CheckAllLCRMeasurementRange", Use::Tested, Flag::None, PartNum<&PN::CheckAllLCRMeasurementRange>},
-    {112, "CUnitCoreModuleData::CheckRejectConveyorNeeded", Use::Tested, Flag::None, Module<&M::CheckRejectConveyorNeeded>},
-    {113, "CUnitCoreModuleData::ChkInterferePnlPusherWidth", Use::Tested, Flag::None, Module<&M::ChkInterferePnlPusherWidth>},
-    {114, "CUnitCoreFeederData::CheckSupplyDirection", Use::Tested, Flag::None, Feeder<&F::CheckSupplyDirection>},
-    {115, "CUnitCoreModuleData::CheckPressureCtrlLimits", Use::Tested, Flag::None, Module<&M::CheckPressureCtrlLimits>},
-    {116, "CUnitCoreModuleData::CheckTVRStand", Use::Tested, Flag::None, Module<&M::CheckTVRStand>},
-    {117, "CUnitCoreModuleData::CheckTVRParts", Use::Tested, Flag::None, Module<&M::CheckTVRParts>},
-    {118, "CUnitCorePlaceSeq::CheckTVRParts", Use::Tested, Flag::None, CheckTVRParts},
-    {119, "CUnitCoreModuleData::CheckLCRParts", Use::Tested, Flag::None, Module<&M::CheckLCRParts>},
-    {120, "CUnitCoreFeederData::CheckLCRFeeder", Use::Tested, Flag::None, Feeder<&F::CheckLCRFeeder>},
-    {121, "CUnitCoreMarkSeq::IsCheckReadMarkJobJudge", Use::Tested, Flag::None, Mark<&MS::IsCheckReadMarkJobJudge>},
-    {122, "PriChkPairModuleProduct", Use::Tested, Flag::None, Core<&P::PriChkPairModuleProduct>},
-    {123, "PriChkPairModuleSoftClamp", Use::Tested, Flag::None, Core<&P::PriChkPairModuleSoftClamp>},
-    {124, "CUnitCoreMarkGroupSeq::CheckMarkGroupSeq", Use::Tested, Flag::None, CheckMarkGroupSeq},
-    {125, "PriCheckPlaceDeviateMarkName", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkName>},
-    {126, "PriCheckPlaceDeviateMarkRange", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkRange>},
-    {127, "PriCheckPlaceDeviateMarkPosition", Use::Tested, Flag::None, Core<&P::PriCheckPlaceDeviateMarkPosition>},
-    {128, "CUnitCoreModuleData::CheckSRParts", Use::Tested, Flag::None, Module<&M::CheckSRParts>},
-    {129, "CUnitCoreModuleData::ChkRadialFeeder", Use::Tested, Flag::None, Module<&M::ChkRadialFeeder>},
-    {130, "CUnitCoreModuleData::CheckFixPlacementPitch", Use::Tested, Flag::None, Module<&M::CheckFixPlacementPitch>},
-    {131, "CCooCoreProdProg::PriChkSoftPickPlace", Use::Tested, Flag::None, Core<&P::PriChkSoftPickPlace>},
-    {132, "CUnitCoreModuleData::CheckTransportSpeedType", Use::Tested, Flag::None, Module<&M::CheckTransportSpeedType>},
-    {133, "PriCheckVacuumBreakPressCtrl", Use::Tested, Flag::None, Core<&P::PriCheckVacuumBreakPressCtrl>},
-    {134, "PriCheckSlowDippingHeight", Use::Tested, Flag::None, Core<&P::PriCheckSlowDippingHeight>},
-    {135, "PriCheckPinTransSeq", Use::ChainResult, Flag::None, Core<&P::PriCheckPinTransSeq>},
+    ZEP_CHAIN_STEP(96, Use::Tested, Flag::None, CUnitCoreModuleData, SetNestSocketInterfereStatus),
+    ZEP_OWN_STEP(97, Use::Tested, Flag::None, PriCheckPinCheckPartSize),
+    ZEP_CHAIN_STEP(98, Use::Tested, Flag::None, CUnitCorePartNum, CheckSeparatedRejectBoxType),
+    ZEP_CHAIN_STEP(99, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPlaceDeviateHeadType),
+    ZEP_OWN_STEP(100, Use::Tested, Flag::None, PriCheckZ73Setting),
+    ZEP_CHAIN_STEP(101, Use::Tested, Flag::None, CUnitCoreFeederData, CheckPushSequence),
+    ZEP_CHAIN_STEP(102, Use::Tested, Flag::None, CUnitCoreFeederData, PartNumData_Limit_Over),
+    ZEP_CHAIN_STEP(103, Use::Tested, Flag::None, CUnitCoreFeederData, CheckTrayThickness),
+    ZEP_CHAIN_STEP(104, Use::Tested, Flag::None, CUnitCorePartNum, CheckLTTrayThicknessByUnder1inch),
+    ZEP_CHAIN_STEP(105, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPnlWarpUpperLimit),
+    ZEP_CHAIN_STEP(106, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPnlWarpLowerLimit),
+    ZEP_CHAIN_STEP(107, Use::Tested, Flag::None, CUnitCoreMarkSeq, IsCheck2DCodeLMark),
+    ZEP_CHAIN_STEP(108, Use::Tested, Flag::None, CUnitCoreModuleData, CheckMultiBumpParts),
+    ZEP_CHAIN_STEP(109, Use::Tested, Flag::None, CUnitCorePartNum, CheckLCRPartsSize),
+    ZEP_CHAIN_STEP(110, Use::Tested, Flag::None, CUnitCorePartNum, CheckLCRPartsPackType),
+    ZEP_CHAIN_STEP(111, Use::Tested, Flag::None, CUnitCorePartNum, CheckAllLCRMeasurementRange),
+    ZEP_CHAIN_STEP(112, Use::Tested, Flag::None, CUnitCoreModuleData, CheckRejectConveyorNeeded),
+    ZEP_CHAIN_STEP(113, Use::Tested, Flag::None, CUnitCoreModuleData, ChkInterferePnlPusherWidth),
+    ZEP_CHAIN_STEP(114, Use::Tested, Flag::None, CUnitCoreFeederData, CheckSupplyDirection),
+    ZEP_CHAIN_STEP(115, Use::Tested, Flag::None, CUnitCoreModuleData, CheckPressureCtrlLimits),
+    ZEP_CHAIN_STEP(116, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTVRStand),
+    ZEP_CHAIN_STEP(117, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTVRParts),
+    ZEP_CHAIN_STEP(118, Use::Tested, Flag::None, CUnitCorePlaceSeq, CheckTVRParts),
+    ZEP_CHAIN_STEP(119, Use::Tested, Flag::None, CUnitCoreModuleData, CheckLCRParts),
+    ZEP_CHAIN_STEP(120, Use::Tested, Flag::None, CUnitCoreFeederData, CheckLCRFeeder),
+    ZEP_CHAIN_STEP(121, Use::Tested, Flag::None, CUnitCoreMarkSeq, IsCheckReadMarkJobJudge),
+    ZEP_OWN_STEP(122, Use::Tested, Flag::None, PriChkPairModuleProduct),
+    ZEP_OWN_STEP(123, Use::Tested, Flag::None, PriChkPairModuleSoftClamp),
+    ZEP_CHAIN_STEP(124, Use::Tested, Flag::None, CUnitCoreMarkGroupSeq, CheckMarkGroupSeq),
+    ZEP_OWN_STEP(125, Use::Tested, Flag::None, PriCheckPlaceDeviateMarkName),
+    ZEP_OWN_STEP(126, Use::Tested, Flag::None, PriCheckPlaceDeviateMarkRange),
+    ZEP_OWN_STEP(127, Use::Tested, Flag::None, PriCheckPlaceDeviateMarkPosition),
+    ZEP_CHAIN_STEP(128, Use::Tested, Flag::None, CUnitCoreModuleData, CheckSRParts),
+    ZEP_CHAIN_STEP(129, Use::Tested, Flag::None, CUnitCoreModuleData, ChkRadialFeeder),
+    ZEP_CHAIN_STEP(130, Use::Tested, Flag::None, CUnitCoreModuleData, CheckFixPlacementPitch),
+    ZEP_CHAIN_STEP(131, Use::Tested, Flag::None, CCooCoreProdProg, PriChkSoftPickPlace),
+    ZEP_CHAIN_STEP(132, Use::Tested, Flag::None, CUnitCoreModuleData, CheckTransportSpeedType),
+    ZEP_OWN_STEP(133, Use::Tested, Flag::None, PriCheckVacuumBreakPressCtrl),
+    ZEP_OWN_STEP(134, Use::Tested, Flag::None, PriCheckSlowDippingHeight),
+    ZEP_OWN_STEP(135, Use::ChainResult, Flag::None, PriCheckPinTransSeq),
 };
+#undef ZEP_CHAIN_STEP
+#undef ZEP_OWN_STEP
 const size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 std::string_view ChainTableFault(const Row* rows, size_t count)

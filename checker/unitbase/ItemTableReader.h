@@ -9,12 +9,11 @@
 //
 //   int CUnitCoreX::PriCreateX(int32_t data, ErrRec* rec)
 //   {
-//       SectionRead s;
-//       s.path = "MACHINECONFIG.X";
-//       s.accessKind = JOBIF_ACCESS_ITEMS;
-//       s.step = "PriCreateX";           // traces and reports
-//       s.essential = 1;
-//       s.missingCode = Finding::BoardNotFound;          // a missing section is reported so
+//       const SectionRead s{.path = "MACHINECONFIG.X",
+//                           .accessKind = JOBIF_ACCESS_ITEMS,
+//                           .step = "PriCreateX",    // traces and reports
+//                           .essential = 1,
+//                           .missingCode = Finding::BoardNotFound};  // a missing section is reported so
 //       return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
 //           ItemReadOptions o;
 //           o.readerName = "PriSetXDt";    // traces "PriSetXDt PrgOK" ...

@@ -1,6 +1,6 @@
-// Every item table of the data units, in one list: the checks over all
-// tables (tests) and the item fuzzer walk it. A unit that reads items through
-// rows adds its tables here.
+// Every item table of the data units, in one list, in the order of
+// kDataUnits: the checks over all tables (tests) and the item fuzzer walk it.
+// A unit names its tables in its row of kDataUnits.
 #pragma once
 #include <vector>
 

@@ -63,7 +63,7 @@ TEST(Registration, BrokenListsAreCaught)
     nameless.className = "";
     const DataUnitRow namelessList[] = {nameless};
     EXPECT_EQ("a row without a class name", DataUnitListFault(namelessList));
-    const DataUnitRow bare[] = {{"CUnitCoreModuleData", UnitClear::MachineConfig, nullptr, nullptr}};
+    const DataUnitRow bare[] = {{"CUnitCoreModuleData", UnitClear::MachineConfig, nullptr, nullptr, nullptr}};
     EXPECT_EQ("a row without its operations", DataUnitListFault(bare));
 
     const CreatorRow creators[] = {kCreators[0], kCreators[1], kCreators[0]};

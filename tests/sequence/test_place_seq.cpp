@@ -13,6 +13,7 @@
 #include "CUnitCoreBoardData.h"
 #include "CUnitCoreFeederData.h"
 #include "CUnitCoreModuleData.h"
+#include "FakeJobServer.h"
 #include "CUnitCorePlaceOrderTable.h"
 #include "CUnitCorePlaceSeq.h"
 #include "CDuplicateSeqInfo.h"
@@ -317,35 +318,23 @@ TEST_F(PlaceSeqTest, SkippedSequenceIsReportedWithBoardAndRef)
 }
 
 // The reference list of module 3: FeederIDs 31001 to 32999 of the model's feeders.
-int32_t g_count = 0;
-std::vector<std::string> g_args;
 TEST_F(PlaceSeqTest, ReferenceListOfModuleThree)
 {
-    KncJobApi api;
-    api.CountRefListId = [](int32_t, int32_t kind1, const char* block1, const char* path1, const char* item1,
-                            const char* value1, int32_t op1, const char*, const char* value2, int32_t op2,
-                            int32_t combination, int32_t kind2, const char* block2, const char* path2, int32_t* count,
-                            int32_t* filter, ErrRec*) {
-        g_args = {std::to_string(kind1), block1, path1, item1, value1, std::to_string(op1), value2,
-                  std::to_string(op2), std::to_string(combination), std::to_string(kind2), block2, path2};
-        *count = g_count;
-        *filter = 77;
-        return 1;
-    };
-    SetKncJobApi(api);
+    fakejob::S() = {};
+    fakejob::S().refListCount = 5;
+    SetKncJobApi(fakejob::Api());
     SetJobSource(0, JOB_SOURCE_SERVER);
-    g_count = 5;
     int32_t filter = 0, count = 0;
     ErrRec e;
     ASSERT_EQ(1, creator->PriCountRefList(9, 0, "ZX", CCooCoreCreSeqData::RefSection::Order, 3, &filter, &count, &e));
     EXPECT_EQ(5, count);
-    EXPECT_EQ(77, filter);
+    EXPECT_EQ(88, filter);
     EXPECT_EQ((std::vector<std::string>{"17", "ZX", "MACHINECONFIG.FEEDERSETUP", "FeederID", "31001", "5", "32999", "4",
                                         "1", "9", "Coordinate", "COORDINATE.TOP.ZX.PLACEMENT"}),
-              g_args);
+              fakejob::S().refListArgs);
     ASSERT_EQ(1, creator->PriCountRefList(9, 1, "ZX", CCooCoreCreSeqData::RefSection::Sequence, 3, &filter, &count, &e));
-    EXPECT_EQ("18", g_args[0]);
-    EXPECT_EQ("COORDINATE.BOTTOM.PLACEMENT", g_args[11]);
+    EXPECT_EQ("18", fakejob::S().refListArgs[0]);
+    EXPECT_EQ("COORDINATE.BOTTOM.PLACEMENT", fakejob::S().refListArgs[11]);
 }
 
 // ---- Getters ------------------------------------------------------------------------------

@@ -68,6 +68,12 @@ struct State {
     uint32_t failNext = 0;  // status of every move to the next record
     bool failClose = false; // the section close fails (the section is closed)
 
+    // The count of every reference list, and the arguments of the last one
+    // asked (block kind, name, path and item, both values and operators, the
+    // combination, the second kind, name and path).
+    int32_t refListCount = 4;
+    std::vector<std::string> refListArgs;
+
     // What was asked: "Verb arguments" of each call; the job opens.
     std::vector<std::string> calls;
     int opens = 0;
@@ -202,13 +208,17 @@ inline int FreeFilterId(int32_t, int32_t filter, ErrRec* e)
     Log("FreeFilterId " + std::to_string(filter));
     return 1;
 }
-inline int CountRefListId(int32_t, int32_t, const char*, const char*, const char*, const char*, int32_t, const char*,
-                          const char*, int32_t, int32_t, int32_t, const char*, const char* path2, int32_t* count,
+inline int CountRefListId(int32_t, int32_t kind1, const char* block1, const char* path1, const char* item1,
+                          const char* value1, int32_t op1, const char*, const char* value2, int32_t op2,
+                          int32_t combination, int32_t kind2, const char* block2, const char* path2, int32_t* count,
                           int32_t* filter, ErrRec* e)
 {
     ErrClear(e);
     Log("CountRefListId " + Text(path2));
-    *count = 4;
+    S().refListArgs = {std::to_string(kind1), Text(block1),      Text(path1),          Text(item1),
+                       Text(value1),          std::to_string(op1), Text(value2),       std::to_string(op2),
+                       std::to_string(combination), std::to_string(kind2), Text(block2), Text(path2)};
+    *count = S().refListCount;
     *filter = 88;
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "BaseModules.h"
 #include "link/Bmcp.h"
+#include "link/LinkLocks.h"
 #include "link/LinkMailbox.h"
 #include "zep/CmmKernel.h"
 #include "zep/KlOsInterface.h"
@@ -46,25 +47,9 @@ BmccKeepAlive g_keepAlive[kModules][2];
 int g_sockets[kModules][2];
 LinkMailboxes g_boxes(BMCC_LOCK_MAILBOX);
 
-void Lock(int16_t lock, int line)
-{
-    while (!OSLockObject(lock, 3000, nullptr, 0)) {
-        char text[128];
-        std::snprintf(text, sizeof text, "BMCC OSLockObject NG %s %d\n", __FILE__, line);
-        TRS_WriteSysLog(BMCC_TRACE, text);
-    }
-}
-
-void Unlock(int16_t lock)
-{
-    if (!OSUnlockObject(lock, nullptr, 0)) CMM_SystemDown(kDown | 0x301);
-}
-
-void Release(MsgBlock* m, uint32_t point)
-{
-    ErrRec err;
-    if (!CMM_RelMem(m, &err)) CMM_SystemDown(kDown | point);
-}
+void Lock(int16_t lock, int line) { LinkLock(BMCC_TRACE, lock, __FILE__, line); }
+void Unlock(int16_t lock) { LinkUnlock(lock, kDown | 0x301); }
+void Release(MsgBlock* m, uint32_t point) { LinkRelease(m, kDown | point); }
 
 void SysLog(const char* text) { TRS_WriteSysLog(BMCC_TRACE, text); }
 

@@ -8,6 +8,7 @@
 #include "JobApiQueues.h"
 #include "ModuleIdRegister.h"
 #include "link/Bmcp.h"
+#include "link/LinkLocks.h"
 #include "link/LinkMailbox.h"
 #include "zep/CmmKernel.h"
 #include "zep/KlOsInterface.h"
@@ -45,24 +46,12 @@ std::atomic<uint32_t> g_module{0};
 std::atomic<uint32_t> g_side{0};
 LinkMailboxes g_boxes(BMCC_LOCK_MAILBOX);
 
-void Lock(int16_t lock, int line)
-{
-    while (!OSLockObject(lock, 3000, nullptr, 0)) {
-        char text[160];
-        std::snprintf(text, sizeof text, "BMCC OSLockObject NG %s %d\n", __FILE__, line);
-        TRS_WriteSysLog(BMCC_M, text);
-    }
-}
-
-void Unlock(int16_t lock)
-{
-    if (!OSUnlockObject(lock, nullptr, 0)) CMM_SystemDown(kDown | 0x201);
-}
-
+void Lock(int16_t lock, int line) { LinkLock(BMCC_M, lock, __FILE__, line); }
+void Unlock(int16_t lock) { LinkUnlock(lock, kDown | 0x201); }
+// A null chain is nothing to release here.
 void Release(MsgBlock* m, uint32_t point)
 {
-    ErrRec err;
-    if (m && !CMM_RelMem(m, &err)) CMM_SystemDown(kDown | point);
+    if (m) LinkRelease(m, kDown | point);
 }
 
 int ToKeepAlive(int16_t, MsgBlock* msg, ErrRec* err)

@@ -161,12 +161,8 @@ int CUnitCoreBoardData::CreateBoardData(int16_t, int32_t data, ErrRec* rec)
 int CUnitCoreBoardData::PriCreateBoardMono(int32_t data, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = kPanelPath;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = "PriCreateBoardMono";
-    s.essential = 1;
-    s.missingCode = Finding::BoardNoPanelSection;
+    const SectionRead s{.path = kPanelPath, .accessKind = JOBIF_ACCESS_ITEMS, .step = "PriCreateBoardMono",
+                        .essential = 1, .missingCode = Finding::BoardNoPanelSection};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         void* block = m_pPrgArea ? m_pPrgArea->Alloc(sizeof(BoardMonoRec)) : nullptr;
         if (!block) {
@@ -191,11 +187,8 @@ int CUnitCoreBoardData::PriCreateBoardMono(int32_t data, ErrRec* rec)
 int CUnitCoreBoardData::PriCreateBrdPolyDt(int32_t data, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = kBoardPath;
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriCreateBrdPolyDt";
-    s.essential = 0;
+    const SectionRead s{.path = kBoardPath, .accessKind = JOBIF_ACCESS_RECORDS, .step = "PriCreateBrdPolyDt",
+                        .essential = 0};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t n = 0;
         ItemTableReader::WalkRecords(*this, "PriCountBoardNum", data, section, JOBIF_ACCESS_RECORDS, 0, 0, r,

@@ -75,11 +75,8 @@ const ItemTable<GroupDeviceRec, CUnitCoreGroupDeviceData>& CUnitCoreGroupDeviceD
 
 int CUnitCoreGroupDeviceData::PriCreateGroupDeviceData(int32_t data, int16_t side, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = side == 0 ? "Top" : "Bottom";
-    s.accessKind = kAccessKind;
-    s.step = "PriCreateGroupDeviceData";
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = side == 0 ? "Top" : "Bottom", .accessKind = kAccessKind,
+                        .step = "PriCreateGroupDeviceData", .missing = MissingSection::Empty};
     const int answer = ItemTableReader::ReadSection(
         *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetGroupDeviceDt(data, section, r); });
     ErrClear(rec);

@@ -47,11 +47,8 @@ int CUnitCoreLineConfigData::CreateLineConfigData(int16_t, int32_t data, const c
     ErrRec spare;
     if (!rec) rec = &spare;
 
-    SectionRead s;
-    s.path = kModelListPath;
-    s.accessKind = kAccessKind;
-    s.step = "CreateLineConfigData";
-    s.missing = MissingSection::AccessError;
+    const SectionRead s{.path = kModelListPath, .accessKind = kAccessKind, .step = "CreateLineConfigData",
+                        .missing = MissingSection::AccessError};
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         return PriSetMachineType(data, section, modelName, r);

@@ -104,12 +104,8 @@ int CUnitCorePaintDiameterData::CrePaintDiameterData(int16_t, int32_t data, ErrR
 
 int CUnitCorePaintDiameterData::PriCrePaintDiameterData(int32_t data, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = kApplyParamPath;
-    s.accessKind = kAccessKind;
-    s.step = "PriCrePaintDiameterData";
-    s.essential = 1;
-    s.missingCode = Finding::JobNoPaintSection;
+    const SectionRead s{.path = kApplyParamPath, .accessKind = kAccessKind, .step = "PriCrePaintDiameterData",
+                        .essential = 1, .missingCode = Finding::JobNoPaintSection};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t count = 0;

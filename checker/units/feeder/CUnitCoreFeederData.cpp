@@ -140,11 +140,7 @@ int CUnitCoreFeederData::PriCreFdrDt(int32_t job, int moduleNo, ErrRec* rec)
         ChkTrace("PriCreFdrDt PrgOK0");
         return 1;
     }
-    SectionRead s;
-    s.path = kSetupPath;
-    s.accessKind = SetupAccessKind();
-    s.step = "PriCreFdrDt";
-    s.essential = 0;
+    const SectionRead s{.path = kSetupPath, .accessKind = SetupAccessKind(), .step = "PriCreFdrDt", .essential = 0};
     return ItemTableReader::ReadSection(*this, job, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t count = 0;
         if (!PriCountFdrPolyDt(job, section, moduleNo, &count, r)) return 0;

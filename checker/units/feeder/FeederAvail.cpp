@@ -29,12 +29,8 @@ std::string CountText(int32_t n) { return std::to_string(n); }
 int CUnitCoreFeederData::PriFdrAvailDt(int32_t data, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = kAvailPath;
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriFdrAvailDt";
-    s.essential = 1;
-    s.missingCode = Finding::FeederAvailAbsent;
+    const SectionRead s{.path = kAvailPath, .accessKind = JOBIF_ACCESS_RECORDS, .step = "PriFdrAvailDt", .essential = 1,
+                        .missingCode = Finding::FeederAvailAbsent};
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(
         *this, data, s, rec,

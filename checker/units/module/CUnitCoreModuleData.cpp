@@ -136,12 +136,8 @@ int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, c
         Trace(std::string(step) + " PrgOK0");
         return 1;
     }
-    SectionRead s;
-    s.path = path;
-    s.accessKind = kMachineAccess;
-    s.step = step;
-    s.essential = 1;
-    s.missingCode = missingCode;
+    const SectionRead s{.path = path, .accessKind = kMachineAccess, .step = step, .essential = 1,
+                        .missingCode = missingCode};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(
         *this, data, s, rec, [&](int32_t section, ErrRec* r) { return (this->*reader)(data, section, r) ? 1 : 0; },
@@ -236,18 +232,13 @@ int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
     char number[16];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(moduleNo));
     const char* args[] = {number};
-    SectionRead s;
-    s.accessKind = kMachineAccess;
-    s.step = kStep;
-    s.essential = 1;
-    s.missingCode = Finding::ModuleNoModuleSection;
-    s.argCount = moduleNo != 0 ? 1 : 0;
-    s.args = args;
+    const int16_t argCount = moduleNo != 0 ? 1 : 0;
     SectionOutcome outcome = SectionOutcome::Done;
 
     std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.GENERAL", n);
-    s.path = path;
-    int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
+    const SectionRead general{.path = path, .accessKind = kMachineAccess, .step = kStep, .essential = 1,
+                              .missingCode = Finding::ModuleNoModuleSection, .argCount = argCount, .args = args};
+    int answer = ItemTableReader::ReadSection(*this, data, general, rec, [&](int32_t section, ErrRec* r) {
         const int general = PriSetMdlMonoDt2(data, section, r);
         return general == 0 ? 1 : general;
     }, &outcome);
@@ -261,9 +252,12 @@ int CUnitCoreModuleData::PriSetModulelMonoDt(int32_t data, ErrRec* rec)
 
     // The other line's modules may go without a PROCESS section.
     std::snprintf(path, sizeof path, "MACHINECONFIG.MODULES.%d.PROCESS", n);
-    s.missing = IsOtherLineKind(m_moduleKind) ? MissingSection::Empty : MissingSection::Report;
+    const SectionRead process{.path = path, .accessKind = kMachineAccess, .step = kStep, .essential = 1,
+                              .missingCode = Finding::ModuleNoModuleSection, .argCount = argCount, .args = args,
+                              .missing = IsOtherLineKind(m_moduleKind) ? MissingSection::Empty
+                                                                       : MissingSection::Report};
     answer = ItemTableReader::ReadSection(
-        *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetMdlMonoDt3(data, section, r) ? 1 : 0; },
+        *this, data, process, rec, [&](int32_t section, ErrRec* r) { return PriSetMdlMonoDt3(data, section, r) ? 1 : 0; },
         &outcome);
     if (outcome == SectionOutcome::NotOpened) return 0;
     if (outcome == SectionOutcome::ReadFailed) {
@@ -357,10 +351,8 @@ int CUnitCoreModuleData::PriSetGlueNeedleData(int32_t data, ErrRec* rec)
 
 int CUnitCoreModuleData::PriSetGlueNeedleSetup(int32_t data, int moduleNo, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = "MACHINECONFIG.NEEDLESETUP";
-    s.accessKind = kNeedleAccess;
-    s.step = "PriSetGlueNeedleSetup";
+    const SectionRead s{.path = "MACHINECONFIG.NEEDLESETUP", .accessKind = kNeedleAccess,
+                        .step = "PriSetGlueNeedleSetup"};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         return PriSetMyNeedleSetupDt(moduleNo, data, section, r) ? 1 : 0;
@@ -419,10 +411,8 @@ int CUnitCoreModuleData::PriSetGlueNeedleAvail(int32_t data, ErrRec* rec)
 {
     const ModuleRec* m = Rec();
     if (!m || (!m->GlueNeedle[0].NeedleName[0] && !m->GlueNeedle[1].NeedleName[0])) return 1;
-    SectionRead s;
-    s.path = "MACHINECONFIG.NEEDLEAVAIL";
-    s.accessKind = kNeedleAccess;
-    s.step = "PriSetGlueNeedleAvail";
+    const SectionRead s{.path = "MACHINECONFIG.NEEDLEAVAIL", .accessKind = kNeedleAccess,
+                        .step = "PriSetGlueNeedleAvail"};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(
         *this, data, s, rec, [&](int32_t section, ErrRec* r) { return PriSetMyNeedleAvailDt(data, section, r) ? 1 : 0; },

@@ -310,11 +310,8 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
     GetCurModuleNum(&module, rec);
     TraceF("Prg MyModuleNo [%d]", module);
     if (r.SocketTotal == 0 || !m_pSockets[position]) return 1;
-    SectionRead s;
-    s.path = "MACHINECONFIG.NESTSETUP";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriSetNestSetUpDt";
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = "MACHINECONFIG.NESTSETUP", .accessKind = JOBIF_ACCESS_RECORDS,
+                        .step = "PriSetNestSetUpDt", .missing = MissingSection::Empty};
     int16_t count = 0;
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {

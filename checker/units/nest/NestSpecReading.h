@@ -94,12 +94,8 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
     const NestSpecProfile& p = Unit::kProfile;
     bool matched = false;
     int failed = 0;
-    SectionRead s;
-    s.path = "MACHINECONFIG.NESTCONFIG";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriSetNestSpecName";
-    s.essential = 1;
-    s.missingCode = Finding::NestNoConfigSection;
+    const SectionRead s{.path = "MACHINECONFIG.NESTCONFIG", .accessKind = JOBIF_ACCESS_RECORDS,
+                        .step = "PriSetNestSpecName", .essential = 1, .missingCode = Finding::NestNoConfigSection};
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* re) {
         ItemReadOptions o;
@@ -162,13 +158,9 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
 
     // HEADER: items read one by one.
     SpecPath(path, sizeof path, r.SpecName, "HEADER");
-    SectionRead h;
-    h.path = path;
-    h.accessKind = JOBIF_ACCESS_ITEMS;
-    h.step = "PriSetNestSpecHeader";
-    h.essential = reporting ? 1 : 0;
-    h.missingCode = p.headerMissingCode;
-    h.missing = reporting ? MissingSection::Report : MissingSection::Empty;
+    const SectionRead h{.path = path, .accessKind = JOBIF_ACCESS_ITEMS, .step = "PriSetNestSpecHeader",
+                        .essential = reporting ? 1 : 0, .missingCode = p.headerMissingCode,
+                        .missing = reporting ? MissingSection::Report : MissingSection::Empty};
     SectionOutcome outcome = SectionOutcome::Done;
     int ok = ItemTableReader::ReadSection(unit, data, h, rec, [&](int32_t section, ErrRec* e) {
         const int answer = ReadRows(unit, data, section, JOBIF_ACCESS_ITEMS, Unit::HeaderItems(), &r,
@@ -196,15 +188,10 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
     };
     for (const Part& part : parts) {
         SpecPath(path, sizeof path, r.SpecName, part.name);
-        SectionRead s;
-        s.path = path;
-        s.accessKind = JOBIF_ACCESS_RECORDS;
-        s.step = part.marks ? "PriSetNestSpecMark" : "PriSetNestSpecNozzleID";
-        s.essential = 1;
-        s.missingCode = part.missingCode;
-        s.argCount = 1;
-        s.args = specArgs;
-        s.missing = reporting ? MissingSection::Report : MissingSection::Empty;
+        const SectionRead s{.path = path, .accessKind = JOBIF_ACCESS_RECORDS,
+                            .step = part.marks ? "PriSetNestSpecMark" : "PriSetNestSpecNozzleID", .essential = 1,
+                            .missingCode = part.missingCode, .argCount = 1, .args = specArgs,
+                            .missing = reporting ? MissingSection::Report : MissingSection::Empty};
         ok = ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {
             int16_t n = 0;
             int walked = ItemTableReader::WalkRecords(unit, s.step, data, section, JOBIF_ACCESS_RECORDS, 0, 0, e,
@@ -266,12 +253,8 @@ int ReadSockets(Unit& unit, int pos, int32_t data, ErrRec* rec)
     const char* specArgs[] = {r.SpecName, r.SpecName};
     char path[128];
     SpecPath(path, sizeof path, r.SpecName, "NEST");
-    SectionRead s;
-    s.path = path;
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriSetNestSpecData";
-    s.essential = 1;
-    s.missingCode = Unit::kProfile.nestMissingCode;
+    const SectionRead s{.path = path, .accessKind = JOBIF_ACCESS_RECORDS, .step = "PriSetNestSpecData", .essential = 1,
+                        .missingCode = Unit::kProfile.nestMissingCode};
     SectionOutcome outcome = SectionOutcome::Done;
     ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {
         int16_t line = 0;

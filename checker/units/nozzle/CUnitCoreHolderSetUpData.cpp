@@ -120,12 +120,8 @@ int CUnitCoreHolderSetUpData::PriCreHldSetupPolyDt(int position, int32_t data, E
         ChkTrace("PriCreHldSetupPolyDt PrgOK0");
         return 1;
     }
-    SectionRead s;
-    s.path = kSectionPath;
-    s.accessKind = kAccessKind;
-    s.step = "PriCreHldSetupPolyDt";
-    s.essential = 0;
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = kSectionPath, .accessKind = kAccessKind, .step = "PriCreHldSetupPolyDt", .essential = 0,
+                        .missing = MissingSection::Empty};
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         return PriSetHldPolyDt(position, module, data, section, r);

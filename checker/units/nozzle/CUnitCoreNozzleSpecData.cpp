@@ -226,12 +226,8 @@ int CUnitCoreNozzleSpecData::CreNozzleSpecData(int16_t, int32_t data, ErrRec* re
 
 int CUnitCoreNozzleSpecData::PriCreNozzleSpecData(int32_t data, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = kSectionPath;
-    s.accessKind = kAccessKind;
-    s.step = "PriCreNozzleSpecData";
-    s.essential = 1;
-    s.missingCode = Finding::NozzleSpecNoSection;
+    const SectionRead s{.path = kSectionPath, .accessKind = kAccessKind, .step = "PriCreNozzleSpecData", .essential = 1,
+                        .missingCode = Finding::NozzleSpecNoSection};
     bool empty = false;
     SectionOutcome outcome = SectionOutcome::Done;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {

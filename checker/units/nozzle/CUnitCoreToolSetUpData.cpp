@@ -143,11 +143,8 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
         ChkTrace("PriSetToolPolyDt PrgOK0");
         return 1;
     }
-    SectionRead s;
-    s.path = "MACHINECONFIG.HOLDERSETUP";
-    s.accessKind = kAccessKind;
-    s.step = "PriCreToolSetupPolyDt";
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = "MACHINECONFIG.HOLDERSETUP", .accessKind = kAccessKind, .step = "PriCreToolSetupPolyDt",
+                        .missing = MissingSection::Empty};
     SectionOutcome outcome = SectionOutcome::Done;
     int16_t& count = m_holderCount[station][socket];
     ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {

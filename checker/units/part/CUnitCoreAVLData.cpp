@@ -85,14 +85,8 @@ int CUnitCoreAVLData::SetAVLData(int16_t, int a, int32_t data, ErrRec* rec)
         return 0;
     }
     const char* args[] = {r->Name};
-    SectionRead s;
-    s.path = kSection;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = "PriSetAVLInfo";
-    s.essential = 1;
-    s.missingCode = Finding::AvlNoInformationSection;
-    s.argCount = 1;
-    s.args = args;
+    const SectionRead s{.path = kSection, .accessKind = JOBIF_ACCESS_ITEMS, .step = "PriSetAVLInfo", .essential = 1,
+                        .missingCode = Finding::AvlNoInformationSection, .argCount = 1, .args = args};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemReadOptions o;
         o.readerName = "PriSetGetInfo";

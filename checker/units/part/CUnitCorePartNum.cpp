@@ -234,14 +234,8 @@ int CUnitCorePartNum::PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNu
         return 1;
     }
     const char* args[] = {r ? r->PartNum : ""};
-    SectionRead s;
-    s.path = table.section;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = step;
-    s.essential = 1;
-    s.missingCode = missingCode;
-    s.argCount = 1;
-    s.args = args;
+    const SectionRead s{.path = table.section, .accessKind = JOBIF_ACCESS_ITEMS, .step = step, .essential = 1,
+                        .missingCode = missingCode, .argCount = 1, .args = args};
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemReadOptions o;

@@ -302,14 +302,8 @@ int CUnitCorePartPackage::PriSetSection(const ItemTable<PackageRec, CUnitCorePar
         return 1;
     }
     const char* args[] = {m_records.At(p)->PackageName};
-    SectionRead s;
-    s.path = table.section;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = step;
-    s.essential = 1;
-    s.missingCode = missingCode;
-    s.argCount = 1;
-    s.args = args;
+    const SectionRead s{.path = table.section, .accessKind = JOBIF_ACCESS_ITEMS, .step = step, .essential = 1,
+                        .missingCode = missingCode, .argCount = 1, .args = args};
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemReadOptions o;
@@ -344,11 +338,8 @@ int CUnitCorePartPackage::PriSetTrayinfData(int p, int32_t data, ErrRec* rec)
         return 1;
     }
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = "PACKAGE.GENERIC.TRAYINF";
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = "PriSetTrayinfData";
-    s.essential = 0;
+    const SectionRead s{.path = "PACKAGE.GENERIC.TRAYINF", .accessKind = JOBIF_ACCESS_ITEMS,
+                        .step = "PriSetTrayinfData", .essential = 0};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemReadOptions o;
         o.readerName = "PriSetGetTrayinf";

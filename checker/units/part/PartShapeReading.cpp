@@ -90,14 +90,9 @@ int CUnitCorePartShape::PriReadSection(const ShapeSection& s, int32_t data, int1
     const std::string path = std::string(pass == 1 ? "GENERIC" : m_overrideWord) + "." + s.name;
     CopyItemText(m_sectionPath, sizeof m_sectionPath, path.c_str());
     const char* args[] = {Records()[index].ShapeName};
-    SectionRead read;
-    read.path = m_sectionPath;
-    read.accessKind = JOBIF_ACCESS_ITEMS;
-    read.step = s.reader;
-    read.essential = s.required && pass == 1 ? 1 : 0;
-    read.missingCode = s.missingCode;
-    read.argCount = 1;
-    read.args = args;
+    const SectionRead read{.path = m_sectionPath, .accessKind = JOBIF_ACCESS_ITEMS, .step = s.reader,
+                           .essential = s.required && pass == 1 ? 1 : 0, .missingCode = s.missingCode, .argCount = 1,
+                           .args = args};
     return ItemTableReader::ReadSection(*this, data, read, rec, [&](int32_t section, ErrRec* r) {
         ItemReadOptions o;
         o.readerName = s.reader;
@@ -313,13 +308,8 @@ int CUnitCorePartShape::SetGenePrtShpDt_McnPrcCmb(int16_t, int32_t data, int16_t
     }
     if (data == 0) return 1;
     const char* args[] = {Records()[index].ShapeName};
-    SectionRead read;
-    read.path = "GENERIC.PROCESS.PROCESS";
-    read.step = "SetProcProcDt_McnPrcCmb";
-    read.essential = 1;
-    read.missingCode = Finding::ShapeNoProcessSection;
-    read.argCount = 1;
-    read.args = args;
+    const SectionRead read{.path = "GENERIC.PROCESS.PROCESS", .step = "SetProcProcDt_McnPrcCmb", .essential = 1,
+                           .missingCode = Finding::ShapeNoProcessSection, .argCount = 1, .args = args};
     return ItemTableReader::ReadSection(*this, data, read, rec, [&](int32_t section, ErrRec* r) {
         ItemReadOptions o;
         o.readerName = "SetGetProcProc_McnPrcCmb";
@@ -433,11 +423,7 @@ int CUnitCorePartShape::PriPlaceDeviateMarkExist(const char* name, int32_t* exis
 int CUnitCorePartShape::SetPlaceMarkData(int16_t, int32_t data, const char* markName, int16_t* result, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead read;
-    read.path = "Mark.PROPERTY";
-    read.step = "SetPlaceMarkData";
-    read.essential = 1;
-    read.missingCode = Finding::MarkNoProcessSection;
+    const SectionRead read{.path = "Mark.PROPERTY", .step = "SetPlaceMarkData", .essential = 1, .missingCode = Finding::MarkNoProcessSection};
     std::string kind;
     bool kindRead = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
@@ -505,11 +491,8 @@ int CUnitCorePartShape::SetPlaceBSMarkData(int32_t data, int16_t entry, ErrRec* 
 
 int CUnitCorePartShape::PriSetMarkProc(int32_t data, int16_t entry, const char* path, int16_t pass, ErrRec* rec)
 {
-    SectionRead read;
-    read.path = path;
-    read.step = "PriSetMarkProc";
-    read.essential = pass == 1 ? 1 : 0;
-    read.missingCode = Finding::MarkNoProcessSection;
+    const SectionRead read{.path = path, .step = "PriSetMarkProc", .essential = pass == 1 ? 1 : 0,
+                           .missingCode = Finding::MarkNoProcessSection};
     return ItemTableReader::ReadSection(*this, data, read, rec, [&](int32_t section, ErrRec* r) {
         ItemReadOptions o;
         o.readerName = "PriSetGetMarkProc";

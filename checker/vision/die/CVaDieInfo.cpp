@@ -8,6 +8,7 @@
 #include "CVaDRamAlloc.h"
 #include "CVaErrorBuffer.h"
 #include "JobAccess.h"
+#include "VaBodyRows.h"
 #include "VaArchiveDieTvr.h"
 #include "VaObjectRead.h"
 #include "VaRuleChecks.h"
@@ -17,6 +18,7 @@ namespace {
 using D = CVaDieInfo;
 using B = BVaArchiveDieInfo;
 using Row = VaItemReadRow<B, D>;
+using Body = VaBodyRows<B, D>;
 constexpr int kNoStatus = VA_NO_STATUS;
 
 // clang-format off
@@ -24,26 +26,6 @@ const Row kReserved {&B::GetNoCount, &D::m_reserved, kNoStatus, 0x10010041, fals
 const Row kOffsets[] = {
     {&B::GetVisionOffsetX, &D::m_visionOffsetX, kNoStatus, 0x10010061, false, 0},
     {&B::GetVisionOffsetY, &D::m_visionOffsetY, kNoStatus, 0x10010061, false, 0},
-};
-const Row kPolarAndSegments[] = {
-    {&B::GetBodyPolar, &D::m_bodyPolar, kNoStatus,       0x10010043, false, 0},
-    {&B::GetMinNumSeg, &D::m_minNumSeg, D::kStMinNumSeg, 0x10010044, true, 0},
-};
-const Row kBody[] = {
-    {&B::GetBodySizeX,         &D::m_bodySizeX,         D::kStBodySizeX,      0x10010048, true, 0},
-    {&B::GetBodySizeY,         &D::m_bodySizeY,         D::kStBodySizeY,      0x10010049, true, 0},
-    {&B::GetBodySizeTolX,      &D::m_bodySizeTolX,      D::kStBodySizeTolX,   0x1001004A, true, 0},
-    {&B::GetBodySizeTolY,      &D::m_bodySizeTolY,      D::kStBodySizeTolY,   0x1001004B, true, 0},
-    {&B::GetPickupX,           &D::m_pickupX,           kNoStatus,            0x1001004C, false, 0},
-    {&B::GetPickupY,           &D::m_pickupY,           kNoStatus,            0x1001004D, false, 0},
-    {&B::GetLeadBrightness,    &D::m_leadBrightness,    D::kStLeadBrightness, 0x1001004E, true, 0},
-    {&B::GetSolderPasteCheck,  &D::m_solderPasteCheck,  kNoStatus,            0,          true, 0},
-    {&B::GetLeadBrightnessMax, &D::m_leadBrightnessMax, kNoStatus,            0x1001004F, false, 0},
-    {&B::GetLeadBrightnessMin, &D::m_leadBrightnessMin, kNoStatus,            0x10010050, false, 0},
-};
-const Row kModelTolerances[] = {
-    {&B::GetModelSizeTolX, &D::m_modelSizeTolX, D::kStModelSizeTolX, 0x10010051, true, 0},
-    {&B::GetModelSizeTolY, &D::m_modelSizeTolY, D::kStModelSizeTolY, 0x10010052, true, 0},
 };
 // Read in order; the first failure ends the sequence.
 const Row kPinCheck[] = {
@@ -161,16 +143,16 @@ void CVaDieInfo::ReadGeneric(B& r, ErrRec* rec)
         m_status[kStVisionType] = 0;
     }
     VaReadRows(*this, r, kOffsets, true, rec);
-    VaReadRows(*this, r, kPolarAndSegments, true, rec);
+    VaReadRows(*this, r, Body::kPolarAndSegments, true, rec);
     if (r.GetElementNum(&m_elementNum, VaScratch())) {
         m_status[kStElementNum] = 0;
     } else {
         m_elementNum = 0;
         SetVaError(0x10010045, rec);
     }
-    VaReadRows(*this, r, kBody, true, rec);
+    VaReadRows(*this, r, Body::kBody, true, rec);
     if (IsModelType(m_visionType)) {
-        VaReadRows(*this, r, kModelTolerances, true, rec);
+        VaReadRows(*this, r, Body::kModelTolerances, true, rec);
         if (m_elementNum) ReadElementTable(r, rec);
         ReadModelTables(r, rec);
     }
@@ -198,7 +180,7 @@ void CVaDieInfo::ReadOverride(B& r, ErrRec* rec)
     if (r.GetVisionType(&m_visionType, VaScratch())) m_status[kStVisionType] = 0;
     else SetVaError(0x10010042, rec);
     VaReadRows(*this, r, kOffsets, false, rec);
-    VaReadRows(*this, r, kPolarAndSegments, false, rec);
+    VaReadRows(*this, r, Body::kPolarAndSegments, false, rec);
     uint32_t count = 0;
     if (r.GetElementNum(&count, VaScratch())) {
         m_elementNum = count;
@@ -207,7 +189,7 @@ void CVaDieInfo::ReadOverride(B& r, ErrRec* rec)
     } else {
         SetVaError(0x10010045, rec);
     }
-    VaReadRows(*this, r, kBody, false, rec);
+    VaReadRows(*this, r, Body::kBody, false, rec);
     if (m_solderPasteCheck == 0) m_leadBrightnessMax = m_leadBrightnessMin = 0;
     ReadTemplate(r, true, rec);
     if (!r.GetLeadCheckArea(VaScratch())) SetVaError(0x1001005E, rec);
@@ -217,7 +199,7 @@ void CVaDieInfo::ReadOverride(B& r, ErrRec* rec)
     if (m_imagePartialFlag == 1 && m_visionType == 18) ReadAcqPositions(r, true, rec);
     if (IsModelType(m_visionType)) {
         m_pcAlloc = CVaDRamAlloc::GetInstance();
-        VaReadRows(*this, r, kModelTolerances, false, rec);
+        VaReadRows(*this, r, Body::kModelTolerances, false, rec);
         if (m_elementNum && !m_elements) ReadElementTable(r, rec);
         ReadModelTables(r, rec);
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "VaBodyRows.h"
 #include "VaDieTvrBlocks.h"
 #include "VaRecords.h"
 #include "zep/ErrRec.h"
@@ -15,7 +16,7 @@
 class BVaArchiveDieInfo;
 class CVaDRamAlloc;
 
-class CVaDieInfo {
+class CVaDieInfo : public VaBodyValues {
 public:
     enum Status {
         kStVisionType, kStMinNumSeg, kStElementNum, kStBodySizeX, kStBodySizeY, kStBodySizeTolX, kStBodySizeTolY,
@@ -37,15 +38,8 @@ public:
 
     int32_t m_reserved = 0;
     int32_t m_visionType = 0;
-    int32_t m_bodyPolar = 0;
-    int32_t m_minNumSeg = 0;
     uint32_t m_elementNum = 0;
     int32_t m_spare[2] = {};
-    int32_t m_bodySizeX = 0, m_bodySizeY = 0, m_bodySizeTolX = 0, m_bodySizeTolY = 0;
-    int32_t m_pickupX = 0, m_pickupY = 0;
-    int32_t m_leadBrightness = 0, m_leadBrightnessMax = 0, m_leadBrightnessMin = 0;
-    int32_t m_solderPasteCheck = 0;
-    int32_t m_modelSizeTolX = 0, m_modelSizeTolY = 0;
     uint32_t m_modelNum[6] = {};
     int32_t m_shutterSpeed = 0, m_lightingColor = 0, m_lightingPattern = 0;
     int32_t m_spare2[2] = {};

@@ -7,6 +7,7 @@
 #include "CVaArchivePartInfoOverride.h"
 #include "CVaDRamAlloc.h"
 #include "CVaErrorBuffer.h"
+#include "VaBodyRows.h"
 #include "VaItemRead.h"
 
 namespace {
@@ -18,6 +19,7 @@ using Get2DFn = int (B::*)(Va2DCodeArea*, ErrRec*);
 
 constexpr int kNoStatus = VA_NO_STATUS;
 using ItemRow = VaItemReadRow<B, P>;
+using Body = VaBodyRows<B, P>;
 
 // clang-format off
 const ItemRow kVisionType   {&B::GetVisionType,   &P::m_visionType,   P::kStVisionType, 0x10010042, true, -1};
@@ -33,26 +35,6 @@ const ItemRow k3D[] = {
     {&B::GetCoplanarity3DCheckArea,       &P::m_3dCheckArea,       kNoStatus, 0x100500C5, false, 0},
     {&B::GetCoplanarity3DMeasurementMode, &P::m_3dMeasurementMode, kNoStatus, 0x100500C6, false, 0},
     {&B::GetCoplanarity3DTiltTolerance,   &P::m_3dTiltTolerance,   kNoStatus, 0x100500C3, false, 0},
-};
-const ItemRow kBodyPolarAndSegments[] = {
-    {&B::GetBodyPolar, &P::m_bodyPolar, kNoStatus,       0x10010043, false, 0},
-    {&B::GetMinNumSeg, &P::m_minNumSeg, P::kStMinNumSeg, 0x10010044, true, 0},
-};
-const ItemRow kBody[] = {
-    {&B::GetBodySizeX,      &P::m_bodySizeX,      P::kStBodySizeX,      0x10010048, true, 0},
-    {&B::GetBodySizeY,      &P::m_bodySizeY,      P::kStBodySizeY,      0x10010049, true, 0},
-    {&B::GetBodySizeTolX,   &P::m_bodySizeTolX,   P::kStBodySizeTolX,   0x1001004A, true, 0},
-    {&B::GetBodySizeTolY,   &P::m_bodySizeTolY,   P::kStBodySizeTolY,   0x1001004B, true, 0},
-    {&B::GetPickupX,        &P::m_pickupX,        kNoStatus,            0x1001004C, false, 0},
-    {&B::GetPickupY,        &P::m_pickupY,        kNoStatus,            0x1001004D, false, 0},
-    {&B::GetLeadBrightness, &P::m_leadBrightness, P::kStLeadBrightness, 0x1001004E, true, 0},
-    {&B::GetSolderPasteCheck, &P::m_solderPasteCheck, kNoStatus,        0,          true, 0},
-    {&B::GetLeadBrightnessMax, &P::m_leadBrightnessMax, kNoStatus,      0x1001004F, false, 0},
-    {&B::GetLeadBrightnessMin, &P::m_leadBrightnessMin, kNoStatus,      0x10010050, false, 0},
-};
-const ItemRow kModelTolerances[] = {
-    {&B::GetModelSizeTolX, &P::m_modelSizeTolX, P::kStModelSizeTolX, 0x10010051, true, 0},
-    {&B::GetModelSizeTolY, &P::m_modelSizeTolY, P::kStModelSizeTolY, 0x10010052, true, 0},
 };
 // The pin-check values; the window is judged after the bottom-mark algorithm.
 const ItemRow kPinCheck[] = {
@@ -264,14 +246,14 @@ int CVaPartInfo::LoadGenericValues(B& r, int32_t camera, int32_t* cells[6], ErrR
         if (text && *text) m_copla = text;
     }
     ReadItems(*this, r, k3D, true, rec);
-    ReadItems(*this, r, kBodyPolarAndSegments, true, rec);
+    ReadItems(*this, r, Body::kPolarAndSegments, true, rec);
     ReadElementNum(r, &m_elementNum, rec);
     m_spare[0] = m_spare[1] = 0;
-    ReadItems(*this, r, kBody, true, rec);
+    ReadItems(*this, r, Body::kBody, true, rec);
 
     if (IsModelType(m_visionType)) {
         m_template.reset();
-        ReadItems(*this, r, kModelTolerances, true, rec);
+        ReadItems(*this, r, Body::kModelTolerances, true, rec);
         if (m_elementNum) ReadElementTable(r, rec);
         ReadModelTables(r, rec);
     } else if (IsTemplateType(m_visionType, Sequence())) {
@@ -369,14 +351,14 @@ int CVaPartInfo::LoadOverrideValues(B& r, int32_t* in[2], int32_t* out[4], ErrRe
         if (text && *text) m_copla = text;
     }
     ReadItems(*this, r, k3D, false, rec);
-    ReadItems(*this, r, kBodyPolarAndSegments, false, rec);
+    ReadItems(*this, r, Body::kPolarAndSegments, false, rec);
 
     uint32_t overrideCount = 0;
     if (ReadElementNum(r, &overrideCount, rec)) {
         m_elementNum = overrideCount;
         m_elements.reset();
     }
-    ReadItems(*this, r, kBody, false, rec);
+    ReadItems(*this, r, Body::kBody, false, rec);
     if (m_solderPasteCheck == 0) m_leadBrightnessMax = m_leadBrightnessMin = 0;
 
     int32_t mode = 65535;
@@ -403,7 +385,7 @@ int CVaPartInfo::LoadOverrideValues(B& r, int32_t* in[2], int32_t* out[4], ErrRe
 
     if (IsModelType(m_visionType)) {
         m_pcAlloc = CVaDRamAlloc::GetInstance();
-        ReadItems(*this, r, kModelTolerances, false, rec);
+        ReadItems(*this, r, Body::kModelTolerances, false, rec);
         if (overrideCount) {
             m_elementNum = overrideCount;
             m_elements.reset();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "VaBodyRows.h"
 #include "VaRecords.h"
 #include "zep/ErrRec.h"
 
@@ -35,7 +36,7 @@ struct VaLastReadValues {
 struct fcLeadData;
 struct VaOutline;
 
-class CVaPartInfo {
+class CVaPartInfo : public VaBodyValues {
 public:
     // Read statuses, in record order.
     enum Status {
@@ -164,14 +165,8 @@ public:
     int32_t m_reserved = 0;
     int32_t m_visionType = -1;
     std::string m_sequence;  // empty: none
-    int32_t m_bodyPolar = 0;
-    int32_t m_minNumSeg = 0;
     uint32_t m_elementNum = 0;
     int32_t m_spare[2] = {};
-    int32_t m_bodySizeX = 0, m_bodySizeY = 0, m_bodySizeTolX = 0, m_bodySizeTolY = 0;
-    int32_t m_pickupX = 0, m_pickupY = 0;
-    int32_t m_leadBrightness = 0, m_leadBrightnessMax = 0, m_leadBrightnessMin = 0, m_solderPasteCheck = 0;
-    int32_t m_modelSizeTolX = 0, m_modelSizeTolY = 0;
     uint32_t m_modelNum[kModelKinds] = {};
     int32_t m_shutterSpeed = 0, m_lighting = 0, m_shutterSpeedSecond = 0, m_lightingSecond = 0;
     uint32_t m_partSizeX = 0, m_partSizeY = 0;

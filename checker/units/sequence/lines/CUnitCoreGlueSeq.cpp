@@ -550,20 +550,14 @@ int CUnitCoreGlueSeq::PriSetMarkReadLevel(GlueMarkRec& m, const MarkRow&, const 
 
 int CUnitCoreGlueSeq::PriSetMarkProc(int32_t data, const char* path, bool reportMissing, int slot, ErrRec* rec)
 {
-    SectionRead s;
-    s.path = path;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = "PriSetMarkProc";
-    if (reportMissing) {
-        s.essential = 1;
-        s.missingCode = Finding::SeqGlueMarkNoProcess;
-        s.argCount = 1;
-        static thread_local const char* args[1];
-        args[0] = m_markNames[slot];
-        s.args = args;
-    } else {
-        s.missing = MissingSection::Empty;
-    }
+    static thread_local const char* args[1];
+    args[0] = reportMissing ? m_markNames[slot] : nullptr;
+    const SectionRead s = reportMissing ? SectionRead{.path = path, .accessKind = JOBIF_ACCESS_ITEMS,
+                                                      .step = "PriSetMarkProc", .essential = 1,
+                                                      .missingCode = Finding::SeqGlueMarkNoProcess, .argCount = 1,
+                                                      .args = args}
+                                        : SectionRead{.path = path, .accessKind = JOBIF_ACCESS_ITEMS,
+                                                      .step = "PriSetMarkProc", .missing = MissingSection::Empty};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemReadOptions o;
         o.readerName = "PriSetGetMarkProc";

@@ -83,12 +83,8 @@ int ReadSeqOrderLines(Unit& unit, const SeqLineSpec& spec, int32_t data, ErrRec*
 {
     auto& records = unit.LineRecords();
     const int count = records.Count();
-    SectionRead s;
-    s.path = spec.section;
-    s.accessKind = spec.orderKind;
-    s.step = "AddOrderData";
-    s.essential = 1;
-    s.missingCode = spec.orderNoSection;
+    const SectionRead s{.path = spec.section, .accessKind = spec.orderKind, .step = "AddOrderData", .essential = 1,
+                        .missingCode = spec.orderNoSection};
     bool failed = false;
     const int answer = ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {
         int line = 0;
@@ -128,12 +124,8 @@ int ReadSeqLines(Unit& unit, const SeqLineSpec& spec, int32_t data, ErrRec* rec,
     invalid = skipped = 0;
     unit.SetTotal(0);
     records.SortById();
-    SectionRead s;
-    s.path = spec.section;
-    s.accessKind = spec.lineKind;
-    s.step = "AddSeqData";
-    s.essential = 1;
-    s.missingCode = spec.lineNoSection;
+    const SectionRead s{.path = spec.section, .accessKind = spec.lineKind, .step = "AddSeqData", .essential = 1,
+                        .missingCode = spec.lineNoSection};
     bool failed = false;
     SeqLineCounts c;
     const int answer = ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {

@@ -148,11 +148,8 @@ int CUnitCoreMarkGroupSeq::CreateMarkGroupData(int32_t data, ErrRec* rec)
 {
     ClearInsideData();
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = "MARKGROUP";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "CreateMarkGroupData";
-    s.essential = 0;
+    const SectionRead s{.path = "MARKGROUP", .accessKind = JOBIF_ACCESS_RECORDS, .step = "CreateMarkGroupData",
+                        .essential = 0};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         if (!PriCountMarkGrOrderData(data, section, e)) return 0;
         if (m_total == 0) return 1;
@@ -237,12 +234,8 @@ int CUnitCoreMarkGroupSeq::SetMarkGroupSeqData(int32_t data, ErrRec* rec)
 {
     if (m_total == 0 || data == 0) return 1;
     PriSortBySeqId();
-    SectionRead s;
-    s.path = "MARKGROUP";
-    s.accessKind = JOBIF_ACCESS_SUB_NAME;
-    s.step = "SetMarkGroupSeqData";
-    s.essential = 1;
-    s.missingCode = Finding::MarkGroupIncorrect;
+    const SectionRead s{.path = "MARKGROUP", .accessKind = JOBIF_ACCESS_SUB_NAME, .step = "SetMarkGroupSeqData",
+                        .essential = 1, .missingCode = Finding::MarkGroupIncorrect};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return ItemTableReader::WalkRecords(*this, "PriSetMarkGroupSeqData", data, section, JOBIF_ACCESS_SUB_NAME,
                                             1, Finding::MarkGroupIncorrect, e, [&](ErrRec* e2) {

@@ -277,12 +277,8 @@ int CUnitCoreMarkSeq::PriSetGetMarkProc(int32_t data, int32_t section, int k, in
 int CUnitCoreMarkSeq::PriSetMarkProc(int32_t data, int k, const char* section, int mode, char kind, ErrRec* rec)
 {
     if (!data) return 1;
-    SectionRead s;
-    s.path = section;
-    s.accessKind = JOBIF_ACCESS_ITEMS;
-    s.step = "PriSetMarkProc";
-    s.essential = mode == 1 ? 1 : 0;
-    s.missingCode = Finding::MarkNoProcessSection;
+    const SectionRead s{.path = section, .accessKind = JOBIF_ACCESS_ITEMS, .step = "PriSetMarkProc",
+                        .essential = mode == 1 ? 1 : 0, .missingCode = Finding::MarkNoProcessSection};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t sec, ErrRec* e) {
         return PriSetGetMarkProc(data, sec, k, mode, kind, e);
     });

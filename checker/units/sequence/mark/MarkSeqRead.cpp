@@ -311,10 +311,7 @@ int CUnitCoreMarkSeq::PriSetMarkOrderData(int32_t data, int32_t section, ErrRec*
 
 int CUnitCoreMarkSeq::PriOrderSection(int32_t data, ErrRec* rec, const std::function<int(int32_t, ErrRec*)>& read)
 {
-    SectionRead s;
-    s.path = "MARK";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "CreateMarkData";
+    const SectionRead s{.path = "MARK", .accessKind = JOBIF_ACCESS_RECORDS, .step = "CreateMarkData"};
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, read, &outcome);
     if (outcome == SectionOutcome::NotOpened || outcome == SectionOutcome::Missing) m_markLineCnt = 0;
@@ -391,12 +388,8 @@ int CUnitCoreMarkSeq::DupSeqCntMarkOrderData(int32_t data, DupSeqMarkWork* work,
 int CUnitCoreMarkSeq::DupSeqCountMarkSeqData(int32_t data, DupSeqMarkWork* work, ErrRec* rec)
 {
     if (!data || !work || m_markLineCnt == 0) return 1;
-    SectionRead s;
-    s.path = "MARK";
-    s.accessKind = JOBIF_ACCESS_SUB_NAME;
-    s.step = "DupSeqCountMarkSeqData";
-    s.essential = 1;
-    s.missingCode = Finding::FidMarkNoSection;
+    const SectionRead s{.path = "MARK", .accessKind = JOBIF_ACCESS_SUB_NAME, .step = "DupSeqCountMarkSeqData",
+                        .essential = 1, .missingCode = Finding::FidMarkNoSection};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         ItemTableReader::WalkRecords(*this, "DupSeqCountMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 0, 0, e,
                                      [&](ErrRec* e2) {
@@ -545,10 +538,7 @@ int CUnitCoreMarkSeq::SetPriorityMarkData(int32_t data, ErrRec* rec)
     char path[16];
     std::snprintf(path, sizeof path, "MARK%02d", module % 100);
     PriSortBySeqId();
-    SectionRead s;
-    s.path = path;
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "SetPriorityMarkData";
+    const SectionRead s{.path = path, .accessKind = JOBIF_ACCESS_RECORDS, .step = "SetPriorityMarkData"};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         int lines = 0;
         bool failed = false;
@@ -713,12 +703,8 @@ int CUnitCoreMarkSeq::SetMarkSeqData(int32_t data, ErrRec* rec)
     }
     if (!data) return 1;
     PriSortBySeqId();
-    SectionRead s;
-    s.path = "MARK";
-    s.accessKind = JOBIF_ACCESS_SUB_NAME;
-    s.step = "SetMarkSeqData";
-    s.essential = 1;
-    s.missingCode = Finding::FidMarkNoSection;
+    const SectionRead s{.path = "MARK", .accessKind = JOBIF_ACCESS_SUB_NAME, .step = "SetMarkSeqData", .essential = 1,
+                        .missingCode = Finding::FidMarkNoSection};
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         if (!PriSetMarkSeqData(data, section, e)) return 0;
         if (!PriSetMrkRefList(data, section, e)) return 0;

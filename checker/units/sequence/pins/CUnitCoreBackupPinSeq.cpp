@@ -230,11 +230,8 @@ int CUnitCoreBackupPinSeq::PriPreCreateBackupPinSeq(ErrRec* rec)
 int CUnitCoreBackupPinSeq::PriCreateBackupPinSeq(int32_t data, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = "BACKUPPIN";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriCreateBackupPinSeq";
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = "BACKUPPIN", .accessKind = JOBIF_ACCESS_RECORDS, .step = "PriCreateBackupPinSeq",
+                        .missing = MissingSection::Empty};
     m_setting = Setting{};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return PriCreateBackupPinSeq2(data, section, e);
@@ -453,12 +450,8 @@ int CUnitCoreBackupPinSeq::Pri1SeqRecordSet(int32_t data, int32_t section, Backu
 int CUnitCoreBackupPinSeq::AddInsertOrder(int16_t traceId, int32_t data, ErrRec* rec)
 {
     if (Count() == 0) return 1;
-    SectionRead s;
-    s.path = "BACKUPPIN";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "PriAddInsertOrder";
-    s.essential = 1;
-    s.missingCode = Finding::SeqNoPinOrderSection;
+    const SectionRead s{.path = "BACKUPPIN", .accessKind = JOBIF_ACCESS_RECORDS, .step = "PriAddInsertOrder",
+                        .essential = 1, .missingCode = Finding::SeqNoPinOrderSection};
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         return PriAddInsertOrder2(data, section, e);
     });
@@ -540,11 +533,8 @@ void CUnitCoreBackupPinSeq::PriPostAddInsertOrder(ErrRec* rec)
 int CUnitCoreBackupPinSeq::CheckBackupPinSeq(int16_t traceId, int32_t data, ErrRec* rec)
 {
     if (data == 0) return 1;
-    SectionRead s;
-    s.path = "BACKUPPIN";
-    s.accessKind = JOBIF_ACCESS_RECORDS;
-    s.step = "CheckBackupPinSeq";
-    s.missing = MissingSection::Empty;
+    const SectionRead s{.path = "BACKUPPIN", .accessKind = JOBIF_ACCESS_RECORDS, .step = "CheckBackupPinSeq",
+                        .missing = MissingSection::Empty};
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         if (JobIfLocalMoveRecord(data, section, JOBIF_MOVE_FIRST, 1, e, JOBIF_ACCESS_RECORDS)) {
             ErrSet(e, Finding::SeqPinsWithoutAutoBackupPin, 0);

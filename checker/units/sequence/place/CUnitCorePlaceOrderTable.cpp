@@ -234,12 +234,8 @@ int T::AddOrderData(int jobArea, int16_t traceId, int32_t data, ErrRec* rec)
     }
     PriSort(true);
     ChkTrace("PriSortBySeqId END");
-    SectionRead s;
-    s.path = "PLACEMENT";
-    s.accessKind = JOBIF_ACCESS_PLACE_ORDER;
-    s.step = "AddOrderData";
-    s.essential = 1;
-    s.missingCode = Finding::InsertOrderNoSection;
+    const SectionRead s{.path = "PLACEMENT", .accessKind = JOBIF_ACCESS_PLACE_ORDER, .step = "AddOrderData",
+                        .essential = 1, .missingCode = Finding::InsertOrderNoSection};
     bool stepFailed = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {

@@ -230,12 +230,8 @@ int CUnitCorePlaceSeq::AddPlaceSeqDt(int16_t traceId, int32_t data, ErrRec* rec)
     }
     if (CUnitCorePlaceOrderTable* table = CUnitCorePlaceOrderTable::GetInstance(m_eOwnJobArea))
         table->SortBySeqId(m_traceHandle);
-    SectionRead s;
-    s.path = "PLACEMENT";
-    s.accessKind = JOBIF_ACCESS_PLACE_ORDER;
-    s.step = "AddPlaceSeqDt";
-    s.essential = 1;
-    s.missingCode = Finding::SeqNoPlaceSection;
+    const SectionRead s{.path = "PLACEMENT", .accessKind = JOBIF_ACCESS_PLACE_ORDER, .step = "AddPlaceSeqDt",
+                        .essential = 1, .missingCode = Finding::SeqNoPlaceSection};
     bool stepFailed = false;
     SectionOutcome outcome = SectionOutcome::NotOpened;
     const int answer = ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
