@@ -529,7 +529,7 @@ TEST_F(ProdProgChecks, PlaceDeviateMarkRangeWalksEachPartsPlacementsInOrder)
         {placed(1, 1), placed(2, 0), placed(3, -1), placed(4, 0), placed(5, 1), placed(6, 0)});
     EXPECT_EQ(1, core->PriCheckPlaceDeviateMarkRange(&rec));
     std::vector<std::string> visits;
-    for (const Finding& f : found) {
+    for (const testhost::Reported& f : found) {
         ASSERT_EQ(0x59F6u, f.code);
         visits.push_back(f.params[0] + " " + f.params[3]);
     }
