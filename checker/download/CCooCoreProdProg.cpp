@@ -210,7 +210,7 @@ int CCooCoreProdProg::PriDownloadParamCheck(const char* name, const char* revisi
 {
     ChkTrace("PriDownloadParamCheck PrgSt");
     // A text whose length is outside [1, max] is reported with its length.
-    auto lengthCheck = [&](const char* text, size_t max, uint32_t code, const char* trace) {
+    auto lengthCheck = [&](const char* text, size_t max, Finding::Code code, const char* trace) {
         const size_t n = std::strlen(text);
         if (n >= 1 && n <= max) return;
         ErrSet(rec, code, 0);

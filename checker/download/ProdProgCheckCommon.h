@@ -10,11 +10,12 @@
 #include "EngineServices.h"
 #include "ReportParams.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 namespace prodprog {
 
 // Sets code and sub code, reports the texts, clears the record; 1.
-inline int ReportFinding(uint32_t code, uint32_t sub, std::initializer_list<const char*> texts, ErrRec* rec)
+inline int ReportFinding(Finding::Code code, uint32_t sub, std::initializer_list<const char*> texts, ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;

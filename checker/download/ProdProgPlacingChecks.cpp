@@ -133,7 +133,7 @@ int CCooCoreProdProg::PriCheckTop2DDSetting(ErrRec* rec)
         CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
         if (!shapes || !shapes->CheckTop2DSetting(shape, rec)) return Fail("PriCheckTop2DDSetting NG");
         if (!shapes->CombinedFuncWithTop2DC(shape, rec))
-            ReportFinding(rec ? rec->ErrCode : uint32_t{Finding::ShapeTraceabilityConflict}, 0, {name, shapeName}, rec);
+            ReportFinding(rec ? Finding::Carried(rec->ErrCode) : Finding::ShapeTraceabilityConflict, 0, {name, shapeName}, rec);
     }
     return 1;
 }

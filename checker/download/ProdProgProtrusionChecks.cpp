@@ -289,7 +289,7 @@ int CCooCoreProdProg::CheckDuplicateProtrusion(ErrRec* rec)
         if (const char* ng = geometry.Measure(seq, x, &o, rec)) return Fail(ng);
         if (!o.rooms || (o.left <= o.leftRoom && o.right <= o.rightRoom)) continue;
         if (!GetErrorCode(18, rec)) return Fail("NG:CheckDuplicateProtrusion");
-        const uint32_t code = rec->ErrCode;
+        const Finding::Code code = Finding::Carried(rec->ErrCode);
         double bx = 0, by = 0;
         ErrRec e;
         board->GetProgBoardLocX(boardNum, &bx, &e);

@@ -382,7 +382,7 @@ int CDataCheckEngine::PriBaseOpen(ErrRec* rec)
             PrintCode(ENGINE_IN_USE, kTextInUse, true);
             ErrSet(rec, ENGINE_IN_USE);
         } else {
-            ErrSet(rec, 0x71000118);
+            ErrSet(rec, ENGINE_INTERNAL_ERROR);
         }
         return 0;
     }
@@ -399,7 +399,7 @@ int CDataCheckEngine::PriBaseOpen(ErrRec* rec)
         {0x1000, 1, 0x71000112}, {0x2000, 5, 0x71000113}, {0x2000, 6, 0x71000114},
         {0x3000, 1, 0x71000116}, {0x3000, 2, 0x71000115},
     };
-    uint32_t code = 0x71000118;
+    uint32_t code = ENGINE_INTERNAL_ERROR;
     for (const Row& r : kMap)
         if (r.phase == start.ErrCode && r.reason == start.SubErrCode) code = r.code;
     PrintCode(code, kTextInternalError, false);
@@ -415,7 +415,7 @@ int CDataCheckEngine::PriBaseClose(ErrRec* rec)
     int stopped = StopVirtualBase(&stop);
     m_baseLock.reset();
     if (!stopped) {
-        uint32_t code = (stop.ErrCode == 0x4000 && stop.SubErrCode == 7) ? 0x71000117 : 0x71000118;
+        uint32_t code = (stop.ErrCode == 0x4000 && stop.SubErrCode == 7) ? 0x71000117 : ENGINE_INTERNAL_ERROR;
         PrintCode(code, kTextInternalError, false);
         ErrSet(rec, code);
     }

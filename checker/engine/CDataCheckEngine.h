@@ -19,6 +19,7 @@ class BDataCheckIF;
 // Engine codes.
 constexpr uint32_t ENGINE_BIND_FAILED = 0x71000110;
 constexpr uint32_t ENGINE_IN_USE = 0x71000111;
+constexpr uint32_t ENGINE_INTERNAL_ERROR = 0x71000118;
 constexpr uint32_t ENGINE_COUNT_MISMATCH = 0x71000119;
 constexpr uint32_t ENGINE_ALLOC_FAILED = 0x7100011A;
 constexpr uint32_t ENGINE_JOB_API_FAILED = 0x7100011B;

@@ -12,12 +12,17 @@
 //
 // This header makes the names of all of them; reports/FindingRows.h makes the
 // row tables from the same lines. A name that no line defines does not
-// compile: raise a finding by its name, never by its number.
+// compile: raise a finding by its name, never by its number. The helpers that
+// hand a code on to a report take Finding::Code, and ErrSet refuses a bare
+// number here.
 #pragma once
+#include <concepts>
 #include <cstdint>
 
+#include "zep/ErrRec.h"
+
 struct Finding {
-    enum Code : uint16_t {
+    enum Code : uint32_t {
 #define ZEP_TABLE(table)
 #define ZEP_END
 #define ZEP_ROW(name, code, kind, lines) name = code,
@@ -32,4 +37,19 @@ struct Finding {
 #undef ZEP_ALIAS
 #undef ZEP_NO_LINE
     };
+
+    // No code of its own: the helper leaves the record's code as it stands.
+    static constexpr Code NoCode = Code{};
+
+    // A code the checker computes or receives rather than names: a family
+    // base plus a number, or a code carried in a record from another step.
+    static constexpr Code Carried(uint32_t code) { return static_cast<Code>(code); }
 };
+
+// A finding goes into a record by its name; a bare number does not compile.
+inline void ErrSet(ErrRec* err, Finding::Code code, uint32_t sub = 0)
+{
+    ErrSet(err, static_cast<uint32_t>(code), sub);
+}
+template <std::integral N>
+void ErrSet(ErrRec* err, N code, uint32_t sub = 0) = delete;

@@ -260,7 +260,7 @@ void EndChkTrace()
     FreeMemory();
 }
 
-void SetUnitError(uint32_t code, uint32_t subCode, ErrRec* rec)
+void SetUnitError(Finding::Code code, uint32_t subCode, ErrRec* rec)
 {
     if (!rec) return;
     Block({"-------- Unit Error --------", Fmt("Old UnitErr:0x%04" PRIX32, rec->ErrCode),

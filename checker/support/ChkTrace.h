@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // Mode bits.
 constexpr uint32_t CHKTRACE_MODE_SET = 0x1;
@@ -41,7 +42,7 @@ void ChkTraceHeader();
 void SetChkTraceMode(uint32_t bits, int on);
 void EndChkTrace();
 
-void SetUnitError(uint32_t code, uint32_t subCode, ErrRec* rec);
+void SetUnitError(Finding::Code code, uint32_t subCode, ErrRec* rec);
 void SetScenarioError(uint32_t scenario, uint32_t subCode, ErrRec* rec);
 void SetScenarioErrorKeepUnit(uint32_t scenario, uint32_t subCode, ErrRec* rec);
 uint32_t GetScenarioErr(const ErrRec* rec);

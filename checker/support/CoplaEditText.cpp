@@ -235,7 +235,7 @@ struct RangeRow {
     CmpAs as;
     int64_t min;
     int64_t max;
-    uint32_t code;
+    Finding::Code code;
     Bounds bounds;
     ListOf list;
     Only only;
@@ -411,7 +411,7 @@ int ParseCoplanarityEditorText(CoplanarityEditorRec* rec, int shapeIndex, const 
     return ParseCoplanarityEditorText(rec, shapeIndex, std::string_view(text, n));
 }
 
-int CheckCoplanarityEditorRange(const CoplanarityEditorRec* rec, int kind, uint32_t* code,
+int CheckCoplanarityEditorRange(const CoplanarityEditorRec* rec, int kind, Finding::Code* code,
                                 char* valueText)
 {
     if (!rec || kind < 0 || kind >= kCoplaItemKindCount)

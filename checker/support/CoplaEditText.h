@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Findings.h"
+
 // The lists hold at most this many entries; further ones are read, not kept.
 inline constexpr int kCoplaListMax = 50;
 // The parser works on a copy of at most this many characters of the text.
@@ -110,5 +112,5 @@ int ParseCoplanarityEditorText(CoplanarityEditorRec* rec, int shapeIndex, std::s
 // valueText the offending value ("%ld" for 32-bit items, "%d" for the
 // others; at least kCoplaValueTextSize characters). The outputs are written
 // only when the result is not 0; null outputs are skipped. A null rec gives 0.
-int CheckCoplanarityEditorRange(const CoplanarityEditorRec* rec, int kind, uint32_t* code,
+int CheckCoplanarityEditorRange(const CoplanarityEditorRec* rec, int kind, Finding::Code* code,
                                 char* valueText);

@@ -42,7 +42,7 @@ void BUnitProdProg::TraceClassLine(unsigned line, bool cut) const
 
 // ---- Error setting ------------------------------------------------------------------
 
-void BUnitProdProg::SetError(const char* funcName, unsigned line, uint32_t code, int kind, ErrRec* rec)
+void BUnitProdProg::SetError(const char* funcName, unsigned line, Finding::Code code, int kind, ErrRec* rec)
 {
     TraceCut("!!!!! " + TraceTextOf(funcName), 30);
     TraceClassLine(line, true);
@@ -51,7 +51,7 @@ void BUnitProdProg::SetError(const char* funcName, unsigned line, uint32_t code,
     ChkTraceErrCodes(rec);
 }
 
-void BUnitProdProg::SetErrorText(const char* funcName, unsigned line, uint32_t code, const char* text,
+void BUnitProdProg::SetErrorText(const char* funcName, unsigned line, Finding::Code code, const char* text,
                                  ErrRec* rec)
 {
     TraceCut("!!!!! " + TraceTextOf(funcName), 30);
@@ -84,7 +84,7 @@ int BUnitProdProg::ReportError(int16_t count, const char* const* args, ErrRec* r
     return 1;
 }
 
-int BUnitProdProg::ReportTexts(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
+int BUnitProdProg::ReportTexts(Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
 {
     std::vector<const char*> args;
     for (const std::string& t : texts) args.push_back(t.c_str());
@@ -117,14 +117,14 @@ int BUnitProdProg::ReportErrorNGNoArgLine(const char* funcName, unsigned line, E
     return ReportErrorNGNoArg(funcName, rec);
 }
 
-int BUnitProdProg::ReportNotExistData(const char* funcName, unsigned line, uint32_t code, int16_t count,
+int BUnitProdProg::ReportNotExistData(const char* funcName, unsigned line, Finding::Code code, int16_t count,
                                       const char* const* args, ErrRec* rec)
 {
     SetError(funcName, line, code, UNITERR_NOT_EXIST, rec);
     return ReportError(count, args, rec);
 }
 
-int BUnitProdProg::ReportRangeError(const char* funcName, unsigned line, uint32_t code, int16_t count,
+int BUnitProdProg::ReportRangeError(const char* funcName, unsigned line, Finding::Code code, int16_t count,
                                     const char* const* args, ErrRec* rec)
 {
     SetError(funcName, line, code, UNITERR_RANGE, rec);
@@ -161,7 +161,7 @@ namespace {
 // `missing` (the data is absent) or with something else (`other`).
 template <class Other>
 int HandleMissing(BUnitProdProg& unit, uint32_t missing, int essential, const char* funcName, unsigned line,
-                  uint32_t code, int16_t count, const char* const* args, ErrRec* rec, Other other)
+                  Finding::Code code, int16_t count, const char* const* args, ErrRec* rec, Other other)
 {
     if (!rec || Status(rec) != missing) {
         other();
@@ -183,7 +183,7 @@ int HandleMissing(BUnitProdProg& unit, uint32_t missing, int essential, const ch
 
 }  // namespace
 
-int BUnitProdProg::HandleOpenSectionError(int essential, const char* funcName, unsigned line, uint32_t code,
+int BUnitProdProg::HandleOpenSectionError(int essential, const char* funcName, unsigned line, Finding::Code code,
                                           int16_t count, const char* const* args, ErrRec* rec)
 {
     return HandleMissing(*this, JOBST_NO_SECTION, essential, funcName, line, code, count, args, rec, [&] {
@@ -192,7 +192,7 @@ int BUnitProdProg::HandleOpenSectionError(int essential, const char* funcName, u
     });
 }
 
-int BUnitProdProg::HandleMoveRecordNoData(int essential, const char* funcName, unsigned line, uint32_t code,
+int BUnitProdProg::HandleMoveRecordNoData(int essential, const char* funcName, unsigned line, Finding::Code code,
                                           int16_t count, const char* const* args, ErrRec* rec)
 {
     return HandleMissing(*this, JOBST_NO_RECORD, essential, funcName, line, code, count, args, rec,
@@ -205,7 +205,7 @@ int BUnitProdProg::HandleMoveRecordError(const char* funcName, unsigned line, Er
     return ReportErrorNGNoArg(funcName, rec);
 }
 
-int BUnitProdProg::HandleGetItemError(const char* funcName, unsigned line, const char* itemName, uint32_t code,
+int BUnitProdProg::HandleGetItemError(const char* funcName, unsigned line, const char* itemName, Finding::Code code,
                                       uint32_t, uint32_t, char* value, int* failed, ErrRec* rec, int essential)
 {
     const uint32_t status = Status(rec);

@@ -8,6 +8,7 @@
 
 #include "RangeCompare.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // What a unit class puts into the head of each instance.
 struct UnitClassInfo {
@@ -44,9 +45,9 @@ public:
 
     // ---- Error setting (trace, then the record) ----
     // ErrCode := code; SubErrCode kept.
-    void SetError(const char* funcName, unsigned line, uint32_t code, int kind, ErrRec* rec);
+    void SetError(const char* funcName, unsigned line, Finding::Code code, int kind, ErrRec* rec);
     // As SetError with a free text; a code of 0 leaves ErrCode as it is.
-    void SetErrorText(const char* funcName, unsigned line, uint32_t code, const char* text, ErrRec* rec);
+    void SetErrorText(const char* funcName, unsigned line, Finding::Code code, const char* text, ErrRec* rec);
     // After a failed job access: SubErrCode := the access's ErrCode (of api,
     // or of rec when api is null), ErrCode := the unit's local code.
     void SetJobApiError(const char* apiName, unsigned line, ErrRec* rec, const ErrRec* api);
@@ -54,30 +55,30 @@ public:
     // ---- Reports: each answers 1 and leaves the record cleared ----
     int ReportError(int16_t count, const char* const* args, ErrRec* rec);
     // ErrCode := code, SubErrCode := sub, then ReportError with the texts.
-    int ReportTexts(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec);
+    int ReportTexts(Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec);
     int ReportErrorNG(const char* funcName, int16_t count, const char* const* args, ErrRec* rec);
     int ReportErrorNGLine(const char* funcName, unsigned line, int16_t count, const char* const* args,
                           ErrRec* rec);
     int ReportErrorNGNoArg(const char* funcName, ErrRec* rec);
     int ReportErrorNGNoArgLine(const char* funcName, unsigned line, ErrRec* rec);
-    int ReportNotExistData(const char* funcName, unsigned line, uint32_t code, int16_t count,
+    int ReportNotExistData(const char* funcName, unsigned line, Finding::Code code, int16_t count,
                            const char* const* args, ErrRec* rec);
-    int ReportRangeError(const char* funcName, unsigned line, uint32_t code, int16_t count,
+    int ReportRangeError(const char* funcName, unsigned line, Finding::Code code, int16_t count,
                          const char* const* args, ErrRec* rec);
     int ReportErrorTwoTexts(const char* text1, const char* text2, ErrRec* rec);
     int ReportErrorTextNum(const char* text, int32_t n, ErrRec* rec);
     int ReportErrorDouble(const char* text, double x, int16_t decimals, ErrRec* rec);
 
     // ---- Job-access failure handlers (right after a failed access) ----
-    int HandleOpenSectionError(int essential, const char* funcName, unsigned line, uint32_t code,
+    int HandleOpenSectionError(int essential, const char* funcName, unsigned line, Finding::Code code,
                                int16_t count, const char* const* args, ErrRec* rec);
-    int HandleMoveRecordNoData(int essential, const char* funcName, unsigned line, uint32_t code,
+    int HandleMoveRecordNoData(int essential, const char* funcName, unsigned line, Finding::Code code,
                                int16_t count, const char* const* args, ErrRec* rec);
     int HandleMoveRecordError(const char* funcName, unsigned line, ErrRec* rec);
-    int HandleGetItemError(const char* funcName, unsigned line, const char* itemName, uint32_t code,
+    int HandleGetItemError(const char* funcName, unsigned line, const char* itemName, Finding::Code code,
                            uint32_t ignored1, uint32_t ignored2, char* value, int* failed, ErrRec* rec,
                            int essential);
-    int HandleGetItemError(const char* funcName, unsigned line, const char* itemName, uint32_t code,
+    int HandleGetItemError(const char* funcName, unsigned line, const char* itemName, Finding::Code code,
                            char* value, int* failed, ErrRec* rec, int essential)
     {
         return HandleGetItemError(funcName, line, itemName, code, 0, 0, value, failed, rec, essential);

@@ -388,7 +388,7 @@ struct ItemRowInfo {
     const char* setter;
     uint8_t lines;
     ItemGate gate;
-    uint32_t code;
+    Finding::Code code;
     EmptyItem empty;
     double init;
     double emptyValue;

@@ -45,13 +45,13 @@ void ItemTableReader::Trace(const char* suffix) const
 }
 
 int ItemTableReader::ReadItem(const char* name, char* value, int* found, ErrRec* rec, int essential,
-                              uint32_t missingCode)
+                              Finding::Code missingCode)
 {
     return ReadItemInto(name, value, m_options.bufferSize, found, rec, essential, missingCode);
 }
 
 int ItemTableReader::ReadItemInto(const char* name, char* value, uint32_t bufferSize, int* found, ErrRec* rec,
-                                  int essential, uint32_t missingCode)
+                                  int essential, Finding::Code missingCode)
 {
     ErrRec local;
     if (!rec) rec = &local;
@@ -129,7 +129,7 @@ int ItemTableReader::CloseSection(BUnitProdProg& unit, const char* funcName, int
 }
 
 int ItemTableReader::WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                                 JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                                 JobIfAccessKind accessKind, int essential, Finding::Code missingCode, ErrRec* rec,
                                  const std::function<int(ErrRec*)>& visit)
 {
     ErrRec local;

@@ -96,7 +96,7 @@ struct SectionRead {
     JobIfAccessKind accessKind = JOBIF_ACCESS_ITEMS;
     const char* step = "";  // function name of the traces and reports
     int essential = 0;
-    uint32_t missingCode = 0;
+    Finding::Code missingCode = Finding::NoCode;
     int16_t argCount = 0;  // parameters of the missing-section report
     const char* const* args = nullptr;
     MissingSection missing = MissingSection::Report;
@@ -121,10 +121,10 @@ public:
     // essential). 0: the read failed and was reported (a failed job access,
     // or a missing essential item with missingCode); the record is clear.
     int ReadItem(const char* name, char* value, int* found, ErrRec* rec, int essential = 0,
-                 uint32_t missingCode = 0);
+                 Finding::Code missingCode = Finding::NoCode);
     // The same into a buffer of size bytes (the text cut to size - 1).
     int ReadItemInto(const char* name, char* value, uint32_t size, int* found, ErrRec* rec, int essential = 0,
-                     uint32_t missingCode = 0);
+                     Finding::Code missingCode = Finding::NoCode);
 
     // Reads the entries in table order and hands each text to set.
     // No data or no section: traced " PrgOK0", 1. All read: traced
@@ -169,7 +169,7 @@ public:
     // 0 to fail, 2 to end the walk.
     // 1 walked (also after a reported failure of a move), 0 visit failed.
     static int WalkRecords(BUnitProdProg& unit, const char* funcName, int32_t data, int32_t section,
-                           JobIfAccessKind accessKind, int essential, uint32_t missingCode, ErrRec* rec,
+                           JobIfAccessKind accessKind, int essential, Finding::Code missingCode, ErrRec* rec,
                            const std::function<int(ErrRec*)>& visit);
     static constexpr int kWalkOn = 1;
     static constexpr int kWalkFail = 0;

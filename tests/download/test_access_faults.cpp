@@ -64,9 +64,9 @@ TEST_F(AccessFaultTest, AbsentOrFailedAccess)
         testhost::Clear();
         ErrRec rec;
         rec.ErrCode = c.status;
-        const int r = c.block ? creator->HandleReadBlockError(c.essential, "PriMakeX", 100, 0x212E, 0x210A, 0,
+        const int r = c.block ? creator->HandleReadBlockError(c.essential, "PriMakeX", 100, Finding::JobNoBoardBlock, Finding::JobBoardRead, 0,
                                                               nullptr, &rec)
-                              : creator->HandleCreateDataError(c.essential, "PriMakeX", 100, 0x212E, 0x210A, 0,
+                              : creator->HandleCreateDataError(c.essential, "PriMakeX", 100, Finding::JobNoBoardBlock, Finding::JobBoardRead, 0,
                                                                nullptr, &rec);
         EXPECT_EQ(1, r);
         EXPECT_EQ(0u, rec.ErrCode) << "the record is left cleared";
@@ -81,14 +81,14 @@ TEST_F(AccessFaultTest, OwnClassAndToleratedTrace)
 {
     ErrRec rec;
     rec.ErrCode = 0x6EC1;
-    EXPECT_EQ(1, creator->HandleAccessError(true, "ReadBlock", 0, "PriMakeX", 7, 0x212E, 0x210A, 0, nullptr, &rec,
+    EXPECT_EQ(1, creator->HandleAccessError(true, "ReadBlock", 0, "PriMakeX", 7, Finding::JobNoBoardBlock, Finding::JobBoardRead, 0, nullptr, &rec,
                                             "CCooCreFront", "PriMakeX PrgOK1"));
     EXPECT_TRUE(Traced("PriMakeX PrgOK1"));
     EXPECT_FALSE(Traced("PriMakeX NoDt"));
     EXPECT_TRUE(Errors().empty());
 
     rec.ErrCode = 0x6EC1;
-    EXPECT_EQ(1, creator->HandleAccessError(true, "ReadBlock", 1, "PriMakeX", 7, 0x212E, 0x210A, 0, nullptr, &rec,
+    EXPECT_EQ(1, creator->HandleAccessError(true, "ReadBlock", 1, "PriMakeX", 7, Finding::JobNoBoardBlock, Finding::JobBoardRead, 0, nullptr, &rec,
                                             "CCooCreFront", "PriMakeX PrgOK1"));
     EXPECT_TRUE(Traced("CCooCreFront 7"));
     EXPECT_EQ(Lines{"E:Error : 8000212E"}, Errors());

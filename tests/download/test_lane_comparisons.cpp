@@ -63,7 +63,7 @@ struct FakeLane final : LaneData {
     int Fail(const char* name, ErrRec* rec)
     {
         if (!failing.count(name)) return 0;
-        ErrSet(rec, 0x5402, 0);
+        ErrSet(rec, Finding::ModuleNoRecord, 0);
         return 1;
     }
     static void Text(char* out, size_t size, const std::string& s)
@@ -135,7 +135,7 @@ struct FakeLane final : LaneData {
     }
     int NozzleNickname(int s, char* out, ErrRec* rec) override
     {
-        if (noNickname.count(s)) return ErrSet(rec, 0x5505, 0), 0;
+        if (noNickname.count(s)) return ErrSet(rec, Finding::NestNoNozzle, 0), 0;
         return Text(out, 16, nicknames.at(static_cast<size_t>(s))), 1;
     }
     int ToolStationNickname(char* out, ErrRec*) override { return Text(out, 36, toolStation), 1; }
@@ -162,7 +162,7 @@ struct FakeLane final : LaneData {
         for (size_t i = 0; i < feeders.size(); ++i)
             if (feeders[i].position == position && feeders[i].kind == kind && feeders[i].sub == sub)
                 return *index = static_cast<int32_t>(i), 1;
-        ErrSet(rec, 0x5705, 0);
+        ErrSet(rec, Finding::FeederNotFound, 0);
         return 0;
     }
     int FeederText(LaneFeederField field, const LaneFeederKey& k, char* out, ErrRec*) override
@@ -222,7 +222,7 @@ struct FakeLane final : LaneData {
     int TotalPartNum(int32_t* out, ErrRec*) override { return *out = static_cast<int32_t>(parts.size()), 1; }
     int PartNumber(int pn, char* out, ErrRec* rec) override
     {
-        if (pn < 0 || pn >= static_cast<int>(parts.size())) return ErrSet(rec, 0x5803), 0;
+        if (pn < 0 || pn >= static_cast<int>(parts.size())) return ErrSet(rec, Finding::PartNumBadIndex), 0;
         return Text(out, 64, parts[static_cast<size_t>(pn)].name), 1;
     }
     int SeparateAndReject(int pn, int32_t* out, ErrRec*) override
@@ -231,7 +231,7 @@ struct FakeLane final : LaneData {
     }
     int LcrCheck(int pn, int32_t* out, ErrRec* rec) override
     {
-        if (pn < 0 || pn >= static_cast<int>(parts.size())) return ErrSet(rec, 0x5803), 0;
+        if (pn < 0 || pn >= static_cast<int>(parts.size())) return ErrSet(rec, Finding::PartNumBadIndex), 0;
         return *out = parts[static_cast<size_t>(pn)].lcr, 1;
     }
     int TotalPartShape(int32_t* out, ErrRec*) override { return *out = static_cast<int32_t>(shapes.size()), 1; }

@@ -485,7 +485,7 @@ TEST_F(JobAccessHost, PairModuleReferenceList)
 
     // A failing table fails the count with its status.
     GetJobAccessHooks().pairModuleSeqTable = [](int, std::vector<int32_t>&, ErrRec* e) {
-        ErrSet(e, 0x5701);
+        ErrSet(e, Finding::FeederBadParam);
         return 0;
     };
     JobIfRefListParam p;

@@ -86,7 +86,7 @@ TEST_F(ChkTraceTest, ErrorBlocksAndRecords)
 {
     MemoryOn();
     ErrRec rec{0x5701, 0};
-    SetUnitError(0x5707, 3, &rec);
+    SetUnitError(Finding::FeederLocalError, 3, &rec);
     EXPECT_EQ(0x5707u, rec.ErrCode);
     EXPECT_EQ(3u, rec.SubErrCode);
     EXPECT_EQ((std::vector<std::string>{"-------- Unit Error --------\n", "Old UnitErr:0x5701\n",
@@ -100,7 +100,7 @@ TEST_F(ChkTraceTest, ErrorBlocksAndRecords)
     SetScenarioError(0x8132, 2, &rec);
     EXPECT_EQ(0x81320000u, rec.ErrCode);
     EXPECT_EQ(0u, GetScenarioErr(nullptr));
-    SetUnitError(1, 1, nullptr);  // nothing
+    SetUnitError(Finding::FeederLocalError, 1, nullptr);  // nothing
 }
 
 TEST_F(ChkTraceTest, SystemErrorBlockAlwaysShowsTheBox)

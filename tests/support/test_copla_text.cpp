@@ -76,7 +76,7 @@ CoplanarityEditorRec Parsed(const std::string& text, int* result = nullptr, int 
 
 struct Checked {
     int result;
-    uint32_t code;
+    Finding::Code code;
     std::string value;
 };
 
@@ -85,7 +85,7 @@ Checked Check(const CoplanarityEditorRec& rec, int kind)
     Checked f{};
     char text[kCoplaValueTextSize];
     std::strcpy(text, "untouched");
-    f.code = 0xDEADBEEF;
+    f.code = Finding::Carried(0xDEADBEEF);  // no finding has it
     f.result = CheckCoplanarityEditorRange(&rec, kind, &f.code, text);
     f.value = text;
     return f;
@@ -644,8 +644,8 @@ TEST(CoplaEditText, OtherKindsAndNullArguments)
     rec.psx = 0;
     ExpectNoFinding(rec, -1);
     ExpectNoFinding(rec, 39);
-    uint32_t code = 1;
+    Finding::Code code = Finding::FeederLocalError;
     EXPECT_EQ(0, CheckCoplanarityEditorRange(nullptr, 3, &code, nullptr));
     EXPECT_EQ(3, CheckCoplanarityEditorRange(&rec, 3, nullptr, nullptr));
-    EXPECT_EQ(1u, code);
+    EXPECT_EQ(Finding::FeederLocalError, code);
 }

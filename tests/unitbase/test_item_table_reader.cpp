@@ -256,7 +256,7 @@ TEST_F(ItemTableReaderTest, EssentialItemMissing)
     ItemTableReader reader(*unit, kData, section, Options());
     char value[32];
     int found = 1;
-    EXPECT_EQ(0, reader.ReadItem("Beta", value, &found, &rec, 1, 0x5433));
+    EXPECT_EQ(0, reader.ReadItem("Beta", value, &found, &rec, 1, Finding::ModuleNoNeedleId));
     EXPECT_EQ(0, found);
     EXPECT_STREQ("", value);
     EXPECT_EQ(1, Reports());
@@ -270,7 +270,7 @@ TEST_F(ItemTableReaderTest, WalksTheRecords)
     std::vector<std::string> ids;
     auto visit = [&](int stopAt, int answer) {
         ids.clear();
-        return ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, [&](ErrRec* r) {
+        return ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, &rec, [&](ErrRec* r) {
             char v[32];
             int found = 0;
             reader.ReadItem("Id", v, &found, r);
@@ -302,15 +302,15 @@ TEST_F(ItemTableReaderTest, SectionWithoutRecords)
         ++visits;
         return ItemTableReader::kWalkOn;
     };
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, &rec, count));
     EXPECT_EQ(0, Reports());
     EXPECT_TRUE(dramtest::TraceHas("W NoDt"));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 1, 0x2163, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, section, JOBIF_ACCESS_RECORDS, 1, Finding::JobNoPaintSection, &rec, count));
     EXPECT_EQ(1, Reports());
     EXPECT_EQ(0, visits);
     // No handle: the layer's moves would always answer 1; nothing is visited.
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
-    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, JOBIF_ACCESS_RECORDS, 0, 0, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", 0, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, &rec, count));
+    EXPECT_EQ(1, ItemTableReader::WalkRecords(*unit, "W", kData, 0, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, &rec, count));
     EXPECT_EQ(0, visits);
 }
 

@@ -34,7 +34,7 @@ public:
     int GetProgIndex(int* out, ErrRec* rec)
     {
         if (m_fail) {
-            ErrSet(rec, 0x2150, 3);
+            ErrSet(rec, Finding::JobNoGlueSeq, 3);
             return 0;
         }
         *out = m_eOwnJobArea;
@@ -272,7 +272,7 @@ TEST_F(UnitHelperTest, SetErrorTracesWhyAndSetsTheCode)
     for (const auto& c : cases) {
         ErrRec rec{0x1111, 0x22};
         const size_t from = dramtest::TraceBodies().size();
-        unit->SetError("PriSetAVeryLongItemSetterNameForTesting", 1234, 0x2150, c.kind, &rec);
+        unit->SetError("PriSetAVeryLongItemSetterNameForTesting", 1234, Finding::JobNoGlueSeq, c.kind, &rec);
         std::vector<std::string> want = {"!!!!! PriSetAVeryLongItemSette", "CUnitCoreSample [1234]"};
         if (c.kindLine) want.push_back(c.kindLine);
         want.push_back("  ErrCode   = 00002150");
@@ -284,7 +284,7 @@ TEST_F(UnitHelperTest, SetErrorTracesWhyAndSetsTheCode)
 
     ErrRec rec{0x2102, 0};
     const size_t from = dramtest::TraceBodies().size();
-    unit->SetErrorText("F", 9, 0, "impossible value and then some more words", &rec);
+    unit->SetErrorText("F", 9, Finding::NoCode, "impossible value and then some more words", &rec);
     EXPECT_EQ(0x2102u, rec.ErrCode);  // code 0 keeps it
     EXPECT_EQ("impossible value and then some", TraceSince(from)[2]);
     EXPECT_TRUE(testhost::Texts().empty());  // setting reports nothing
@@ -332,8 +332,8 @@ TEST_F(UnitHelperTest, OpenSectionAndMoveRecordFailures)
         const int16_t before = engine->RunErrorCount();
         ErrRec rec{0x6E00 | c.status, 0x55};
         const size_t from = dramtest::TraceBodies().size();
-        int answer = c.move ? unit->HandleMoveRecordNoData(c.essential, "PriCreateSample", 40, 0x2150, 0, nullptr, &rec)
-                            : unit->HandleOpenSectionError(c.essential, "PriCreateSample", 40, 0x2150, 0, nullptr, &rec);
+        int answer = c.move ? unit->HandleMoveRecordNoData(c.essential, "PriCreateSample", 40, Finding::JobNoGlueSeq, 0, nullptr, &rec)
+                            : unit->HandleOpenSectionError(c.essential, "PriCreateSample", 40, Finding::JobNoGlueSeq, 0, nullptr, &rec);
         EXPECT_EQ(1, answer);
         EXPECT_EQ(0u, rec.ErrCode);
         EXPECT_EQ(0u, rec.SubErrCode);
@@ -388,7 +388,7 @@ TEST_F(UnitHelperTest, GetItemFailures)
         char value[8] = "old";
         int failed = -1;
         ErrRec rec{c.status, 0};
-        EXPECT_EQ(1, unit->HandleGetItemError("PriSetItems", 77, "ItemName", 0x2150, value, &failed, &rec,
+        EXPECT_EQ(1, unit->HandleGetItemError("PriSetItems", 77, "ItemName", Finding::JobNoGlueSeq, value, &failed, &rec,
                                               c.essential));
         EXPECT_EQ(c.failed, failed);
         EXPECT_EQ(0u, rec.ErrCode);

@@ -48,7 +48,7 @@ bool BCooProdProg::IsAbsentBlock(const ErrRec* rec)
 
 bool BCooProdProg::IsAbsentData(const ErrRec* rec) { return rec && (rec->ErrCode & 0xFF) == kCooStNoBlock; }
 
-void BCooProdProg::SetJobApiError(const char* apiName, unsigned line, uint32_t code, ErrRec* rec,
+void BCooProdProg::SetJobApiError(const char* apiName, unsigned line, Finding::Code code, ErrRec* rec,
                                   const ErrRec* api)
 {
     ChkTrace(TraceCutText("!!!!! " + TraceTextOf(apiName), 30).c_str());
@@ -60,7 +60,7 @@ void BCooProdProg::SetJobApiError(const char* apiName, unsigned line, uint32_t c
     rec->ErrCode = code;
 }
 
-void BCooProdProg::SetErrorText(const char* name, unsigned line, uint32_t code, const char* text, ErrRec* rec)
+void BCooProdProg::SetErrorText(const char* name, unsigned line, Finding::Code code, const char* text, ErrRec* rec)
 {
     ChkTrace(TraceCutText("!!!!! " + TraceTextOf(name), 30).c_str());
     TraceClassLine(line, true);
@@ -88,7 +88,7 @@ int BCooProdProg::ReportErrorNG(const char* name, int16_t count, const char* con
 }
 
 // A failed release step: reported unless the record already holds a finding.
-static int HandleReleaseError(BCooProdProg& prog, const char* apiName, const char* name, unsigned line, uint32_t code,
+static int HandleReleaseError(BCooProdProg& prog, const char* apiName, const char* name, unsigned line, Finding::Code code,
                               ErrRec* rec, const ErrRec* apiRec)
 {
     if (!rec || rec->ErrCode != 0) {
@@ -99,20 +99,20 @@ static int HandleReleaseError(BCooProdProg& prog, const char* apiName, const cha
     return prog.ReportErrorNGNoArg(name, rec);
 }
 
-int BCooProdProg::HandleCloseDataError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
+int BCooProdProg::HandleCloseDataError(const char* name, unsigned line, Finding::Code code, ErrRec* rec,
                                        const ErrRec* closeRec)
 {
     return HandleReleaseError(*this, "KncJobLocalCloseData", name, line, code, rec, closeRec);
 }
 
-int BCooProdProg::HandleFreeFilterIdError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
+int BCooProdProg::HandleFreeFilterIdError(const char* name, unsigned line, Finding::Code code, ErrRec* rec,
                                           const ErrRec* freeRec)
 {
     return HandleReleaseError(*this, "KncJobFreeFilterId", name, line, code, rec, freeRec);
 }
 
 int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essential, const char* name,
-                                    unsigned line, uint32_t missingCode, uint32_t failureCode, int16_t count,
+                                    unsigned line, Finding::Code missingCode, Finding::Code failureCode, int16_t count,
                                     const char* const* texts, ErrRec* rec, const char* absentClass,
                                     const char* toleratedTrace)
 {
@@ -132,15 +132,15 @@ int BCooProdProg::HandleAccessError(bool absent, const char* apiName, int essent
     return ReportErrorNG(name, count, texts, rec);
 }
 
-int BCooProdProg::HandleReadBlockError(int essential, const char* name, unsigned line, uint32_t missingCode,
-                                       uint32_t failureCode, int16_t count, const char* const* texts, ErrRec* rec)
+int BCooProdProg::HandleReadBlockError(int essential, const char* name, unsigned line, Finding::Code missingCode,
+                                       Finding::Code failureCode, int16_t count, const char* const* texts, ErrRec* rec)
 {
     return HandleAccessError(IsAbsentBlock(rec), "ReadBlock or ReadBlockFilter", essential, name, line, missingCode,
                              failureCode, count, texts, rec);
 }
 
-int BCooProdProg::HandleCreateDataError(int essential, const char* name, unsigned line, uint32_t missingCode,
-                                        uint32_t failureCode, int16_t count, const char* const* texts,
+int BCooProdProg::HandleCreateDataError(int essential, const char* name, unsigned line, Finding::Code missingCode,
+                                        Finding::Code failureCode, int16_t count, const char* const* texts,
                                         ErrRec* rec)
 {
     return HandleAccessError(IsAbsentData(rec), "KncJobLocalCreateData", essential, name, line, missingCode,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 // First trace identifier of every program-creation class.
 constexpr uint16_t kCooTraceComponent = 10033;
@@ -29,18 +30,18 @@ public:
 
     // ---- Service operations ----
     // SubErrCode := ErrCode of api (or of rec when api is null); ErrCode := code.
-    void SetJobApiError(const char* apiName, unsigned line, uint32_t code, ErrRec* rec,
+    void SetJobApiError(const char* apiName, unsigned line, Finding::Code code, ErrRec* rec,
                         const ErrRec* api = nullptr);
     // ErrCode := code when code is not 0; the text is only traced.
-    void SetErrorText(const char* name, unsigned line, uint32_t code, const char* text, ErrRec* rec);
+    void SetErrorText(const char* name, unsigned line, Finding::Code code, const char* text, ErrRec* rec);
     // Each reports the record, clears it and answers 1.
     int ReportErrorNGNoArg(const char* name, ErrRec* rec);
     int ReportErrorNGNoArgLine(const char* name, unsigned line, ErrRec* rec);
     int ReportErrorNG(const char* name, int16_t count, const char* const* texts, ErrRec* rec);
     // After a failed close of local data (closeRec holds its status): 0 when rec
     // already holds an error; else the close is reported under code, 1.
-    int HandleCloseDataError(const char* name, unsigned line, uint32_t code, ErrRec* rec, const ErrRec* closeRec);
-    int HandleFreeFilterIdError(const char* name, unsigned line, uint32_t code, ErrRec* rec,
+    int HandleCloseDataError(const char* name, unsigned line, Finding::Code code, ErrRec* rec, const ErrRec* closeRec);
+    int HandleFreeFilterIdError(const char* name, unsigned line, Finding::Code code, ErrRec* rec,
                                 const ErrRec* freeRec);
     // After a failed job access of a step: an absent block or data becomes the
     // missing code (essential: reported with the texts, traced
@@ -48,14 +49,14 @@ public:
     // "<name> NoDt"); any other status becomes the failure code and is
     // reported with the access's name. The record is left cleared; 1.
     int HandleAccessError(bool absent, const char* apiName, int essential, const char* name, unsigned line,
-                          uint32_t missingCode, uint32_t failureCode, int16_t count, const char* const* texts,
+                          Finding::Code missingCode, Finding::Code failureCode, int16_t count, const char* const* texts,
                           ErrRec* rec, const char* absentClass = nullptr, const char* toleratedTrace = nullptr);
     // HandleAccessError after a failed block read (0xC1 and 0x61 are absent).
-    int HandleReadBlockError(int essential, const char* name, unsigned line, uint32_t missingCode,
-                             uint32_t failureCode, int16_t count, const char* const* texts, ErrRec* rec);
+    int HandleReadBlockError(int essential, const char* name, unsigned line, Finding::Code missingCode,
+                             Finding::Code failureCode, int16_t count, const char* const* texts, ErrRec* rec);
     // HandleAccessError after a failed local-data creation (only 0xC1 is absent).
-    int HandleCreateDataError(int essential, const char* name, unsigned line, uint32_t missingCode,
-                              uint32_t failureCode, int16_t count, const char* const* texts, ErrRec* rec);
+    int HandleCreateDataError(int essential, const char* name, unsigned line, Finding::Code missingCode,
+                              Finding::Code failureCode, int16_t count, const char* const* texts, ErrRec* rec);
     // *count := 2 (both part-camera positions pass); the list is not touched; 1.
     int CountPartsCameras(int* count, const void* cameraList, ErrRec* rec);
 

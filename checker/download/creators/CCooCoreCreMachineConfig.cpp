@@ -19,7 +19,7 @@ struct CCooCoreCreMachineConfig::BlockRead {
     uint32_t absentCode;      // a whole ErrCode that also means absent (0: none)
     bool stopOnFault;         // every fault ends the creator
     const char* absentClass;  // class name of the absent-block trace line
-    uint32_t missing, readFailed, createFailed, closeFailed;
+    Finding::Code missing, readFailed, createFailed, closeFailed;
     unsigned absentLine, absentDataLine, readLine, createLine, closeLine;
 };
 
@@ -37,7 +37,7 @@ const BlockRead kBoardRead = {
     "CCooCoreCreMachineConfig", Finding::JobNoBoardBlock, Finding::JobBoardRead, Finding::JobBoardCreate, Finding::JobBoardClose, 880, 951, 912, 981, 1043};
 const BlockRead kGroupDeviceRead = {
     "PriMakeGroupDeviceData", {31, 31}, "GROUPDEVICE", {"GROUPDEVICE.Top", "GROUPDEVICE.Bottom"}, true, 0x6E33,
-    false, "CCooCoreCreMachineConfig", 0, Finding::JobGroupDeviceRead, Finding::JobGroupDeviceCreate, Finding::JobGroupDeviceClose, 0, 0, 668, 713, 773};
+    false, "CCooCoreCreMachineConfig", Finding::NoCode, Finding::JobGroupDeviceRead, Finding::JobGroupDeviceCreate, Finding::JobGroupDeviceClose, 0, 0, 668, 713, 773};
 const BlockRead kMachineRead = {
     "PriMakeMachineData", {17, 18}, nullptr, {"MACHINECONFIG", "MACHINECONFIG"}, false, 0, false,
     "CCooCoreCreMachineConfig", Finding::JobNoMachineConfigBlock, Finding::JobMachineConfigRead, Finding::JobMachineConfigCreate, Finding::JobMachineConfigClose, 1182, 1250, 1212, 1280, 1349};
@@ -148,7 +148,7 @@ CCooCoreCreMachineConfig::StepResult CCooCoreCreMachineConfig::PriReadBlockStep(
     CooTrace(row.step, "PrgSt");
     // A fault of the access: tolerated (an absent block where the row allows
     // it) or reported; the row says whether a reported fault ends the creator.
-    auto fault = [&](bool absent, const char* apiName, unsigned line, uint32_t code, const char* okSuffix) {
+    auto fault = [&](bool absent, const char* apiName, unsigned line, Finding::Code code, const char* okSuffix) {
         const std::string okTrace = std::string(row.step) + okSuffix;
         HandleAccessError(absent, apiName, row.tolerateAbsent ? 0 : 1, row.step, line, row.missing, code, 0,
                           nullptr, rec, row.absentClass, okTrace.c_str());

@@ -18,7 +18,7 @@ struct CCooCoreCrePartData::NamedBlock {
     const char* step;
     int32_t kind;
     const char* section;
-    uint32_t missing, readFailed, createFailed, closeFailed;
+    Finding::Code missing, readFailed, createFailed, closeFailed;
     unsigned absentLine, absentDataLine, readLine, createLine, closeLine;
     const char* readFailTrace;
 };
@@ -88,7 +88,7 @@ C::BlockResult CCooCoreCrePartData::PriReadNamedBlock(const NamedBlock& row, int
 {
     std::snprintf(kept, kNameSize, "%s", name ? name : "");
     const char* texts[] = {kept, kept};
-    auto fault = [&](bool absent, const char* apiName, unsigned line, uint32_t code) {
+    auto fault = [&](bool absent, const char* apiName, unsigned line, Finding::Code code) {
         HandleAccessError(absent, apiName, 1, row.step, line, row.missing, code, 2, texts, rec, "CCooCoreCrePartData");
         return KncJobSourceLost() ? BlockResult::Stopped : BlockResult::Skipped;
     };

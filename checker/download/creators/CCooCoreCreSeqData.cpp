@@ -26,8 +26,8 @@
 // One filter read of the creator: codes and trace numbers of its faults.
 struct CCooCoreCreSeqData::FilterRead {
     const char* step;
-    uint32_t absent;
-    uint32_t readFailed, createFailed, closeFailed;
+    Finding::Code absent;
+    Finding::Code readFailed, createFailed, closeFailed;
     unsigned readAbsentLine, readLine, createAbsentLine, createLine, closeLine;
 };
 
@@ -41,7 +41,7 @@ const C::FilterRead kSeqRead{"PriGetSeqDt2", Finding::JobNoPlaceSeq, Finding::Jo
 // The rows of the reference-list counts: absent code, failure code, free-failure code and trace numbers.
 struct CountRow {
     const char* step;
-    uint32_t absent, failed, freeFailed;
+    Finding::Code absent, failed, freeFailed;
     unsigned absentLine, failedLine, freeLine;
 };
 const CountRow kOrderCount{"PriOdrTblAddDt", Finding::JobNoPlaceOrder, Finding::JobOrderCountRefs, Finding::JobOrderFreeFilter, 1145, 1157, 1224};

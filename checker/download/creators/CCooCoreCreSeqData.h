@@ -26,7 +26,7 @@ public:
     struct PinCoordRead;
     // The glue, inspection and solder-inspection members (CreatorSeqMembers.cpp).
     struct SeqFault {
-        uint32_t code;
+        Finding::Code code;
         unsigned line;  // trace number
     };
     struct SeqMember;

@@ -14,7 +14,7 @@
 // numbers of its faults; an absent code of 0 makes an absent section no error.
 struct CCooCoreCreSeqData::PinCoordRead {
     const char* step;
-    uint32_t readFailed, createFailed, closeFailed, absent;
+    Finding::Code readFailed, createFailed, closeFailed, absent;
     unsigned readLine, createLine, closeLine, readAbsentLine, createAbsentLine;
 };
 
@@ -22,8 +22,8 @@ namespace {
 
 using C = CCooCoreCreSeqData;
 
-const C::PinCoordRead kPinRead{"PriCreateBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, 0, 7436, 7519, 7567, 7436, 7519};
-const C::PinCoordRead kPinCheck{"PriCheckBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, 0, 7943, 8029, 8071, 7943, 8029};
+const C::PinCoordRead kPinRead{"PriCreateBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, Finding::NoCode, 7436, 7519, 7567, 7436, 7519};
+const C::PinCoordRead kPinCheck{"PriCheckBackupPinSeq2", Finding::JobPinSeqRead, Finding::JobPinSeqCreate, Finding::JobPinSeqClose, Finding::NoCode, 7943, 8029, 8071, 7943, 8029};
 const C::PinCoordRead kPinOrder{"PriAddBackupPinOrderData2", Finding::JobPinOrderRead, Finding::JobPinOrderCreate, Finding::JobPinOrderClose, Finding::JobNoPinOrder, 7698, 7787, 7835, 7686, 7775};
 
 std::string SidePart(int16_t side) { return side == 1 ? "BOTTOM." : "TOP."; }

@@ -85,11 +85,11 @@ int CCooCoreCreSeqData::PriReadCoordSection(int32_t job, int16_t side, const cha
     const std::string section = CoordSection(side, model, row, suffix);
     int32_t block = 0;
     if (!JobIfReadBlock(job, kCoordinateKind, "Coordinate", section.c_str(), &block, rec))
-        return HandleAccessError(IsAbsentBlock(rec), "KncJobReadBlock", 0, row.step, row.readLine, 0,
+        return HandleAccessError(IsAbsentBlock(rec), "KncJobReadBlock", 0, row.step, row.readLine, Finding::NoCode,
                                  Finding::JobMarkSeqRead, 0, nullptr, rec, nullptr, row.absentBlockTrace);
     int32_t data = 0;
     if (!JobIfLocalCreateData(block, &data, rec))
-        return HandleAccessError(IsAbsentData(rec), "KncJobLocalCreateData", 0, row.step, row.createLine, 0,
+        return HandleAccessError(IsAbsentData(rec), "KncJobLocalCreateData", 0, row.step, row.createLine, Finding::NoCode,
                                  Finding::JobMarkSeqCreate, 0, nullptr, rec, nullptr, row.absentDataTrace);
     const int done = op(data, rec);
     ErrRec closeRec;

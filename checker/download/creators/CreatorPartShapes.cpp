@@ -23,11 +23,11 @@ constexpr const char* kShapeStep = "PriSetPrtShpDt2";
 // failed, close failed, with the trace numbers of the absent block and data.
 struct ShapeBlockCodes {
     bool tolerateAbsent;
-    uint32_t absent, readFailed, dataFailed, closeFailed;
+    Finding::Code absent, readFailed, dataFailed, closeFailed;
     unsigned absentLine, readLine, dataLine, closeLine;
 };
 constexpr ShapeBlockCodes kGenericRead{false, Finding::JobNoShapeBlock, Finding::JobShapeRead, Finding::JobShapeCreate, Finding::JobShapeClose, 2621, 2984, 3022, 3168};
-constexpr ShapeBlockCodes kOverrideRead{true, 0, Finding::JobShapeOverrideRead, Finding::JobShapeOverrideCreate, Finding::JobShapeOverrideClose, 2663, 3026, 3026, 3173};
+constexpr ShapeBlockCodes kOverrideRead{true, Finding::NoCode, Finding::JobShapeOverrideRead, Finding::JobShapeOverrideCreate, Finding::JobShapeOverrideClose, 2663, 3026, 3026, 3173};
 constexpr ShapeBlockCodes kCombinationRead{false, Finding::JobNoShapeBlock, Finding::JobShapeRead, Finding::JobShapeCreate, Finding::JobShapeClose, 4566, 4702, 4726, 4803};
 
 enum class BlockRead { Read, Tolerated, Reported, UnitFailed };

@@ -102,7 +102,7 @@ void CMachineConfigChecker::PriBindLaneUnits(int jobArea)
     else ReportSystemError(0xEB000A, 0, "", "GetInstance", SYSERR_EXCEPTION, 127);
 }
 
-void CMachineConfigChecker::Report(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* err,
+void CMachineConfigChecker::Report(Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* err,
                                    bool keepUnit)
 {
     if (keepUnit) SetScenarioErrorKeepUnit(code, sub, err);

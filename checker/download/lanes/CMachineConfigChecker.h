@@ -27,7 +27,7 @@ struct LaneValueRow {
     const char* name;
     int (*get)(LaneData& lane, int32_t* out, ErrRec* rec);
     void (*text)(int value, char* out);
-    uint32_t code;
+    Finding::Code code;
     uint32_t readFailure;       // Finding::LanesReadFailed sub code of a failed read; 0: not recorded
     bool zeroNotTaken = false;  // a reference of 0 counts as not yet taken
     bool keepUnit = false;      // the code goes in beside the unit's own code
@@ -116,7 +116,7 @@ public:
 
     // SetScenarioError (or KeepUnit) of code with sub, composes the report
     // with the texts, clears the record.
-    void Report(uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* err,
+    void Report(Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* err,
                 bool keepUnit = false);
 
     // Per-lane tables of one tray or stage walk (slot index 0..66).

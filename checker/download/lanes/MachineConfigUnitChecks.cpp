@@ -368,15 +368,15 @@ int CMachineConfigChecker::PriCheckPanelHeightSensor(int* ok, ErrRec* err)
         if (std::strcmp(name, name0) != 0 || std::strcmp(rev, rev0) != 0) same = false;
         if (sensor[a] != 0 && sensor[first] != 0 && sensor[a] != sensor[first]) agree = false;
     }
-    uint32_t code = 0;
-    if (active == 0) code = 0;
+    Finding::Code code = Finding::NoCode;
+    if (active == 0) code = Finding::NoCode;
     else if (!agree) code = Finding::LanesPanelHeightSensorDiffer;
-    else if (inactive == 0) code = flagged == 0 ? 0
-                                               : unflagged != 0 ? uint32_t{Finding::LanesPanelHeightSensor}
-                                               : same           ? 0
-                                                                : uint32_t{Finding::LanesPanelHeightSensor};
-    else code = flagged == 0 ? 0 : uint32_t{Finding::LanesPanelHeightSensor};
-    if (code == 0) return 1;
+    else if (inactive == 0) code = flagged == 0     ? Finding::NoCode
+                                   : unflagged != 0 ? Finding::LanesPanelHeightSensor
+                                   : same           ? Finding::NoCode
+                                                    : Finding::LanesPanelHeightSensor;
+    else code = flagged == 0 ? Finding::NoCode : Finding::LanesPanelHeightSensor;
+    if (code == Finding::NoCode) return 1;
     auto lane3 = [&](int a, std::vector<std::string>& texts) {
         texts.emplace_back(SensorText(sensor[a]));
         texts.emplace_back(sizeNG[a] != 0 ? "NG" : "OK");

@@ -19,7 +19,7 @@
 // The part numbers' links to one kind of record (shapes or packages).
 struct LinkFamily {
     const char* record;  // "Shape" or "Package", for the operation names
-    uint32_t emptyCode;  // an empty name met, or no free record
+    Finding::Code emptyCode;  // an empty name met, or no free record
     bool vision;         // the vision data follow the shape
     int (*nameOfPart)(CUnitCorePartNum&, int n, char* out, ErrRec*);
     int (*indexOfPart)(CUnitCorePartNum&, int n, int16_t* out, ErrRec*);

@@ -165,7 +165,7 @@ int CCooCoreProdProg::PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t
     CUnitCorePartNum* parts = CUnitCorePartNum::GetInstance(m_index);
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
     if (!parts || !shapes) return 0;
-    auto logged = [&](uint32_t code, const char* text) {
+    auto logged = [&](Finding::Code code, const char* text) {
         TraceF("  ErrCode   = %08lx", static_cast<unsigned long>(rec->ErrCode));
         TraceF("  SubErrCode= %08lx", static_cast<unsigned long>(rec->SubErrCode));
         rec->SubErrCode = rec->ErrCode;

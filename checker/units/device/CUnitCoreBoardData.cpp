@@ -191,7 +191,7 @@ int CUnitCoreBoardData::PriCreateBrdPolyDt(int32_t data, ErrRec* rec)
                         .essential = 0};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* r) {
         int16_t n = 0;
-        ItemTableReader::WalkRecords(*this, "PriCountBoardNum", data, section, JOBIF_ACCESS_RECORDS, 0, 0, r,
+        ItemTableReader::WalkRecords(*this, "PriCountBoardNum", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, r,
                                      [&](ErrRec*) {
                                          if (n == INT16_MAX) return ItemTableReader::kWalkEnd;
                                          ++n;
@@ -210,7 +210,7 @@ int CUnitCoreBoardData::PriCreateBrdPolyDt(int32_t data, ErrRec* rec)
         m_boardCount = n;
         int i = 0;
         return ItemTableReader::WalkRecords(
-            *this, "PriCreateBrdPolyDt", data, section, JOBIF_ACCESS_RECORDS, 0, 0, r, [&](ErrRec* r2) {
+            *this, "PriCreateBrdPolyDt", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, r, [&](ErrRec* r2) {
                 if (i >= m_boardCount) return ItemTableReader::kWalkEnd;
                 ItemReadOptions o;
                 o.readerName = "PriSetBoardPolyDt";
@@ -526,7 +526,7 @@ int CUnitCoreBoardData::CheckMaxBoardNum(ErrRec* rec)
     ErrRec spare;
     if (!rec) rec = &spare;
     int limit = 2000;
-    uint32_t code = Finding::BoardNumber;
+    Finding::Code code = Finding::BoardNumber;
     if (IgnoreZEP7316SeqDataCheck) {
         limit = 7500;
         code = Finding::BoardNumberOfCopied;

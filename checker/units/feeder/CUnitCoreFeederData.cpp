@@ -154,7 +154,7 @@ int CUnitCoreFeederData::PriCountFdrPolyDt(int32_t job, int32_t section, int mod
 {
     int16_t n = 0;
     const int walked = ItemTableReader::WalkRecords(
-        *this, "PriCountFdrPolyDt", job, section, SetupAccessKind(), 0, 0, rec, [&](ErrRec* r) {
+        *this, "PriCountFdrPolyDt", job, section, SetupAccessKind(), 0, Finding::NoCode, rec, [&](ErrRec* r) {
             int mine = 0;
             int32_t fid = 0, upid = -1, sub = 0;
             if (!PriIsMyModuleFeeder(job, section, moduleNo, &mine, &fid, &upid, &sub, r))
@@ -196,7 +196,7 @@ int CUnitCoreFeederData::PriFdrSetupData(int32_t job, int32_t section, int modul
 {
     int16_t n = 0;
     return ItemTableReader::WalkRecords(
-        *this, "PriFdrSetupData", job, section, SetupAccessKind(), 0, 0, rec, [&](ErrRec* r) {
+        *this, "PriFdrSetupData", job, section, SetupAccessKind(), 0, Finding::NoCode, rec, [&](ErrRec* r) {
             if (n >= m_count) return ItemTableReader::kWalkEnd;
             int mine = 0;
             int32_t fid = 0, upid = -1, sub = 0;
@@ -383,7 +383,7 @@ int CUnitCoreFeederData::CheckTotalPlaceSeqCount(ErrRec* rec)
         line->GetProgMachineType(&machineType, &e);
     const int16_t revision = ModuleRevisionOf(m_eOwnJobArea);
     const int32_t total = m_totalPlaceSeq;
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (machineType == 1) {
         if (IsModuleRev5to8or49(revision)) {
             if (total > 6000) code = Finding::FeederPlaceCountOver;

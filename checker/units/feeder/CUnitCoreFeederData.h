@@ -251,7 +251,7 @@ private:
     struct ModuleValues;
     // The module's values; 0 when a getter failed (traced with failTrace).
     int PriModuleValues(ModuleValues* out, const char* failTrace);
-    int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
+    int PriReport(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec);
     void PriSlotText(const FeederRec& r, int16_t stageType, char* out) const;
     int16_t PriShapeIndex(const FeederRec& r, ErrRec* rec);
     int PriCheckPairModuleFlux(int32_t upid, int32_t fid, int16_t shape, ErrRec* rec);

@@ -77,7 +77,7 @@ int CUnitCoreFeederData::PriModuleValues(ModuleValues* out, const char* failTrac
     return 1;
 }
 
-int CUnitCoreFeederData::PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec)
+int CUnitCoreFeederData::PriReport(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;

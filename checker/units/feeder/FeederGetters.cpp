@@ -17,6 +17,9 @@
 
 namespace {
 
+// A bad argument: a system error of the unit, not a finding.
+constexpr uint32_t kBadArgErrCode = 0xEB0001;
+
 void TraceF(const char* format, long v)
 {
     char text[96];
@@ -31,7 +34,7 @@ void TraceF(const char* format, long v)
 FeederRec* CUnitCoreFeederData::ChkParamIdx(const char* funcName, int16_t i, const void* out, ErrRec* rec) const
 {
     if (!rec) {
-        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
+        ReportSystemError(kBadArgErrCode, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
         return nullptr;
     }
     FeederRec* records = Records();
@@ -49,8 +52,8 @@ FeederRec* CUnitCoreFeederData::ChkParamIdx(const char* funcName, int16_t i, con
         return nullptr;
     }
     if (!out) {
-        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
-        ErrSet(rec, 0xEB0001, Finding::FeederBadParam);
+        ReportSystemError(kBadArgErrCode, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
+        ErrSet(rec, kBadArgErrCode, Finding::FeederBadParam);
         return nullptr;
     }
     return &records[i];
@@ -89,7 +92,7 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
     }
     if (!out) {
         ChkTrace("ChkParam:[Null Out Param]");
-        ErrSet(rec, 0xEB0001, 0);
+        ErrSet(rec, kBadArgErrCode, 0);
         OSErrorCall();
         return nullptr;
     }
@@ -99,7 +102,7 @@ FeederRec* CUnitCoreFeederData::ChkParamKey(const char* funcName, int32_t upid, 
 int CUnitCoreFeederData::ChkTotalParam(const char* funcName, const void* out, ErrRec* rec) const
 {
     if (out && rec) return 1;
-    ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
+    ReportSystemError(kBadArgErrCode, Finding::FeederBadParam, m_className, funcName, SYSERR_NULL, __LINE__);
     return 0;
 }
 
@@ -145,8 +148,8 @@ int CUnitCoreFeederData::GetProgFdrSeqID(int n, int32_t* out, ErrRec* rec)
 int CUnitCoreFeederData::GetPairModuleSeqTbl(int32_t* out, ErrRec* rec)
 {
     if (!out) {
-        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, "GetPairModuleSeqTbl", SYSERR_NULL, __LINE__);
-        ErrSet(rec, 0xEB0001, Finding::FeederBadParam);
+        ReportSystemError(kBadArgErrCode, Finding::FeederBadParam, m_className, "GetPairModuleSeqTbl", SYSERR_NULL, __LINE__);
+        ErrSet(rec, kBadArgErrCode, Finding::FeederBadParam);
         return 0;
     }
     const int n = m_totalPlaceSeq < kSeqTableSize ? m_totalPlaceSeq : kSeqTableSize;
@@ -493,7 +496,7 @@ int CUnitCoreFeederData::GetProgFeederDataIndex(int16_t stage, int16_t slot, int
                                                 int16_t* index, ErrRec* rec)
 {
     if (!index || !rec) {
-        ReportSystemError(0xEB0001, Finding::FeederBadParam, m_className, "GetProgFeederDataIndex", SYSERR_NULL, __LINE__);
+        ReportSystemError(kBadArgErrCode, Finding::FeederBadParam, m_className, "GetProgFeederDataIndex", SYSERR_NULL, __LINE__);
         return 0;
     }
     const FeederRec* records = Records();

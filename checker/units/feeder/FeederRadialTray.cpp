@@ -54,7 +54,7 @@ int CUnitCoreFeederData::CheckRadialFeeder(ErrRec* rec)
         module->GetProgModuleRevision(&revision, &me);
         module->GetProgHeadType1(&head, &me);
     }
-    auto report = [&](uint32_t code, std::initializer_list<const char*> texts) {
+    auto report = [&](Finding::Code code, std::initializer_list<const char*> texts) {
         ChkTraceUInt("!!!CheckRadialFeeder:%X", code);
         PriReport(code, texts, rec);
     };
@@ -178,7 +178,7 @@ namespace {
 
 struct TvrCode {
     int32_t pickUp, chkDir, place;
-    uint32_t code;
+    Finding::Code code;
 };
 constexpr TvrCode kTvrCodes[] = {{1, 0, 0, Finding::FeederTvrPickDirection1}, {1, 0, 1, Finding::FeederTvrPickDirection3}, {0, 1, 0, Finding::FeederTvrPickDirection2}};
 

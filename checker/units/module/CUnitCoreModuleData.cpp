@@ -128,7 +128,7 @@ uint8_t CUnitCoreModuleData::ItemLine() const
 }
 
 int CUnitCoreModuleData::PriReadMachineSection(int32_t data, const char* path, const char* step,
-                                               uint32_t missingCode,
+                                               Finding::Code missingCode,
                                                int (CUnitCoreModuleData::*reader)(int32_t, int32_t, ErrRec*),
                                                ErrRec* rec)
 {
@@ -373,7 +373,7 @@ int CUnitCoreModuleData::PriSetMyNeedleSetupDt(int moduleNo, int32_t data, int32
     o.bufferSize = kNeedleIdSize;
     o.accessKind = kNeedleAccess;
     ItemTableReader ids(*this, data, section, o);
-    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
+    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, Finding::NoCode, rec, [&](ErrRec* r) {
         char text[kNeedleIdSize];
         int found = 0;
         if (!ids.ReadItem("NeedleId", text, &found, r, 1, Finding::ModuleNoNeedleId)) return ItemTableReader::kWalkEnd;
@@ -432,7 +432,7 @@ int CUnitCoreModuleData::PriSetMyNeedleAvailDt(int32_t data, int32_t section, Er
     o.bufferSize = kNeedleIdSize;
     o.accessKind = kNeedleAccess;
     ItemTableReader names(*this, data, section, o);
-    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, 0, rec, [&](ErrRec* r) {
+    return ItemTableReader::WalkRecords(*this, kStep, data, section, kNeedleAccess, 0, Finding::NoCode, rec, [&](ErrRec* r) {
         char name[kNeedleIdSize];
         int found = 0;
         if (!names.ReadItem("NeedleName", name, &found, r, 1, Finding::ModuleAvailNeedleName))

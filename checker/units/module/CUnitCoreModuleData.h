@@ -291,7 +291,7 @@ private:
     int PriMatchNeedleAvail(int32_t data, int32_t section, const char* needleName, ErrRec* rec);
     int PriSet1NeedleAvailRec(int32_t data, int32_t section, int needle, ErrRec* rec);
     // Reads one machine section through its table reader (GENERAL, PROCESS).
-    int PriReadMachineSection(int32_t data, const char* path, const char* step, uint32_t missingCode,
+    int PriReadMachineSection(int32_t data, const char* path, const char* step, Finding::Code missingCode,
                               int (CUnitCoreModuleData::*reader)(int32_t, int32_t, ErrRec*), ErrRec* rec);
     // The line of the module kind (ITEM_THIS_LINE, ITEM_OTHER_LINE), 0 for a kind outside both.
     uint8_t ItemLine() const;
@@ -307,7 +307,7 @@ private:
     // ---- Reports of the module checks ----
     // ErrCode := code, SubErrCode := sub; composes the report with the texts
     // (null: an empty slot), clears the record; 1.
-    int PriReportCode(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec, uint32_t sub = 0);
+    int PriReportCode(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec, uint32_t sub = 0);
     // The code already set, with the number of the module under check; 0
     // when the number cannot be had.
     int PriErrorModuleHeadConb(ErrRec* rec);
@@ -315,7 +315,7 @@ private:
     // A check without a module record: traced, it passes.
     int PriNoRecordCheck(const char* check);
     // Code set, then reported with the module number.
-    int PriReportModuleNumber(uint32_t code, ErrRec* rec);
+    int PriReportModuleNumber(Finding::Code code, ErrRec* rec);
     int PriIsHeadTypeNotNoneIfItHasPlaceSeq(ErrRec* rec);
     int PriIsNestMatchForHeadType(ErrRec* rec);
     int PriHeadFitsNest(int headIndex, int position);
@@ -330,7 +330,7 @@ private:
     int PriReportPinCheckPart(int partNum, bool onTheFly, ErrRec* rec);
     int PriCheckWarpLimit(bool upper, ErrRec* rec);
     // The code set, reported with the head pair; 1.
-    int PriReportHeadPair(uint32_t code, ErrRec* rec);
+    int PriReportHeadPair(Finding::Code code, ErrRec* rec);
     int CheckSingleVibStickFeeder(ErrRec* rec);
     int CheckSingleVibStickFeederforWG(ErrRec* rec);
     int CheckBeltStickFeederHeadType(ErrRec* rec);

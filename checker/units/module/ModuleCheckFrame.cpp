@@ -18,7 +18,7 @@ namespace {
 bool IsInspHeadB(int16_t h) { return IsInspHeadKindB(h) != 0; }
 }  // namespace
 
-int CUnitCoreModuleData::PriReportCode(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec,
+int CUnitCoreModuleData::PriReportCode(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec,
                                        uint32_t sub)
 {
     ErrRec spare;
@@ -37,7 +37,7 @@ int CUnitCoreModuleData::PriErrorModuleHeadConb(ErrRec* rec)
         return 0;
     }
     const std::string number = Fmt("%d", n);
-    return PriReportCode(rec ? rec->ErrCode : 0, {number.c_str()}, rec, rec ? rec->SubErrCode : 0);
+    return PriReportCode(Finding::Carried(rec ? rec->ErrCode : 0), {number.c_str()}, rec, rec ? rec->SubErrCode : 0);
 }
 
 int CUnitCoreModuleData::PriErrorModuleW59FConbination(ErrRec* rec)
@@ -48,7 +48,7 @@ int CUnitCoreModuleData::PriErrorModuleW59FConbination(ErrRec* rec)
         return 0;
     }
     const std::string number = Fmt("%d", n);
-    return PriReportCode(rec ? rec->ErrCode : 0, {number.c_str()}, rec, rec ? rec->SubErrCode : 0);
+    return PriReportCode(Finding::Carried(rec ? rec->ErrCode : 0), {number.c_str()}, rec, rec ? rec->SubErrCode : 0);
 }
 
 int CUnitCoreModuleData::PriNoRecordCheck(const char* check)
@@ -58,7 +58,7 @@ int CUnitCoreModuleData::PriNoRecordCheck(const char* check)
     return 1;
 }
 
-int CUnitCoreModuleData::PriReportModuleNumber(uint32_t code, ErrRec* rec)
+int CUnitCoreModuleData::PriReportModuleNumber(Finding::Code code, ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;
@@ -162,9 +162,9 @@ int CUnitCoreModuleData::IsOkModuleDataConsistency(ErrRec* rec)
 
 namespace {
 
-int ReportRule(CUnitCoreModuleData& unit, uint32_t code, Param param, int kind, const ModuleRec& m, ErrRec* rec,
+int ReportRule(CUnitCoreModuleData& unit, Finding::Code code, Param param, int kind, const ModuleRec& m, ErrRec* rec,
                int (CUnitCoreModuleData::*number)(ErrRec*), int (CUnitCoreModuleData::*twin)(ErrRec*),
-               int (CUnitCoreModuleData::*report)(uint32_t, std::initializer_list<const char*>, ErrRec*, uint32_t))
+               int (CUnitCoreModuleData::*report)(Finding::Code, std::initializer_list<const char*>, ErrRec*, uint32_t))
 {
     switch (param) {
     case Param::ModuleNumber:
@@ -193,7 +193,7 @@ int CUnitCoreModuleData::CheckModuleHeadType(ErrRec* rec)
     if (!m) return PriNoRecordCheck("CheckModuleHeadType");
     const int16_t h1 = m->HeadType1, h2 = m->HeadType2, r = m->ModuleRevision;
     const bool other = m_moduleKind == MODULE_KIND_OTHER_LINE;
-    auto report = [&](uint32_t code, Param param) {
+    auto report = [&](Finding::Code code, Param param) {
         return ReportRule(*this, code, param, m_moduleKind, *m, rec, &CUnitCoreModuleData::PriErrorModuleHeadConb,
                           &CUnitCoreModuleData::PriErrorModuleW59FConbination, &CUnitCoreModuleData::PriReportCode);
     };

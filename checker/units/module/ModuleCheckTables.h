@@ -51,7 +51,7 @@ struct HeadRule {
     CodeList heads;
     Rev revs;
     bool revNotIn;
-    uint32_t code;
+    Finding::Code code;
     Param param;
 };
 extern const HeadRule kHeadRules[];
@@ -67,7 +67,7 @@ struct RevisionRule {
     CodeList heads;
     bool headNotIn;     // a head outside heads is the finding
     bool passNeedsOperationType1;  // head in heads passes only with OperationType 1
-    uint32_t code;
+    Finding::Code code;
     Param param;
 };
 extern const RevisionRule kRevisionRules[];
@@ -88,7 +88,7 @@ enum class Permission : uint8_t {
 struct PermissionRow {
     Permission check;
     CodeList heads;
-    uint32_t code;
+    Finding::Code code;
 };
 const PermissionRow& PermissionOf(Permission check);
 

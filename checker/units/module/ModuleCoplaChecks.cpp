@@ -139,7 +139,7 @@ int CUnitCoreModuleData::CheckCoplaParts(ErrRec* rec)
             const CoplanarityEditorRec* editor = nullptr;
             if (place->GetProgCoplanarityEditor(i, &editor, &e) && editor) {
                 for (int kind = 0; kind < kCoplaItemKindCount; ++kind) {
-                    uint32_t code = 0;
+                    Finding::Code code = Finding::NoCode;
                     char value[kCoplaValueTextSize + 4] = {};
                     if (!CheckCoplanarityEditorRange(editor, kind, &code, value)) continue;
                     PriReportCode(code, {shape, value}, rec);

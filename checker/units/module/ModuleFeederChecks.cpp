@@ -173,7 +173,7 @@ bool IsAutoToolHead(int16_t head) { return head == 20 || head == 25; }
 
 }  // namespace
 
-int CUnitCoreModuleData::PriReportHeadPair(uint32_t code, ErrRec* rec)
+int CUnitCoreModuleData::PriReportHeadPair(Finding::Code code, ErrRec* rec)
 {
     const ModuleRec* m = Rec();
     const std::string first = "1 - Head Type:" + HeadText(m->HeadType1);

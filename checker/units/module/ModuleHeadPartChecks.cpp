@@ -228,7 +228,7 @@ void CUnitCoreModuleData::PriCheckShapePressure(int16_t s, double lowest, double
     struct Pressure {
         int (CUnitCorePartShape::*getter)(int16_t, int16_t*, ErrRec*);
         const char* trace;
-        uint32_t code;
+        Finding::Code code;
     };
     static const Pressure kPressures[] = {
         {&CUnitCorePartShape::GetProgPickPressure, "LimitOver PickPressure", Finding::CapPressureHeadRange},

@@ -26,13 +26,13 @@ constexpr uint32_t kExceptionCode = 0xEB0008;
 bool Empty(const char* v) { return !v || !*v; }
 int16_t Short(const char* v) { return static_cast<int16_t>(ItemTextToInt(v)); }
 
-int Missing(BUnitProdProg& u, const char* setter, uint32_t code, const char* value, ErrRec* rec)
+int Missing(BUnitProdProg& u, const char* setter, Finding::Code code, const char* value, ErrRec* rec)
 {
     const char* args[] = {value ? value : ""};
     return u.ReportNotExistData(setter, __LINE__, code, 1, args, rec);
 }
 
-int Range(BUnitProdProg& u, const char* setter, uint32_t code, const char* value, ErrRec* rec)
+int Range(BUnitProdProg& u, const char* setter, Finding::Code code, const char* value, ErrRec* rec)
 {
     const char* args[] = {value ? value : ""};
     return u.ReportRangeError(setter, __LINE__, code, 1, args, rec);

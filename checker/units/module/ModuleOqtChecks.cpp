@@ -50,7 +50,7 @@ enum class SkewTest : uint8_t {
 };
 struct SkewRow {
     SkewTest test;
-    uint32_t code;
+    Finding::Code code;
 };
 const SkewRow kSkewTests[] = {
     {SkewTest::OqtType, Finding::CapSkewOqtType},
@@ -98,7 +98,7 @@ int CUnitCoreModuleData::CheckOqtParts(int flag, ErrRec* rec)
                             head == 26;
     const bool skewHead = head == 21 || ((head == 15 || head == 26) && m->PartSensor1 == 1 && m->PartSensorType1 == 2);
     const int64_t lower = small ? 50 : 120;
-    auto report = [&](uint32_t code, std::initializer_list<const char*> texts, uint32_t sub = 0) {
+    auto report = [&](Finding::Code code, std::initializer_list<const char*> texts, uint32_t sub = 0) {
         PriReportCode(code, texts, rec, sub);
     };
 

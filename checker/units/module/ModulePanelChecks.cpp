@@ -36,7 +36,7 @@ int CUnitCoreModuleData::ChkPanelEdgeData(ErrRec* rec)
     if (!m) return PriNoRecordCheck("ChkPanelEdgeData");
     ChkTrace("ChkPanelEdgeData Start ");
     int out = 0;
-    auto report = [&](int n, uint32_t code, const std::string& value) {
+    auto report = [&](int n, Finding::Code code, const std::string& value) {
         if (out == 0) return;
         ChkTrace(Fmt("ChkPanelEdgeData NG%d", n).c_str());
         const char* args[] = {value.c_str()};
@@ -265,12 +265,12 @@ int CUnitCoreModuleData::DuplicateSeq(int pairFlag, int, ErrRec* rec)
     if (m->PairedModuleProduction == 1 && pairFlag != 0) {
         ChkTrace("!!!DuplicateSeq NG:Pair");
         if (!GetErrorCode(7, rec)) return 0;
-        PriReportCode(rec->ErrCode, {}, rec);
+        PriReportCode(Finding::Carried(rec->ErrCode), {}, rec);
     }
     if (m->ConveyorType == 2 && IsShiftProduction() == 1) {
         ChkTrace("!!!DuplicateSeq NG:LongConv");
         if (!GetErrorCode(8, rec)) return 0;
-        PriReportCode(rec->ErrCode, {}, rec);
+        PriReportCode(Finding::Carried(rec->ErrCode), {}, rec);
     }
     ChkTrace("*** Module DuplicateSeqOK");
     return 1;

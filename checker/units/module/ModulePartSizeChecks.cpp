@@ -27,7 +27,7 @@ std::string CameraText(int camera) { return CodeText<GetCameraTypeText>(camera);
 
 // Reports with the camera class kept in SubErrCode; clearBoth: the record
 // is cleared afterwards, else only its code.
-void ReportSize(ErrRec* rec, uint32_t code, uint32_t cls, const std::vector<std::string>& texts, bool clearBoth = false)
+void ReportSize(ErrRec* rec, Finding::Code code, uint32_t cls, const std::vector<std::string>& texts, bool clearBoth = false)
 {
     std::vector<const char*> p;
     for (const std::string& t : texts) p.push_back(t.c_str());
@@ -165,7 +165,7 @@ void CheckPartSizeHeight(const PassState& s, const Placement& p, ErrRec* rec)
     s.place->GetProgBoardNum(p.i, &board, &e);
     s.place->GetProgRef(p.i, ref, &e);
     const double h = p.height + p.pin;
-    auto heightReport = [&](uint32_t code, double limit, bool withShare) {
+    auto heightReport = [&](Finding::Code code, double limit, bool withShare) {
         const double share = withShare && s.palette != 0 && s.panel - s.palette >= 0 ? s.panel - s.palette : 0;
         ReportSize(rec, code, static_cast<uint32_t>(p.cls),
                    {Fmt("%d", board), ref, F53(h), F53(s.panel), F53(s.palette), F53(h + share / 2),
@@ -307,7 +307,7 @@ int PriCheckDoPairParts(const PassState& s, const Placement& p, ErrRec* rec)
     }
     const bool thisLine = s.kind == 1 || s.kind == 2;
     s.place->GetProgCopla(p.i, &copla, &e);
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (copla == 1) {
         ChkTrace("Coplanarity Is Not Support");
         code = Finding::ModulePairCopla;

@@ -486,7 +486,7 @@ int CUnitCoreModuleData::CheckStackPartsTrayRestriction(ErrRec* rec)
         place->GetProgShapeName(i, shape, &e);
         place->GetProgDumpPosition(i, &dump, &e);
         const std::string q = Fmt("%d", qty);
-        uint32_t code = 0;
+        Finding::Code code = Finding::NoCode;
         if (st != 6 && st != 7) {
             code = Finding::CapStackedStageType;
             PriReportCode(code, {UnitText(st).c_str(), package, q.c_str()}, rec);

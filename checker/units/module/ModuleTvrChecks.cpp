@@ -24,7 +24,7 @@ enum class TvrFunction : uint8_t { Placement, PickupOnly, Direction };
 struct TvrHeadsRow {
     TvrFunction function;
     CodeList heads;
-    uint32_t code;
+    Finding::Code code;
 };
 const TvrHeadsRow kTvrHeads[] = {
     {TvrFunction::Placement, {12, 13}, Finding::CapHeadNoTvrPlacement},

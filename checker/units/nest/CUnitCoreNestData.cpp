@@ -320,7 +320,7 @@ int CUnitCoreNestData::PriSetNestSetUpDt(int position, int32_t data, ErrRec* rec
         o.bufferSize = nestspec::kBuffer;
         o.accessKind = JOBIF_ACCESS_RECORDS;
         ItemTableReader reader(*this, data, section, o);
-        return ItemTableReader::WalkRecords(*this, "PriSetMyNestSetupDt", data, section, JOBIF_ACCESS_RECORDS, 0, 0,
+        return ItemTableReader::WalkRecords(*this, "PriSetMyNestSetupDt", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode,
                                             e, [&](ErrRec* e2) {
             if (count >= r.SocketTotal) return ItemTableReader::kWalkEnd;
             char text[nestspec::kBuffer];

@@ -106,7 +106,7 @@ public:
 
 private:
     friend NestSpecUnit;
-    int PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec);
+    int PriReport(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec);
     int PriMachineType() const;
     uint32_t PriAllowance() const;
     int PriCreateNestData(int position, const char* name, int32_t data, ErrRec* rec);

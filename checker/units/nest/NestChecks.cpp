@@ -60,7 +60,7 @@ std::string Int(const char* format, int v)
 
 }  // namespace
 
-int CUnitCoreNestData::PriReport(uint32_t code, std::initializer_list<const char*> texts, ErrRec* rec)
+int CUnitCoreNestData::PriReport(Finding::Code code, std::initializer_list<const char*> texts, ErrRec* rec)
 {
     ErrRec spare;
     if (!rec) rec = &spare;

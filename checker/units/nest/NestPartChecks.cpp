@@ -70,7 +70,7 @@ int CUnitCoreNestData::PriGetNozzleLength(int16_t headType, int16_t partNum, con
         }
     }
     const uint32_t h = PartHeight(body, pin, allowance);
-    auto report = [&](uint32_t code) {
+    auto report = [&](Finding::Code code) {
         char shape[64] = {};
         int16_t s = -1;
         ErrRec e;
@@ -246,7 +246,7 @@ int CUnitCoreNestData::PriCheckPartSize(int16_t headType, int16_t partNum, const
     }
     const bool chuck = socketType == 1 || socketType == 2;
     const uint32_t h = body + pin;
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (small) {
         if (RoundToInt1000(std::sqrt(x * x + y * y)) <= 52000) return 1;
         ChkTrace("!! W57:BigCustomNozzle");
@@ -439,7 +439,7 @@ int CUnitCoreNestData::IsExistNeedNozzle(int16_t headType, int toolTypeCode, int
             IsNeedSideCheckNozzle(headType, toolTypeCode, partNum, n, nozzle, &kind, &e) == 1)
             return 1;
     }
-    uint32_t code = Finding::NestNoNozzleForPart;
+    Finding::Code code = Finding::NestNoNozzleForPart;
     switch (kind) {
     case 1: code = Finding::NestNoNozzlePlaceCheck; break;
     case 2: code = Finding::NestNoNozzleHeightCheck; break;

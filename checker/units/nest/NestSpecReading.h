@@ -104,7 +104,7 @@ int ReadConfig(Unit& unit, int pos, const char* name, int32_t data, ErrRec* rec)
         o.accessKind = JOBIF_ACCESS_RECORDS;
         ItemTableReader reader(unit, data, section, o);
         int records = 0;
-        ItemTableReader::WalkRecords(unit, "PriSetNstSpcName2", data, section, JOBIF_ACCESS_RECORDS, 0, 0, re,
+        ItemTableReader::WalkRecords(unit, "PriSetNstSpcName2", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, re,
                                      [&](ErrRec* e) {
             ++records;
             char nick[kBuffer];
@@ -178,7 +178,7 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
     // MARK and NOZZLEID: records into the entries of the record.
     struct Part {
         const char* name;
-        uint32_t missingCode, emptyCode;
+        Finding::Code missingCode, emptyCode;
         int16_t max;
         int16_t* count;
         bool marks;
@@ -194,7 +194,7 @@ int ReadMonoData(Unit& unit, int pos, int32_t data, ErrRec* rec)
                             .missing = reporting ? MissingSection::Report : MissingSection::Empty};
         ok = ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {
             int16_t n = 0;
-            int walked = ItemTableReader::WalkRecords(unit, s.step, data, section, JOBIF_ACCESS_RECORDS, 0, 0, e,
+            int walked = ItemTableReader::WalkRecords(unit, s.step, data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, e,
                                                       [&](ErrRec* e2) {
                 if (n >= part.max) return ItemTableReader::kWalkEnd;
                 const int answer =
@@ -259,7 +259,7 @@ int ReadSockets(Unit& unit, int pos, int32_t data, ErrRec* rec)
     ItemTableReader::ReadSection(unit, data, s, rec, [&](int32_t section, ErrRec* e) {
         int16_t line = 0;
         const int walked = ItemTableReader::WalkRecords(unit, "PriSetNestSpcDt2", data, section,
-                                                        JOBIF_ACCESS_RECORDS, 0, 0, e, [&](ErrRec* e2) {
+                                                        JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, e, [&](ErrRec* e2) {
             if (line >= r.SocketTotal) return ItemTableReader::kWalkEnd;
             ++line;
             unit.m_pCurSocket = nullptr;
@@ -293,7 +293,7 @@ int ReadSockets(Unit& unit, int pos, int32_t data, ErrRec* rec)
 // The NESN row: selects socket number - 1; a number outside the sockets is
 // reported (checked) or passed over with a trace (IgnoreRangeCheck).
 template <class Unit, class Socket>
-int SelectSocket(Unit& unit, const char* value, const char* code_setter, uint32_t code, ErrRec* rec)
+int SelectSocket(Unit& unit, const char* value, const char* code_setter, Finding::Code code, ErrRec* rec)
 {
     if (!unit.m_pRec[unit.m_ctx.position] || !unit.m_pSockets[unit.m_ctx.position]) {
         unit.SetError(code_setter, __LINE__, Finding::NestNullData, UNITERR_NULL_DATA, rec);
@@ -472,7 +472,7 @@ protected:
     // The parameter checks of the getters; socketIndex -1: no socket.
     int PriChkParam(const char* getter, int pos, int socketIndex, bool needSockets, ErrRec* rec) const
     {
-        uint32_t code = 0;
+        Finding::Code code = Finding::NoCode;
         if (static_cast<unsigned>(pos) >= N) {
             ChkTrace("ChkParam:[PosIdx Range Err]");
             nestspec::TraceF("  PosIdx:[%d]", pos);

@@ -149,7 +149,7 @@ int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t 
     int taken = 0;
     int records = 0;
     const int walked = ItemTableReader::WalkRecords(
-        *this, "PriSetHldPolyDt", data, section, kAccessKind, 0, 0, rec, [&](ErrRec* r) {
+        *this, "PriSetHldPolyDt", data, section, kAccessKind, 0, Finding::NoCode, rec, [&](ErrRec* r) {
             ++records;
             if (taken >= m_holderCount[position]) return ItemTableReader::kWalkEnd;
             char socket[64];
@@ -242,7 +242,7 @@ int CUnitCoreHolderSetUpData::PriSet1HldSetupRec(int position, int holderIndex, 
 
 int CUnitCoreHolderSetUpData::PriChkParam(const char* query, int position, int holderIndex, ErrRec* rec) const
 {
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (position < 0 || position >= kPositions) {
         ChkTrace("ChkParam:[Pos Range Error]");
         TraceF("     Pos:[%d]", position);

@@ -155,7 +155,7 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
         ItemTableReader reader(*this, data, section, o);
         int taken = 0;
         int records = 0;
-        const int walked = ItemTableReader::WalkRecords(*this, "PriSetToolPolyDt", data, section, kAccessKind, 0, 0,
+        const int walked = ItemTableReader::WalkRecords(*this, "PriSetToolPolyDt", data, section, kAccessKind, 0, Finding::NoCode,
                                                         r, [&](ErrRec* e) {
             ++records;
             if (taken >= count) return ItemTableReader::kWalkEnd;
@@ -229,7 +229,7 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
 int CUnitCoreToolSetUpData::PriChkParam(const char* query, int station, int socket, int holderIndex,
                                         bool checkIndex, ErrRec* rec) const
 {
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (station != 0 && station != 1) {
         ChkTrace("ChkParam:[Stage Range Error]");
         TraceF("     Stage:[%d]", station);

@@ -46,7 +46,7 @@ struct HeightLimits {
 
 }  // namespace
 
-int CUnitCoreAVLData::PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec)
+int CUnitCoreAVLData::PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec)
 {
     const char* args[16];
     int16_t n = 0;

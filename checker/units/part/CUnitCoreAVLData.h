@@ -72,7 +72,7 @@ private:
         int16_t partNum = -1, shape = -1;
     };
     bool PriEntry(int a, int j, AVLEntry* out, ErrRec* rec);
-    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec);
     int PriMakeAVLPartNumArea(AVLDataRec& r, int count, ErrRec* rec);
     // The list of a getter after the guard, or null.
     AVLDataRec* PriGuard(const char* getter, int a, const void* out, ErrRec* rec);

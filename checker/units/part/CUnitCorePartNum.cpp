@@ -225,7 +225,7 @@ int CUnitCorePartNum::SetPartNumData(int16_t, int index, int32_t data, ErrRec* r
 }
 
 int CUnitCorePartNum::PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNum>& table, const char* step,
-                                     const char* reader, uint32_t bufferSize, uint32_t missingCode, int n,
+                                     const char* reader, uint32_t bufferSize, Finding::Code missingCode, int n,
                                      int32_t data, ErrRec* rec)
 {
     PartNumRec* r = m_records.At(n);

@@ -136,7 +136,7 @@ private:
     int PriSetPrtNumProp(int n, int32_t data, ErrRec* rec);
     int PriSetPrtNumInfo(int n, int32_t data, ErrRec* rec);
     int PriReadSection(const ItemTable<PartNumRec, CUnitCorePartNum>& table, const char* step, const char* reader,
-                       uint32_t bufferSize, uint32_t missingCode, int n, int32_t data, ErrRec* rec);
+                       uint32_t bufferSize, Finding::Code missingCode, int n, int32_t data, ErrRec* rec);
     void PriSetPartNum(PartNumRec& r, const char* name);
     void PriItemParams(const Row& row, PartNumRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetPartComment(PartNumRec& r, const Row& row, const char* value, int found, ErrRec* rec);
@@ -150,7 +150,7 @@ private:
 
     struct PartView;
     int PriFail(const char* step, ErrRec* rec);
-    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec);
     bool PriView(int n, PartView* v, bool needPackage, ErrRec* rec);
     int PriCheckLCRPartsSizeNoUnit(ErrRec* rec);
     int PriCheckLCRPartSize(int n, ErrRec* rec);

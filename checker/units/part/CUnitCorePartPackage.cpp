@@ -295,7 +295,7 @@ int CUnitCorePartPackage::SetPartPackDt(int16_t, int32_t data, int p, ErrRec* re
 }
 
 int CUnitCorePartPackage::PriSetSection(const ItemTable<PackageRec, CUnitCorePartPackage>& table, const char* step,
-                                        const char* reader, uint32_t missingCode, int p, int32_t data, ErrRec* rec)
+                                        const char* reader, Finding::Code missingCode, int p, int32_t data, ErrRec* rec)
 {
     if (data == 0) {
         Trace2(step, " PrgOK0");

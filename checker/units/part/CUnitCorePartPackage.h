@@ -127,7 +127,7 @@ public:
 
 private:
     int PriSetSection(const ItemTable<PackageRec, CUnitCorePartPackage>& table, const char* step,
-                      const char* reader, uint32_t missingCode, int p, int32_t data, ErrRec* rec);
+                      const char* reader, Finding::Code missingCode, int p, int32_t data, ErrRec* rec);
     int PriSetTrayinfData(int p, int32_t data, ErrRec* rec);
     void PriItemParams(const Row& row, PackageRec& r, ItemFinding finding, const char* value, ItemParams& out, ErrRec* rec);
     int PriSetTrayDumpPosZ(PackageRec& r, const Row& row, const char* value, int found, ErrRec* rec);
@@ -138,8 +138,8 @@ private:
     // false with *failed when a feeder could not be looked at.
     bool PriOnStripTape(int p, const char* getter, bool* failed, ErrRec* rec);
 
-    int PriReport(uint32_t code, uint32_t sub, std::initializer_list<std::string> params, ErrRec* rec);
-    int PriRangeReport(const char* funcName, uint32_t code, uint32_t sub, std::initializer_list<std::string> params,
+    int PriReport(Finding::Code code, uint32_t sub, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriRangeReport(const char* funcName, Finding::Code code, uint32_t sub, std::initializer_list<std::string> params,
                        ErrRec* rec);
     int PriTrayPickOffsetZ(int16_t partNum, double* z, ErrRec* rec);
     int PriIsOkTrayColumnQty(ErrRec* rec);

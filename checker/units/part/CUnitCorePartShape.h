@@ -169,7 +169,7 @@ private:
     int PriOverrideWord(ErrRec* rec);
     uint32_t ModuleKind() const;
     const PartShapeRec* PriCheckTarget(const char* funcName, int16_t index, ErrRec* rec);
-    int PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec);
+    int PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec);
     int PriProtrusionTolerance(int16_t index, bool alongX, double* out, ErrRec* rec);
 
     PartShapeRec* m_records = nullptr;

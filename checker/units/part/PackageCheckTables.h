@@ -77,7 +77,7 @@ inline constexpr HighSlotRule kHighSlotRules[] = {{9, 1000}, {10, 925}, {11, 941
 // Tray-unit sizes by across size P.
 struct TrayUnitSize {
     double acrossMin, acrossMax, alongMin, alongMax, thickMax;
-    uint32_t alongCode, thickCode;
+    Finding::Code alongCode, thickCode;
     const char* trace;
 };
 inline constexpr TrayUnitSize kTrayUnitSizes[] = {

@@ -40,7 +40,7 @@ bool Outside(double v, double min, double max) { return v < min || v > max; }
 
 }  // namespace
 
-int CUnitCorePartPackage::PriReport(uint32_t code, uint32_t sub, std::initializer_list<std::string> params,
+int CUnitCorePartPackage::PriReport(Finding::Code code, uint32_t sub, std::initializer_list<std::string> params,
                                     ErrRec* rec)
 {
     const char* args[16];
@@ -51,12 +51,12 @@ int CUnitCorePartPackage::PriReport(uint32_t code, uint32_t sub, std::initialize
     return ReportError(n, args, rec);
 }
 
-int CUnitCorePartPackage::PriRangeReport(const char* funcName, uint32_t code, uint32_t sub,
+int CUnitCorePartPackage::PriRangeReport(const char* funcName, Finding::Code code, uint32_t sub,
                                          std::initializer_list<std::string> params, ErrRec* rec)
 {
     SetError(funcName, __LINE__, code, UNITERR_RANGE, rec);
     if (rec) rec->SubErrCode = sub;
-    return PriReport(0, 0, params, rec);
+    return PriReport(Finding::NoCode, 0, params, rec);
 }
 
 // ---- While a package is read ------------------------------------------------------------
@@ -175,7 +175,7 @@ int CUnitCorePartPackage::CheckDumpTraySize(ErrRec* rec)
         if (!IsTray(r.PackType) || !IsMatrixDumpTray(r.TrayType)) continue;
         if (PriCheckDumpTrayLengthWidth(r.TrayLength, r.TrayWidth)) continue;
         SetError("CheckDumpTraySize", __LINE__, Finding::PackageTrayRemoverSize, UNITERR_RANGE, rec);
-        PriReport(0, 0, {r.PackageName, Fmt("%5.2fmm", r.TrayLength), Fmt("%5.2fmm", r.TrayWidth),
+        PriReport(Finding::NoCode, 0, {r.PackageName, Fmt("%5.2fmm", r.TrayLength), Fmt("%5.2fmm", r.TrayWidth),
                          Fmt("%5.2fmm", 80.0), Fmt("%5.2fmm", 80.0)},
                   rec);
     }
@@ -298,7 +298,7 @@ int CUnitCorePartPackage::CheckTrayDumpPickupPosXY(ErrRec* rec)
         ErrRec e;
         parts->GetProgPartNum(part, partName, &e);
         SetError("CheckTrayDumpPickupPosXY", __LINE__, Finding::PackageDumpPickupMovement, UNITERR_RANGE, rec);
-        PriReport(0, 0,
+        PriReport(Finding::NoCode, 0,
                   {r.PackageName, partName, Fmt("%5.2fmm", r.TrayDumpPosX), Fmt("%5.2fmm", r.TrayDumpPosY),
                    FmtInt("%d", q * 90L), Fmt("%5.2fmm", a1.xMin), Fmt("%5.2fmm", a1.xMax), Fmt("%5.2fmm", a1.yMin),
                    Fmt("%5.2fmm", a1.yMax), Fmt("%5.2fmm", a2.xMin), Fmt("%5.2fmm", a2.xMax),

@@ -12,7 +12,7 @@ bool PartArgumentsGiven(const BUnitProdProg& unit, const char* getter, const voi
     return false;
 }
 
-void PartGuardFails(const BUnitProdProg& unit, const char* getter, bool noData, int index, uint32_t code,
+void PartGuardFails(const BUnitProdProg& unit, const char* getter, bool noData, int index, Finding::Code code,
                     ErrRec* rec)
 {
     char line[96];

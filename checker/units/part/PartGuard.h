@@ -6,11 +6,12 @@
 
 #include "BUnitProdProg.h"
 #include "zep/ErrRec.h"
+#include "Findings.h"
 
 struct PartGuardCodes {
     uint32_t argument;  // sub-code of the system error
-    uint32_t noData;
-    uint32_t index;
+    Finding::Code noData;
+    Finding::Code index;
 };
 
 // True when the getter may read record index of count records.
@@ -20,5 +21,5 @@ bool PartGetterGuard(const BUnitProdProg& unit, const char* getter, bool hasReco
 bool PartArgumentsGiven(const BUnitProdProg& unit, const char* getter, const void* out, ErrRec* rec,
                         uint32_t argument);
 // The "ChkParam:" traces and code of a failed guard; the record's SubErrCode 0.
-void PartGuardFails(const BUnitProdProg& unit, const char* getter, bool noData, int index, uint32_t code,
+void PartGuardFails(const BUnitProdProg& unit, const char* getter, bool noData, int index, Finding::Code code,
                     ErrRec* rec);

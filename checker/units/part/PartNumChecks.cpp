@@ -59,7 +59,7 @@ int CUnitCorePartNum::PriFail(const char* step, ErrRec* rec)
     return 0;
 }
 
-int CUnitCorePartNum::PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec)
+int CUnitCorePartNum::PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec)
 {
     const char* args[16];
     int16_t n = 0;
@@ -100,7 +100,7 @@ int CUnitCorePartNum::IsOKPartDumpPosition(ErrRec* rec)
         if (!PriView(n, &v, true, rec)) return PriFail("IsOKPartDumpPosition PrgNG2", rec);
         if (!IsTray(v.packType)) {
             SetError("IsOKPartDumpPosition", __LINE__, Finding::PartNumDumpPosition, UNITERR_RANGE, rec);
-            PriReport(0, {p->PartNum, v.shapeName, FmtInt(dump), v.packageName, v.packType}, rec);
+            PriReport(Finding::NoCode, {p->PartNum, v.shapeName, FmtInt(dump), v.packageName, v.packType}, rec);
             continue;
         }
         int16_t trayType = 0;
@@ -165,7 +165,7 @@ int CUnitCorePartNum::CheckWaferPartHeight(ErrRec* rec)
         shapes->GetProgWidth(p->ShapeIndex, &width, &e);
         shapes->GetProgDoFlipSide(p->ShapeIndex, &flip, &e);
         shapes->GetProgUseShuttle(p->ShapeIndex, &shuttle, &e);
-        uint32_t code = 0;
+        Finding::Code code = Finding::NoCode;
         if (flip == 1) {
             if (h > 1.0) code = Finding::PartNumShuttleDieThickness2;
         } else if (shuttle != 0 && !(shuttle == 2 && std::min(length, width) <= 5.0)) {
@@ -225,7 +225,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
         if (p->SeparateAndReject != 1) continue;
         if (box == 0) {
             SetUnitError(Finding::PartNumSeparateRejectBox, 0, rec);
-            return PriReport(0, {"None", p->PartNum, "Yes"}, rec);
+            return PriReport(Finding::NoCode, {"None", p->PartNum, "Yes"}, rec);
         }
         int16_t dump = 0;
         char shape[kShapeNameSize] = {};
@@ -235,7 +235,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
         }
         if (dump != 1) {
             SetUnitError(Finding::PartNumSeparateDumpPosition, 0, rec);
-            return PriReport(0, {p->PartNum, "Yes", shape, TextOf(kRejectDumpPositions, dump, "None")}, rec);
+            return PriReport(Finding::NoCode, {p->PartNum, "Yes", shape, TextOf(kRejectDumpPositions, dump, "None")}, rec);
         }
         bool known = false;
         for (const std::string& s : names) known = known || s == p->PartNum;
@@ -243,7 +243,7 @@ int CUnitCorePartNum::CheckSeparatedRejectBoxType(ErrRec* rec)
         names.emplace_back(p->PartNum);
         if (names.size() > allowed) {
             SetUnitError(Finding::PartNumSeparateTypeCount, 0, rec);
-            return PriReport(0, {FmtInt(static_cast<long>(allowed))}, rec);
+            return PriReport(Finding::NoCode, {FmtInt(static_cast<long>(allowed))}, rec);
         }
     }
     return 1;
@@ -269,7 +269,7 @@ int CUnitCorePartNum::CheckLTTrayThicknessByUnder1inch(ErrRec* rec)
             return PriFail("CheckLTTrayThicknessByUnder1inch PrgNG2", rec);
         if (RoundToInt1000(t) <= 32000 || RoundToInt1000(h + pin) > 25400) continue;
         SetError("CheckLTTrayThicknessByUnder1inch", __LINE__, Finding::PartNumTrayPartHeight, UNITERR_RANGE, rec);
-        return PriReport(0, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
+        return PriReport(Finding::NoCode, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
                              Fmt("%5.2f", t)},
                          rec);
     }
@@ -297,7 +297,7 @@ int CUnitCorePartNum::IsOkTrayStackPartHeight(ErrRec* rec)
             return PriFail("IsOkTrayStackPartHeight PrgNG2", rec);
         if (q <= 1 || RoundToInt1000((h + pin) * (q - 1)) <= 2500) continue;
         SetError("IsOkTrayStackPartHeight", __LINE__, Finding::PartNumStackedPinLength, UNITERR_RANGE, rec);
-        return PriReport(0, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
+        return PriReport(Finding::NoCode, {v.part->PartNum, v.shapeName, Fmt("%5.2f", h), Fmt("%5.2f", pin), v.packageName,
                              FmtInt(q)},
                          rec);
     }
@@ -438,7 +438,7 @@ int CUnitCorePartNum::PriReportLCRMeasurementRange(int n, const partnumcheck::LC
     char position[64] = {};
     PriGetPartNumFeederPosName(p->PartNum, position);
     const char* symbol = TextOf(kLCRSymbols, p->LCRCheckType, "");
-    return PriReport(0, {position, p->PartNum, TextOf(kLCRTypes, p->LCRCheckType, ""),
+    return PriReport(Finding::NoCode, {position, p->PartNum, TextOf(kLCRTypes, p->LCRCheckType, ""),
                          LCRValueText(p->LCRCheckNominalValue, p->LCRCheckNominalValueUnit, symbol),
                          LCRValueText(range.lowValue, range.lowExp, symbol) + " - " +
                              LCRValueText(range.highValue, range.highExp, symbol)},
@@ -469,7 +469,7 @@ int CUnitCorePartNum::CheckSoftPickWithPresSensor(int n, ErrRec* rec)
     char name[kShapeNameSize] = {};
     shapes->GetProgShapeName(shape, name, &e);
     SetUnitError(Finding::ShapeSoftPickPressureSensor, 0, rec);
-    return PriReport(0, {name, FmtInt(mode)}, rec);
+    return PriReport(Finding::NoCode, {name, FmtInt(mode)}, rec);
 }
 
 int CUnitCorePartNum::CheckSoftPlaceWithPlacePressure(int n, ErrRec* rec)
@@ -486,5 +486,5 @@ int CUnitCorePartNum::CheckSoftPlaceWithPlacePressure(int n, ErrRec* rec)
     char name[kShapeNameSize] = {};
     shapes->GetProgShapeName(shape, name, &e);
     SetUnitError(Finding::ShapeSoftPlacePressure, 0, rec);
-    return PriReport(0, {name, FmtInt(mode)}, rec);
+    return PriReport(Finding::NoCode, {name, FmtInt(mode)}, rec);
 }

@@ -48,7 +48,7 @@ const PartShapeRec* CUnitCorePartShape::PriCheckTarget(const char* funcName, int
     return ChkParamIndex(funcName, index, rec, rec);
 }
 
-int CUnitCorePartShape::PriReport(uint32_t code, std::initializer_list<std::string> params, ErrRec* rec)
+int CUnitCorePartShape::PriReport(Finding::Code code, std::initializer_list<std::string> params, ErrRec* rec)
 {
     const char* args[16];
     int16_t n = 0;
@@ -293,7 +293,7 @@ int CUnitCorePartShape::CheckNozzleProtrusion(int16_t index, const char* nozzleN
     };
     const auto x = axisTexts(0, r->PTPCRPUX, r->PTPTLPX);
     const auto y = axisTexts(1, r->PTPCRPUY, r->PTPTLPY);
-    PriReport(Finding::ShapeNozzleProtrusionCheck + static_cast<uint32_t>(step),
+    PriReport(Finding::Carried(Finding::ShapeNozzleProtrusionCheck + static_cast<uint32_t>(step)),
               {r->ShapeName, x[0], x[1], x[2], y[0], y[1], y[2], named ? nozzleName : "",
                named ? "" : Fmt("%4.2f", r->PENNMA), rectangular ? Fmt("%5.1f", r->PPENCRPPQ) : "",
                named ? Fmt("%4.2f", diameter) : "", named ? Fmt("%5.2f", sizeX) : "",

@@ -37,7 +37,7 @@ bool PinCcga(const R& r) { return r.PTPVIFPC == 5 || r.PTPVIFPC == 6; }
 
 // Row shorthands: a real, a 16-bit, a 32-bit range and a stored-only item.
 PartShapeRow Real(const char* name, const char* setter, double R::*f, Need need, double min, double max,
-                  uint32_t code, int16_t decimals, bool (*when)(const R&) = nullptr)
+                  Finding::Code code, int16_t decimals, bool (*when)(const R&) = nullptr)
 {
     PartShapeRow row;
     row.name = name, row.setter = setter, row.field = f, row.need = need, row.when = when;
@@ -47,7 +47,7 @@ PartShapeRow Real(const char* name, const char* setter, double R::*f, Need need,
 }
 template <class T>
 PartShapeRow Whole(const char* name, const char* setter, T R::*f, Need need, Gate gate, double min, double max,
-                   uint32_t code, Show show, bool (*when)(const R&) = nullptr)
+                   Finding::Code code, Show show, bool (*when)(const R&) = nullptr)
 {
     PartShapeRow row;
     row.name = name, row.setter = setter, row.field = f, row.need = need, row.when = when;
@@ -384,7 +384,7 @@ std::vector<PartShapeRow> MakeRows()
 }
 
 PlaceMarkRow MarkRow(const char* name, const char* setter, ShapeField<PlaceMarkEntry> f, Need need, Gate gate,
-                     double min, double max, uint32_t code, Show show)
+                     double min, double max, Finding::Code code, Show show)
 {
     PlaceMarkRow r;
     r.name = name, r.setter = setter, r.field = f, r.need = need, r.gate = gate, r.min = min, r.max = max;
@@ -455,9 +455,9 @@ const std::vector<ShapeSection>& PartShapeSections()
         {"INFORMATION.BODY", "PriSetInfoBody", 32, 1, Finding::ShapeNoInformationSection,
          {{1, "PTPSZBX"}, {2, "PTPSZBY"}, {3, "PTPMNH"}, {4, "PTPFPBC"}, {5, "PTPTLBX"}, {6, "PTPTLBY"},
           {7, "PARTHEIGHTTOL"}, {8, "Protrusion"}}},
-        {"INFORMATION.LEAD", "PriSetInfoLead", 32, 0, 0, {{1, "PTPVIPL"}}},
+        {"INFORMATION.LEAD", "PriSetInfoLead", 32, 0, Finding::NoCode, {{1, "PTPVIPL"}}},
         {"PROCESS.BODY", "PriSetProcBody", 32, 1, Finding::ShapeNoBodySection, {{1, "PTPSZAPL"}, {2, "PTPVIMZTX"}, {3, "PTPVIMZTY"}}},
-        {"PROCESS.LEAD", "PriSetProcLead", 32, 0, 0, {{1, "PTPTLCL"}, {2, "PTPVILCA"}}},
+        {"PROCESS.LEAD", "PriSetProcLead", 32, 0, Finding::NoCode, {{1, "PTPTLCL"}, {2, "PTPVILCA"}}},
         {"PROCESS.PROCESS", "PriSetProcProc", 16, 1, Finding::ShapeNoProcessSection,
          {{1, "PTPCRAPO"}, {2, "PTPCRPUX"}, {3, "PTPCRPUY"}, {4, "PTPCRPUZ"}, {5, "PENCRPLZ"}, {6, "PTPCRPRT"},
           {7, "PENCROP"}, {8, "PTPCRPLC"}, {9, "AUTOHEIGHTCHK"}, {10, "PickupPositionRecognition"}, {11, "PTPTLPX"},
@@ -485,28 +485,28 @@ const std::vector<ShapeSection>& PartShapeSections()
         {"PROCESS.VISION", "PriSetProcVision", 512, 1, Finding::ShapeNoVisionSection,
          {{1, "PTPVICVT"}, {2, "PENVILIT"}, {3, "PTPVINOX"}, {4, "PTPVINOY"}, {5, "PTPVIVHO"},
           {6, "MultiCameraInfo", 513}, {7, "SideLightAcquirePattern"}}},
-        {"PROCESS.PINCHECK", "PriSetProcPinchk", 32, 0, 0,
+        {"PROCESS.PINCHECK", "PriSetProcPinchk", 32, 0, Finding::NoCode,
          {{1, "PTPVIFPC"}, {2, "PTPVIFPL"}, {3, "PTPFPX1"}, {4, "PTPFPY1"}, {5, "PTPFPX2"}, {6, "PTPFPY2"},
           {7, "PTPFPALGforBtmMark"}, {8, "PTPFPALGforBump"}, {9, "PTPFPALG"}, {10, "PTPFPCGA"}}},
-        {"PROCESS.COPLANARITY", "PriSetProcCoplaDt", 1024, 0, 0,
+        {"PROCESS.COPLANARITY", "PriSetProcCoplaDt", 1024, 0, Finding::NoCode,
          {{1, "PTPCOC"}, {2, "PTPCOBMP", 0, true}, {3, "PTPCOCOT", 0, true}, {4, "PTPCOLIT", 0, true},
           {5, "PTPCOYOF", 0, true}, {6, "PTPCOYSH", 0, true}, {7, "PTPCOSMP", 0, true}, {8, "PTPCOCHT", 0, true},
           {9, "LaserPower", 0, true}, {10, "DarkLevel", 0, true}, {11, "CoplanarityEditor"}}},
-        {"PROCESS.FLUX", "PriSetProcFluxDt", 32, 0, 0,
+        {"PROCESS.FLUX", "PriSetProcFluxDt", 32, 0, Finding::NoCode,
          {{1, "PENFCFD"}, {2, "PENFCDT"}, {3, "PENFCSCH"}, {4, "PENFCSDDS"}, {5, "PENFCSDUS"}, {6, "SqueegeeHeight"},
           {7, "DoDippingCheck"}, {8, "PENFCDD"}, {9, "PENFCDTW36"}, {10, "PENFCSCHW36"}, {11, "PENFCSDDSW36"},
           {12, "PENFCSDUSW36"}, {13, "SqueegeeHeightW36"}, {14, "PENFCDDW36"}, {15, "SlowDippingHeightMode"},
           {16, "SlowDippingDownHeight"}, {17, "SlowDippingUpHeight"}, {18, "SlowDippingHeightModeW36"},
           {19, "SlowDippingDownHeightW36"}, {20, "SlowDippingUpHeightW36"}}},
-        {"PROCESS.MARK", "PriSetProcMarkDt", 250, 0, 0, {{1, "MarkInfo"}}},
-        {"PROCESS.Die", "PriSetProcDieDt", 32, 0, 0,
+        {"PROCESS.MARK", "PriSetProcMarkDt", 250, 0, Finding::NoCode, {{1, "MarkInfo"}}},
+        {"PROCESS.Die", "PriSetProcDieDt", 32, 0, Finding::NoCode,
          {{1, "UseShuttle"}, {2, "DoFlipSide"}, {5, "VisionProcessPattern"}, {6, "TopViewLightingColor"},
           {7, "TopViewLightingPattern"}}},
-        {"PROCESS.2DCODECHK", "PriSetProc2DCodeCheckDt", 32, 0, 0,
+        {"PROCESS.2DCODECHK", "PriSetProc2DCodeCheckDt", 32, 0, Finding::NoCode,
          {{1, "2DDoCheck"}, {2, "CheckType"}, {3, "2DType"}, {4, "Side"}, {5, "2DUpperLeftX"}, {6, "2DUpperLeftY"},
           {7, "2DLowerRightX"}, {8, "2DLowerRightY"}, {9, "MarkCameraShutterSpeed"}, {10, "MarkCameraLightingColor"},
           {11, "MarkCameraLightingPattern"}}},
-        {"PROCESS.TVR", "PriSetProcTVRData", 32, 0, 0,
+        {"PROCESS.TVR", "PriSetProcTVRData", 32, 0, Finding::NoCode,
          {{1, "TvrPickUpUsing"}, {2, "TvrSkipMarkCheck"}, {3, "TvrPlaceUsing"}, {4, "TvrRecogPosX"},
           {5, "TvrRecogPosY"}, {6, "TvrScanAreaX"}, {7, "TvrScanAreaY"}, {8, "TvrShutterSpeed"},
           {9, "TvrLightingColor"}, {10, "TvrLightingPattern"}, {11, "TvrChkDir"}, {12, "TvrUseDirErrorParts"},

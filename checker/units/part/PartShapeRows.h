@@ -78,7 +78,7 @@ struct ShapeRow {
     ShapeGate gate = ShapeGate::None;
     double min = 0, max = 0;
     bool openLow = false;  // the lower bound itself fails
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     ShapeShow show = ShapeShow::None;
     int16_t decimals = 0;
     ShapeStore store = ShapeStore::Plain;
@@ -105,7 +105,7 @@ struct ShapeSection {
     const char* reader;   // traces and reports
     uint32_t buffer;
     int required;         // missing in pass 1: missingCode reported with the shape name
-    uint32_t missingCode;
+    Finding::Code missingCode;
     std::vector<ShapeSectionItem> items;
 };
 

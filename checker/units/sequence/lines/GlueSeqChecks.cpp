@@ -17,7 +17,7 @@ namespace {
 
 
 // Reports code with the texts; the record is cleared.
-int Report(CUnitCoreGlueSeq& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec,
+int Report(CUnitCoreGlueSeq& unit, Finding::Code code, const std::vector<std::string>& texts, ErrRec* rec,
            uint32_t sub = 0)
 {
     return unit.ReportTexts(code, sub, texts, rec);

@@ -14,12 +14,12 @@
 
 // The codes and rules that tell the two units apart.
 struct IspSeqCodes {
-    uint32_t local;        // missing section or lines, allocation, name guards
-    uint32_t param;        // no record array, getter index, impossible rotation
-    uint32_t tooMany;      // count limit
-    uint32_t outOfReach;   // reachable range
-    uint32_t refMarks;     // unresolved reference marks
-    uint32_t unknownId;    // a line's Id names no order line
+    Finding::Code local;        // missing section or lines, allocation, name guards
+    Finding::Code param;        // no record array, getter index, impossible rotation
+    Finding::Code tooMany;      // count limit
+    Finding::Code outOfReach;   // reachable range
+    Finding::Code refMarks;     // unresolved reference marks
+    Finding::Code unknownId;    // a line's Id names no order line
     const char* guardName; // class named by the getter guards
     const char* totalTrace;
 };

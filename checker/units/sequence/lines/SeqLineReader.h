@@ -32,8 +32,8 @@ struct SeqLineSpec {
     JobIfAccessKind orderKind;     // the module's order lines
     JobIfAccessKind lineKind;      // the lines of the module's ids
     JobIfAccessKind restKind;      // the items after the line head
-    uint32_t orderNoSection, orderNoLines;
-    uint32_t lineNoSection, lineNoLines;
+    Finding::Code orderNoSection, orderNoLines;
+    Finding::Code lineNoSection, lineNoLines;
     uint32_t badItemCode;          // an item id without a row
     bool skipGoesBehind;           // a skipped line leaves the sequences in use
     const char* lineCountTrace;    // "%d" with the lines read

@@ -156,7 +156,7 @@ int CUnitCoreMarkGroupSeq::CreateMarkGroupData(int32_t data, ErrRec* rec)
         if (!PriAllocMarkGroupPolyDt(e)) return 0;
         int line = 0;
         return ItemTableReader::WalkRecords(
-            *this, "PriSetMarkGrOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, 0, e, [&](ErrRec* e2) {
+            *this, "PriSetMarkGrOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, e, [&](ErrRec* e2) {
                 MarkGroupRec* r = m_records.At(line);
                 if (!r) return ItemTableReader::kWalkEnd;
                 ItemReadOptions o;
@@ -179,7 +179,7 @@ int CUnitCoreMarkGroupSeq::PriCountMarkGrOrderData(int32_t data, int32_t section
 {
     int lines = 0;
     const int walked = ItemTableReader::WalkRecords(*this, "PriCountMarkGrOrderData", data, section,
-                                                    JOBIF_ACCESS_RECORDS, 0, 0, rec, [&](ErrRec*) {
+                                                    JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, rec, [&](ErrRec*) {
                                                         ++lines;
                                                         return ItemTableReader::kWalkOn;
                                                     });
@@ -417,7 +417,7 @@ const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, con
         ReportNullError(Finding::MarkNullData, m_className, name, __LINE__);
         return nullptr;
     }
-    uint32_t code = 0;
+    Finding::Code code = Finding::NoCode;
     if (!m_records.Data()) {
         ChkTrace("ChkParam:[Null Data Object]");
         code = Finding::MarkGroupIncorrect;

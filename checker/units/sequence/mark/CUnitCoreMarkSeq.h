@@ -216,7 +216,7 @@ private:
     int PriCountLMarkName(ErrRec* rec);
     int PriCountEMarkName(ErrRec* rec);
     int PriCountHMarkName(ErrRec* rec);
-    int PriReportName(uint32_t code, const char* name, ErrRec* rec);
+    int PriReportName(Finding::Code code, const char* name, ErrRec* rec);
     int PriFillFNames(bool onPart, int16_t* panel, int16_t* board, int16_t* added, ErrRec* rec);
     int PriFMarkExist(const char* name, int32_t dup, int* found, int16_t* slot, ErrRec* rec);
     int PriBSMarkExist(const char* name, int* found, int16_t* slot, ErrRec* rec);

@@ -151,7 +151,7 @@ void CUnitCoreMarkGroupSeq::PriCheckCameraRange(double gx, double gy, const int1
         // A scan area of 0 takes the fiducial part data's one.
         const struct {
             double* area;
-            uint32_t code;
+            Finding::Code code;
         } axes[] = {{&sx, Finding::MarkScanAreasXZero}, {&sy, Finding::MarkScanAreasYZero}};
         for (const auto& axis : axes) {
             if (*axis.area != 0) continue;

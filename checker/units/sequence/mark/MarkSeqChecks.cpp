@@ -47,7 +47,7 @@ void TraceF(const char* format, double a, double b = 0, double c = 0)
 }
 
 // Reports code with the texts; the record is cleared.
-void Report(BUnitProdProg& unit, ErrRec* rec, uint32_t code, uint32_t sub, std::initializer_list<std::string> texts)
+void Report(BUnitProdProg& unit, ErrRec* rec, Finding::Code code, uint32_t sub, std::initializer_list<std::string> texts)
 {
     const char* args[16] = {};
     int16_t n = 0;
@@ -257,7 +257,7 @@ int CUnitCoreMarkSeq::CheckMarkSeqLimit(ErrRec* rec)
 int CUnitCoreMarkSeq::PriReportMovement(const MarkSeqRec& r, const MarkCheckInputs& in, double width, double x,
                                         double y, double min, double max, ErrRec* rec)
 {
-    const uint32_t code = rec->ErrCode;
+    const Finding::Code code = Finding::Carried(rec->ErrCode);
     const std::string board = D(r.BoardNum);
     if (code == Finding::MarkPairRefMissing) {
         Report(*this, rec, code, 0, {board, r.Ref, F("%5.3f", x), F("%5.3f", min), F("%5.3f", max)});
@@ -296,7 +296,7 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
                                                     double y, double* min, double* max, ErrRec* rec)
 {
     const MarkSeqRec& r = *m_records.At(i);
-    auto refuse = [&](uint32_t code, uint32_t sub = 0) {
+    auto refuse = [&](Finding::Code code, uint32_t sub = 0) {
         ErrSet(rec, code, sub);
         return 0;
     };
@@ -486,7 +486,7 @@ int CUnitCoreMarkSeq::PriCheckDupSeqMovementRange(const MarkCheckInputs& in, dou
             m_board->GetProgBoardLocX(r.BoardNum, &bx, &b);
             m_board->GetProgBoardLocY(r.BoardNum, &by, &b);
         }
-        Report(*this, rec, rec->ErrCode, rec->SubErrCode, {D(r.BoardNum), F("%5.3f", bx), F("%5.3f", by)});
+        Report(*this, rec, Finding::Carried(rec->ErrCode), rec->SubErrCode, {D(r.BoardNum), F("%5.3f", bx), F("%5.3f", by)});
     }
     return 1;
 }
@@ -612,12 +612,12 @@ int CUnitCoreMarkSeq::IsCheckReadMarkJobJudge(ErrRec* rec)
     for (int i = 0; i < m_markSeqCnt; ++i) {
         const MarkSeqRec& r = *m_records.At(i);
         if (r.Decide == 0) continue;
-        const uint32_t code = !IsKind(r, "FB")  ? uint32_t{Finding::MarkDecideType}
-                              : r.BoardNum != 0 ? uint32_t{Finding::MarkDecideLocal}
-                              : judges > 0      ? uint32_t{Finding::MarkDecideTwice}
-                                                : 0;
+        const Finding::Code code = !IsKind(r, "FB")  ? Finding::MarkDecideType
+                                   : r.BoardNum != 0 ? Finding::MarkDecideLocal
+                                   : judges > 0      ? Finding::MarkDecideTwice
+                                                     : Finding::NoCode;
         ++judges;
-        if (code == 0) continue;
+        if (code == Finding::NoCode) continue;
         Report(*this, rec, code, 0, {D(r.BoardNum), r.Ref});
         break;
     }
@@ -968,7 +968,7 @@ int CUnitCoreMarkSeq::IsCheck2DCodeLMark(ErrRec* rec)
             int16_t board = 0;
             m_place->GetProgBoardNum(p, &board, &e);
             if (!GetErrorCode(2, rec)) continue;
-            Report(*this, rec, rec->ErrCode, 0, {D(board)});
+            Report(*this, rec, Finding::Carried(rec->ErrCode), 0, {D(board)});
         } else if (in.shift && !PriCheck2DCodeLMarkArea(i, p, rec)) {
             return 0;
         }

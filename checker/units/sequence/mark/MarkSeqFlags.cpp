@@ -128,7 +128,7 @@ int CUnitCoreMarkSeq::PriSetFlagByPair(int32_t data, int32_t section, ErrRec* re
     if (!JobIfLocalMoveRecord(data, section, JOBIF_MOVE_FIRST, 1, &first, JOBIF_ACCESS_REF_LIST)) {
         ChkTrace("PairModule has no Place Seqs.");
         *rec = first;
-        return HandleMoveRecordNoData(0, "PriSetFlagByPair", __LINE__, 0, 0, nullptr, rec);
+        return HandleMoveRecordNoData(0, "PriSetFlagByPair", __LINE__, Finding::NoCode, 0, nullptr, rec);
     }
     int lines = 0;
     for (;;) {

@@ -19,7 +19,7 @@ bool IsKind(const MarkSeqRec& r, char letter) { return r.Type[0] == letter && r.
 struct NameTable {
     char (*names)[CUnitCoreMarkSeq::kNameSize];
     int slots;
-    uint32_t fullCode;
+    Finding::Code fullCode;
     bool fullFails;  // bad-mark and label tables fail when full
 };
 
@@ -28,7 +28,7 @@ struct NameTable {
 // *found 1 with the slot of the name, 0 with the first free slot; no slot
 // (-1) after an empty name or a full fiducial table.
 static int LookUp(CUnitCoreMarkSeq& unit, const NameTable& t, const char* name, bool dup, int* found, int16_t* slot,
-                  ErrRec* rec, int (CUnitCoreMarkSeq::*report)(uint32_t, const char*, ErrRec*))
+                  ErrRec* rec, int (CUnitCoreMarkSeq::*report)(Finding::Code, const char*, ErrRec*))
 {
     *found = 0;
     *slot = -1;
@@ -53,7 +53,7 @@ static int LookUp(CUnitCoreMarkSeq& unit, const NameTable& t, const char* name, 
     return t.fullFails ? 0 : 1;
 }
 
-int CUnitCoreMarkSeq::PriReportName(uint32_t code, const char* name, ErrRec* rec)
+int CUnitCoreMarkSeq::PriReportName(Finding::Code code, const char* name, ErrRec* rec)
 {
     ErrSet(rec, code, 0);
     if (!name) return ReportErrorNG("PriMarkExist", 0, nullptr, rec);

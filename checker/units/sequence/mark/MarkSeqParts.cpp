@@ -28,7 +28,7 @@ struct PartItemRow {
     PartField type;
     size_t offset;
     double min, max;
-    uint32_t code;      // 0: stored, never checked
+    Finding::Code code;      // 0: stored, never checked
     int decimals;       // range-error value: -1 "%ld", else that many decimals
     const char* word;   // third parameter of a range error, or none
     bool mandatory;
@@ -54,7 +54,7 @@ constexpr PartItemRow kPartRows[] = {
     {12, 'L', "MarkLightingPattern", "PriSetLMarkLightingPattern", PartField::I32, offsetof(LMarkRec, MarkLightingPattern), 0, 3, Finding::MarkPattern, -1, "Panel ID", false, false},
 
     {3, 'F', "MarkScanArea", "PriSetFMarkScanArea", PartField::F64, offsetof(FMarkRec, MarkScanArea), 0, 12.5, Finding::MarkSkipScanArea, 2, nullptr, true, false},
-    {6, 'F', "MarkPtn", "PriSetFMarkPattern", PartField::I32, offsetof(FMarkRec, MarkPattern), 0, 0, 0, -1, nullptr, false, false},
+    {6, 'F', "MarkPtn", "PriSetFMarkPattern", PartField::I32, offsetof(FMarkRec, MarkPattern), 0, 0, Finding::NoCode, -1, nullptr, false, false},
     {8, 'F', "MarkScanAreaX", "PriSetMarkScanAreaX", PartField::F64, offsetof(FMarkRec, ScanAreaX), 0, 9.0, Finding::MarkScanAreaX, 2, nullptr, false, false},
     {9, 'F', "MarkScanAreaY", "PriSetMarkScanAreaY", PartField::F64, offsetof(FMarkRec, ScanAreaY), 0, 9.0, Finding::MarkScanAreaY, 2, nullptr, false, false},
     {10, 'F', "MarkShutterSpeed", "PriSetMarkShutterSpeed", PartField::I32, offsetof(FMarkRec, MarkShutterSpeed), 0, 130, Finding::MarkShutterSpeed, -1, "Fiducial", false, false},

@@ -235,7 +235,7 @@ int CUnitCoreMarkSeq::PriCountMarkOrderData(int32_t data, int32_t section, ErrRe
 {
     int count = 0;
     const int walked = ItemTableReader::WalkRecords(*this, "PriCountMarkOrderData", data, section,
-                                                    JOBIF_ACCESS_RECORDS, 0, 0, rec, [&](ErrRec*) {
+                                                    JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, rec, [&](ErrRec*) {
                                                         ++count;
                                                         return ItemTableReader::kWalkOn;
                                                     });
@@ -292,7 +292,7 @@ int CUnitCoreMarkSeq::PriSetMarkOrderData(int32_t data, int32_t section, ErrRec*
     if (!data || !section || m_markLineCnt == 0) return 1;
     int k = 0;
     bool failed = false;
-    ItemTableReader::WalkRecords(*this, "PriSetMarkOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, 0, rec,
+    ItemTableReader::WalkRecords(*this, "PriSetMarkOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, rec,
                                  [&](ErrRec* e) {
                                      if (!PriSetMarkOrder1Rcd(data, section, k, e)) {
                                          failed = true;
@@ -341,7 +341,7 @@ int CUnitCoreMarkSeq::PriSetTmepDupMarkSeqIDData(int32_t data, int32_t section, 
     const uint32_t resume = work->words[1];
     uint32_t line = 0;
     bool full = false;
-    ItemTableReader::WalkRecords(*this, "PriSetTmepDupMarkSeqIDData", data, section, JOBIF_ACCESS_RECORDS, 0, 0, rec,
+    ItemTableReader::WalkRecords(*this, "PriSetTmepDupMarkSeqIDData", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, rec,
                                  [&](ErrRec* e) {
                                      if (line < resume) {
                                          ++line;
@@ -391,7 +391,7 @@ int CUnitCoreMarkSeq::DupSeqCountMarkSeqData(int32_t data, DupSeqMarkWork* work,
     const SectionRead s{.path = "MARK", .accessKind = JOBIF_ACCESS_SUB_NAME, .step = "DupSeqCountMarkSeqData",
                         .essential = 1, .missingCode = Finding::FidMarkNoSection};
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
-        ItemTableReader::WalkRecords(*this, "DupSeqCountMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 0, 0, e,
+        ItemTableReader::WalkRecords(*this, "DupSeqCountMarkSeqData", data, section, JOBIF_ACCESS_SUB_NAME, 0, Finding::NoCode, e,
                                      [&](ErrRec* e2) {
                                          ItemReadOptions o;
                                          o.readerName = nullptr;
@@ -542,7 +542,7 @@ int CUnitCoreMarkSeq::SetPriorityMarkData(int32_t data, ErrRec* rec)
     return ItemTableReader::ReadSection(*this, data, s, rec, [&](int32_t section, ErrRec* e) {
         int lines = 0;
         bool failed = false;
-        ItemTableReader::WalkRecords(*this, "PriSetPriorityMarkOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, 0,
+        ItemTableReader::WalkRecords(*this, "PriSetPriorityMarkOrderData", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode,
                                      e, [&](ErrRec* e2) {
                                          if (!PriSetPriorityMarkSeq1Rcd(data, section, e2)) {
                                              failed = true;

@@ -43,7 +43,7 @@ int CUnitCoreMarkSeq::PriGetRefMarkIndex(const char* const* names, int start, in
                                          int16_t* out, ErrRec* rec)
 {
     for (int k = 0; k < 4; ++k) out[k] = -1;
-    auto fail = [&](uint32_t code, const char* trace, unsigned line) {
+    auto fail = [&](Finding::Code code, const char* trace, unsigned line) {
         ChkTrace(trace);
         Trace2("CUnitCoreMarkSeq %ld", static_cast<long>(line), 0);
         ErrSet(rec, code, 0);
@@ -366,7 +366,7 @@ enum class ItemRule : uint8_t { Board, Ref, Type, PosX, PosY, Skip, RefName, Mar
 
 struct MarkItemCheck {
     const char* name;
-    uint32_t code;
+    Finding::Code code;
     const char* kinds;  // null: every kind
     const char* notKinds;
     ItemRule rule;

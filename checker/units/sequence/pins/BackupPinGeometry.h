@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Findings.h"
+
 constexpr double kPinTolerance = 0.00049;
 constexpr double kPinFarBand = 18.0;  // F: the band at the far conveyor side
 constexpr double kPinEdgeMargin = 2.0;
@@ -101,7 +103,7 @@ PinYFinding BackupPinYBand(const PinYBand* entries, int count, double my, double
 // ---- Report axis ---------------------------------------------------------------------
 
 struct PinReportAxis {
-    uint32_t code;
+    Finding::Code code;
     bool jobX;  // the coordinate shown: job X, else job Y
     int sign;
 };

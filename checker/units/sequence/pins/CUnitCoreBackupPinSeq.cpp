@@ -268,7 +268,7 @@ int CUnitCoreBackupPinSeq::PriCreateBackupPinSeq2(int32_t data, int32_t section,
     int16_t n = 0, local = 0;
     bool full = false, failed = false;
     const int walked = ItemTableReader::WalkRecords(
-        *this, "PriCreateBackupPinSeq2", data, section, JOBIF_ACCESS_RECORDS, 0, 0, rec, [&](ErrRec* e) {
+        *this, "PriCreateBackupPinSeq2", data, section, JOBIF_ACCESS_RECORDS, 0, Finding::NoCode, rec, [&](ErrRec* e) {
             if (!m_setting.started && !PriStartSelection(e)) return failed = true, ItemTableReader::kWalkFail;
             int32_t cls = 0;
             PriWhichClass(data, section, &cls, e);

@@ -297,7 +297,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
         char value[32] = {};
         int found = 0;
         if (!reader.ReadItem(lane2 ? item.lane2Name : item.name, value, &found, rec, lane2 ? 1 : 0,
-                             lane2 ? uint32_t{Finding::InsertOrderNoSection} : 0))
+                             lane2 ? Finding::InsertOrderNoSection : Finding::NoCode))
             return 1;
         if (item.op == 1) {
             const int32_t id = static_cast<int32_t>(Decimal(value));

@@ -45,7 +45,7 @@ bool CanDipOrStack(int16_t head)
 using S = CUnitCorePlaceSeq;
 
 // Reports code with the texts; the record is cleared.
-static int Report(CUnitCorePlaceSeq& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec)
+static int Report(CUnitCorePlaceSeq& unit, Finding::Code code, const std::vector<std::string>& texts, ErrRec* rec)
 {
     return unit.ReportTexts(code, 0, texts, rec);
 }

@@ -34,7 +34,7 @@ void TraceF(const char* format, double a, double b = 0, double c = 0, double d =
     ChkTrace(line);
 }
 
-int Report(S& unit, uint32_t code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
+int Report(S& unit, Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
 {
     return unit.ReportTexts(code, sub, texts, rec);
 }
@@ -371,7 +371,7 @@ int S::PriCheckHolderYRange(int kind, int i, LimitPos& p, ErrRec* rec)
     const bool rev7 = revision == 7;
     const int32_t y = Micro(p.Y), py = Micro(p.PY);
     const int holder = r->HolderNum % 100;
-    auto fail = [&](uint32_t code) {
+    auto fail = [&](Finding::Code code) {
         SetUnitError(code, rec->ErrCode, rec);
         return 0;
     };
@@ -459,7 +459,7 @@ int S::PriCheckHolderPartSize(int, int i, LimitPos&, ErrRec* rec)
             module->GetProgPanelHeightSensor(&sensor, &e);
             const int supports = module->IsSupports1_5inchParts();
             if (supports || sensor != 0) {
-                const uint32_t code = supports ? Finding::SeqPartSizeSupports : twoHolder ? Finding::SeqPanelHeightPartSize : Finding::SeqPartSizeWithOffset;
+                const Finding::Code code = supports ? Finding::SeqPartSizeSupports : twoHolder ? Finding::SeqPanelHeightPartSize : Finding::SeqPartSizeWithOffset;
                 Report(*this, code, 0,
                        {DecText(r->BoardNum), r->Ref, Mm(vx), Mm(vy), Mm(pickX), Mm(pickY), Mm(ex), Mm(ey)}, rec);
             }
@@ -498,7 +498,7 @@ namespace {
 enum class Params : uint8_t { Panel, Movement, Code2D, Holder };
 struct LimitStep {
     int (S::*step)(int, int, S::LimitPos&, ErrRec*);
-    uint32_t code;
+    Finding::Code code;
     Params params;
     int dupType;
 };
@@ -506,7 +506,7 @@ const LimitStep kLimitSteps[] = {
     {&S::PriCheckPartsPlacingBoard, Finding::SeqPlaceOutsidePanel, Params::Panel, 12},
     {&S::PriCheckMovementPossibleRange, Finding::SeqPlaceOutsideRange, Params::Movement, 13},
     {&S::PriCheckMovementPossibleRange2, Finding::SeqPart2dCodeUnreadable, Params::Code2D, 13},
-    {&S::GetHolderPlacingEnable, 0, Params::Holder, 0},
+    {&S::GetHolderPlacingEnable, Finding::NoCode, Params::Holder, 0},
 };
 
 // Holder codes on a copied board: the check type, 0 for none.
@@ -600,16 +600,16 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
             Report(*this, failed->code, 0, {board, r.Ref, id, p.shape, Mm(p.X2D), Mm(lower), Mm(upper)}, rec);
             break;
         case Params::Holder: {
-            const uint32_t code = rec->ErrCode & 0xFFFFu;
+            const Finding::Code code = Finding::Carried(rec->ErrCode & 0xFFFFu);
             if (code == Finding::SeqHolderCannotPlace || code == Finding::SeqHolderCannotPlace2 || code == Finding::SeqHolderNotOptimized) {
-                Report(*this, rec->ErrCode, rec->SubErrCode, {board, r.Ref, id}, rec);
+                Report(*this, Finding::Carried(rec->ErrCode), rec->SubErrCode, {board, r.Ref, id}, rec);
             } else if (code == Finding::SeqPlaceUnreachable || code == Finding::SeqPlacePartOutside || code == Finding::SeqPlaceUnreachable2 || code == Finding::SeqPlaceCoordinates) {
                 // All eight texts: the vision size Y is the eighth.
                 uint32_t sx = 0, sy = 0;
                 char shape[64] = {};
                 GetProgShapeName(i, shape, &e);
                 GetProgVAPartSizeXY(i, &sx, &sy, &e);
-                Report(*this, rec->ErrCode, static_cast<uint32_t>(r.SeqId),
+                Report(*this, Finding::Carried(rec->ErrCode), static_cast<uint32_t>(r.SeqId),
                        {board, r.Ref, id, Mm(p.X), Mm(p.Y), shape, Mm(sx / 1000.0), Mm(sy / 1000.0)}, rec);
             } else if (code == Finding::SeqPartSizeWithOffset || code == Finding::SeqPanelHeightPartSize || code == Finding::SeqPartSizeSupports) {
                 return 0;
@@ -650,7 +650,7 @@ int S::CheckPlaceSeqLimit(ErrRec* rec, int)
         double bx = 0, by = 0;
         boards->GetProgBoardLocX(d, &bx, &e);
         boards->GetProgBoardLocY(d, &by, &e);
-        Report(*this, rec->ErrCode, 0, {DecText(d), Mm(bx), Mm(by)}, rec);
+        Report(*this, Finding::Carried(rec->ErrCode), 0, {DecText(d), Mm(bx), Mm(by)}, rec);
     }
     dup->SetSkipFlag(0);
     return answer;

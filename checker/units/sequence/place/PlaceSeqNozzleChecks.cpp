@@ -33,7 +33,7 @@ std::string Head(int headType)
     return t;
 }
 
-int Report(S& unit, uint32_t code, const std::vector<std::string>& texts, ErrRec* rec)
+int Report(S& unit, Finding::Code code, const std::vector<std::string>& texts, ErrRec* rec)
 {
     return unit.ReportTexts(code, 0, texts, rec);
 }
