@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kAreas = CMachineConfigChecker::kAreas;
 
 // Stage slots compared by stage type, and the gap the layout walk jumps.
 struct SlotRangeRow {
