@@ -298,6 +298,7 @@ inline int GetItemValue(int32_t, int32_t section, const char* item, char* buffer
                         ErrRec* e)
 {
     ErrClear(e);
+    Log("GetItemValue " + Text(item));
     auto it = S().open.find(section);
     if (it == S().open.end()) return Fail(e, JOBIF_ST_NO_SECTION);
     const OpenSection& s = it->second;

@@ -1,6 +1,7 @@
 // Die, TVR and mark vision tests: marks in the test host's job store (block
-// kind 7, "MARK." sections), and a job server whose blocks exist only where
-// a section of their key was put, so that an override block can be missing.
+// kind 7, "MARK." sections). On the test job server a block read by a key
+// finds the block only where a section under that key was put, so that an
+// override block can be missing.
 #pragma once
 #include <string>
 
@@ -8,22 +9,6 @@
 #include "VisionFixture.h"
 
 namespace vatest {
-
-inline KncJobApi KeyedServerApi()
-{
-    KncJobApi api = ServerApi();
-    api.ReadBlock = [](int32_t, int32_t, const char*, const char* key, int32_t* blockKey, ErrRec* e) {
-        const char* dot = key ? std::strchr(key, '.') : nullptr;
-        const std::string sub = std::string(dot ? dot + 1 : "") + ".";
-        for (const auto& [path, items] : Srv().sections)
-            if (path.rfind(sub, 0) == 0) {
-                *blockKey = 7;
-                return 1;
-            }
-        return Fail(e, VAJOB_ST_NO_BLOCK);
-    };
-    return api;
-}
 
 class DieMarkTest : public VisionTest {
 protected:
@@ -52,14 +37,9 @@ protected:
             section = &block->sections.back();
         }
         section->records.front().items.push_back({item, value});
-        Srv().sections[sub + suffix][item] = value;
+        Serve(sub + suffix, item, value);
         store.Clear();
         store.Add(file);
-    }
-    void UseKeyedServer()
-    {
-        SetVaArchiveSource(JOB_SOURCE_SERVER);
-        SetKncJobApi(KeyedServerApi());
     }
     // Vision findings in order: "E DA70 <name> <value> <limit>".
     static std::vector<std::string> Findings()

@@ -1,12 +1,12 @@
 // Vision archive tests: a part shape's vision data in the test host's job
-// store (host mode), or in a small job server of blocks and sections
-// (job-server mode), and the vision lines the stand-in library logged.
+// store, read in host mode or through the test job server (whose block reads
+// find the store's blocks and whose sections are the ones put here, by
+// "<key><suffix>" path), and the vision lines the stand-in library logged.
 #pragma once
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "FakeJobServer.h"
 #include "JobFile.h"
 #include "KncJobApi.h"
 #include "UnitReadFixture.h"
@@ -15,69 +15,6 @@
 
 namespace vatest {
 
-// Job server of part-shape blocks: sections by "<key><suffix>" path.
-struct Server {
-    std::map<std::string, std::map<std::string, std::string>> sections;
-    bool blockMissing = false;
-    uint32_t openStatus = 0;       // every section open fails with it
-    uint32_t itemStatus = 0;       // every item read fails with it
-    uint32_t closeDataStatus = 0;  // closing the local data fails with it
-    int closeDataCalls = 0;
-    int itemReads = 0;
-    std::vector<std::string> paths;  // by section handle - 1
-};
-inline Server& Srv()
-{
-    static Server s;
-    return s;
-}
-inline int Fail(ErrRec* e, uint32_t status)
-{
-    ErrSet(e, 0x6E00 | status, 0);
-    return 0;
-}
-inline KncJobApi ServerApi()
-{
-    KncJobApi api;
-    api.ReadBlock = [](int32_t, int32_t, const char*, const char*, int32_t* key, ErrRec* e) {
-        if (Srv().blockMissing) return Fail(e, VAJOB_ST_NO_BLOCK);
-        *key = 7;
-        return 1;
-    };
-    api.LocalCreateData = [](int32_t, int32_t* data, ErrRec*) {
-        *data = 9;
-        return 1;
-    };
-    api.LocalCloseData = [](int32_t, ErrRec* e) {
-        ++Srv().closeDataCalls;
-        return Srv().closeDataStatus ? Fail(e, Srv().closeDataStatus) : 1;
-    };
-    api.LocalOpenSection = [](int32_t, const char* path, int32_t* section, ErrRec* e) {
-        if (Srv().openStatus) return Fail(e, Srv().openStatus);
-        if (!Srv().sections.count(path)) return Fail(e, VAJOB_ST_NO_SECTION);
-        Srv().paths.push_back(path);
-        *section = static_cast<int32_t>(Srv().paths.size());
-        return 1;
-    };
-    api.LocalCloseSection = [](int32_t, int32_t, ErrRec*) { return 1; };
-    api.LocalGetItemValue = [](int32_t, int32_t section, const char* item, char* buffer, uint32_t* size,
-                               int32_t*, ErrRec* e) {
-        ++Srv().itemReads;
-        if (Srv().itemStatus) return Fail(e, Srv().itemStatus);
-        const auto& items = Srv().sections[Srv().paths.at(static_cast<size_t>(section - 1))];
-        auto it = items.find(item);
-        if (it == items.end()) return Fail(e, VAJOB_ST_NO_ITEM);
-        if (it->second.size() >= *size) {
-            *size = static_cast<uint32_t>(it->second.size());
-            return Fail(e, VAJOB_ST_TOO_LONG_SERVER);
-        }
-        std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
-        *size = static_cast<uint32_t>(it->second.size());
-        return 1;
-    };
-    return api;
-}
-
 class VisionTest : public testhost::UnitReadTest {
 protected:
     void SetUp() override
@@ -85,11 +22,13 @@ protected:
         UnitReadTest::SetUp();
         VisionReset();
         SetVaArchiveSource(JOB_SOURCE_HOST);
-        Srv() = Server{};
+        fakejob::S() = {};
     }
     void TearDown() override
     {
         VisionReset();
+        SetKncJobApi({});
+        fakejob::S() = {};
         UnitReadTest::TearDown();
     }
 
@@ -120,14 +59,30 @@ protected:
                 replaced = true;
             }
         if (!replaced) items.push_back({item, value});
-        Srv().sections[sub + suffix][item] = value;
+        Serve(sub + suffix, item, value);
         store.Clear();
         store.Add(file);
+    }
+    // Gives item of the server's section path (one record).
+    static void Serve(const std::string& path, const std::string& item, const std::string& value)
+    {
+        std::vector<fakejob::Record>& records = fakejob::S().sections[path];
+        if (records.empty()) records.emplace_back();
+        records.front()[item] = value;
     }
     void UseServer()
     {
         SetVaArchiveSource(JOB_SOURCE_SERVER);
-        SetKncJobApi(ServerApi());
+        fakejob::S().store = &store;
+        SetKncJobApi(fakejob::Api());
+    }
+    // Reads block (kind, name) by path on the server and creates its local
+    // data, as a caller does before handing both handles to a reader.
+    static void OpenData(int32_t kind, const char* name, const char* path, int32_t* blockKey, int32_t* dataKey)
+    {
+        ErrRec e;
+        ASSERT_EQ(1, KncJobReadBlock(1, kind, name, path, blockKey, &e)) << std::hex << e.ErrCode;
+        ASSERT_EQ(1, KncJobLocalCreateData(*blockKey, dataKey, &e)) << std::hex << e.ErrCode;
     }
     // Header lines of the vision-check library's reports holding text
     // ("Error : 8000DA04", "Warning : 8000DA06").

@@ -11,7 +11,6 @@
 #include "VaArchiveDieTvr.h"
 
 using vatest::DieMarkTest;
-using vatest::Srv;
 
 namespace {
 const char kBody[] = ".INFORMATION.BODY";
@@ -189,7 +188,7 @@ TEST_F(DieTvrTest, TvrCountsBothTemplateTexts)
 
 TEST_F(DieTvrTest, MissingGenericBlockIsReportedOnce)
 {
-    UseKeyedServer();
+    UseServer();
     int result = 0;
     CVaArchiveDieInfo r("GONE", 1, &rec, &result);
     EXPECT_EQ(1, result);
@@ -331,7 +330,7 @@ TEST_F(DieTvrTest, AcquisitionPositionsOfAPartialImage)
 
 TEST_F(DieTvrTest, FaultlessDieWithoutOverrideEndsWithTheMissingOverride)
 {
-    UseKeyedServer();
+    UseServer();
     G(kTvr, "TvrVisionType2", "60");
     G(kBody, "PTPSZBX", "1");
     Die d = MakeDie();

@@ -173,7 +173,7 @@ TEST_F(MarkTest, TemplateReadingKeepsToItsCounts)
 
 TEST_F(MarkTest, MissingGenericBlockIsReportedOnce)
 {
-    UseKeyedServer();
+    UseServer();
     int result = 0;
     CVaArchiveMarkInfo r("GONE", 1, &rec, &result);
     EXPECT_EQ(1, result);
@@ -246,7 +246,7 @@ TEST_F(MarkTest, SizeBByTypeAndPolarityInverted)
         EXPECT_EQ(type[0] == '1' ? 500 : 0, m->m_sizeB);
         EXPECT_EQ(0, m->m_polarity);
     }
-    UseKeyedServer();
+    UseServer();
     IgnoreVADataCheck = 1;
     auto m = Make();
     EXPECT_EQ(0, m->m_polarity);

@@ -8,7 +8,6 @@
 #include "CVaPartInfo.h"
 #include "VisionFixture.h"
 
-using vatest::Srv;
 using vatest::VisionTest;
 
 namespace {
@@ -189,17 +188,21 @@ TEST_F(PartInfoTest, OverridePinCheckModeNineReadsAreasAndKeepsTheMode)
 TEST_F(PartInfoTest, ReadsOnTheCallersBlocks)
 {
     UseServer();
-    Srv().sections[std::string("GENERIC") + kVision]["PTPVICVT"] = "70";
-    Srv().sections[std::string("GENERIC") + kBody]["PTPSZBX"] = "2";
-    Srv().sections[std::string("GENERIC") + kVision]["AreaSelectLighting"] = "4";
-    Srv().sections[std::string("OVR") + kBody]["PTPSZBX"] = "3";
-    Srv().sections[std::string("OVR") + kVision]["AreaSelectLighting"] = "6";
+    G(kVision, "PTPVICVT", "70");
+    G(kBody, "PTPSZBX", "2");
+    G(kVision, "AreaSelectLighting", "4");
+    Put("S", "OVR", kBody, "PTPSZBX", "3");
+    Put("S", "OVR", kVision, "AreaSelectLighting", "6");
+    int32_t key = 0, data = 0;
+    OpenData(5, "S", "PARTSHAPE", &key, &data);
+    fakejob::S().calls.clear();
     CVaPartInfo p;
-    ASSERT_EQ(1, p.ReadGenericData(1, 7, 9, "S", -1, &rec));
+    ASSERT_EQ(1, p.ReadGenericData(1, key, data, "S", -1, &rec));
     EXPECT_EQ(70, p.m_visionType);
     EXPECT_EQ(2000, p.m_bodySizeX);
     EXPECT_EQ(4, p.m_last.genericLighting);
-    ASSERT_EQ(1, p.ReadOverrideData(1, 7, 9, "S", "OVR", &rec));
+    ASSERT_EQ(1, p.ReadOverrideData(1, key, data, "S", "OVR", &rec));
+    EXPECT_TRUE(fakejob::Calls("ReadBlock").empty());
     EXPECT_EQ(3000, p.m_bodySizeX);
     EXPECT_EQ(6, p.m_last.overrideLighting);
     int32_t shutter = 0, lighting = 0;

@@ -2,6 +2,7 @@
 // absent rules, reads of long items, and the multi-line items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -11,7 +12,6 @@
 #include "CZEPDataCheckIF.h"
 #include "VisionFixture.h"
 
-using vatest::Srv;
 using vatest::VisionTest;
 
 namespace {
@@ -53,8 +53,7 @@ protected:
 
 TEST_F(PartReaderTest, MissingGenericBlockIsReportedOnceAndEveryItemIsAbsent)
 {
-    UseServer();
-    Srv().blockMissing = true;
+    UseServer();  // no block EVA is stored
     auto r = Generic("EVA");
     EXPECT_EQ(1, VisionLines("80002130"));
     EXPECT_EQ(0, r->BlockFound());
@@ -110,10 +109,7 @@ TEST_F(PartReaderTest, MissingOverrideBlockKeepsEverything)
     Put("S1", "GENERIC", kInfoBody, "PTPSZBX", "1");
     for (int source : {JOB_SOURCE_HOST, JOB_SOURCE_SERVER}) {
         SCOPED_TRACE(source);
-        if (source == JOB_SOURCE_SERVER) {
-            UseServer();
-            Srv().blockMissing = true;
-        }
+        if (source == JOB_SOURCE_SERVER) UseServer();  // S1 holds nothing under OVR
         CheckOverrideWithoutBlock(source == JOB_SOURCE_SERVER);
     }
 }
@@ -157,7 +153,7 @@ TEST_F(PartReaderTest, SectionOpenFailureOtherThanAbsentFailsTheReader)
     Put("S1", "GENERIC", kInfoBody, "PTPSZBX", "1");
     UseServer();
     { auto ok = Generic(); }
-    Srv().openStatus = 0x33;
+    fakejob::S().failOpen["GENERIC.INFORMATION.BODY"] = 0x33;  // the first section opened
     Generic("S1", 0);
     EXPECT_EQ(0x6E33u, rec.ErrCode);
 }
@@ -166,31 +162,35 @@ TEST_F(PartReaderTest, ServerReportsAndLocalDataOwnership)
 {
     Put("S1", "GENERIC", kInfoBody, "PTPSZBX", "1");
     UseServer();
-    Srv().closeDataStatus = 0x44;
+    fakejob::S().blockFaults = {{5, fakejob::Op::Close, 0x44}};
     {
         auto r = Generic();
         EXPECT_EQ(1, r->BlockFound());
-        Srv().itemStatus = 0x35;
+        fakejob::S().failItem = "PTPSZBX";
+        fakejob::S().failItemStatus = 0x35;
         int32_t v = 5;
         EXPECT_EQ(0, r->GetBodySizeX(&v, &rec));
         EXPECT_EQ(5, v);
         EXPECT_EQ(0u, rec.ErrCode);
         EXPECT_EQ(1, VisionLines("80005905"));
-        Srv().itemStatus = 0;
+        fakejob::S().failItem.clear();
     }
-    EXPECT_EQ(1, Srv().closeDataCalls);
+    EXPECT_EQ(1, std::count(fakejob::S().calls.begin(), fakejob::S().calls.end(), "CloseData"));
     EXPECT_EQ(1, VisionLines("80002120"));
+    fakejob::S().blockFaults.clear();
+    int32_t key = 0, data = 0;
+    OpenData(5, "S1", "PARTSHAPE.GENERIC", &key, &data);
     {
         int result = 0;
-        CVaArchivePartInfo adopted("S1", 1, 7, 9, &rec, &result);
+        CVaArchivePartInfo adopted("S1", 1, key, data, &rec, &result);
         EXPECT_EQ(1, result);
         int32_t v = 0;
         EXPECT_EQ(1, adopted.GetBodySizeX(&v, &rec));
         EXPECT_EQ(1000, v);
     }
-    EXPECT_EQ(1, Srv().closeDataCalls);
-    Srv().blockMissing = true;
-    { auto r = Override(); }
+    // The adopted data are the caller's: the reader does not close them.
+    EXPECT_EQ(1, std::count(fakejob::S().calls.begin(), fakejob::S().calls.end(), "CloseData"));
+    { auto r = Override(); }  // S1 holds nothing under OVR
     EXPECT_EQ(0, VisionLines("80002130"));
 }
 
@@ -313,11 +313,11 @@ TEST_F(PartReaderTest, ServerTooLongRetriesWithTheNeededLength)
     List(kInfoLead, "ElementInfo", text);
     UseServer();
     auto g = Generic();
-    const int before = Srv().itemReads;
+    fakejob::S().calls.clear();
     uint32_t n = 0;
     EXPECT_EQ(1, g->GetElementNum(&n, &rec));
     EXPECT_EQ(2u, n);
-    EXPECT_EQ(2, Srv().itemReads - before);
+    EXPECT_EQ(2u, fakejob::Calls("GetItemValue").size());
 }
 
 TEST_F(PartReaderTest, ShortListsAreAbsent)
