@@ -154,9 +154,12 @@ protected:
         EXPECT_EQ(0u, r.Error());
         EXPECT_EQ(kLogon, r.Logon());
         EXPECT_EQ(Header(0x82, 0x03, kLogon, 0), r.payload);
-        uint32_t st[30];
-        KNCPC_GetStatus(st);
-        EXPECT_EQ(3u, st[12]);  // connection 1 established
+        // Connection 1 established (published after the task's pass).
+        EXPECT_TRUE(Eventually([] {
+            uint32_t st[30];
+            KNCPC_GetStatus(st);
+            return st[12] == 3u;
+        }));
     }
     Bytes linkHeader_ = Header(0x82, 0x01, 0, 0);
 };
@@ -370,9 +373,11 @@ TEST_F(KncpcTest, PeerGoneMidFrameGivesLossAndCleanStop)
         EXPECT_EQ(0x6165u, g_kum[1].Error());
         ExpectDelivered({frame});
         ExpectPoolFree();
-        uint32_t st[30];
-        KNCPC_GetStatus(st);
-        EXPECT_EQ(0u, st[12]) << cut;  // connection 1 closed
+        EXPECT_TRUE(Eventually([] {
+            uint32_t st[30];
+            KNCPC_GetStatus(st);
+            return st[12] == 0u;  // connection 1 closed
+        })) << cut;
     }
 }
 
