@@ -455,18 +455,22 @@ int ConnectDone(Conn& c, MsgBlock*&)
     return SendStep(c);
 }
 
+// The next whole frame; nullptr when the socket has nothing more now or the
+// link failed (the connection is then reset).
+MsgBlock* NextFrame(Conn& c)
+{
+    uint32_t error = 0, detail = 0;
+    const Rx r = ReceiveStep(c, &error, &detail);
+    if (r == Rx::Failed) Fail(c, error, detail);
+    return r == Rx::Complete ? TakeReceived(c) : nullptr;
+}
+
 // Every whole frame the socket holds, in order.
 int Receive(Conn& c, MsgBlock*&)
 {
     for (;;) {
-        uint32_t error = 0, detail = 0;
-        const Rx r = ReceiveStep(c, &error, &detail);
-        if (r == Rx::None) return 1;
-        if (r == Rx::Failed) {
-            Fail(c, error, detail);
-            return 1;
-        }
-        MsgBlock* m = TakeReceived(c);
+        MsgBlock* m = NextFrame(c);
+        if (!m) return 1;
         const uint8_t flags = m->pst_data[1];
         if (!(flags & pcmsg::kFlagData)) {
             ReleaseOrDown(m);
@@ -480,14 +484,8 @@ int Receive(Conn& c, MsgBlock*&)
 
 int LogonAnswer(Conn& c, MsgBlock*& msg)
 {
-    uint32_t error = 0, detail = 0;
-    const Rx r = ReceiveStep(c, &error, &detail);
-    if (r == Rx::None) return 1;
-    if (r == Rx::Failed) {
-        Fail(c, error, detail);
-        return 1;
-    }
-    MsgBlock* m = TakeReceived(c);
+    MsgBlock* m = NextFrame(c);
+    if (!m) return 1;
     const uint8_t flags = m->pst_data[1];
     if (flags & (pcmsg::kFlagData | pcmsg::kFlagClose)) {
         ReleaseOrDown(m);
