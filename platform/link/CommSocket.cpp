@@ -368,6 +368,11 @@ int CommRecvData(int sock, void* buffer, uint32_t size, uint32_t* received, ErrR
     return 1;
 }
 
+int CommWouldBlock(const ErrRec& err)
+{
+    return err.ErrCode == COMM_E_DATA && (err.SubErrCode == EAGAIN || err.SubErrCode == EWOULDBLOCK);
+}
+
 int CommClose(int sock)
 {
     if (sock >= 0) close(sock);

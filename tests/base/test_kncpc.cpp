@@ -5,7 +5,9 @@
 #include "BaseProcess.h"
 #include "Recorders.h"
 
+#include <chrono>
 #include <poll.h>
+#include <thread>
 
 #include "Kncpc.h"
 #include "PcMsg.h"
@@ -132,8 +134,9 @@ protected:
         m->us_size = static_cast<uint16_t>(payload.size());
         return m;
     }
-    // Connects channel 0 to the server and answers its log-on with kLogon.
-    void Establish(Server& s)
+    // Connects channel 0 to the server and answers its log-on with kLogon,
+    // followed in the same write by behind.
+    void Establish(Server& s, const Bytes& behind = {})
     {
         const Bytes logon = linkHeader_;
         ErrRec e;
@@ -141,7 +144,9 @@ protected:
         ASSERT_TRUE(s.Accept());
         // Connect in progress: the socket is polled after timer 1 (10 ticks).
         for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
-        ASSERT_TRUE(s.Send(Header(0x82, 0x03, kLogon, 0)));
+        Bytes answer = Header(0x82, 0x03, kLogon, 0);
+        answer.insert(answer.end(), behind.begin(), behind.end());
+        ASSERT_TRUE(s.Send(answer));
         ASSERT_TRUE(Eventually([] { return g_kum.Count() == 1; }));
         const basetest::Sent r = g_kum[0];
         EXPECT_EQ(1, r.kind);
@@ -149,12 +154,41 @@ protected:
         EXPECT_EQ(0u, r.Error());
         EXPECT_EQ(kLogon, r.Logon());
         EXPECT_EQ(Header(0x82, 0x03, kLogon, 0), r.payload);
-        uint32_t st[30];
-        KNCPC_GetStatus(st);
-        EXPECT_EQ(3u, st[12]);  // connection 1 established
+        // Connection 1 established (published after the task's pass).
+        EXPECT_TRUE(Eventually([] {
+            uint32_t st[30];
+            KNCPC_GetStatus(st);
+            return st[12] == 3u;
+        }));
     }
     Bytes linkHeader_ = Header(0x82, 0x01, 0, 0);
 };
+
+Bytes Frame(uint8_t flags, uint32_t length, uint8_t fill)
+{
+    Bytes f = Header(0x82, flags, kLogon, length);
+    for (uint32_t i = 0; i < length; ++i) f.push_back(static_cast<uint8_t>(fill + i * 7));
+    return f;
+}
+
+Bytes Joined(const std::vector<Bytes>& frames)
+{
+    Bytes all;
+    for (const Bytes& f : frames) all.insert(all.end(), f.begin(), f.end());
+    return all;
+}
+
+void ExpectDelivered(const std::vector<Bytes>& frames)
+{
+    ASSERT_EQ(frames.size(), g_kdm.Count());
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], g_kdm[i].payload) << i;
+}
+
+void ExpectPoolFree()
+{
+    CmmPoolState p{};
+    EXPECT_TRUE(Eventually([&p] { return CMM_GetPoolState(2, &p) && p.blocks == p.freeCount; }));
+}
 
 }  // namespace
 
@@ -284,4 +318,88 @@ TEST_F(KncpcTest, RefusedLogonAndCloseWhileConnecting)
     EXPECT_EQ(2, g_kum[2].kind);
     EXPECT_EQ(0u, g_kum[2].Error());
     EXPECT_EQ(0u, g_kdm.Count());
+}
+
+TEST_F(KncpcTest, FramesWrittenTogetherAllArriveInOrder)
+{
+    // Behind the log-on answer: a frame larger than one read, one without
+    // body, one that starts in the middle of a read.
+    const std::vector<Bytes> frames = {Frame(0x43, 100000, 1), Frame(0x40, 0, 0), Frame(0x43, 3000, 9),
+                                       Frame(0x43, 70000, 4)};
+    Server s;
+    ASSERT_NO_FATAL_FAILURE(Establish(s, Joined(frames)));
+    ASSERT_TRUE(Eventually([&frames] { return g_kdm.Count() >= frames.size(); }));
+    ExpectDelivered(frames);
+    EXPECT_EQ(2, g_kdm[1].type);
+    EXPECT_EQ(1u, g_kum.Count());
+}
+
+TEST_F(KncpcTest, FrameSplitAcrossWritesIsAssembled)
+{
+    const Bytes frame = Frame(0x43, 9000, 3);
+    Server s;
+    ASSERT_NO_FATAL_FAILURE(Establish(s));
+    // Cuts inside the header, inside the first block and across blocks.
+    size_t at = 0;
+    for (size_t cut : {5u, 16u, 17u, 4100u, 4200u, 9016u}) {
+        ASSERT_TRUE(s.Send(Bytes(frame.begin() + at, frame.begin() + cut)));
+        at = cut;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (cut < frame.size()) {
+            EXPECT_EQ(0u, g_kdm.Count()) << cut;
+        }
+    }
+    ASSERT_TRUE(Eventually([] { return g_kdm.Count() == 1; }));
+    ExpectDelivered({frame});
+    EXPECT_EQ(1u, g_kum.Count());
+}
+
+TEST_F(KncpcTest, PeerGoneMidFrameGivesLossAndCleanStop)
+{
+    const Bytes frame = Frame(0x43, 6000, 5);
+    // The whole frame first, then one cut short in its header or its body.
+    for (size_t cut : {8u, 16u, 4500u}) {
+        g_kum.Clear();
+        g_kdm.Clear();
+        Server s;
+        ASSERT_NO_FATAL_FAILURE(Establish(s));
+        Bytes sent = frame;
+        sent.insert(sent.end(), frame.begin(), frame.begin() + static_cast<long>(cut));
+        ASSERT_TRUE(s.Send(sent));
+        s.ClosePeer();
+        ASSERT_TRUE(Eventually([] { return g_kum.Count() == 2; })) << cut;
+        EXPECT_EQ(3, g_kum[1].kind);
+        EXPECT_EQ(2, g_kum[1].type);
+        EXPECT_EQ(0x6165u, g_kum[1].Error());
+        ExpectDelivered({frame});
+        ExpectPoolFree();
+        EXPECT_TRUE(Eventually([] {
+            uint32_t st[30];
+            KNCPC_GetStatus(st);
+            return st[12] == 0u;  // connection 1 closed
+        })) << cut;
+    }
+}
+
+TEST_F(KncpcTest, FramesHeldWhileBuffersLackGoOnWithoutNewData)
+{
+    Server s;
+    ASSERT_NO_FATAL_FAILURE(Establish(s));
+    CmmPoolState p{};
+    ASSERT_TRUE(CMM_GetPoolState(2, &p));
+    MsgBlock* all = nullptr;
+    ErrRec e;
+    ASSERT_EQ(1, CMM_GetMemEx(0, 2, p.freeCount, &all, &e));
+    const std::vector<Bytes> frames = {Frame(0x43, 5000, 2), Frame(0x43, 10, 6), Frame(0x40, 0, 0)};
+    ASSERT_TRUE(s.Send(Joined(frames)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(0u, g_kdm.Count());
+    ASSERT_EQ(1, CMM_RelMem(all, &e));
+    // The retry timer gives the buffer; the rest comes from what was read.
+    for (int i = 0; i < 5 && g_kdm.Count() < frames.size(); ++i) {
+        Tick(30);
+        Eventually([&frames] { return g_kdm.Count() == frames.size(); }, 500);
+    }
+    ExpectDelivered(frames);
+    EXPECT_EQ(1u, g_kum.Count());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -180,6 +181,19 @@ TEST(Sockets, RecvOnClosedSocketGivesCode)
     EXPECT_EQ(0, CommRecvData(-1, buf, sizeof buf, &got, &err));
     EXPECT_EQ(COMM_E_DATA, err.ErrCode);
     EXPECT_EQ(static_cast<uint32_t>(EBADF), err.SubErrCode);
+}
+
+TEST(Sockets, NothingToReadIsToldFromFailure)
+{
+    Pair p;
+    fcntl(p.client, F_SETFL, fcntl(p.client, F_GETFL) | O_NONBLOCK);
+    char buf[4];
+    uint32_t got = 0;
+    ErrRec err;
+    EXPECT_EQ(0, CommRecvData(p.client, buf, sizeof buf, &got, &err));
+    EXPECT_EQ(1, CommWouldBlock(err));
+    EXPECT_EQ(0, CommRecvData(-1, buf, sizeof buf, &got, &err));
+    EXPECT_EQ(0, CommWouldBlock(err));
 }
 
 TEST(Sockets, PortHeldByListenerFailsWithAddressInUse)

@@ -1,12 +1,14 @@
 // KNCPCmatrix: the PC-side connections.
 #include "Kncpc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Kdm.h"
 #include "Kum.h"
@@ -33,6 +35,7 @@ constexpr uint8_t kTypes[kConnections] = {pcmsg::kTypeUser, pcmsg::kTypeChannel0
 constexpr uint32_t kTimerBits[kConnections] = {0x80000000u, 0x40000000u, 0x20000000u};
 constexpr uint32_t kFirstRoom = 4096 - kCtlSize - kHdrSize;  // 4048 body bytes in the first block
 constexpr uint32_t kRxTriesMax = 100;
+constexpr uint32_t kHeldSize = 64 * 1024;
 constexpr int kPollSliceMs = 200;
 
 enum State : uint32_t { kClosed = 0, kConnecting = 1, kAwaiting = 2, kEstablished = 3 };
@@ -63,6 +66,9 @@ struct Conn {
     MsgBlock* rxCur = nullptr;
     uint32_t hdrRead = 0;
     uint8_t hdr[kHdrSize] = {};
+    // What one read took from the socket beyond the frame being read.
+    std::vector<uint8_t> held;
+    uint32_t heldAt = 0, heldEnd = 0;
 };
 
 Conn g_conn[kConnections];
@@ -258,7 +264,9 @@ int SendStep(Conn& c)
 }
 
 // ---- Receive step ------------------------------------------------------------------
-enum class Rx { None, Complete, Failed };
+// More: bytes taken, the frame is not whole yet; None: the socket has nothing
+// more now (or the frame waits for a buffer).
+enum class Rx { None, More, Complete, Failed };
 
 int GetRxBuffer(Conn& c)
 {
@@ -289,26 +297,42 @@ int GetRxBuffer(Conn& c)
     return 1;
 }
 
-Rx RecvBody(Conn& c, uint32_t* error, uint32_t* detail);
+// Copies up to n bytes to p from what the socket holds; the socket is read,
+// as much as it gives, only when nothing is held. More with *got bytes.
+Rx Pull(Conn& c, uint8_t* p, uint32_t n, uint32_t* got, uint32_t* error, uint32_t* detail)
+{
+    if (c.heldAt == c.heldEnd) {
+        if (c.held.empty()) c.held.resize(kHeldSize);
+        uint32_t size = 0;
+        ErrRec e;
+        if (!CommRecvData(c.sock, c.held.data(), kHeldSize, &size, &e)) {
+            if (CommWouldBlock(e)) return Rx::None;
+            KNCPC_LogError("CommRecvData", e.ErrCode, __FILE__, __LINE__);
+            *error = e.ErrCode;
+            *detail = e.SubErrCode;
+            return Rx::Failed;
+        }
+        if (size == 0) {
+            *error = KNCPC_E_SERVER_CLOSED;
+            *detail = 0;
+            return Rx::Failed;
+        }
+        c.heldAt = 0;
+        c.heldEnd = size;
+    }
+    *got = std::min(n, c.heldEnd - c.heldAt);
+    std::memcpy(p, c.held.data() + c.heldAt, *got);
+    c.heldAt += *got;
+    return Rx::More;
+}
 
 Rx RecvHeader(Conn& c, uint32_t* error, uint32_t* detail)
 {
     uint32_t n = 0;
-    ErrRec e;
-    if (!CommRecvData(c.sock, c.hdr + c.hdrRead, kHdrSize - c.hdrRead, &n, &e)) {
-        KNCPC_LogError("CommRecvData", e.ErrCode, __FILE__, __LINE__);
-        *error = e.ErrCode;
-        *detail = e.SubErrCode;
-        return Rx::Failed;
-    }
-    if (n == 0) {
-        *error = KNCPC_E_SERVER_CLOSED;
-        *detail = 0;
-        c.recv = 0;
-        return Rx::Failed;
-    }
+    const Rx r = Pull(c, c.hdr + c.hdrRead, kHdrSize - c.hdrRead, &n, error, detail);
+    if (r != Rx::More) return r;
     c.hdrRead += n;
-    if (c.hdrRead < kHdrSize) return Rx::None;
+    if (c.hdrRead < kHdrSize) return Rx::More;
     if (!pcmsg::HeaderGood(c.hdr, c.type, c.logon)) {
         *error = KNCPC_E_BAD_HEADER;
         *detail = 0;
@@ -318,10 +342,7 @@ Rx RecvHeader(Conn& c, uint32_t* error, uint32_t* detail)
     c.bodyLength = c.toRead = zep::GetLe32(c.hdr + 12);
     c.recv = 3;
     GetRxBuffer(c);
-    // A message without body is complete with its header; it does not wait
-    // for the socket to be readable again.
-    if (c.recv == 4 && c.toRead == 0) return RecvBody(c, error, detail);
-    return Rx::None;
+    return c.recv == 4 ? Rx::More : Rx::None;
 }
 
 Rx RecvBody(Conn& c, uint32_t* error, uint32_t* detail)
@@ -329,25 +350,14 @@ Rx RecvBody(Conn& c, uint32_t* error, uint32_t* detail)
     if (c.toRead > 0) {
         MsgBlock* b = c.rxCur;
         const uint32_t room = (b == c.rxChain ? kFirstRoom : 4096) - b->us_size;
-        const uint32_t want = room < c.toRead ? room : c.toRead;
         uint32_t n = 0;
-        ErrRec e;
-        if (!CommRecvData(c.sock, b->pst_data + b->us_size, want, &n, &e)) {
-            KNCPC_LogError("CommRecvData", e.ErrCode, __FILE__, __LINE__);
-            *error = e.ErrCode;
-            *detail = e.SubErrCode;
-            return Rx::Failed;
-        }
-        if (n == 0) {
-            *error = KNCPC_E_SERVER_CLOSED;
-            *detail = 0;
-            return Rx::Failed;
-        }
+        const Rx r = Pull(c, b->pst_data + b->us_size, std::min(room, c.toRead), &n, error, detail);
+        if (r != Rx::More) return r;
         b->us_size = static_cast<uint16_t>(b->us_size + n);
         c.toRead -= n;
         if (n == room && b->pst_next) c.rxCur = b->pst_next;
     }
-    if (c.toRead > 0) return Rx::None;
+    if (c.toRead > 0) return Rx::More;
     c.rxChain->pst_data -= kHdrSize;
     c.rxChain->us_size = static_cast<uint16_t>(c.rxChain->us_size + kHdrSize);
     c.recv = 2;
@@ -356,11 +366,16 @@ Rx RecvBody(Conn& c, uint32_t* error, uint32_t* detail)
     return Rx::Complete;
 }
 
+// Reads on to the end of the next whole frame, or until the socket has
+// nothing more.
 Rx ReceiveStep(Conn& c, uint32_t* error, uint32_t* detail)
 {
-    if (c.recv == 2) return RecvHeader(c, error, detail);
-    if (c.recv == 4) return RecvBody(c, error, detail);
-    return Rx::None;
+    for (;;) {
+        Rx r = Rx::None;
+        if (c.recv == 2) r = RecvHeader(c, error, detail);
+        else if (c.recv == 4) r = RecvBody(c, error, detail);
+        if (r != Rx::More) return r;
+    }
 }
 
 MsgBlock* TakeReceived(Conn& c)
@@ -440,16 +455,37 @@ int ConnectDone(Conn& c, MsgBlock*&)
     return SendStep(c);
 }
 
-int LogonAnswer(Conn& c, MsgBlock*&)
+// The next whole frame; nullptr when the socket has nothing more now or the
+// link failed (the connection is then reset).
+MsgBlock* NextFrame(Conn& c)
 {
     uint32_t error = 0, detail = 0;
     const Rx r = ReceiveStep(c, &error, &detail);
-    if (r == Rx::None) return 1;
-    if (r == Rx::Failed) {
-        Fail(c, error, detail);
-        return 1;
+    if (r == Rx::Failed) Fail(c, error, detail);
+    return r == Rx::Complete ? TakeReceived(c) : nullptr;
+}
+
+// Every whole frame the socket holds, in order.
+int Receive(Conn& c, MsgBlock*&)
+{
+    for (;;) {
+        MsgBlock* m = NextFrame(c);
+        if (!m) return 1;
+        const uint8_t flags = m->pst_data[1];
+        if (!(flags & pcmsg::kFlagData)) {
+            ReleaseOrDown(m);
+            Fail(c, KNCPC_E_SERVER_CLOSED, 0);
+            return 1;
+        }
+        const uint16_t type = (flags & 3) == 0 ? 2 : 1;
+        Deliver(c, m, 4, type, 0, 0, m->pst_data[0] != pcmsg::kTypeUser);
     }
-    MsgBlock* m = TakeReceived(c);
+}
+
+int LogonAnswer(Conn& c, MsgBlock*& msg)
+{
+    MsgBlock* m = NextFrame(c);
+    if (!m) return 1;
     const uint8_t flags = m->pst_data[1];
     if (flags & (pcmsg::kFlagData | pcmsg::kFlagClose)) {
         ReleaseOrDown(m);
@@ -467,28 +503,7 @@ int LogonAnswer(Conn& c, MsgBlock*&)
     c.send = 3;
     Deliver(c, m, 1, 1, 0, 0, false);
     Start2(c);
-    return 1;
-}
-
-int Receive(Conn& c, MsgBlock*&)
-{
-    uint32_t error = 0, detail = 0;
-    const Rx r = ReceiveStep(c, &error, &detail);
-    if (r == Rx::None) return 1;
-    if (r == Rx::Failed) {
-        Fail(c, error, detail);
-        return 1;
-    }
-    MsgBlock* m = TakeReceived(c);
-    const uint8_t flags = m->pst_data[1];
-    if (!(flags & pcmsg::kFlagData)) {
-        ReleaseOrDown(m);
-        Fail(c, KNCPC_E_SERVER_CLOSED, 0);
-        return 1;
-    }
-    const uint16_t type = (flags & 3) == 0 ? 2 : 1;
-    Deliver(c, m, 4, type, 0, 0, m->pst_data[0] != pcmsg::kTypeUser);
-    return 1;
+    return Receive(c, msg);  // the frames behind the answer
 }
 
 int Send(Conn& c, MsgBlock*& msg)
@@ -523,7 +538,13 @@ int IdleTimer(Conn& c, MsgBlock*& msg)
     return 1;
 }
 
-int RxRetry(Conn& c, MsgBlock*&) { return GetRxBuffer(c); }
+// With the buffer, the frame goes on from what is held.
+int RxRetry(Conn& c, MsgBlock*& msg)
+{
+    GetRxBuffer(c);
+    if (c.recv != 4) return 1;
+    return c.state == kEstablished ? Receive(c, msg) : LogonAnswer(c, msg);
+}
 
 int Close(Conn& c, MsgBlock*& msg)
 {

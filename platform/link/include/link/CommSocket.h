@@ -56,6 +56,9 @@ int CommSelect(int count, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, t
                int* ready, uint32_t unused, ErrRec* err);
 int CommSendData(int sock, const void* buffer, uint32_t length, uint32_t* sent, ErrRec* err);
 int CommRecvData(int sock, void* buffer, uint32_t size, uint32_t* received, ErrRec* err);
+// 1 when the failure in err only says a non-blocking socket has nothing to
+// give (or take) now.
+int CommWouldBlock(const ErrRec& err);
 // CommSendData for count pieces in one call; *sent counts the bytes taken.
 int CommSendPieces(int sock, const iovec* pieces, int count, uint32_t* sent, ErrRec* err);
 int CommClose(int sock);
