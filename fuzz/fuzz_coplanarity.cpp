@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CoplanarityEditorRec rec{};
     ParseCoplanarityEditorText(&rec, static_cast<int>(size), text.c_str());
     for (int kind = -1; kind <= kCoplaItemKindCount; ++kind) {
-        uint32_t code = 0;
+        Finding::Code code = Finding::NoCode;
         CheckCoplanarityEditorRange(&rec, kind, &code, valueText);
     }
 
     CoplanarityEditorRec rec2{};
     ParseCoplanarityEditorText(&rec2, 0, std::string_view(text));
     for (int kind = 0; kind < kCoplaItemKindCount; ++kind) {
-        uint32_t code = 0;
+        Finding::Code code = Finding::NoCode;
         CheckCoplanarityEditorRange(&rec2, kind, &code, valueText);
     }
     return 0;
