@@ -380,9 +380,9 @@ public:
     NestReadContext m_ctx;
     SocketT* m_pCurSocket = nullptr;
 
-    // The texts of the rows' findings: the spec name (the socket total: the
-    // spec name when not given, else the value), the station and socket of a
-    // NEST row, then the value.
+    // The texts of the rows' findings: the record's SpecName (the socket
+    // total: SpecName when not given, else the value), the station and socket
+    // of a NEST row, then the value.
     void PriHeaderParams(const HeaderRow& row, RecT& r, ItemFinding f, const char* value, ItemParams& out, ErrRec*)
     {
         if (row.id == 1) {
@@ -412,8 +412,8 @@ public:
 protected:
     explicit NestSpecUnit(int unitIndex) : UnitCore<Unit>(unitIndex) {}
 
-    // A new record at position pos, then NESTCONFIG, the spec's HEADER, MARK,
-    // NOZZLEID and its sockets; 1, or 0 with the failed step traced.
+    // A new record at position pos, then NESTCONFIG, the named block's HEADER,
+    // MARK, NOZZLEID and its sockets; 1, or 0 with the failed step traced.
     int PriReadSpec(int pos, const char* name, int32_t data, ErrRec* rec)
     {
         const NestSpecProfile& p = Unit::kProfile;
