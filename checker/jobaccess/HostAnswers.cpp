@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "JobContext.h"
 
@@ -12,13 +13,33 @@ namespace {
 
 struct Answers {
     bool kept = false;
-    std::unordered_map<std::string, FilterColumn> columns;  // by set key and item
+    std::unordered_map<std::string, FilterColumn> columns;    // by set key and item
+    std::unordered_map<std::string, TextColumn> textColumns;  // by set key and item
+    std::unordered_map<std::string, SectionItems> sections;   // by kind, block and path
+    std::unordered_set<std::string> itemNames;
+    std::string texts;  // the present answers, each ended by '\0'
+    // The section asked last and its key.
+    std::string lastKey;
+    std::string key;
+    SectionItems* last = nullptr;
+    // The text columns of the set asked last, by item.
+    std::string lastSet;
+    std::vector<std::pair<std::string, TextColumn*>> lastColumns;
 };
 
 Answers& A()
 {
     static Answers* a = new Answers;  // kept to the end: unloading resets through it
     return *a;
+}
+
+// Keeps a present answer; its offset in the texts.
+uint32_t KeepText(const char* answer)
+{
+    std::string& texts = A().texts;
+    const size_t at = texts.size();
+    texts.append(answer).push_back('\0');
+    return static_cast<uint32_t>(at);
 }
 
 }  // namespace
@@ -49,6 +70,69 @@ FilterColumn* ColumnOf(const std::string& setKey, const char* item)
 {
     if (!A().kept || !item) return nullptr;
     return &A().columns[setKey + '\x1e' + item];
+}
+
+bool TextColumn::Find(size_t record, const char** answer) const
+{
+    if (record >= texts_.size() || texts_[record] == 0) return false;
+    *answer = texts_[record] == 1 ? nullptr : A().texts.data() + texts_[record] - 2;
+    return true;
+}
+
+void TextColumn::Put(size_t record, const char* answer)
+{
+    if (record >= texts_.size()) texts_.resize(record + 1, 0);
+    texts_[record] = answer ? KeepText(answer) + 2 : 1;
+}
+
+TextColumn* TextColumnOf(const std::string& setKey, const char* item)
+{
+    Answers& a = A();
+    if (!a.kept || !item) return nullptr;
+    if (setKey != a.lastSet) {
+        a.lastSet = setKey;
+        a.lastColumns.clear();
+    }
+    for (const auto& [name, column] : a.lastColumns)
+        if (name == item) return column;
+    TextColumn* column = &a.textColumns[setKey + '\x1e' + item];
+    a.lastColumns.emplace_back(item, column);
+    return column;
+}
+
+bool SectionItems::Find(const char* item, const char** answer)
+{
+    const size_t n = entries_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = next_ + k < n ? next_ + k : next_ + k - n;
+        if (std::strcmp(entries_[i].item, item) != 0) continue;
+        next_ = i + 1;
+        *answer = entries_[i].text ? A().texts.data() + entries_[i].text - 1 : nullptr;
+        return true;
+    }
+    return false;
+}
+
+void SectionItems::Put(const char* item, const char* answer)
+{
+    Answers& a = A();
+    uint32_t text = 0;
+    if (answer) text = KeepText(answer) + 1;
+    entries_.push_back(Entry{a.itemNames.insert(item).first->c_str(), text});
+    next_ = entries_.size();
+}
+
+SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string& path)
+{
+    Answers& a = A();
+    if (!a.kept) return nullptr;
+    std::string& key = a.key;  // kept: no allocation per item
+    key.assign(std::to_string(kind)).append(1, '\x1f').append(block).append(1, '\x1f').append(path);
+    if (!a.last || key != a.lastKey) {
+        a.last = &a.sections[key];
+        a.lastKey = key;
+    }
+    return a.last;
 }
 
 void ForgetAnswers(bool keepFromNowOn)

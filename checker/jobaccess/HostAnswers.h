@@ -1,11 +1,15 @@
 // What the host answered during one check, kept so that the layer does not
 // ask the same question twice (host mode only).
 //
-// Kept from JobAccessBeginCheck to JobAccessEndCheck, by the job under check
-// (name, revision, side, group, model) and the record set: the filter item of
-// each record ("ID", "ModuleNumber") that the walks of the filtered access
-// kinds and the reference-list counts read, absent answers included. Outside
-// a check nothing is kept. Only answers the host gave are kept.
+// Kept from JobAccessBeginCheck to JobAccessEndCheck, absent answers included:
+// - by the job under check (name, revision, side, group, model) and the record
+//   set: the filter item of each record ("ID", "ModuleNumber") that the walks
+//   of the filtered access kinds and the reference-list counts read;
+// - by the record set and record position: the items read of the record the
+//   set's cursor is on (a search that walks a set again asks them again);
+// - by block kind, block name and section path: the items asked of
+//   ReadSimpleItem (the host answers those by their arguments alone).
+// Outside a check nothing is kept. Only answers the host gave are kept.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +28,36 @@ struct FilterColumn {
     void Put(size_t record, const char* text);
 };
 
+// The answers for one item of the records of one set, by record position.
+class TextColumn {
+public:
+    // True when record's answer is kept; *answer is then the host's text,
+    // null for an absent item, valid until the next Put of any answer.
+    bool Find(size_t record, const char** answer) const;
+    void Put(size_t record, const char* answer);
+
+private:
+    std::vector<uint32_t> texts_;  // 0: not asked; 1: absent; else offset + 2 in the texts
+};
+
+// The answers of ReadSimpleItem for the items of one section path, in the
+// order they were first asked (a section read again asks them in that order).
+class SectionItems {
+public:
+    // True when item's answer is kept; *answer is then the host's text, null
+    // for an absent item, valid until the next Put.
+    bool Find(const char* item, const char** answer);
+    void Put(const char* item, const char* answer);
+
+private:
+    struct Entry {
+        const char* item;  // the name, kept once for every section
+        uint32_t text;     // offset + 1 in the texts; 0: absent
+    };
+    std::vector<Entry> entries_;
+    size_t next_ = 0;  // where the next item is looked for first
+};
+
 // True between JobAccessBeginCheck and JobAccessEndCheck.
 bool AnswersKept();
 // The identity of a host record set within the check: the job under check,
@@ -32,6 +66,11 @@ std::string SetKey(int32_t kind, const std::string& block, const std::string& se
                    const char* model);
 // The column of an item in the records of a set; null outside a check.
 FilterColumn* ColumnOf(const std::string& setKey, const char* item);
+
+// The text answers of an item in the records of a set; null outside a check.
+TextColumn* TextColumnOf(const std::string& setKey, const char* item);
+// The kept items of a section path; null outside a check.
+SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string& path);
 
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);

@@ -371,12 +371,20 @@ int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err
     const char* v = nullptr;
     if (rule && rule->open == OpenRule::SimplePath) {
         if (item && Itf()) {
-            std::string& full = S().itemPath;  // kept: no allocation per item
-            full.assign(S().path).append(1, '.').append(item);
-            v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
+            SectionItems* kept = ItemsOf(S().blockKind, S().blockName, S().path);
+            if (!kept || !kept->Find(item, &v)) {
+                std::string& full = S().itemPath;  // kept: no allocation per item
+                full.assign(S().path).append(1, '.').append(item);
+                v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
+                if (kept) kept->Put(item, v);
+            }
         }
     } else if (!S().pastEnd) {
-        v = Value(S().openSet, item);
+        TextColumn* kept = S().at >= 0 && !S().setKey.empty() && Itf() ? TextColumnOf(S().setKey, item) : nullptr;
+        if (!kept || !kept->Find(static_cast<size_t>(S().at), &v)) {
+            v = Value(S().openSet, item);
+            if (kept) kept->Put(static_cast<size_t>(S().at), v);
+        }
     }
     if (!v) return Fail(err, JOBIF_ST_NO_ITEM);
     const size_t n = strnlen(v, *size - 1);

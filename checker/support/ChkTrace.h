@@ -57,6 +57,9 @@ int ReportNullError(uint32_t subCode, const char* place1, const char* place2, lo
 
 // ---- Inspection and reset (tests and library unload) ----------------------
 uint32_t ChkTraceMode();
+// Whether trace lines are written: a line built only for the trace is built
+// only then.
+inline bool ChkTraceOn() { return (ChkTraceMode() & CHKTRACE_MODE_ON) != 0; }
 // The lines held in memory, as written.
 std::vector<std::string> ChkTraceMemoryLines();
 // Closes the file, frees the memory list and clears the mode: as at load.

@@ -271,10 +271,11 @@ TEST_F(JobAccessHost, PlacementsPassThroughTheOrderTable)
     EXPECT_EQ(JOBIF_ERR_BASE | JOBIF_ST_NO_RECORD, end);
 }
 
-// Within one check the layer asks the host for the filter item of a record
-// once: the same view walked or counted again answers the same with fewer
-// record calls. Outside a check every walk asks again.
-TEST_F(JobAccessHost, WithinACheckTheFilterItemsAreAskedOnce)
+// Within one check the layer asks the host a question once: the filter item
+// of a record, an item of a record, an item of a section path (absent ones
+// too). The same view walked, counted or read again answers the same with
+// fewer record calls. Outside a check every walk asks again.
+TEST_F(JobAccessHost, WithinACheckTheHostIsAskedEachQuestionOnce)
 {
     GetJobAccessHooks().placeOrderHasId = [](int, int32_t id) { return id == 2 || id == 4; };
     struct View {
@@ -301,6 +302,35 @@ TEST_F(JobAccessHost, WithinACheckTheFilterItemsAreAskedOnce)
              ASSERT_EQ(1, Open("PLACEMENT", JOBIF_ACCESS_PLACE_ORDER));
              EXPECT_EQ((Values{"2", "4"}), Walk(-1, -1, JOBIF_ACCESS_PLACE_ORDER, "ID"));
              EXPECT_EQ(1, Close(JOBIF_ACCESS_PLACE_ORDER));
+         }},
+        {"a search of a section's records by an item",
+         [&] {
+             int32_t block = 0;
+             ASSERT_EQ(1, JobIfReadBlock(job, 9, "Coordinate", "COORDINATE", &block, &err));
+             ASSERT_EQ(1, Open("COORDINATE.GAP.GLUE", JOBIF_ACCESS_RECORDS));
+             for (int round = 0; round < 2; ++round) {
+                 EXPECT_EQ((Values{"5", "status " + std::to_string(JOBIF_ST_NO_ITEM), "6"}),
+                           Walk(-1, -1, JOBIF_ACCESS_RECORDS, "ID"));
+                 EXPECT_EQ((Values{"1", "status " + std::to_string(JOBIF_ST_NO_ITEM), "1"}),
+                           Walk(-1, -1, JOBIF_ACCESS_RECORDS, "ModuleNumber"));
+             }
+             EXPECT_EQ(1, Close(JOBIF_ACCESS_RECORDS));
+         }},
+        {"items of a section path",
+         [&] {
+             int32_t block = 0;
+             ASSERT_EQ(1, JobIfReadBlock(job, 17, "ZX", "MACHINECONFIG", &block, &err));
+             ASSERT_EQ(1, Open("MACHINECONFIG.MODULES.1.GENERAL", JOBIF_ACCESS_ITEMS));
+             for (int round = 0; round < 2; ++round) {
+                 EXPECT_EQ("501", Item(-1, -1, "ModuleType", JOBIF_ACCESS_ITEMS));
+                 EXPECT_EQ("status 97", Item(-1, -1, "HeadType1", JOBIF_ACCESS_ITEMS));
+             }
+             EXPECT_EQ(1, Close(JOBIF_ACCESS_ITEMS));
+             ASSERT_EQ(1, JobIfReadBlock(job, 8, "board", "BOARD", &block, &err));
+             ASSERT_EQ(1, Open("BOARD.PANEL", JOBIF_ACCESS_ITEMS));
+             EXPECT_EQ("250.0", Item(-1, -1, "SizeX", JOBIF_ACCESS_ITEMS));
+             EXPECT_EQ("status 97", Item(-1, -1, "ModuleType", JOBIF_ACCESS_ITEMS));
+             EXPECT_EQ(1, Close(JOBIF_ACCESS_ITEMS));
          }},
     };
     for (const View& v : views) {

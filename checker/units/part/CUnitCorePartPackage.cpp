@@ -243,9 +243,11 @@ int CUnitCorePartPackage::SetPartPackName(int16_t, const char* name, int16_t* in
     for (int p = 0; p < m_count; ++p) {
         PackageRec* r = m_records.At(p);
         if (!r) break;
-        char line[96];
-        std::snprintf(line, sizeof line, "PartPackageList[%d]:%s", p, r->PackageName);
-        ChkTrace(line);
+        if (ChkTraceOn()) {
+            char line[96];
+            std::snprintf(line, sizeof line, "PartPackageList[%d]:%s", p, r->PackageName);
+            ChkTrace(line);
+        }
         if (r->PackageName[0] == '\0') {
             CopyItemText(r->PackageName, sizeof r->PackageName, name);
             ChkTrace("SetPartPackName PrgOK2");
