@@ -1,5 +1,6 @@
 #include "HostAnswers.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -17,10 +18,11 @@ struct Answers {
     std::unordered_map<std::string, TextColumn> textColumns;  // by set key and item
     std::unordered_map<std::string, SectionItems> sections;   // by kind, block and path
     std::unordered_set<std::string> itemNames;
+    std::array<std::pair<const char*, const char*>, 512> recent{};  // item pointer -> kept name
     std::string texts;  // the present answers, each ended by '\0'
-    // The section asked last and its key.
-    std::string lastKey;
-    std::string key;
+    // The section asked last.
+    int32_t lastKind = 0;
+    std::string lastBlock, lastPath;
     SectionItems* last = nullptr;
     // The text columns of the set asked last, by item.
     std::string lastSet;
@@ -31,6 +33,19 @@ Answers& A()
 {
     static Answers* a = new Answers;  // kept to the end: unloading resets through it
     return *a;
+}
+
+// The kept copy of an item name. Names mostly come from the callers' tables,
+// so a copy is first looked for by the caller's pointer.
+const char* Intern(const char* item)
+{
+    Answers& a = A();
+    auto& [from, to] = a.recent[(reinterpret_cast<uintptr_t>(item) >> 3) % a.recent.size()];
+    if (from != item || !to || std::strcmp(to, item) != 0) {
+        from = item;
+        to = a.itemNames.insert(item).first->c_str();
+    }
+    return to;
 }
 
 // Keeps a present answer; its offset in the texts.
@@ -103,22 +118,21 @@ TextColumn* TextColumnOf(const std::string& setKey, const char* item)
 bool SectionItems::Find(const char* item, const char** answer)
 {
     const size_t n = entries_.size();
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = next_ + k < n ? next_ + k : next_ + k - n;
-        if (std::strcmp(entries_[i].item, item) != 0) continue;
-        next_ = i + 1;
-        *answer = entries_[i].text ? A().texts.data() + entries_[i].text - 1 : nullptr;
-        return true;
+    size_t at = next_;
+    if (at >= n) return false;  // a first read: nothing to find
+    if (std::strcmp(entries_[at].item, item) != 0) {
+        at = 0;
+        while (at < n && std::strcmp(entries_[at].item, item) != 0) ++at;
+        if (at == n) return false;
     }
-    return false;
+    next_ = at + 1;
+    *answer = entries_[at].text ? A().texts.data() + entries_[at].text - 1 : nullptr;
+    return true;
 }
 
 void SectionItems::Put(const char* item, const char* answer)
 {
-    Answers& a = A();
-    uint32_t text = 0;
-    if (answer) text = KeepText(answer) + 1;
-    entries_.push_back(Entry{a.itemNames.insert(item).first->c_str(), text});
+    entries_.push_back(Entry{Intern(item), answer ? KeepText(answer) + 1 : 0});
     next_ = entries_.size();
 }
 
@@ -126,14 +140,17 @@ SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string&
 {
     Answers& a = A();
     if (!a.kept) return nullptr;
-    std::string& key = a.key;  // kept: no allocation per item
-    key.assign(std::to_string(kind)).append(1, '\x1f').append(block).append(1, '\x1f').append(path);
-    if (!a.last || key != a.lastKey) {
-        a.last = &a.sections[key];
-        a.lastKey = key;
+    if (!a.last || kind != a.lastKind || block != a.lastBlock || path != a.lastPath) {
+        a.last = &a.sections[std::to_string(kind) + '\x1f' + block + '\x1f' + path];
+        a.last->Rewind();
+        a.lastKind = kind;
+        a.lastBlock = block;
+        a.lastPath = path;
     }
     return a.last;
 }
+
+void SectionOpened() { A().last = nullptr; }
 
 void ForgetAnswers(bool keepFromNowOn)
 {

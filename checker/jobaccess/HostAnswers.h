@@ -41,13 +41,17 @@ private:
 };
 
 // The answers of ReadSimpleItem for the items of one section path, in the
-// order they were first asked (a section read again asks them in that order).
+// order they were first asked. A section read again asks its items in that
+// order, so each is looked for where the last one was found.
 class SectionItems {
 public:
     // True when item's answer is kept; *answer is then the host's text, null
-    // for an absent item, valid until the next Put.
+    // for an absent item, valid until the next Put of any answer.
     bool Find(const char* item, const char** answer);
+    // Keeps the answer of an item Find did not find.
     void Put(const char* item, const char* answer);
+    // A new read of the section begins.
+    void Rewind() { next_ = 0; }
 
 private:
     struct Entry {
@@ -55,7 +59,9 @@ private:
         uint32_t text;     // offset + 1 in the texts; 0: absent
     };
     std::vector<Entry> entries_;
-    size_t next_ = 0;  // where the next item is looked for first
+    // Where the next item is looked for; past the last entry while the
+    // section is read for the first time.
+    size_t next_ = 0;
 };
 
 // True between JobAccessBeginCheck and JobAccessEndCheck.
@@ -69,8 +75,11 @@ FilterColumn* ColumnOf(const std::string& setKey, const char* item);
 
 // The text answers of an item in the records of a set; null outside a check.
 TextColumn* TextColumnOf(const std::string& setKey, const char* item);
-// The kept items of a section path; null outside a check.
+// The kept items of a section path, rewound when the section was opened or
+// another one asked since; null outside a check.
 SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string& path);
+// A section is opened: its items will be read from the first again.
+void SectionOpened();
 
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);

@@ -371,13 +371,9 @@ int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err
     const char* v = nullptr;
     if (rule && rule->open == OpenRule::SimplePath) {
         if (item && Itf()) {
-            SectionItems* kept = ItemsOf(S().blockKind, S().blockName, S().path);
-            if (!kept || !kept->Find(item, &v)) {
-                std::string& full = S().itemPath;  // kept: no allocation per item
-                full.assign(S().path).append(1, '.').append(item);
-                v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
-                if (kept) kept->Put(item, v);
-            }
+            std::string& full = S().itemPath;  // kept: no allocation per item
+            full.assign(S().path).append(1, '.').append(item);
+            v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
         }
     } else if (!S().pastEnd) {
         TextColumn* kept = S().at >= 0 && !S().setKey.empty() && Itf() ? TextColumnOf(S().setKey, item) : nullptr;

@@ -3,6 +3,7 @@
 #include "TextFormat.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,16 @@ void Put(Sink& out, const char* spec, T value)
     if (n > 0) out.Add(tmp, static_cast<size_t>(n) < sizeof tmp ? static_cast<size_t>(n) : sizeof tmp - 1);
 }
 
+// What Put gives for "%s" and "%lld": the text cut to the scratch size, the
+// number in decimal.
+void PutText(Sink& out, const char* text) { out.Add(text, strnlen(text, 511)); }
+void PutInteger(Sink& out, long long value)
+{
+    char tmp[24];
+    const auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+    out.Add(tmp, static_cast<size_t>(r.ptr - tmp));
+}
+
 void Format(Sink& out, const char* format, const char* const* params, int count)
 {
     if (!format) return;
@@ -68,7 +79,10 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            out.Add(*p++);
+            const char* end = std::strchr(p, '%');
+            const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+            out.Add(p, n);
+            p += n;
             continue;
         }
         const char* start = p++;
@@ -99,9 +113,14 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
         const char* text = (params && next < count && params[next]) ? params[next] : "";
         ++next;
         const bool left = std::strchr(flags, '-') != nullptr;
+        const bool plain = nf == 0 && !width[0] && !hasPrecision;  // "%s", "%d" and the like
         char spec[32];
         char textSpec[16];
-        std::snprintf(textSpec, sizeof textSpec, "%%%s%ss", left ? "-" : "", width);
+        auto putText = [&] {
+            if (!width[0]) return PutText(out, text);
+            std::snprintf(textSpec, sizeof textSpec, "%%%s%ss", left ? "-" : "", width);
+            Put(out, textSpec, text);
+        };
         auto build = [&](const char* length, char c) {
             std::snprintf(spec, sizeof spec, "%%%s%s%s%s%s%c", flags, width, hasPrecision ? "." : "", precision,
                           length, c);
@@ -110,12 +129,16 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
         double dv;
         switch (conv) {
         case 's':
+            if (plain) {
+                PutText(out, text);
+                break;
+            }
             build("", 's');
             Put(out, spec, text);
             break;
         case 'c':
             if (!*text) {
-                Put(out, textSpec, text);
+                putText();
             } else {
                 std::snprintf(spec, sizeof spec, "%%%s%sc", left ? "-" : "", width);
                 Put(out, spec, static_cast<int>(static_cast<unsigned char>(text[0])));
@@ -124,10 +147,14 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
         case 'd':
         case 'i':
             if (ParseInteger(text, iv)) {
+                if (plain) {
+                    PutInteger(out, iv);
+                    break;
+                }
                 build("ll", 'd');
                 Put(out, spec, iv);
             } else {
-                Put(out, textSpec, text);
+                putText();
             }
             break;
         case 'u':
@@ -138,7 +165,7 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
                 build("ll", conv);
                 Put(out, spec, static_cast<unsigned long long>(static_cast<uint32_t>(iv)));
             } else {
-                Put(out, textSpec, text);
+                putText();
             }
             break;
         default:
@@ -146,7 +173,7 @@ void Format(Sink& out, const char* format, const char* const* params, int count)
                 build("", conv);
                 Put(out, spec, dv);
             } else {
-                Put(out, textSpec, text);
+                putText();
             }
             break;
         }

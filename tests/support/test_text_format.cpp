@@ -23,6 +23,8 @@ TEST(TextFormat, FillsConversionsInOrder)
         {"tail %", {}, "tail %"},
         {"%q stays", {"x"}, "%q stays"},
         {"%n %p", {"1", "2"}, "%n %p"},                  // never interpreted
+        {"%i|%d|%d", {" +42 ", "-0", "-9223372036854775808"}, "42|0|-9223372036854775808"},
+        {"%d|%s", {"99999999999999999999", "z"}, "99999999999999999999|z"},  // out of range: as text
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, FormatText(c.format, c.params.data(), static_cast<int>(c.params.size())))
@@ -36,6 +38,13 @@ TEST(TextFormat, CutsToTheBuffer)
     EXPECT_EQ(7u, FormatTextTo(buf, sizeof buf, "%s", p, 1));
     EXPECT_STREQ("abcdefg", buf);
     EXPECT_EQ(0u, FormatTextTo(buf, 0, "%s", p, 1));
+}
+
+TEST(TextFormat, AValueIsCutTo511Characters)
+{
+    const std::string longText(600, 'a');
+    const char* p[] = {longText.c_str(), longText.c_str()};
+    EXPECT_EQ(std::string(511, 'a') + "|" + std::string(511, 'a'), FormatText("%s|%-3s", p, 2));
 }
 
 TEST(TextFormat, HugeWidthDoesNotOverflow)
