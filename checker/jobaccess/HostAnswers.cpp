@@ -1,10 +1,8 @@
 #include "HostAnswers.h"
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "JobContext.h"
 
@@ -16,14 +14,7 @@ struct Answers {
     bool kept = false;
     std::unordered_map<std::string, FilterColumn> columns;    // by set key and item
     std::unordered_map<std::string, TextColumn> textColumns;  // by set key and item
-    std::unordered_map<std::string, SectionItems> sections;   // by kind, block and path
-    std::unordered_set<std::string> itemNames;
-    std::array<std::pair<const char*, const char*>, 512> recent{};  // item pointer -> kept name
     std::string texts;  // the present answers, each ended by '\0'
-    // The section asked last.
-    int32_t lastKind = 0;
-    std::string lastBlock, lastPath;
-    SectionItems* last = nullptr;
     // The text columns of the set asked last, by item.
     std::string lastSet;
     std::vector<std::pair<std::string, TextColumn*>> lastColumns;
@@ -33,19 +24,6 @@ Answers& A()
 {
     static Answers* a = new Answers;  // kept to the end: unloading resets through it
     return *a;
-}
-
-// The kept copy of an item name. Names mostly come from the callers' tables,
-// so a copy is first looked for by the caller's pointer.
-const char* Intern(const char* item)
-{
-    Answers& a = A();
-    auto& [from, to] = a.recent[(reinterpret_cast<uintptr_t>(item) >> 3) % a.recent.size()];
-    if (from != item || !to || std::strcmp(to, item) != 0) {
-        from = item;
-        to = a.itemNames.insert(item).first->c_str();
-    }
-    return to;
 }
 
 // Keeps a present answer; its offset in the texts.
@@ -114,43 +92,6 @@ TextColumn* TextColumnOf(const std::string& setKey, const char* item)
     a.lastColumns.emplace_back(item, column);
     return column;
 }
-
-bool SectionItems::Find(const char* item, const char** answer)
-{
-    const size_t n = entries_.size();
-    size_t at = next_;
-    if (at >= n) return false;  // a first read: nothing to find
-    if (std::strcmp(entries_[at].item, item) != 0) {
-        at = 0;
-        while (at < n && std::strcmp(entries_[at].item, item) != 0) ++at;
-        if (at == n) return false;
-    }
-    next_ = at + 1;
-    *answer = entries_[at].text ? A().texts.data() + entries_[at].text - 1 : nullptr;
-    return true;
-}
-
-void SectionItems::Put(const char* item, const char* answer)
-{
-    entries_.push_back(Entry{Intern(item), answer ? KeepText(answer) + 1 : 0});
-    next_ = entries_.size();
-}
-
-SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string& path)
-{
-    Answers& a = A();
-    if (!a.kept) return nullptr;
-    if (!a.last || kind != a.lastKind || block != a.lastBlock || path != a.lastPath) {
-        a.last = &a.sections[std::to_string(kind) + '\x1f' + block + '\x1f' + path];
-        a.last->Rewind();
-        a.lastKind = kind;
-        a.lastBlock = block;
-        a.lastPath = path;
-    }
-    return a.last;
-}
-
-void SectionOpened() { A().last = nullptr; }
 
 void ForgetAnswers(bool keepFromNowOn)
 {

@@ -6,9 +6,7 @@
 //   set: the filter item of each record ("ID", "ModuleNumber") that the walks
 //   of the filtered access kinds and the reference-list counts read;
 // - by the record set and record position: the items read of the record the
-//   set's cursor is on (a search that walks a set again asks them again);
-// - by block kind, block name and section path: the items asked of
-//   ReadSimpleItem (the host answers those by their arguments alone).
+//   set's cursor is on (a search that walks a set again asks them again).
 // Outside a check nothing is kept. Only answers the host gave are kept.
 #pragma once
 #include <cstddef>
@@ -40,30 +38,6 @@ private:
     std::vector<uint32_t> texts_;  // 0: not asked; 1: absent; else offset + 2 in the texts
 };
 
-// The answers of ReadSimpleItem for the items of one section path, in the
-// order they were first asked. A section read again asks its items in that
-// order, so each is looked for where the last one was found.
-class SectionItems {
-public:
-    // True when item's answer is kept; *answer is then the host's text, null
-    // for an absent item, valid until the next Put of any answer.
-    bool Find(const char* item, const char** answer);
-    // Keeps the answer of an item Find did not find.
-    void Put(const char* item, const char* answer);
-    // A new read of the section begins.
-    void Rewind() { next_ = 0; }
-
-private:
-    struct Entry {
-        const char* item;  // the name, kept once for every section
-        uint32_t text;     // offset + 1 in the texts; 0: absent
-    };
-    std::vector<Entry> entries_;
-    // Where the next item is looked for; past the last entry while the
-    // section is read for the first time.
-    size_t next_ = 0;
-};
-
 // True between JobAccessBeginCheck and JobAccessEndCheck.
 bool AnswersKept();
 // The identity of a host record set within the check: the job under check,
@@ -75,12 +49,6 @@ FilterColumn* ColumnOf(const std::string& setKey, const char* item);
 
 // The text answers of an item in the records of a set; null outside a check.
 TextColumn* TextColumnOf(const std::string& setKey, const char* item);
-// The kept items of a section path, rewound when the section was opened or
-// another one asked since; null outside a check.
-SectionItems* ItemsOf(int32_t kind, const std::string& block, const std::string& path);
-// A section is opened: its items will be read from the first again.
-void SectionOpened();
-
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);
 

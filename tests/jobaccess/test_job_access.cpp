@@ -272,8 +272,7 @@ TEST_F(JobAccessHost, PlacementsPassThroughTheOrderTable)
 }
 
 // Within one check the layer asks the host a question once: the filter item
-// of a record, an item of a record, an item of a section path (absent ones
-// too). The same view walked, counted or read again answers the same with
+// of a record, an item of a record (absent ones too). The same view walked, counted or read again answers the same with
 // fewer record calls. Outside a check every walk asks again.
 TEST_F(JobAccessHost, WithinACheckTheHostIsAskedEachQuestionOnce)
 {
@@ -315,22 +314,6 @@ TEST_F(JobAccessHost, WithinACheckTheHostIsAskedEachQuestionOnce)
                            Walk(-1, -1, JOBIF_ACCESS_RECORDS, "ModuleNumber"));
              }
              EXPECT_EQ(1, Close(JOBIF_ACCESS_RECORDS));
-         }},
-        {"items of a section path",
-         [&] {
-             int32_t block = 0;
-             ASSERT_EQ(1, JobIfReadBlock(job, 17, "ZX", "MACHINECONFIG", &block, &err));
-             ASSERT_EQ(1, Open("MACHINECONFIG.MODULES.1.GENERAL", JOBIF_ACCESS_ITEMS));
-             for (int round = 0; round < 2; ++round) {
-                 EXPECT_EQ("501", Item(-1, -1, "ModuleType", JOBIF_ACCESS_ITEMS));
-                 EXPECT_EQ("status 97", Item(-1, -1, "HeadType1", JOBIF_ACCESS_ITEMS));
-             }
-             EXPECT_EQ(1, Close(JOBIF_ACCESS_ITEMS));
-             ASSERT_EQ(1, JobIfReadBlock(job, 8, "board", "BOARD", &block, &err));
-             ASSERT_EQ(1, Open("BOARD.PANEL", JOBIF_ACCESS_ITEMS));
-             EXPECT_EQ("250.0", Item(-1, -1, "SizeX", JOBIF_ACCESS_ITEMS));
-             EXPECT_EQ("status 97", Item(-1, -1, "ModuleType", JOBIF_ACCESS_ITEMS));
-             EXPECT_EQ(1, Close(JOBIF_ACCESS_ITEMS));
          }},
     };
     for (const View& v : views) {
