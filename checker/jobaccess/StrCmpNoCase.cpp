@@ -16,9 +16,23 @@ int StrCmpNoCase(const char* a, const char* b)
     if (!a) a = "";
     if (!b) b = "";
     for (;; ++a, ++b) {
-        int d = Up(*a) - Up(*b);
-        if (d != 0 || *a == '\0') return d;
+        if (*a == *b) {
+            if (*a == '\0') return 0;
+            continue;
+        }
+        const int d = Up(*a) - Up(*b);
+        if (d != 0) return d;
     }
+}
+
+bool DistinctNoCase::Add(const char* text)
+{
+    std::string& key = key_;
+    key.assign(text ? text : "");
+    for (char& c : key) c = static_cast<char>(Up(c));
+    if (seen_.count(key)) return false;
+    seen_.insert(key);
+    return true;
 }
 
 int StrNCmpNoCase(const char* a, const char* b, int n)

@@ -832,6 +832,19 @@ TEST(StrCmpNoCase, ComparesInUpperCase)
     EXPECT_EQ('C' - 'D', StrCmpNoCase("abc", "ABD"));
 }
 
+TEST(StrCmpNoCase, DistinctTextsAreTheOnesNoEarlierTextEquals)
+{
+    const char* texts[] = {"Chip-0603", "CHIP-0603", "chip-0604", "", nullptr, "a_", "A[", "a_"};
+    const bool fresh[] = {true, false, true, true, false, true, true, false};
+    DistinctNoCase seen;
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        bool earlier = false;
+        for (size_t j = 0; j < i; ++j) earlier = earlier || StrCmpNoCase(texts[j], texts[i]) == 0;
+        EXPECT_EQ(!earlier, fresh[i]) << i;  // the table agrees with the comparison
+        EXPECT_EQ(fresh[i], seen.Add(texts[i])) << i;
+    }
+}
+
 TEST(StrCmpNoCase, FirstNCharactersStoppingAtTheEndOfA)
 {
     EXPECT_EQ(0, StrNCmpNoCase("MARKgroup", "markGROUPS", 9));

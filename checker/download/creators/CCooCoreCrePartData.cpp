@@ -199,11 +199,9 @@ int CCooCoreCrePartData::CountAllPartNum(ErrRec* rec)
         names.emplace_back(name);
     }
     int count = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        bool seen = false;
-        for (size_t j = 0; j < i && !seen; ++j) seen = StrCmpNoCase(names[j].c_str(), names[i].c_str()) == 0;
-        if (!seen) ++count;
-    }
+    DistinctNoCase seen;
+    for (const std::string& name : names)
+        if (seen.Add(name.c_str())) ++count;
     return count;
 }
 

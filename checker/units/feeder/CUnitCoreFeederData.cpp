@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "CPrgAlloc.h"
 #include "CUnitControlDataCheck.h"
@@ -337,16 +338,13 @@ void CUnitCoreFeederData::PriCountup()
 {
     m_totalPlaceSeq = m_totalPartNum = m_totalAVLName = 0;
     const FeederRec* records = Records();
+    DistinctNoCase parts;
+    std::unordered_set<std::string> avlNames;
     for (int i = 0; records && i < m_count; ++i) {
         const FeederRec& r = records[i];
         CountUp(m_totalPlaceSeq, r.SeqCount);
-        bool newPart = true, newAVL = r.AVLName[0] != '\0';
-        for (int j = 0; j < i; ++j) {
-            if (StrCmpNoCase(records[j].PartNumber, r.PartNumber) == 0) newPart = false;
-            if (newAVL && std::strcmp(records[j].AVLName, r.AVLName) == 0) newAVL = false;
-        }
-        if (newPart) CountUp(m_totalPartNum);
-        if (newAVL) CountUp(m_totalAVLName);
+        if (parts.Add(r.PartNumber)) CountUp(m_totalPartNum);
+        if (r.AVLName[0] != '\0' && avlNames.insert(r.AVLName).second) CountUp(m_totalAVLName);
     }
     ChkTraceInt("TotalPlaceSeq ", m_totalPlaceSeq);
     ChkTraceInt("TotalPartNum ", m_totalPartNum);

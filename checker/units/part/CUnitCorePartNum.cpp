@@ -273,13 +273,9 @@ int16_t CUnitCorePartNum::PriCountup(bool shapes) const
 {
     int16_t total = 0;
     const PartNumRec* records = m_records.Data();
-    for (int i = 0; records && i < m_count; ++i) {
-        const char* name = shapes ? records[i].ShapeName : records[i].PackageName;
-        bool seen = false;
-        for (int j = 0; j < i && !seen; ++j)
-            seen = StrCmpNoCase(shapes ? records[j].ShapeName : records[j].PackageName, name) == 0;
-        if (!seen) ++total;
-    }
+    DistinctNoCase names;
+    for (int i = 0; records && i < m_count; ++i)
+        if (names.Add(shapes ? records[i].ShapeName : records[i].PackageName)) ++total;
     return total;
 }
 
