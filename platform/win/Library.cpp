@@ -1,6 +1,7 @@
 // Dynamic libraries: dlopen under Windows names.
 #include "win/Win.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -33,6 +34,8 @@ std::string FolderOf(const std::string& path)
 }
 
 using LoadStringFn = int (*)(unsigned, char*, int);
+
+std::atomic<unsigned> g_frees{0};  // libraries freed so far
 
 // The path of a loaded object whose file name is name; empty when none.
 std::string LoadedPath(const char* name)
@@ -84,7 +87,9 @@ void* GetProcAddress(Library lib, const char* name)
 
 void FreeLibrary(Library lib)
 {
-    if (lib) dlclose(lib);
+    if (!lib) return;
+    g_frees.fetch_add(1, std::memory_order_acq_rel);
+    dlclose(lib);
 }
 
 std::string ModuleFolder(const void* addr)
@@ -102,7 +107,17 @@ std::string ModuleFolder(const void* addr)
 int LoadStringA(Library lib, unsigned id, char* buf, int size)
 {
     if (!lib || !buf || size <= 0) return 0;
-    auto fn = reinterpret_cast<LoadStringFn>(dlsym(lib, "ZepLoadString"));
+    // The text function of the library asked last on this thread, looked up
+    // again after any library was freed.
+    thread_local struct {
+        Library lib = nullptr;
+        unsigned frees = 0;
+        LoadStringFn fn = nullptr;
+    } last;
+    const unsigned frees = g_frees.load(std::memory_order_acquire);
+    if (last.lib != lib || last.frees != frees)
+        last = {lib, frees, reinterpret_cast<LoadStringFn>(dlsym(lib, "ZepLoadString"))};
+    const LoadStringFn fn = last.fn;
     buf[0] = '\0';
     if (!fn) return 0;
     int n = fn(id, buf, size);

@@ -96,6 +96,22 @@ TEST_F(LibraryTest, LoadsStrings)
     EXPECT_EQ(win::LoadStringA(lib_, 1, nullptr, 8), 0);
 }
 
+TEST_F(LibraryTest, StringsOfALibraryLoadedAgainComeFromTheNewLoad)
+{
+    fs::create_directories(root_ + "/c/Bin");
+    fs::copy_file(WIN_TESTLIB, root_ + "/c/Bin/Lang.dll");
+    char buf[32];
+    for (int round = 0; round < 3; ++round) {
+        lib_ = win::LoadLibraryA(round == 1 ? "libm.so.6" : "C:\\Bin\\Lang.dll");
+        ASSERT_NE(lib_, nullptr);
+        std::strcpy(buf, "X");
+        EXPECT_EQ(win::LoadStringA(lib_, 1, buf, sizeof buf), round == 1 ? 0 : 5) << round;
+        EXPECT_STREQ(buf, round == 1 ? "" : "Hello") << round;
+        win::FreeLibrary(lib_);
+        lib_ = nullptr;
+    }
+}
+
 TEST_F(LibraryTest, BareNameFallsBackToLoaderSearch)
 {
     // Not next to the program; found by the loader. It has no string table.
