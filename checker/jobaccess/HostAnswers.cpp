@@ -18,6 +18,7 @@ struct Answers {
     // The text columns of the set asked last, by item.
     std::string lastSet;
     std::vector<std::pair<std::string, TextColumn*>> lastColumns;
+    size_t nextColumn = 0;  // where the next search of lastColumns starts
 };
 
 Answers& A()
@@ -85,11 +86,21 @@ TextColumn* TextColumnOf(const std::string& setKey, const char* item)
     if (setKey != a.lastSet) {
         a.lastSet = setKey;
         a.lastColumns.clear();
+        a.nextColumn = 0;
     }
-    for (const auto& [name, column] : a.lastColumns)
-        if (name == item) return column;
+    // The items of a record are read in the same order from record to record:
+    // the search starts after the item found last.
+    auto& columns = a.lastColumns;
+    const size_t n = columns.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = a.nextColumn + k < n ? a.nextColumn + k : a.nextColumn + k - n;
+        if (std::strcmp(columns[i].first.c_str(), item) != 0) continue;
+        a.nextColumn = i + 1 < n ? i + 1 : 0;
+        return columns[i].second;
+    }
     TextColumn* column = &a.textColumns[setKey + '\x1e' + item];
-    a.lastColumns.emplace_back(item, column);
+    columns.emplace_back(item, column);
+    a.nextColumn = 0;
     return column;
 }
 
