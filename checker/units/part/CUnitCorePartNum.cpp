@@ -22,6 +22,7 @@ constexpr PartGuardCodes kGuard{Finding::PartNumBadParam, Finding::PartNumNoData
 
 void TraceF(const char* format, long a, long b = 0, long c = 0)
 {
+    if (!ChkTraceOn()) return;
     char line[96];
     std::snprintf(line, sizeof line, format, a, b, c);
     ChkTrace(line);

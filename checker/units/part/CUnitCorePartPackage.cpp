@@ -41,6 +41,7 @@ constexpr uint32_t kTwoRow = PKG_VORN | PKG_DUAL_TAPE;
 
 void TraceF(const char* format, long a, long b = 0)
 {
+    if (!ChkTraceOn()) return;
     char line[128];
     std::snprintf(line, sizeof line, format, a, b);
     ChkTrace(line);

@@ -27,6 +27,7 @@ constexpr size_t kSeqBuffer = 88;
 
 void TraceText(const char* format, const char* text)
 {
+    if (!ChkTraceOn()) return;
     char line[96];
     std::snprintf(line, sizeof line, format, text);
     ChkTrace(line);

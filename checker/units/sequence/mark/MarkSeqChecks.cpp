@@ -41,6 +41,7 @@ std::string D(long v)
 
 void TraceF(const char* format, double a, double b = 0, double c = 0)
 {
+    if (!ChkTraceOn()) return;
     char line[128];
     std::snprintf(line, sizeof line, format, a, b, c);
     ChkTrace(line);

@@ -29,6 +29,7 @@ constexpr EmptyItem kMissing = EmptyItem::Missing;
 
 void TraceN(const char* format, long n)
 {
+    if (!ChkTraceOn()) return;
     char line[96];
     std::snprintf(line, sizeof line, format, n);
     ChkTrace(line);

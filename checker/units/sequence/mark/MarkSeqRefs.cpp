@@ -24,6 +24,7 @@ bool IsKind(const MarkSeqRec& r, const char* kinds) { return Kind(r) != '\0' && 
 
 void Trace2(const char* format, long a, long b)
 {
+    if (!ChkTraceOn()) return;
     char line[96];
     std::snprintf(line, sizeof line, format, a, b);
     ChkTrace(line);

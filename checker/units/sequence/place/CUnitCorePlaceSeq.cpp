@@ -29,6 +29,7 @@ constexpr EmptyItem kMissing = EmptyItem::Missing;
 
 void TraceF(const char* format, long a, long b = 0)
 {
+    if (!ChkTraceOn()) return;
     char line[96];
     std::snprintf(line, sizeof line, format, a, b);
     ChkTrace(line);
@@ -395,9 +396,11 @@ int CUnitCorePlaceSeq::DuplicateSeq(int16_t glue, int16_t inspection, int16_t so
 int CUnitCorePlaceSeq::SetLabelPlaceSeq(int n, int flag)
 {
     if (n < 0 || n > 6500) return 1;
-    char line[64];
-    std::snprintf(line, sizeof line, "SetLabelPlaceSeq %d %d", n, flag);
-    ChkTrace(line);
+    if (ChkTraceOn()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "SetLabelPlaceSeq %d %d", n, flag);
+        ChkTrace(line);
+    }
     const uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
     if (flag)
         m_label[n / 8] |= mask;

@@ -29,6 +29,7 @@ namespace {
 std::string Mm(double v) { return FmtText("%5.3f", v); }
 void TraceF(const char* format, double a, double b = 0, double c = 0, double d = 0)
 {
+    if (!ChkTraceOn()) return;
     char line[160];
     std::snprintf(line, sizeof line, format, a, b, c, d);
     ChkTrace(line);
