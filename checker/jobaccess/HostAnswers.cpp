@@ -16,9 +16,10 @@ struct Answers {
     std::unordered_map<std::string, TextColumn> textColumns;  // by set key and item
     std::string texts;  // the present answers, each ended by '\0'
     // The text columns of the set asked last, by item.
+    uint64_t lastSerial = 0;
     std::string lastSet;
     std::vector<std::pair<std::string, TextColumn*>> lastColumns;
-    size_t nextColumn = 0;  // where the next search of lastColumns starts
+    size_t lastColumn = 0;  // where the last search of lastColumns ended
 };
 
 Answers& A()
@@ -79,28 +80,32 @@ void TextColumn::Put(size_t record, const char* answer)
     texts_[record] = answer ? KeepText(answer) + 2 : 1;
 }
 
-TextColumn* TextColumnOf(const std::string& setKey, const char* item)
+TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item)
 {
     Answers& a = A();
     if (!a.kept || !item) return nullptr;
-    if (setKey != a.lastSet) {
-        a.lastSet = setKey;
-        a.lastColumns.clear();
-        a.nextColumn = 0;
+    if (setSerial != a.lastSerial) {
+        a.lastSerial = setSerial;
+        if (setKey != a.lastSet) {
+            a.lastSet = setKey;
+            a.lastColumns.clear();
+            a.lastColumn = 0;
+        }
     }
-    // The items of a record are read in the same order from record to record:
-    // the search starts after the item found last.
+    // A search reads one item of record after record; a reader reads the
+    // items of a record in the same order from record to record. Either way
+    // the item is the one found last or the one after it.
     auto& columns = a.lastColumns;
     const size_t n = columns.size();
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = a.nextColumn + k < n ? a.nextColumn + k : a.nextColumn + k - n;
+        const size_t i = a.lastColumn + k < n ? a.lastColumn + k : a.lastColumn + k - n;
         if (std::strcmp(columns[i].first.c_str(), item) != 0) continue;
-        a.nextColumn = i + 1 < n ? i + 1 : 0;
+        a.lastColumn = i;
         return columns[i].second;
     }
     TextColumn* column = &a.textColumns[setKey + '\x1e' + item];
     columns.emplace_back(item, column);
-    a.nextColumn = 0;
+    a.lastColumn = n;
     return column;
 }
 

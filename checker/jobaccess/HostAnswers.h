@@ -48,7 +48,9 @@ std::string SetKey(int32_t kind, const std::string& block, const std::string& se
 FilterColumn* ColumnOf(const std::string& setKey, const char* item);
 
 // The text answers of an item in the records of a set; null outside a check.
-TextColumn* TextColumnOf(const std::string& setKey, const char* item);
+// A set opened again gets a new serial number (never 0); the key is compared
+// only when the serial differs from the one asked last.
+TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item);
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);
 

@@ -44,6 +44,8 @@ bool OpenSet(int32_t kind, const std::string& block, const std::string& section,
 {
     HostCloseOpenSet();
     S().openSet = Open(kind, block, section, side, model);
+    static uint64_t opens = 0;  // never reset: a serial is never used twice
+    S().setSerial = ++opens;
     S().at = -1;
     S().pastEnd = false;
     if (S().openSet && AnswersKept()) S().setKey = SetKey(kind, block, section, side, model);
@@ -368,18 +370,20 @@ int HostGetItemValue(const char* item, char* buffer, uint32_t* size, ErrRec* err
 {
     if (!buffer || !size || *size == 0) return Fail(err, JOBIF_ST_BAD_ARGUMENT);
     const AccessKindRule* rule = FindAccessKind(accessKind);
+    State& s = S();
+    BDataCheckIF* itf = Itf();
     const char* v = nullptr;
     if (rule && rule->open == OpenRule::SimplePath) {
-        if (item && Itf()) {
-            std::string& full = S().itemPath;  // kept: no allocation per item
-            full.assign(S().path).append(1, '.').append(item);
-            v = Itf()->ReadSimpleItem(S().blockKind, S().blockName.c_str(), full.c_str());
+        if (item && itf) {
+            std::string& full = s.itemPath;  // kept: no allocation per item
+            full.assign(s.path).append(1, '.').append(item);
+            v = itf->ReadSimpleItem(s.blockKind, s.blockName.c_str(), full.c_str());
         }
-    } else if (!S().pastEnd) {
-        TextColumn* kept = S().at >= 0 && !S().setKey.empty() && Itf() ? TextColumnOf(S().setKey, item) : nullptr;
-        if (!kept || !kept->Find(static_cast<size_t>(S().at), &v)) {
-            v = Value(S().openSet, item);
-            if (kept) kept->Put(static_cast<size_t>(S().at), v);
+    } else if (!s.pastEnd) {
+        TextColumn* kept = s.at >= 0 && !s.setKey.empty() && itf ? TextColumnOf(s.setSerial, s.setKey, item) : nullptr;
+        if (!kept || !kept->Find(static_cast<size_t>(s.at), &v)) {
+            v = Value(s.openSet, item);
+            if (kept) kept->Put(static_cast<size_t>(s.at), v);
         }
     }
     if (!v) return Fail(err, JOBIF_ST_NO_ITEM);

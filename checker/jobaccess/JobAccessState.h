@@ -27,6 +27,7 @@ struct State {
     // its cursor is on (-1: not known), and whether a move ended on kept
     // answers without moving the cursor past the last record.
     std::string setKey;
+    uint64_t setSerial = 0;  // of the open set: each open gets a new one
     int32_t at = -1;
     bool pastEnd = false;
     // Last count (host) or order count (job server).
