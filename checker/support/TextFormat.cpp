@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -201,13 +202,35 @@ std::string FormatText(const char* format, const char* const* params, int count)
 std::string DecText(long value)
 {
     char t[24];
-    std::snprintf(t, sizeof t, "%ld", value);
-    return t;
+    const auto r = std::to_chars(t, t + sizeof t, value);
+    return std::string(t, r.ptr);
 }
 
 std::string FmtText(const char* format, double value)
 {
     char t[48];
+    // "%<width>.<precision>f" of a finite value, the formats of the report
+    // parameters, without printf: the same exact decimal rounding.
+    const char* p = format;
+    int width = 0, precision = 0, digits = 0;
+    if (*p++ == '%' && std::isfinite(value)) {
+        for (; *p >= '0' && *p <= '9' && digits < 2; ++digits) width = width * 10 + (*p++ - '0');
+        if (*p++ == '.' && *p >= '0' && *p <= '9') {
+            precision = *p++ - '0';
+            if (p[0] == 'f' && p[1] == '\0') {
+                char digitsOut[400];
+                const auto r = std::to_chars(digitsOut, digitsOut + sizeof digitsOut, value, std::chars_format::fixed,
+                                             precision);
+                if (r.ec == std::errc()) {
+                    const size_t n = static_cast<size_t>(r.ptr - digitsOut);
+                    std::string out(n < static_cast<size_t>(width) ? static_cast<size_t>(width) - n : 0, ' ');
+                    out.append(digitsOut, n);
+                    if (out.size() > sizeof t - 1) out.resize(sizeof t - 1);  // as the buffer of printf cuts it
+                    return out;
+                }
+            }
+        }
+    }
     std::snprintf(t, sizeof t, format, value);
     return t;
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
 #include "TextFormat.h"
 
 TEST(TextFormat, FillsConversionsInOrder)
@@ -52,4 +57,25 @@ TEST(TextFormat, HugeWidthDoesNotOverflow)
     const char* p[] = {"1"};
     std::string s = FormatText("%999999d", p, 1);  // width is read up to three digits
     EXPECT_LT(s.size(), 2000u);
+}
+
+// The number texts of report parameters are what printf makes of them.
+TEST(TextFormat, NumberTextsAreWhatPrintfMakes)
+{
+    std::vector<double> values = {0.0,    -0.0,   0.0625, 0.0005, 1.0005, 2.5,    -2.5,  0.125,
+                                  1e-7,   -1e-7,  123.4565, 999.9995, 1e15,  -1e300, 1e300, 5e-324,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-20000.0, 20000.0);
+    for (int i = 0; i < 2000; ++i) values.push_back(std::round(spread(random) * 8000.0) / 8000.0);  // many ties
+    for (int i = 0; i < 2000; ++i) values.push_back(spread(random));
+    for (const char* format : {"%.1f", "%.2f", "%.3f", "%3.2f", "%4.2f", "%5.2f", "%5.3f", "%6.3f", "%.0f", "%9.1f"})
+        for (double v : values) {
+            char want[48];
+            std::snprintf(want, sizeof want, format, v);
+            ASSERT_EQ(want, FmtText(format, v)) << format << " " << v;
+        }
+    for (long v : {0L, -1L, 42L, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()})
+        EXPECT_EQ(std::to_string(v), DecText(v));
 }
