@@ -10,16 +10,21 @@ namespace jobaccess {
 
 namespace {
 
+// The kept record items of one set.
+struct SetAnswers {
+    int walks = 0;  // first moves within the check
+    std::vector<std::pair<std::string, TextColumn>> columns;  // by item
+    size_t lastColumn = 0;  // where the last search of the columns ended
+};
+
 struct Answers {
     bool kept = false;
-    std::unordered_map<std::string, FilterColumn> columns;    // by set key and item
-    std::unordered_map<std::string, TextColumn> textColumns;  // by set key and item
+    std::unordered_map<std::string, FilterColumn> columns;  // by set key and item
+    std::unordered_map<std::string, SetAnswers> sets;       // by set key
     std::string texts;  // the present answers, each ended by '\0'
-    // The text columns of the set asked last, by item.
+    // The set asked last, by its serial.
     uint64_t lastSerial = 0;
-    std::string lastSet;
-    std::vector<std::pair<std::string, TextColumn*>> lastColumns;
-    size_t lastColumn = 0;  // where the last search of lastColumns ended
+    SetAnswers* lastSetAnswers = nullptr;
 };
 
 Answers& A()
@@ -80,33 +85,44 @@ void TextColumn::Put(size_t record, const char* answer)
     texts_[record] = answer ? KeepText(answer) + 2 : 1;
 }
 
-TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item)
+namespace {
+
+SetAnswers& SetOf(uint64_t setSerial, const std::string& setKey)
 {
     Answers& a = A();
-    if (!a.kept || !item) return nullptr;
-    if (setSerial != a.lastSerial) {
+    if (setSerial != a.lastSerial || !a.lastSetAnswers) {
         a.lastSerial = setSerial;
-        if (setKey != a.lastSet) {
-            a.lastSet = setKey;
-            a.lastColumns.clear();
-            a.lastColumn = 0;
-        }
+        a.lastSetAnswers = &a.sets[setKey];
     }
+    return *a.lastSetAnswers;
+}
+
+}  // namespace
+
+void WalkBegins(uint64_t setSerial, const std::string& setKey)
+{
+    if (A().kept) ++SetOf(setSerial, setKey).walks;
+}
+
+TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item)
+{
+    if (!A().kept || !item) return nullptr;
+    SetAnswers& set = SetOf(setSerial, setKey);
+    if (set.walks < 2) return nullptr;  // only a set walked again asks again
     // A search reads one item of record after record; a reader reads the
     // items of a record in the same order from record to record. Either way
     // the item is the one found last or the one after it.
-    auto& columns = a.lastColumns;
+    auto& columns = set.columns;
     const size_t n = columns.size();
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = a.lastColumn + k < n ? a.lastColumn + k : a.lastColumn + k - n;
+        const size_t i = set.lastColumn + k < n ? set.lastColumn + k : set.lastColumn + k - n;
         if (std::strcmp(columns[i].first.c_str(), item) != 0) continue;
-        a.lastColumn = i;
-        return columns[i].second;
+        set.lastColumn = i;
+        return &columns[i].second;
     }
-    TextColumn* column = &a.textColumns[setKey + '\x1e' + item];
-    columns.emplace_back(item, column);
-    a.lastColumn = n;
-    return column;
+    columns.emplace_back(item, TextColumn{});
+    set.lastColumn = n;
+    return &columns.back().second;
 }
 
 void ForgetAnswers(bool keepFromNowOn)
