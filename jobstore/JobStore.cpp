@@ -61,7 +61,7 @@ void JobStore::SimpleItems::Add(int kind, const std::string& block, std::string 
     const size_t mask = slots_.size() - 1;
     size_t i = h & mask;
     while (slots_[i].entry) i = (i + 1) & mask;
-    slots_[i] = Slot{h, static_cast<uint32_t>(entries_.size())};
+    slots_[i] = Slot{static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(entries_.size())};
 }
 
 void JobStore::SimpleItems::Grow()
@@ -71,7 +71,8 @@ void JobStore::SimpleItems::Grow()
     const size_t mask = slots_.size() - 1;
     for (const Slot& o : old) {
         if (!o.entry) continue;
-        size_t i = o.hash & mask;
+        const Entry& e = entries_[o.entry - 1];
+        size_t i = Hash(e.kind, *e.block, e.path) & mask;
         while (slots_[i].entry) i = (i + 1) & mask;
         slots_[i] = o;
     }
@@ -82,8 +83,9 @@ const char* JobStore::SimpleItems::Find(int kind, std::string_view block, std::s
     if (slots_.empty()) return nullptr;
     const uint64_t h = Hash(kind, block, path);
     const size_t mask = slots_.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
     for (size_t i = h & mask; slots_[i].entry; i = (i + 1) & mask) {
-        if (slots_[i].hash != h) continue;
+        if (slots_[i].tag != tag) continue;
         const Entry& e = entries_[slots_[i].entry - 1];
         if (e.kind == kind && EqualNoCase(*e.block, block) && EqualNoCase(e.path, path)) return e.value;
     }

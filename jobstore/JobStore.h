@@ -75,8 +75,9 @@ private:
     // The items ReadSimpleItem answers, all blocks in one open-addressing
     // table: (kind, block, "SECTION.PATH.ITEM") -> the item of the section's
     // first record, for every item name without a '.' (ReadSimpleItem splits
-    // at the last one). Slots keep the full hash, so that a question the
-    // table cannot answer is mostly settled without reading a key.
+    // at the last one). Slots keep half the hash, so that a question the
+    // table cannot answer is mostly settled without reading a key; they are
+    // eight bytes, so that more of the table stays in the cache.
     class SimpleItems {
     public:
         void Add(int kind, const std::string& block, std::string path, const char* value);
@@ -91,7 +92,7 @@ private:
             const char* value;
         };
         struct Slot {
-            uint64_t hash = 0;
+            uint32_t tag = 0;    // the high half of the hash
             uint32_t entry = 0;  // entry index + 1; 0: empty
         };
         static uint64_t Hash(int kind, std::string_view block, std::string_view path);
