@@ -12,7 +12,6 @@ namespace {
 
 // The kept record items of one set.
 struct SetAnswers {
-    int walks = 0;  // first moves within the check
     std::vector<std::pair<std::string, TextColumn>> columns;  // by item
     size_t lastColumn = 0;  // where the last search of the columns ended
 };
@@ -99,16 +98,10 @@ SetAnswers& SetOf(uint64_t setSerial, const std::string& setKey)
 
 }  // namespace
 
-void WalkBegins(uint64_t setSerial, const std::string& setKey)
-{
-    if (A().kept) ++SetOf(setSerial, setKey).walks;
-}
-
 TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item)
 {
     if (!A().kept || !item) return nullptr;
     SetAnswers& set = SetOf(setSerial, setKey);
-    if (set.walks < 2) return nullptr;  // only a set walked again asks again
     // A search reads one item of record after record; a reader reads the
     // items of a record in the same order from record to record. Either way
     // the item is the one found last or the one after it.

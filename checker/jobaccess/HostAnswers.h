@@ -6,8 +6,7 @@
 //   set: the filter item of each record ("ID", "ModuleNumber") that the walks
 //   of the filtered access kinds and the reference-list counts read;
 // - by the record set and record position: the items read of the record the
-//   set's cursor is on, once the set is walked a second time (a search that
-//   walks a set again asks them again).
+//   set's cursor is on (a search that walks a set again asks them again).
 // Outside a check nothing is kept. Only answers the host gave are kept.
 #pragma once
 #include <cstddef>
@@ -48,13 +47,9 @@ std::string SetKey(int32_t kind, const std::string& block, const std::string& se
 // The column of an item in the records of a set; null outside a check.
 FilterColumn* ColumnOf(const std::string& setKey, const char* item);
 
-// A walk of a set begins (a move to its first record). A set opened again
-// gets a new serial number (never 0); the set is looked up by its key only
-// when the serial differs from the one asked last.
-void WalkBegins(uint64_t setSerial, const std::string& setKey);
-// The text answers of an item in the records of a set; null outside a check
-// and while the set has not been walked again (a single walk asks no
-// question twice, and keeping its answers would only cost).
+// The text answers of an item in the records of a set; null outside a check.
+// A set opened again gets a new serial number (never 0); the set is looked
+// up by its key only when the serial differs from the one asked last.
 TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item);
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);

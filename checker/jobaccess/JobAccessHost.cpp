@@ -345,7 +345,6 @@ int HostCloseSection(ErrRec* err, JobIfAccessKind accessKind)
 int HostMoveRecord(int mode, ErrRec* err, JobIfAccessKind accessKind)
 {
     const AccessKindRule* rule = FindAccessKind(accessKind);
-    if (mode == JOBIF_MOVE_FIRST && !S().setKey.empty()) WalkBegins(S().setSerial, S().setKey);
     if (rule && rule->filter != Filter::None) return FilteredMove(mode, rule->filter, err);
     switch (mode) {
     case JOBIF_MOVE_FIRST:
