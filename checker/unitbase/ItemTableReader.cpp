@@ -1,5 +1,6 @@
 #include "ItemTableReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,7 +52,7 @@ int ItemTableReader::ReadItem(const char* name, char* value, int* found, ErrRec*
 }
 
 int ItemTableReader::ReadItemInto(const char* name, char* value, uint32_t bufferSize, int* found, ErrRec* rec,
-                                  int essential, Finding::Code missingCode)
+                                  int essential, Finding::Code missingCode, uint32_t* used)
 {
     ErrRec local;
     if (!rec) rec = &local;
@@ -59,11 +60,15 @@ int ItemTableReader::ReadItemInto(const char* name, char* value, uint32_t buffer
     if (!found) found = &dummy;
     *found = 0;
     if (!value || bufferSize == 0) return 0;
-    std::memset(value, 0, bufferSize);
+    std::memset(value, 0, used ? std::min(*used, bufferSize) : bufferSize);
     uint32_t size = bufferSize;
     int32_t type = 0;
+    // A successful read writes the text and its end (size: the text's length);
+    // a failed one writes nothing.
+    if (used) *used = 0;
     if (JobIfLocalGetItemValue(m_data, m_section, name, value, &size, &type, rec, m_options.accessKind)) {
         value[bufferSize - 1] = '\0';
+        if (used) *used = size < bufferSize ? size + 1 : bufferSize;
         *found = 1;
         return 1;
     }
@@ -90,7 +95,8 @@ int ItemTableReader::ReadTable(const ItemTableEntry* table, size_t count, ErrRec
         int found = 0;
         const bool large = m_options.largeBuffer && m_options.largeBufferSize && e.id == m_options.largeItemId;
         char* buffer = large ? m_options.largeBuffer : value;
-        if (!ReadItemInto(e.name, buffer, large ? m_options.largeBufferSize : m_options.bufferSize, &found, rec))
+        if (!ReadItemInto(e.name, buffer, large ? m_options.largeBufferSize : m_options.bufferSize, &found, rec, 0,
+                          Finding::NoCode, large ? m_options.largeBufferUsed : nullptr))
             return m_options.readFailAnswer;
         if (!found && m_options.missing == MissingItemRule::Skip) {
             if (m_options.missingTrace) ChkTrace((std::string(m_options.missingTrace) + (e.name ? e.name : "")).c_str());

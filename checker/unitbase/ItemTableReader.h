@@ -73,6 +73,10 @@ struct ItemReadOptions {
     int32_t largeItemId = 0;
     char* largeBuffer = nullptr;
     uint32_t largeBufferSize = 0;
+    // Kept by the owner of largeBuffer when only reads write it: how many of
+    // its first bytes may be non-zero. A read then clears those bytes, not
+    // the whole buffer (the buffer ends up the same).
+    uint32_t* largeBufferUsed = nullptr;
 };
 
 // Leading decimal number of an item text (sign and blanks allowed, as atol
@@ -122,9 +126,11 @@ public:
     // or a missing essential item with missingCode); the record is clear.
     int ReadItem(const char* name, char* value, int* found, ErrRec* rec, int essential = 0,
                  Finding::Code missingCode = Finding::NoCode);
-    // The same into a buffer of size bytes (the text cut to size - 1).
+    // The same into a buffer of size bytes (the text cut to size - 1). With
+    // used: how many of the buffer's first bytes may be non-zero, before the
+    // read and after it.
     int ReadItemInto(const char* name, char* value, uint32_t size, int* found, ErrRec* rec, int essential = 0,
-                     Finding::Code missingCode = Finding::NoCode);
+                     Finding::Code missingCode = Finding::NoCode, uint32_t* used = nullptr);
 
     // Reads the entries in table order and hands each text to set.
     // No data or no section: traced " PrgOK0", 1. All read: traced

@@ -79,7 +79,8 @@ protected:
         unit = CUnitCoreReaderSample::GetInstance(0);
         ASSERT_NE(nullptr, unit);
         Load(R"("S.ONE": [{"Alpha": "1", "Gamma": "a long text here"}],
-                "S.MANY": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}], "S.NONE": [])");
+                "S.MANY": [{"Id": "1"}, {"Id": "2"}, {"Id": "3"}], "S.NONE": [],
+                "S.SHORT": [{"Gamma": "ab"}], "S.NOGAMMA": [{"Alpha": "2"}])");
         fakejob::S() = {};
         fakejob::S().store = &store;
         SetKncJobApi(fakejob::Api());
@@ -156,6 +157,36 @@ TEST_F(ItemTableReaderTest, MissingItemsCanBeSkipped)
     EXPECT_EQ(1, Read(o, calls));
     EXPECT_EQ((std::vector<Call>{{1, "1", 1}, {3, "a long text here", 1}}), calls);
     EXPECT_TRUE(dramtest::TraceHas("No Dat Beta"));
+}
+
+// A large buffer whose owner keeps how much of it may be non-zero ends each
+// read as a cleared one would: the text, then zeros to its end.
+TEST_F(ItemTableReaderTest, ALargeBufferClearedOnlyWhereItWasWrittenEndsAsIfClearedWhole)
+{
+    std::vector<char> large(64, '\0');
+    uint32_t used = 0;
+    ItemReadOptions o = Options();
+    o.largeItemId = 3;
+    o.largeBuffer = large.data();
+    o.largeBufferSize = static_cast<uint32_t>(large.size());
+    o.largeBufferUsed = &used;
+    struct Step {
+        const char* section;
+        std::string text;
+    } const steps[] = {{"S.ONE", "a long text here"}, {"S.SHORT", "ab"}, {"S.NOGAMMA", ""}, {"S.ONE", "a long text here"}};
+    for (const Step& step : steps) {
+        ItemTableReader reader(*unit, kData, Open(step.section), o);
+        std::string seen = "unset";
+        EXPECT_EQ(1, reader.ReadTable(kItems, &rec, [&](const ItemTableEntry& e, const char* v, int, ErrRec*) {
+            if (e.id == 3) seen = v;
+            return 1;
+        }));
+        EXPECT_EQ(step.text, seen) << step.section;
+        std::vector<char> expected(large.size(), '\0');
+        std::copy(step.text.begin(), step.text.end(), expected.begin());
+        EXPECT_EQ(expected, large) << step.section;
+        EXPECT_EQ(step.text.empty() ? 0u : step.text.size() + 1, used) << step.section;
+    }
 }
 
 // The buffer size goes to the job server: a value that fills the buffer

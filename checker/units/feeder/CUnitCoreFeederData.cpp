@@ -324,6 +324,7 @@ int CUnitCoreFeederData::PriSet1SetupData(int32_t job, int32_t section, FeederRe
     o.largeItemId = kRefListItem;
     o.largeBuffer = m_itemBuffer.get();
     o.largeBufferSize = kItemBufferSize;
+    o.largeBufferUsed = &m_itemBufferUsed;
     ItemTableReader reader(*this, job, section, o);
     const int answer = reader.ReadTable(SetupItems().Entries(), rec,
                                         [&](const ItemTableEntry& e, const char* value, int found, ErrRec* r2) {

@@ -303,6 +303,7 @@ private:
     SegmentInfo m_hexa{};
     LCRCheckUnitInfo m_lcr{};
     std::unique_ptr<char[]> m_itemBuffer;
+    uint32_t m_itemBufferUsed = 0;  // its first bytes that may be non-zero (only item reads write it)
     // The area and its generation when the records were taken.
     const CPrgAlloc* m_pRecordArea = nullptr;
     uint32_t m_recordGeneration = 0;
