@@ -136,7 +136,8 @@ int CUnitCoreNestData::PriSetBrush(NestRec& r, const HeaderRow& row, const char*
         return ITEM_GO_ON;
     }
     StoreItemText(row, r, value);
-    (x ? m_brushX : m_brushY)[m_ctx.position] = 1;
+    int32_t* brush = x ? m_brushX : m_brushY;
+    brush[m_ctx.position] = 1;
     return ITEM_GO_ON;
 }
 
