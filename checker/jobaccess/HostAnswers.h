@@ -51,6 +51,7 @@ FilterColumn* ColumnOf(const std::string& setKey, const char* item);
 // A set opened again gets a new serial number (never 0); the set is looked
 // up by its key only when the serial differs from the one asked last.
 TextColumn* TextColumnOf(uint64_t setSerial, const std::string& setKey, const char* item);
+
 // Forgets every answer; from now on answers are kept or not.
 void ForgetAnswers(bool keepFromNowOn);
 

@@ -30,9 +30,7 @@ bool DistinctNoCase::Add(const char* text)
     std::string& key = key_;
     key.assign(text ? text : "");
     for (char& c : key) c = static_cast<char>(Up(c));
-    if (seen_.count(key)) return false;
-    seen_.insert(key);
-    return true;
+    return seen_.insert(key).second;
 }
 
 int StrNCmpNoCase(const char* a, const char* b, int n)
