@@ -161,6 +161,16 @@ std::string ShortPlace(const char* place)
 }  // namespace
 
 void ChkTrace(const char* text) { if (On()) Line(T(text)); }
+void ChkTraceF(const char* format, ...)
+{
+    if (!On()) return;
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Line(T(line));
+}
 void ChkTraceText(const char* text, int) { if (On()) Line(T(text)); }
 void ChkTraceStart(int, int, const char* name) { if (On()) Line(T(name) + "  Start"); }
 void ChkTraceReturn(int, int, const char* text) { if (On()) Line(T(text) + "  Return"); }

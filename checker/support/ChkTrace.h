@@ -14,6 +14,9 @@ constexpr uint32_t CHKTRACE_MODE_ON = 0x2;
 constexpr uint32_t CHKTRACE_MODE_FILE = 0x4;
 
 void ChkTrace(const char* text);
+// A line made by printf from format and the values, cut to 159 characters;
+// made only with the trace on.
+void ChkTraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ChkTraceText(const char* text, int ignored);
 void ChkTraceStart(int id1, int id2, const char* name);
 void ChkTraceReturn(int id1, int id2, const char* text);

@@ -45,6 +45,7 @@ protected:
 TEST_F(ChkTraceTest, NothingIsWrittenWhileOff)
 {
     ChkTrace("hidden");
+    ChkTraceF("hidden %d", 1);
     EXPECT_TRUE(ChkTraceMemoryLines().empty());
     // Before the mode is set, the raw writers record as they are.
     ChkTraceHeader();
@@ -62,9 +63,12 @@ TEST_F(ChkTraceTest, LineForms)
     ChkTraceReturn(1, 2, "Step");
     ChkTraceIdInt(5, -4);
     ChkTrace2DoubleOnly(0.25, 1);
+    ChkTraceF("Idx:[%ld] %s %5.3f", 7L, "name", 1.5);
+    ChkTraceF("%s", std::string(200, 'a').c_str());  // cut to 159 characters
     EXPECT_EQ((std::vector<std::string>{"x=1  2\n3\n", "x=1  2  3\n",
                                         "d=    1.500     -2.000\n    3.000\n    4.000\n", "Step  Start\n",
-                                        "Step  Return\n", "-4\n", "    0.250      1.000\n"}),
+                                        "Step  Return\n", "-4\n", "    0.250      1.000\n", "Idx:[7] name 1.500\n",
+                                        std::string(159, 'a') + "\n"}),
               Bodies());
     ASSERT_FALSE(ChkTraceMemoryLines().empty());
     EXPECT_TRUE(std::regex_match(ChkTraceMemoryLines()[0], std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d  [^]*)")));

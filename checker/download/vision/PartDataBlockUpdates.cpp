@@ -3,7 +3,6 @@
 // numbers, shapes and packages repaired and its vision data renewed.
 //
 // Shapes and packages share one walk; LinkFamily says what differs.
-#include <cstdio>
 #include <string>
 
 #include "CCooCoreCrePartData.h"
@@ -45,13 +44,6 @@ namespace {
 
 using C = CCooCoreCrePartData;
 constexpr int kName = 64;
-
-void TraceF(const char* format, int value)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, format, value);
-    ChkTrace(line);
-}
 
 const LinkFamily kShapes = {
     "Shape", Finding::ShapeNullData, true,
@@ -288,7 +280,7 @@ int CCooCoreCrePartData::PriSetLinkOneDt(const LinkFamily& f, int32_t job, int16
     int16_t distinct = 0;
     ErrRec e;
     f.distinct(*m_partNum, &distinct, &e);
-    TraceF(f.totalTrace, distinct);
+    ChkTraceF(f.totalTrace, distinct);
     return 1;
 }
 

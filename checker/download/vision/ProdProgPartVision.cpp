@@ -23,14 +23,6 @@ constexpr uint32_t kDefaultShutterSpeed = 30000;
 constexpr uint32_t kDefaultLighting = 15;
 constexpr int kShapeName = 64;
 
-template <class... Args>
-void TraceF(const char* format, Args... args)
-{
-    char line[160];
-    std::snprintf(line, sizeof line, format, args...);
-    ChkTrace(line);
-}
-
 void CopyName(char (&out)[kShapeName], const char* name)
 {
     std::snprintf(out, sizeof out, "%s", name ? name : "");
@@ -166,8 +158,8 @@ int CCooCoreProdProg::PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
     if (!parts || !shapes) return 0;
     auto logged = [&](Finding::Code code, const char* text) {
-        TraceF("  ErrCode   = %08lx", static_cast<unsigned long>(rec->ErrCode));
-        TraceF("  SubErrCode= %08lx", static_cast<unsigned long>(rec->SubErrCode));
+        ChkTraceF("  ErrCode   = %08lx", static_cast<unsigned long>(rec->ErrCode));
+        ChkTraceF("  SubErrCode= %08lx", static_cast<unsigned long>(rec->SubErrCode));
         rec->SubErrCode = rec->ErrCode;
         SetErrorText("PriVaSetPartData", __LINE__, code, text, rec);
         ErrClear(rec);
@@ -216,11 +208,11 @@ int CCooCoreProdProg::PriFillCameras(VaCamera camera, CVaPartInfo* part, int16_t
 void CCooCoreProdProg::PriClampAndTrace(VaPartResult* r, const char*)
 {
     if (r->shutterSpeed == 0) {
-        TraceF("VAShutterSpeed: %lu => 30000", static_cast<unsigned long>(r->shutterSpeed));
+        ChkTraceF("VAShutterSpeed: %lu => 30000", static_cast<unsigned long>(r->shutterSpeed));
         r->shutterSpeed = kDefaultShutterSpeed;
     }
     if (r->lighting == 0) {
-        TraceF("VALighting: %08lx => 15", static_cast<unsigned long>(r->lighting));
+        ChkTraceF("VALighting: %08lx => 15", static_cast<unsigned long>(r->lighting));
         r->lighting = kDefaultLighting;
     }
 }
@@ -239,8 +231,8 @@ int CCooCoreProdProg::PriVisionSizeCheck(VaCamera camera, bool loader, int16_t s
 
 int CCooCoreProdProg::PriSizeRefused(const VaPartResult& r, const char* shapeName, ErrRec* rec)
 {
-    TraceF("VAImageDivisionFlag: %ld", static_cast<long>(r.imageDivision));
-    TraceF("VAPartSize: %08ld, %08ld", static_cast<long>(r.sizeX), static_cast<long>(r.sizeY));
+    ChkTraceF("VAImageDivisionFlag: %ld", static_cast<long>(r.imageDivision));
+    ChkTraceF("VAPartSize: %08ld, %08ld", static_cast<long>(r.sizeX), static_cast<long>(r.sizeY));
     SetErrorText("PriVaSetPartData", __LINE__, Finding::JobPartTooLarge, "DownLoad Err", rec);
     ChkTrace("VisionPartSize TooBig");
     const char* texts[] = {shapeName};
@@ -255,17 +247,17 @@ int CCooCoreProdProg::PriGetShapeDataByVA(VaCamera camera, int16_t shape, const 
     const char* key = VaOverrideKey(kind, VaData::PartShape);
     if (!key) {
         ErrSet(rec, Finding::JobInternalError, 0);
-        TraceF("CCooCoreProdProg %d", __LINE__);
+        ChkTraceF("CCooCoreProdProg %d", __LINE__);
         ChkTrace("PriGetShapeDataByVA PrgNG1");
         return 0;
     }
     const int filled = PriFillCameras(camera, nullptr, shape, cameras, ref, r, ids, key, rec);
     if (filled <= 0) return filled < 0 ? 1 : 0;
     ChkTrace(ref->shapeName);
-    TraceF("VAShutterSpeed= %lu", static_cast<unsigned long>(r->shutterSpeed));
-    TraceF("VALighting= %08lx", static_cast<unsigned long>(r->lighting));
-    TraceF("VAOffsetZ= %d", static_cast<int>(r->offsetZ));
-    TraceF("dwVAPartType= %ld", static_cast<long>(r->partType));
+    ChkTraceF("VAShutterSpeed= %lu", static_cast<unsigned long>(r->shutterSpeed));
+    ChkTraceF("VALighting= %08lx", static_cast<unsigned long>(r->lighting));
+    ChkTraceF("VAOffsetZ= %d", static_cast<int>(r->offsetZ));
+    ChkTraceF("dwVAPartType= %ld", static_cast<long>(r->partType));
     PriClampAndTrace(r, ref->shapeName);
     CUnitCorePartShape* shapes = CUnitCorePartShape::GetInstance(m_index);
     double length = 0, width = 0;

@@ -1,7 +1,6 @@
 // Getters of the feeder unit: by feeder index, by key (UnitPosID, FeederID,
 // SubSlot), through the part-data units of the same index, the totals and
 // special-unit blocks, and the searches.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,13 +19,6 @@ namespace {
 // A bad argument: a system error of the unit, not a finding.
 constexpr uint32_t kBadArgErrCode = 0xEB0001;
 
-void TraceF(const char* format, long v)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, format, v);
-    ChkTrace(text);
-}
-
 }  // namespace
 
 // ---- Guards ----------------------------------------------------------------------------
@@ -41,13 +33,13 @@ FeederRec* CUnitCoreFeederData::ChkParamIdx(const char* funcName, int16_t i, con
     if (!records) {
         ChkTrace("ChkParam:[Null Data Object]");
         ChkTrace(funcName);
-        TraceF("m_eOwnJobArea:%ld", m_eOwnJobArea);
+        ChkTraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
         ErrSet(rec, Finding::FeederNoData, 0);
         return nullptr;
     }
     if (i < 0 || i >= m_count) {
         ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%ld]", i);
+        ChkTraceF("   Index:[%ld]", static_cast<long>(i));
         ErrSet(rec, Finding::FeederBadIndex, 0);
         return nullptr;
     }
@@ -296,8 +288,8 @@ int CUnitCoreFeederData::ViaPartNum(const char* funcName, int32_t upid, int32_t 
     if (trace) {
         ChkTrace("Can't get PartNum Data");
         ChkTrace(funcName);
-        TraceF("    FeederID:[%ld]", fid);
-        TraceF("PartNumIdx:[%ld]", r->PrtNumIndex);
+        ChkTraceF("    FeederID:[%ld]", static_cast<long>(fid));
+        ChkTraceF("PartNumIdx:[%ld]", static_cast<long>(r->PrtNumIndex));
     }
     ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
@@ -314,15 +306,15 @@ int CUnitCoreFeederData::ViaShape(const char* funcName, int32_t upid, int32_t fi
     if (!partNum || !partNum->GetProgPartShapeIdx(r->PrtNumIndex, &shape, rec)) {
         ChkTrace("Can't get PartShape Index");
         ChkTrace("   from PartNum");
-        TraceF("FdrIdx   :[%ld]", static_cast<long>(r - Records()));
-        TraceF("PrtNumIdx:[%ld]", r->PrtNumIndex);
+        ChkTraceF("FdrIdx   :[%ld]", static_cast<long>(r - Records()));
+        ChkTraceF("PrtNumIdx:[%ld]", static_cast<long>(r->PrtNumIndex));
         ErrSet(rec, Finding::FeederBadParam, 0);
         return 0;
     }
     CUnitCorePartShape* unit = ShapeUnit();
     if (unit && fn(*unit, shape, rec)) return 1;
     ChkTrace("Can't get PartShape Data");
-    TraceF("ShapeIdx:[%ld]", shape);
+    ChkTraceF("ShapeIdx:[%ld]", static_cast<long>(shape));
     ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
@@ -343,7 +335,7 @@ int CUnitCoreFeederData::ViaPackage(const char* funcName, int32_t upid, int32_t 
     CUnitCorePartPackage* unit = PackageUnit();
     if (unit && fn(*unit, package, rec)) return 1;
     ChkTrace("Can't get PartPackage Data");
-    TraceF("PrtPackIdx:[%ld]", package);
+    ChkTraceF("PrtPackIdx:[%ld]", static_cast<long>(package));
     ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }
@@ -485,7 +477,7 @@ int CUnitCoreFeederData::GetPartNumData(int32_t upid, int32_t fid, int32_t sub, 
     if (r->AVLDataIndex != -1 && unit && unit->GetPartNumData(r->AVLDataIndex, n, out, rec)) return 1;
     ChkTrace("Can't get PartNum Data");
     ChkTrace("GetPartNumData");
-    TraceF("    FeederID:[%ld]", fid);
+    ChkTraceF("    FeederID:[%ld]", static_cast<long>(fid));
     ErrSet(rec, Finding::FeederBadParam, 0);
     return 0;
 }

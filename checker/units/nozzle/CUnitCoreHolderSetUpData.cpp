@@ -1,6 +1,5 @@
 #include "CUnitCoreHolderSetUpData.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -17,17 +16,6 @@ namespace {
 constexpr const char* kSectionPath = "MACHINECONFIG.HOLDERSETUP";
 constexpr JobIfAccessKind kAccessKind = JOBIF_ACCESS_RECORDS;
 using PrgAreaTable = DRamInstanceTable<CPrgAlloc, CPrgAlloc::kAreas>;
-
-void TraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void TraceF(const char* format, ...)
-{
-    char line[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    ChkTrace(line);
-}
 
 }  // namespace
 
@@ -76,10 +64,10 @@ int CUnitCoreHolderSetUpData::CreateHolderSetupData(int16_t, const uint16_t hold
     if (!m_pPrgArea) m_pPrgArea = GetPrgArea();
     for (int i = 0; i < kPositions; ++i) {
         const int count = holders ? holders[i] : 0;
-        TraceF("HolderNum %d", count);
+        ChkTraceF("HolderNum %d", count);
         if (count < 0 || count > HOLDER_MAX_PER_HEAD) {
             ErrSet(rec, Finding::HolderBadParam, 0);
-            TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+            ChkTraceF("CUnitCoreHolderSetUpData %d", __LINE__);
             ChkTrace("CreateHolderSetupData PrgNG1");
             return 0;
         }
@@ -89,7 +77,7 @@ int CUnitCoreHolderSetUpData::CreateHolderSetupData(int16_t, const uint16_t hold
         if (!block) {
             m_holderCount[i] = 0;
             ErrSet(rec, Finding::HolderNoMemory, 0);
-            TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+            ChkTraceF("CUnitCoreHolderSetUpData %d", __LINE__);
             ChkTrace("PriAllocPolyDt PrgNG");
             ChkTrace("CreateHolderSetupData PrgNG2");
             return 0;
@@ -115,7 +103,7 @@ int CUnitCoreHolderSetUpData::PriCreHldSetupPolyDt(int position, int32_t data, E
         ChkTrace("PriCreHldSetupPolyDt PrgNG1");
         return 0;
     }
-    TraceF("Prg MyModuleNo [%d]", module);
+    ChkTraceF("Prg MyModuleNo [%d]", module);
     if (data == 0) {
         ChkTrace("PriCreHldSetupPolyDt PrgOK0");
         return 1;
@@ -165,7 +153,7 @@ int CUnitCoreHolderSetUpData::PriSetHldPolyDt(int position, int module, int32_t 
             const int holderIndex = id % 1000 - 1;
             if (!PriSetHolderID(position, holderIndex, holderId, r)) return ItemTableReader::kWalkOn;
             ++taken;
-            TraceF("HolderID:[%s]", holderId);
+            ChkTraceF("HolderID:[%s]", holderId);
             if (!PriSet1HldSetupRec(position, holderIndex, reader, r)) {
                 ChkTrace("PriSetHldPolyDt FALSE5");
                 return ItemTableReader::kWalkFail;
@@ -199,12 +187,12 @@ int CUnitCoreHolderSetUpData::PriSetHolderID(int position, int holderIndex, cons
     int result = RANGE_OK;
     CheckRangeShort(static_cast<int16_t>(holderIndex + 1), 1, m_holderCount[position], 0, &result);
     if (result != RANGE_OK) {
-        TraceF("  HolderID:[%s]", text);
+        ChkTraceF("  HolderID:[%s]", text);
         ReportRangeError("PriSetHolderID", __LINE__, Finding::HolderId, 1, args, rec);
         return 0;
     }
     if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
-        TraceF("PriSetHolderID Pass over HolderID:[%s]", text);
+        ChkTraceF("PriSetHolderID Pass over HolderID:[%s]", text);
         return 0;
     }
     m_pHolders[position][holderIndex].HolderID = ItemTextToInt(text);
@@ -224,7 +212,7 @@ int CUnitCoreHolderSetUpData::PriSet1HldSetupRec(int position, int holderIndex, 
         ReportNotExistData("PriSet1HldSetupRec", __LINE__, Finding::HolderName, 2, args, rec);
         return 1;
     }
-    TraceF("NCFNAME:[%s]", name);
+    ChkTraceF("NCFNAME:[%s]", name);
     if (StrCmpNoCase(name, "empty") == 0) {
         h.HolderID = 0;
         return 1;
@@ -245,19 +233,19 @@ int CUnitCoreHolderSetUpData::PriChkParam(const char* query, int position, int h
     Finding::Code code = Finding::NoCode;
     if (position < 0 || position >= kPositions) {
         ChkTrace("ChkParam:[Pos Range Error]");
-        TraceF("     Pos:[%d]", position);
+        ChkTraceF("     Pos:[%d]", position);
         code = Finding::HolderBadPosition;
     } else if (GetHolderCount(position) == 0) {
         ChkTrace("ChkParam:[Null Data Object]");
         code = Finding::HolderNoData;
     } else if (holderIndex < 0 || holderIndex >= m_holderCount[position]) {
         ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", holderIndex);
+        ChkTraceF("   Index:[%d]", holderIndex);
         code = Finding::HolderBadIndex;
     }
     if (code == 0) return 1;
-    TraceF("   %s", query);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
+    ChkTraceF("   %s", query);
+    ChkTraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
     ErrSet(rec, code, 0);
     return 0;
 }
@@ -272,8 +260,8 @@ int CUnitCoreHolderSetUpData::GetProgNozzleNickname(int position, int holderInde
     const HolderSetupRec& h = m_pHolders[position][holderIndex];
     if (!h.NozzleNickname[0]) {
         ChkTrace("GetProgNozzleNickname");
-        TraceF("Holder[%d] has no nozzle", holderIndex);
-        TraceF("CUnitCoreHolderSetUpData %d", __LINE__);
+        ChkTraceF("Holder[%d] has no nozzle", holderIndex);
+        ChkTraceF("CUnitCoreHolderSetUpData %d", __LINE__);
         ErrSet(rec, Finding::HolderNoNozzle, 0);
         return 0;
     }

@@ -1,6 +1,5 @@
 #include "CUnitCoreToolSetUpData.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,17 +23,6 @@ struct ToolHolders {
     int16_t holders;
 };
 constexpr ToolHolders kToolHolders[] = {{"J6", 4}, {"J73", 12}};
-
-void TraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void TraceF(const char* format, ...)
-{
-    char line[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    ChkTrace(line);
-}
 
 }  // namespace
 
@@ -104,7 +92,7 @@ int CUnitCoreToolSetUpData::CreateToolSetupData(int16_t, int32_t data, ErrRec* r
         GetCurModuleNum(&moduleNo, rec);
         for (int s = 0; s < sockets; ++s) {
             if (s >= kSockets) {  // the table keeps four sockets a station
-                TraceF("CreateToolSetupData Socket[%d] beyond the table: no holders", s);
+                ChkTraceF("CreateToolSetupData Socket[%d] beyond the table: no holders", s);
                 continue;
             }
             char tool[36] = {};
@@ -175,26 +163,26 @@ int CUnitCoreToolSetUpData::PriSetToolPolyDt(int station, int socket, int module
             const int holderIndex = id % 1000 - 1;
             CheckRangeShort(static_cast<int16_t>(holderIndex + 1), 1, count, 0, &result);
             if (result != RANGE_OK) {
-                TraceF("  HolderID:[%s]", holderId);
+                ChkTraceF("  HolderID:[%s]", holderId);
                 ReportRangeError("PriSetHolderID", __LINE__, Finding::HolderId, 1, idArgs, e);
                 return ItemTableReader::kWalkOn;
             }
             CheckRangeInt(stationNum, 1, 2, 0, &result);
             if (result != RANGE_OK) {
-                TraceF("  StationNum:[%d]", static_cast<int>(stationNum));
+                ChkTraceF("  StationNum:[%d]", static_cast<int>(stationNum));
                 const char* args[] = {stationText};
                 ReportRangeError("PriSetAutotoolStationNum", __LINE__, Finding::HolderAutotoolStation, 1, args, e);
                 return ItemTableReader::kWalkOn;
             }
             CheckRangeInt(socketNum, 0, 3, 0, &result);
             if (result != RANGE_OK) {
-                TraceF("  SocketNum:[%d]", static_cast<int>(socketNum));
+                ChkTraceF("  SocketNum:[%d]", static_cast<int>(socketNum));
                 const char* args[] = {socketText};
                 ReportRangeError("PriSetAutoToolStationSocketNum", __LINE__, Finding::HolderAutotoolSocket, 1, args, e);
                 return ItemTableReader::kWalkOn;
             }
             if (holderIndex < 0 || holderIndex >= count) {  // IgnoreRangeCheck: passed over, never written
-                TraceF("PriSetToolPolyDt Pass over HolderID:[%s]", holderId);
+                ChkTraceF("PriSetToolPolyDt Pass over HolderID:[%s]", holderId);
                 return ItemTableReader::kWalkOn;
             }
             ToolSetupRec& h = m_pHolders[station][socket][holderIndex];
@@ -232,23 +220,23 @@ int CUnitCoreToolSetUpData::PriChkParam(const char* query, int station, int sock
     Finding::Code code = Finding::NoCode;
     if (station != 0 && station != 1) {
         ChkTrace("ChkParam:[Stage Range Error]");
-        TraceF("     Stage:[%d]", station);
+        ChkTraceF("     Stage:[%d]", station);
         code = Finding::HolderBadPosition;
     } else if (socket < 0 || socket >= kSockets) {
         ChkTrace("ChkParam:[Socket Range Error]");
-        TraceF("     Stage:[%d]", socket);
+        ChkTraceF("     Stage:[%d]", socket);
         code = Finding::HolderBadPosition;
     } else if (!PriValid() || !m_pHolders[station][socket] || m_holderCount[station][socket] == 0) {
         ChkTrace("ChkParam:[Null Data Object]");
         code = Finding::HolderNoData;
     } else if (checkIndex && (holderIndex < 0 || holderIndex >= m_holderCount[station][socket])) {
         ChkTrace("ChkParam:[Index Range Error]");
-        TraceF("   Index:[%d]", holderIndex);
+        ChkTraceF("   Index:[%d]", holderIndex);
         code = Finding::HolderBadIndex;
     }
     if (!code) return 1;
-    TraceF("   %s", query);
-    TraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
+    ChkTraceF("   %s", query);
+    ChkTraceF("m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
     ErrSet(rec, code, 0);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "CUnitCorePartNum.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -19,14 +18,6 @@ using Unit = CUnitCorePartNum;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 constexpr EmptyItem kZero = EmptyItem::Store;
 constexpr PartGuardCodes kGuard{Finding::PartNumBadParam, Finding::PartNumNoData, Finding::PartNumBadIndex};
-
-void TraceF(const char* format, long a, long b = 0, long c = 0)
-{
-    if (!ChkTraceOn()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, format, a, b, c);
-    ChkTrace(line);
-}
 
 }  // namespace
 
@@ -296,8 +287,8 @@ int CUnitCorePartNum::CalculationPartNum(int16_t, ErrRec* rec)
     m_totalPartShape = PriCountup(true);
     m_totalPartPackage = PriCountup(false);
     ChkTrace("==== PriCountup Result ====");
-    TraceF("TotalPartShape:[%d]", m_totalPartShape);
-    TraceF("TotalPartPackage :[%d]", m_totalPartPackage);
+    ChkTraceF("TotalPartShape:[%d]", m_totalPartShape);
+    ChkTraceF("TotalPartPackage :[%d]", m_totalPartPackage);
     ChkTrace("============================");
     ChkTrace("CalculationPartNum PrgOK");
     return 1;
@@ -315,7 +306,7 @@ int CUnitCorePartNum::ReCalculationPartShape(ErrRec* rec)
     }
     m_totalPartShape = PriCountup(true);
     ChkTrace("PriCountupPartShape Result");
-    TraceF("TotalPartShape:[%d]", m_totalPartShape);
+    ChkTraceF("TotalPartShape:[%d]", m_totalPartShape);
     return 1;
 }
 
@@ -331,7 +322,7 @@ int CUnitCorePartNum::ReCalculationPartPackage(ErrRec* rec)
     }
     m_totalPartPackage = PriCountup(false);
     ChkTrace("PriCountupPartPackage Result");
-    TraceF("TotalPartPackage :[%d]", m_totalPartPackage);
+    ChkTraceF("TotalPartPackage :[%d]", m_totalPartPackage);
     return 1;
 }
 
@@ -339,12 +330,12 @@ int CUnitCorePartNum::SetProgPartShapeIdx(int n, int shape, ErrRec* rec)
 {
     PartNumRec* r = m_records.At(n);
     if (n < 0 || n >= m_count || !r) {
-        TraceF("CUnitCorePartNum %d", n);
+        ChkTraceF("CUnitCorePartNum %d", n);
         ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
     if (shape < 0 || shape >= m_count) {
-        TraceF("CUnitCorePartNum %d,%d,%d", shape, m_count, __LINE__);
+        ChkTraceF("CUnitCorePartNum %d,%d,%d", shape, m_count, __LINE__);
         ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
@@ -360,7 +351,7 @@ int CUnitCorePartNum::SetProgPartPackageIdx(int n, int package, ErrRec* rec)
         return 0;
     }
     if (package < 0 || package >= m_count) {
-        TraceF("CUnitCorePartNum %d,%d,%d", package, m_count, __LINE__);
+        ChkTraceF("CUnitCorePartNum %d,%d,%d", package, m_count, __LINE__);
         ErrSet(rec, Finding::PartNumBadParam, 0);
         return 0;
     }
@@ -376,7 +367,7 @@ namespace {
 void ReleaseId(int32_t& id, const char* trace, long slot)
 {
     if (id == 0) return;
-    TraceF(trace, slot, id);
+    ChkTraceF(trace, slot, static_cast<long>(id));
     id = 0;
 }
 
@@ -396,8 +387,10 @@ void CUnitCorePartNum::ClearVaPartDataID(int n)
     PartNumRec* r = m_records.At(n);
     if (!r || n >= m_count) return;
     for (int slot = 0; slot < 2; ++slot) {
-        TraceF("ClearVaPartDataID Part %ld,%ld", slot, r->VaPartDataID[slot]);
-        TraceF("ClearVaPartDataID OnTheFly %ld,%ld", slot, r->VaPartDataIDOnTheFly[slot]);
+        ChkTraceF("ClearVaPartDataID Part %ld,%ld", static_cast<long>(slot),
+                  static_cast<long>(r->VaPartDataID[slot]));
+        ChkTraceF("ClearVaPartDataID OnTheFly %ld,%ld", static_cast<long>(slot),
+                  static_cast<long>(r->VaPartDataIDOnTheFly[slot]));
         r->VaPartDataID[slot] = 0;
         r->VaPartDataIDOnTheFly[slot] = 0;
     }
@@ -530,7 +523,7 @@ int CUnitCorePartNum::FindPartNumIdx(const char* name, int16_t* out) const
 
 int CUnitCorePartNum::SearchPartNumIdx(const char* name, uint16_t* index, ErrRec* rec)
 {
-    TraceF("Recive dulp PartNum:%ld", index ? *index : 0);
+    ChkTraceF("Recive dulp PartNum:%ld", static_cast<long>(index ? *index : 0));
     if (!name || !*name) {
         ChkTrace("Err:PartNumberName is NULL");
         SetUnitError(Finding::PartNumEmptyName, 0, rec);
@@ -538,7 +531,7 @@ int CUnitCorePartNum::SearchPartNumIdx(const char* name, uint16_t* index, ErrRec
     }
     const PartNumRec* records = m_records.Data();
     for (int i = 0; records && i < m_count; ++i) {
-        TraceF("PartNumList:%ld", i);
+        ChkTraceF("PartNumList:%ld", static_cast<long>(i));
         if (StrNCmpNoCase(records[i].PartNum, name, 64) == 0) {
             if (index) *index = static_cast<uint16_t>(i);
             return 1;

@@ -1,6 +1,5 @@
 #include "CUnitCorePartPackage.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,14 +37,6 @@ constexpr uint32_t kGrooved = PKG_EMBOSS | PKG_STICK | PKG_PAPER | PKG_ADHESIVE 
 constexpr uint32_t kEmbossPaper = PKG_EMBOSS | PKG_PAPER;
 constexpr uint32_t kCavity = PKG_PAPER | PKG_EMBOSS | PKG_STICK;
 constexpr uint32_t kTwoRow = PKG_VORN | PKG_DUAL_TAPE;
-
-void TraceF(const char* format, long a, long b = 0)
-{
-    if (!ChkTraceOn()) return;
-    char line[128];
-    std::snprintf(line, sizeof line, format, a, b);
-    ChkTrace(line);
-}
 
 void Trace2(const char* a, const char* b) { ChkTrace((std::string(a) + b).c_str()); }
 
@@ -225,7 +216,7 @@ int CUnitCorePartPackage::AllocatePartPackage(int16_t, int count, ErrRec* rec)
         ChkTrace("AllocatePartPackage PrgNG1");
         return 0;
     }
-    TraceF("AllocatePartPackage OK:PckNum %ld", m_count);
+    ChkTraceF("AllocatePartPackage OK:PckNum %ld", static_cast<long>(m_count));
     return 1;
 }
 
@@ -244,11 +235,7 @@ int CUnitCorePartPackage::SetPartPackName(int16_t, const char* name, int16_t* in
     for (int p = 0; p < m_count; ++p) {
         PackageRec* r = m_records.At(p);
         if (!r) break;
-        if (ChkTraceOn()) {
-            char line[96];
-            std::snprintf(line, sizeof line, "PartPackageList[%d]:%s", p, r->PackageName);
-            ChkTrace(line);
-        }
+        ChkTraceF("PartPackageList[%d]:%s", p, r->PackageName);
         if (r->PackageName[0] == '\0') {
             CopyItemText(r->PackageName, sizeof r->PackageName, name);
             ChkTrace("SetPartPackName PrgOK2");

@@ -23,13 +23,6 @@ using G = GlueSeqRec;
 using Unit = CUnitCoreGlueSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 
-void TraceF(const char* format, long a)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, a);
-    ChkTrace(line);
-}
-
 // Count limits by revision class (option off, on).
 constexpr SeqLimitTable kGlueLimits = {{4000, 4000}, {2000, 4000}, {2000, 2000}};
 
@@ -429,12 +422,12 @@ int CUnitCoreGlueSeq::AddGlueSeqData(int16_t traceId, int32_t data, ErrRec* rec)
         ChkTraceReturn(m_traceHandle, traceId, "AddGlueSeqData PrgNG3");
         return 0;
     }
-    TraceF("SeqIdNum of InsertOrder %ld", m_records.Count());
-    TraceF("Skiped Glue Seq %ld", m_skipped);
-    TraceF("Invalid Glue Seq %ld", m_invalid);
-    TraceF("Total Glue Seq %ld", m_total);
-    TraceF("Head A's Glue Seq %ld", m_headA);
-    TraceF("Head B's Glue Seq %ld", m_headB);
+    ChkTraceF("SeqIdNum of InsertOrder %ld", static_cast<long>(m_records.Count()));
+    ChkTraceF("Skiped Glue Seq %ld", static_cast<long>(m_skipped));
+    ChkTraceF("Invalid Glue Seq %ld", static_cast<long>(m_invalid));
+    ChkTraceF("Total Glue Seq %ld", static_cast<long>(m_total));
+    ChkTraceF("Head A's Glue Seq %ld", static_cast<long>(m_headA));
+    ChkTraceF("Head B's Glue Seq %ld", static_cast<long>(m_headB));
     PriCountGlueChkMarkName(rec);
     ChkTraceReturn(m_traceHandle, traceId, "AddGlueSeqData PrgOK2");
     return 1;
@@ -469,8 +462,8 @@ void CUnitCoreGlueSeq::PriCountGlueChkMarkName(ErrRec* rec)
         }
         r.GMarkIdx = static_cast<int16_t>(slot);
     }
-    TraceF("GlueSeq Num:%ld", named);
-    TraceF("Different GlueChkMark:%ld", m_diffMarks);
+    ChkTraceF("GlueSeq Num:%ld", static_cast<long>(named));
+    ChkTraceF("Different GlueChkMark:%ld", static_cast<long>(m_diffMarks));
 }
 
 int CUnitCoreGlueSeq::SumUpGlueSeqPerBoard()

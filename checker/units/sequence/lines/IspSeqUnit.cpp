@@ -15,17 +15,6 @@
 #include "SeqRefMarks.h"
 #include "StrCmpNoCase.h"
 
-namespace {
-
-void TraceF(const char* format, long a)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, a);
-    ChkTrace(line);
-}
-
-}  // namespace
-
 template <class D, class R>
 int IspSeqUnit<D, R>::Init()
 {
@@ -90,7 +79,7 @@ int IspSeqUnit<D, R>::PriAddSeqData(int32_t data, ErrRec* rec)
 {
     if (m_records.Count() == 0 || data == 0) return 1;
     if (!ReadSeqLines(static_cast<D&>(*this), D::kLines, data, rec, nullptr)) return 0;
-    TraceF((std::string(D::kCodes.totalTrace) + "%ld").c_str(), m_total);
+    ChkTraceF((std::string(D::kCodes.totalTrace) + "%ld").c_str(), static_cast<long>(m_total));
     return 1;
 }
 

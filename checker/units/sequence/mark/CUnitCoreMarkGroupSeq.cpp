@@ -25,14 +25,6 @@ using Unit = CUnitCoreMarkGroupSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 constexpr size_t kSeqBuffer = 88;
 
-void TraceText(const char* format, const char* text)
-{
-    if (!ChkTraceOn()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, format, text);
-    ChkTrace(line);
-}
-
 }  // namespace
 
 // ---- Items ---------------------------------------------------------------------------------
@@ -431,7 +423,7 @@ const MarkGroupRec* CUnitCoreMarkGroupSeq::PriGuard(const char* name, int i, con
     } else {
         return m_records.At(i);
     }
-    TraceText("   %s", name);
+    ChkTraceF("   %s", name);
     char line[48];
     std::snprintf(line, sizeof line, "m_eOwnJobArea:%ld", static_cast<long>(m_eOwnJobArea));
     ChkTrace(line);

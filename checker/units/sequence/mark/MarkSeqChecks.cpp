@@ -39,14 +39,6 @@ std::string D(long v)
     return text;
 }
 
-void TraceF(const char* format, double a, double b = 0, double c = 0)
-{
-    if (!ChkTraceOn()) return;
-    char line[128];
-    std::snprintf(line, sizeof line, format, a, b, c);
-    ChkTrace(line);
-}
-
 // Reports code with the texts; the record is cleared.
 void Report(BUnitProdProg& unit, ErrRec* rec, Finding::Code code, uint32_t sub, std::initializer_list<std::string> texts)
 {
@@ -176,7 +168,7 @@ int CUnitCoreMarkSeq::PriProductArea(ProductAreaKind kind, int i, int product, d
     if (max) *max = hi;
     if (InsideMicro(x, lo, hi)) return 1;
     if (kind != ProductAreaKind::Standard)
-        TraceF(kind == ProductAreaKind::K7PairShift ? "IsRangeX Mark K7PairShift NG %.3f %.3f %.3f"
+        ChkTraceF(kind == ProductAreaKind::K7PairShift ? "IsRangeX Mark K7PairShift NG %.3f %.3f %.3f"
                                                     : "IsRangeX Mark K4GPairShift NG %.3f %.3f %.3f",
                lo, hi, x);
     return 0;
@@ -333,8 +325,8 @@ int CUnitCoreMarkSeq::PriCheckMovementPossibleRange(int i, const MarkCheckInputs
     if (in.longConveyor) *min = 0, *max = in.P;
     if (!InsideMicro(x, *min, *max) || !InsideMicro(y, 0, in.PY)) {
         ChkTrace("!!!MarkPos RangeOver");
-        TraceF("X,Y,OffsetX,PanelX %.3f %.3f %.3f", x, y, in.offset1);
-        TraceF("MinX,MaxX %.3f %.3f", *min, *max);
+        ChkTraceF("X,Y,OffsetX,PanelX %.3f %.3f %.3f", x, y, in.offset1);
+        ChkTraceF("MinX,MaxX %.3f %.3f", *min, *max);
         return refuse(Finding::MarkOutsidePanel);
     }
     // 7. Board-height marks.

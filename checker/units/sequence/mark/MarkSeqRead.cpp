@@ -27,14 +27,6 @@ using M = MarkSeqRec;
 using Unit = CUnitCoreMarkSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 
-void TraceN(const char* format, long n)
-{
-    if (!ChkTraceOn()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, format, n);
-    ChkTrace(line);
-}
-
 // The kind letters in the order of the type list.
 const char* const kKinds[] = {"F", "B", "L", "M", "E", "H", "N", "Y", nullptr};
 
@@ -242,7 +234,7 @@ int CUnitCoreMarkSeq::PriCountMarkOrderData(int32_t data, int32_t section, ErrRe
                                                     });
     if (count > kDupMarkMax) count = kDupMarkMax;
     m_markLineCnt = m_markSeqCnt = static_cast<uint16_t>(count);
-    TraceN("Mark+ Line Num = %d", count);
+    ChkTraceF("Mark+ Line Num = %d", count);
     return walked;
 }
 
@@ -304,7 +296,7 @@ int CUnitCoreMarkSeq::PriSetMarkOrderData(int32_t data, int32_t section, ErrRec*
                                  });
     if (failed) return 0;
     if (k < m_markLineCnt) {
-        TraceN("MARK+ Line Num = %d", k);
+        ChkTraceF("MARK+ Line Num = %d", k);
         ErrClear(rec);
     }
     return 1;
@@ -553,7 +545,7 @@ int CUnitCoreMarkSeq::SetPriorityMarkData(int32_t data, ErrRec* rec)
                                          return ItemTableReader::kWalkOn;
                                      });
         if (failed) return 0;
-        TraceN("MARK LineCount=%d", lines);
+        ChkTraceF("MARK LineCount=%d", lines);
         ErrClear(e);
         return 1;
     });
@@ -604,7 +596,7 @@ int CUnitCoreMarkSeq::PriSetMarkSeqData(int32_t data, int32_t section, ErrRec* r
                                      return ItemTableReader::kWalkOn;
                                  });
     if (failed) return 0;
-    TraceN("MARK LineCount=%d", lines);
+    ChkTraceF("MARK LineCount=%d", lines);
     return 1;
 }
 
@@ -691,7 +683,7 @@ int CUnitCoreMarkSeq::PriSetMrkRefList(int32_t data, int32_t section, ErrRec* re
             return ItemTableReader::kWalkOn;
         });
     if (failed) return 0;
-    TraceN("MARK+ Line Num = %d", lines);
+    ChkTraceF("MARK+ Line Num = %d", lines);
     ErrClear(rec);
     return 1;
 }

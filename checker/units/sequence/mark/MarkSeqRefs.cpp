@@ -22,14 +22,6 @@ namespace {
 char Kind(const MarkSeqRec& r) { return static_cast<char>(std::toupper(static_cast<unsigned char>(r.Type[0]))); }
 bool IsKind(const MarkSeqRec& r, const char* kinds) { return Kind(r) != '\0' && std::strchr(kinds, Kind(r)); }
 
-void Trace2(const char* format, long a, long b)
-{
-    if (!ChkTraceOn()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, format, a, b);
-    ChkTrace(line);
-}
-
 // The names a mark refers to, main first.
 void RefNames(const MarkSeqRec& r, const char* names[4])
 {
@@ -46,7 +38,7 @@ int CUnitCoreMarkSeq::PriGetRefMarkIndex(const char* const* names, int start, in
     for (int k = 0; k < 4; ++k) out[k] = -1;
     auto fail = [&](Finding::Code code, const char* trace, unsigned line) {
         ChkTrace(trace);
-        Trace2("CUnitCoreMarkSeq %ld", static_cast<long>(line), 0);
+        ChkTraceF("CUnitCoreMarkSeq %ld", static_cast<long>(line));
         ErrSet(rec, code, 0);
         return 0;
     };
@@ -173,7 +165,7 @@ int CUnitCoreMarkSeq::PriGetLabelPlaceSeqID(int index, const char* text, ErrRec*
             r->LabelPlaceSeqId = id;
         }
     }, rec);
-    Trace2("PriGetLabelPlaceSeqID %ld %ld", static_cast<long>(first), static_cast<long>(r->LabelPlaceSeqId));
+    ChkTraceF("PriGetLabelPlaceSeqID %ld %ld", static_cast<long>(first), static_cast<long>(r->LabelPlaceSeqId));
     if (whole && n > 1) {
         char board[16], count[16];
         std::snprintf(board, sizeof board, "%d", r->BoardNum);
@@ -314,7 +306,7 @@ int CUnitCoreMarkSeq::PriSetOnlyJudgeGFMark()
         if (r.UseFlag || Kind(r) != 'F' || r.Decide == 0) continue;
         r.UseFlag = 1;
         r.JudgeOnly = 1;
-        Trace2("Only Judge GFMark. %ld", i, 0);
+        ChkTraceF("Only Judge GFMark. %ld", static_cast<long>(i));
     }
     return 1;
 }

@@ -28,13 +28,6 @@ using B = BackupPinSeqRec;
 using Unit = CUnitCoreBackupPinSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 
-void TraceF(const char* format, long a)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, a);
-    ChkTrace(line);
-}
-
 // The kinds of sequences a local pin's reference list may name: how many the
 // job area holds and whether one has an id. Their records are in id order
 // while the pins are taken.
@@ -218,7 +211,7 @@ int CUnitCoreBackupPinSeq::PriPreCreateBackupPinSeq(ErrRec* rec)
     const int capacity = BackupPinCapacity(kind, panelClass);
     if (capacity <= 0 || !m_records.Take(GetPrgArea(), capacity, &InitBackupPinSeqRec)) {
         ErrSet(rec, Finding::SeqPinNoMemory, 0);
-        TraceF("PriPreCreateBackupPinSeq %d", __LINE__);
+        ChkTraceF("PriPreCreateBackupPinSeq %d", __LINE__);
         return 0;
     }
     m_capacity = static_cast<int16_t>(capacity);
@@ -315,9 +308,9 @@ int CUnitCoreBackupPinSeq::PriCreateBackupPinSeq2(int32_t data, int32_t section,
         return 1;
     }
     ChkTrace("===== BackupPinSeq Number =====");
-    TraceF("Total BackupPinSeq Number=%d", n);
-    TraceF("Global BackupPinSeq Number=%d", n - local);
-    TraceF("Local BackupPinSeq Number=%d", local);
+    ChkTraceF("Total BackupPinSeq Number=%d", n);
+    ChkTraceF("Global BackupPinSeq Number=%d", n - local);
+    ChkTraceF("Local BackupPinSeq Number=%d", local);
     ChkTrace("===============================");
     m_count = n;
     m_localCount = local;
@@ -491,7 +484,7 @@ int CUnitCoreBackupPinSeq::PriAddInsertOrder2(int32_t data, int32_t section, Err
         }
         return ItemTableReader::kWalkOn;
     });
-    TraceF("BackupPinSeq LineNum=%d", used);
+    ChkTraceF("BackupPinSeq LineNum=%d", used);
     return 1;
 }
 

@@ -15,13 +15,6 @@
 
 namespace {
 
-void TraceF(const char* format, long a, long b = 0)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, a, b);
-    ChkTrace(line);
-}
-
 long Decimal(const char* v) { return std::strtol(v, nullptr, 10); }
 
 }  // namespace
@@ -252,11 +245,11 @@ int T::AddOrderData(int jobArea, int16_t traceId, int32_t data, ErrRec* rec)
             });
         if (walked && line > 0 && line < m_count) {
             ErrSet(e, Finding::InsertOrderFieldCount, 0);
-            TraceF(" TotalPlaceSeq:[%u]", m_count);
-            TraceF(" shCurrentLine:[%d]", line);
+            ChkTraceF(" TotalPlaceSeq:[%u]", m_count);
+            ChkTraceF(" shCurrentLine:[%d]", line);
             ReportErrorNG("PriAddOdrDt", 0, nullptr, e);
         } else if (walked && line == m_count) {
-            TraceF("PLACEMENT LineNum=%d", line);
+            ChkTraceF("PLACEMENT LineNum=%d", line);
             ErrClear(e);
         }
         if (!walked) {

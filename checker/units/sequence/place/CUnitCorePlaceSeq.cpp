@@ -27,14 +27,6 @@ using P = PlaceSeqRec;
 using Unit = CUnitCorePlaceSeq;
 constexpr EmptyItem kMissing = EmptyItem::Missing;
 
-void TraceF(const char* format, long a, long b = 0)
-{
-    if (!ChkTraceOn()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, format, a, b);
-    ChkTrace(line);
-}
-
 }  // namespace
 
 // ---- Items of a placement line ------------------------------------------------------
@@ -257,7 +249,7 @@ int CUnitCorePlaceSeq::AddPlaceSeqDt(int16_t traceId, int32_t data, ErrRec* rec)
             TraceClassLine(__LINE__, false);
             ReportErrorNG("PriAddSeqDt", 0, nullptr, e);
         } else if (line == count) {
-            TraceF("PLACEMENT LineNum=%d", line);
+            ChkTraceF("PLACEMENT LineNum=%d", line);
             ErrClear(e);
         }
         ChkTrace("PriAddSeqDt PrgOK");
@@ -396,11 +388,7 @@ int CUnitCorePlaceSeq::DuplicateSeq(int16_t glue, int16_t inspection, int16_t so
 int CUnitCorePlaceSeq::SetLabelPlaceSeq(int n, int flag)
 {
     if (n < 0 || n > 6500) return 1;
-    if (ChkTraceOn()) {
-        char line[64];
-        std::snprintf(line, sizeof line, "SetLabelPlaceSeq %d %d", n, flag);
-        ChkTrace(line);
-    }
+    ChkTraceF("SetLabelPlaceSeq %d %d", n, flag);
     const uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
     if (flag)
         m_label[n / 8] |= mask;

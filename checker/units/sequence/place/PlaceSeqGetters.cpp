@@ -18,17 +18,6 @@
 #include "StrCmpNoCase.h"
 #include "Findings.h"
 
-namespace {
-
-void TraceF(const char* format, long a)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, a);
-    ChkTrace(line);
-}
-
-}  // namespace
-
 using S = CUnitCorePlaceSeq;
 
 const PlaceSeqRec* S::PriGuard(const char* name, int i, const void* out, ErrRec* rec) const
@@ -262,8 +251,8 @@ int S::PriPartNumIdx(int i, const char* name, int16_t* out, ErrRec* rec)
         ErrSet(rec, Finding::SeqBadParam, 0);
         ChkTrace("Can't get PartNum Index");
         ChkTrace("   from FeederData");
-        TraceF("SeqIdx:[%u]", i);
-        TraceF("FdrIdx:[%d]", fdr);
+        ChkTraceF("SeqIdx:[%u]", i);
+        ChkTraceF("FdrIdx:[%d]", fdr);
         ChkTrace(name);
         return 0;
     }
@@ -282,8 +271,8 @@ int PartNumLink(int area, int16_t part, int (CUnitCorePartNum::*get)(int, int16_
     ErrSet(rec, Finding::SeqBadParam, 0);
     ChkTrace((std::string("Can't get ") + what + " Index").c_str());
     ChkTrace("   from PartNum");
-    TraceF("SeqIdx   :[%u]", i);
-    TraceF("PrtNumIdx:[%d]", part);
+    ChkTraceF("SeqIdx   :[%u]", i);
+    ChkTraceF("PrtNumIdx:[%d]", part);
     ChkTrace(name);
     return 0;
 }

@@ -3,7 +3,6 @@
 // holder; the extreme placements of board 1 again on the copied boards.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,6 @@ using S = CUnitCorePlaceSeq;
 namespace {
 
 std::string Mm(double v) { return FmtText("%5.3f", v); }
-void TraceF(const char* format, double a, double b = 0, double c = 0, double d = 0)
-{
-    if (!ChkTraceOn()) return;
-    char line[160];
-    std::snprintf(line, sizeof line, format, a, b, c, d);
-    ChkTrace(line);
-}
-
 int Report(S& unit, Finding::Code code, uint32_t sub, const std::vector<std::string>& texts, ErrRec* rec)
 {
     return unit.ReportTexts(code, sub, texts, rec);
@@ -144,7 +135,7 @@ int S::PriCheckPartsPlacingBoard(int kind, int i, LimitPos& p, ErrRec* rec)
 {
     if (kind != 1 && kind != 2 && kind != 6 && kind != 7) {
         ErrSet(rec, Finding::ModuleNullData, 0);
-        TraceF("CUnitCoreModuleData %.0f", kind);
+        ChkTraceF("CUnitCoreModuleData %.0f", static_cast<double>(kind));
         return 0;
     }
     double q = 0, pickX = 0, pickY = 0, placeX = 0, placeY = 0;
@@ -160,15 +151,15 @@ int S::PriCheckPartsPlacingBoard(int kind, int i, LimitPos& p, ErrRec* rec)
     const double x = RoundToDigits(p.X, 3), px = RoundToDigits(p.PX, 3);
     if (x > px || x < 0) {
         ChkTrace("PriCheckPartsPlacingBoard");
-        TraceF("PartsPosX,PanelSizeX %f %f", p.X, p.PX);
-        TraceF("PartsPosXRound,PanelSizeXRound %f %f", x, px);
+        ChkTraceF("PartsPosX,PanelSizeX %f %f", p.X, p.PX);
+        ChkTraceF("PartsPosXRound,PanelSizeXRound %f %f", x, px);
         return 0;
     }
     const double y = RoundToDigits(p.Y, 3), py = RoundToDigits(p.PY, 3);
     if (y > py || y < 0) {
         ChkTrace("PriCheckPartsPlacingBoard");
-        TraceF("PartsPosY,PanelSizeY %f %f", p.Y, p.PY);
-        TraceF("PartsPosYRound,PanelSizeYRound %f %f", y, py);
+        ChkTraceF("PartsPosY,PanelSizeY %f %f", p.Y, p.PY);
+        ChkTraceF("PartsPosYRound,PanelSizeYRound %f %f", y, py);
         return 0;
     }
     return 1;
@@ -209,11 +200,11 @@ int S::PriCheckMovementPossibleRange(int kind, int i, LimitPos& p, ErrRec* rec)
     if (GetProgShpIndex(i, &shape, &e) && module->IsHighAccuracyPlacing(shape, &high, &e) && high == 1)
         p.min += 2.5;
     const double g = TruncToDigits(p.X - p.PX / 2 + p.shift + 0.0001, 3);
-    TraceF("dPlaceDataXShift = %f", g);
+    ChkTraceF("dPlaceDataXShift = %f", g);
     if (g > p.max || g < p.min) {
         ChkTrace("!!!PlacePosX RangeOver");
-        TraceF("X,Y,OffsetX,PanelX %f %f %f %f", p.X, p.Y, offset, p.PX);
-        TraceF("MinX,MaxX %f %f", p.min, p.max);
+        ChkTraceF("X,Y,OffsetX,PanelX %f %f %f %f", p.X, p.Y, offset, p.PX);
+        ChkTraceF("MinX,MaxX %f %f", p.min, p.max);
         return 0;
     }
     return 1;
