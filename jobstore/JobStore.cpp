@@ -54,34 +54,38 @@ uint64_t JobStore::SimpleItems::Hash(int kind, std::string_view block, std::stri
 
 void JobStore::SimpleItems::Add(int kind, const std::string& block, std::string path, const char* value)
 {
-    if (Find(kind, block, path)) return;  // the first one stays
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     const uint64_t h = Hash(kind, block, path);
+    if (Find(h, kind, block, path)) return;  // the first one stays
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     entries_.push_back(Entry{kind, &block, std::move(path), value});
+    Place(h, static_cast<uint32_t>(entries_.size()));
+}
+
+void JobStore::SimpleItems::Place(uint64_t h, uint32_t entry)
+{
     const size_t mask = slots_.size() - 1;
     size_t i = h & mask;
     while (slots_[i].entry) i = (i + 1) & mask;
-    slots_[i] = Slot{static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(entries_.size())};
+    slots_[i] = Slot{static_cast<uint32_t>(h >> 32), entry};
 }
 
 void JobStore::SimpleItems::Grow()
 {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& o : old) {
-        if (!o.entry) continue;
-        const Entry& e = entries_[o.entry - 1];
-        size_t i = Hash(e.kind, *e.block, e.path) & mask;
-        while (slots_[i].entry) i = (i + 1) & mask;
-        slots_[i] = o;
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{});
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        Place(Hash(e.kind, *e.block, e.path), static_cast<uint32_t>(k + 1));
     }
 }
 
 const char* JobStore::SimpleItems::Find(int kind, std::string_view block, std::string_view path) const
 {
+    return Find(Hash(kind, block, path), kind, block, path);
+}
+
+const char* JobStore::SimpleItems::Find(uint64_t h, int kind, std::string_view block, std::string_view path) const
+{
     if (slots_.empty()) return nullptr;
-    const uint64_t h = Hash(kind, block, path);
     const size_t mask = slots_.size() - 1;
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     for (size_t i = h & mask; slots_[i].entry; i = (i + 1) & mask) {

@@ -96,6 +96,9 @@ private:
             uint32_t entry = 0;  // entry index + 1; 0: empty
         };
         static uint64_t Hash(int kind, std::string_view block, std::string_view path);
+        const char* Find(uint64_t hash, int kind, std::string_view block, std::string_view path) const;
+        // Puts entry (index + 1) in the first free slot from the hash's place.
+        void Place(uint64_t hash, uint32_t entry);
         void Grow();
 
         std::vector<Entry> entries_;
