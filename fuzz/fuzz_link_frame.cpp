@@ -30,14 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t before = FreeBlocks();
     BmcpRecvRec rec;
     rec.module = 1;
+    rec.Connect(fds[0]);
     MsgBlock* head = nullptr;
     if (!BMCP_GetBlocks(CMM_LINK_HDR_SIZE, false, &head)) std::abort();
-    if (BMCP_ReadFrame(rec, fds[0], CMM_LINK_HDR_SIZE, head, 0) == 0) {
+    if (BMCP_ReadFrame(rec, rec.Connection(), CMM_LINK_HDR_SIZE, head, 0) == 0) {
         const uint32_t length = zep::GetLe32(head->pst_data);
         MsgBlock* chain = nullptr;
         if (length <= BMCP_BASE_MAX_LENGTH && BMCP_GetBlocks(length, false, &chain)) {
             std::memcpy(chain->LinkFrameHeader(), head->pst_data, CMM_LINK_HDR_SIZE);
-            if (BMCP_ReadFrame(rec, fds[0], length, chain, 1) == 0) {
+            if (BMCP_ReadFrame(rec, rec.Connection(), length, chain, 1) == 0) {
                 uint32_t sum = 0;
                 for (MsgBlock* b = chain; b; b = b->pst_next) sum += b->us_size;
                 if (sum != length) std::abort();

@@ -137,7 +137,7 @@ void CloseSocket(std::atomic<uint32_t>& stat, int sock)
 
 void CloseLink(Link& l)
 {
-    int sock = l.rcv.hHandle.exchange(-1);
+    int sock = l.rcv.Disconnect();
     l.snd.hHandle.compare_exchange_strong(sock, -1);
     CloseSocket(l.rcv.dwSocketStat, sock);
 }
@@ -177,7 +177,7 @@ bool Connect(Link& l)
         l.snd.dwSocketStat &= ~BMCP_SOCKET_BLOCK;
         if (!ok) return false;
         l.snd.hHandle = sock;
-        l.rcv.hHandle = sock;
+        l.rcv.Connect(sock);
         l.rcv.lRecStatus = BMCP_REC_OK;
         return true;
     }
@@ -213,7 +213,7 @@ bool Connect(Link& l)
         Sos(0x1702, 0x6141, err.SubErrCode);
     }
     l.snd.hHandle = sock;
-    l.rcv.hHandle = sock;
+    l.rcv.Connect(sock);
     l.rcv.lRecStatus = BMCP_REC_OK;
     return true;
 }
@@ -245,7 +245,7 @@ int NextEvent(Link& l, MsgBlock** msg)
         case kLinkDown: {
             const int sock = static_cast<int>(m->HdrWord(2));
             Release(m, 0x1002);
-            if (sock == l.rcv.hHandle.load()) return kEvLinkDown;
+            if (sock == l.rcv.Handle()) return kEvLinkDown;
             continue;  // an old message
         }
         default: Sos(0x1003, 0x613F, m->HdrWord(0));
@@ -332,12 +332,13 @@ void SendTask(uint32_t index)
     }
 }
 
-void FailReceive(Link& l, int sock)
+void FailReceive(Link& l, BmcpConn conn)
 {
-    // Only the connection that was read fails (the send task may have made a
-    // new one meanwhile).
+    // Only the connection that was read fails (the send task may have closed
+    // it or made a new one meanwhile).
     BMCP_DropHeld(l.rcv);
-    if (l.rcv.hHandle.load() != sock) return;
+    const BmcpConn now = l.rcv.Connection();
+    if (now.sock != conn.sock || now.serial != conn.serial) return;
     l.rcv.lRecStatus = BMCP_REC_OBSTACLE;
     SetFlag(l.snd.idEventFlagId, l.rcv.idTraceId, 0x1405);
 }
@@ -349,22 +350,23 @@ void RecvTask(uint32_t index)
     MsgBlock* head = nullptr;
     BMCP_GetBlocks(CMM_LINK_HDR_SIZE, true, &head);
     for (;;) {
-        while (l.rcv.lRecStatus == BMCP_REC_OBSTACLE || l.rcv.hHandle.load() < 0) OSSleep(500, nullptr, 0);
-        const int sock = l.rcv.hHandle.load();
-        if (BMCP_ReadFrame(l.rcv, sock, CMM_LINK_HDR_SIZE, head, 0)) {
-            FailReceive(l, sock);
+        BmcpConn conn;
+        while (l.rcv.lRecStatus == BMCP_REC_OBSTACLE || (conn = l.rcv.Connection()).sock < 0)
+            OSSleep(500, nullptr, 0);
+        if (BMCP_ReadFrame(l.rcv, conn, CMM_LINK_HDR_SIZE, head, 0)) {
+            FailReceive(l, conn);
             continue;
         }
         const uint32_t length = zep::GetLe32(head->pst_data);
         MsgBlock* chain = nullptr;
         if (length > g_side.maxLength || !BMCP_GetBlocks(length, true, &chain)) {
-            FailReceive(l, sock);
+            FailReceive(l, conn);
             continue;
         }
         std::memcpy(chain->LinkFrameHeader(), head->pst_data, CMM_LINK_HDR_SIZE);
-        if (BMCP_ReadFrame(l.rcv, sock, length, chain, 1)) {
+        if (BMCP_ReadFrame(l.rcv, conn, length, chain, 1)) {
             Release(chain, 0x1403);
-            FailReceive(l, sock);
+            FailReceive(l, conn);
             continue;
         }
         ++l.rcv.received;
@@ -517,7 +519,7 @@ int BMCP_WaitListening(uint32_t ms)
 void BMCP_ShutdownSockets()
 {
     for (uint32_t i = 0; g_links && i < g_modules * kLinksPerModule; ++i) {
-        const int sock = g_links[i].rcv.hHandle.load();
+        const int sock = g_links[i].rcv.Handle();
         if (sock >= 0) shutdown(sock, SHUT_RDWR);
     }
 }
@@ -600,7 +602,7 @@ int Dev_StatusRead(uint32_t module, uint32_t portIndex, BmcpDevStatus* out)
     *out = {l->snd.module, l->snd.index, static_cast<uint32_t>(l->snd.lSndStatusNo.load()),
             l->snd.dwSocketStat.load(), static_cast<uint32_t>(l->snd.hHandle.load()), l->snd.sent.load(),
             static_cast<uint32_t>(l->rcv.lRecStatus.load()), l->rcv.dwSocketStat.load(),
-            static_cast<uint32_t>(l->rcv.hHandle.load()), l->rcv.received.load(),
+            static_cast<uint32_t>(l->rcv.Handle()), l->rcv.received.load(),
             g_blockWord.load(), g_topology.load()};
     out->sndTaskId = l->snd.idTaskId;
     out->rcvTaskId = l->rcv.idTaskId;

@@ -52,15 +52,15 @@ bool SendAll(BmcpSendRec& rec, iovec* pieces, int count)
 // Takes what the socket holds, up to the room of the held buffer; false when
 // the link is closed. The wait before the read lets a task asked to stop end
 // there.
-bool Fill(BmcpRecvRec& rec, int sock)
+bool Fill(BmcpRecvRec& rec, BmcpConn conn)
 {
     if (rec.held.size() < kHeldSize) rec.held.resize(kHeldSize);
     int ready = 0;
     uint32_t got = 0;
     ErrRec err;
     rec.dwSocketStat |= BMCP_RECV_BLOCK;
-    int ok = CommWaitReady(1, sock, &ready);
-    if (ok) ok = CommRecvData(sock, rec.held.data(), kHeldSize, &got, &err);
+    int ok = CommWaitReady(1, conn.sock, &ready);
+    if (ok) ok = CommRecvData(conn.sock, rec.held.data(), kHeldSize, &got, &err);
     else err = {COMM_E_DATA, 0};
     rec.dwSocketStat &= ~BMCP_RECV_BLOCK;
     char line[128];
@@ -79,17 +79,17 @@ bool Fill(BmcpRecvRec& rec, int sock)
     }
     rec.heldAt = 0;
     rec.heldEnd = got;
-    rec.heldSock = sock;
+    rec.heldSerial = conn.serial;
     return true;
 }
 
 // Receives all of a run, first from what an earlier read held; false when the
 // link is closed.
-bool RecvAll(BmcpRecvRec& rec, int sock, uint8_t* p, uint32_t n)
+bool RecvAll(BmcpRecvRec& rec, BmcpConn conn, uint8_t* p, uint32_t n)
 {
-    if (rec.heldSock != sock) rec.heldAt = rec.heldEnd = 0;
+    if (rec.heldSerial != conn.serial) rec.heldAt = rec.heldEnd = 0;
     while (n > 0) {
-        if (rec.heldAt == rec.heldEnd && !Fill(rec, sock)) return false;
+        if (rec.heldAt == rec.heldEnd && !Fill(rec, conn)) return false;
         const uint32_t take = std::min(n, rec.heldEnd - rec.heldAt);
         std::memcpy(p, rec.held.data() + rec.heldAt, take);
         rec.heldAt += take;
@@ -108,11 +108,7 @@ int Dropped(BmcpRecvRec& rec)
 
 }  // namespace
 
-void BMCP_DropHeld(BmcpRecvRec& rec)
-{
-    rec.heldAt = rec.heldEnd = 0;
-    rec.heldSock = -1;
-}
+void BMCP_DropHeld(BmcpRecvRec& rec) { rec.heldAt = rec.heldEnd = 0; }
 
 int BMCP_WriteFrame(BmcpSendRec& rec, MsgBlock* chain)
 {
@@ -131,21 +127,21 @@ int BMCP_WriteFrame(BmcpSendRec& rec, MsgBlock* chain)
     return 0;
 }
 
-int BMCP_ReadFrame(BmcpRecvRec& rec, int sock, uint32_t count, MsgBlock* chain, int footer)
+int BMCP_ReadFrame(BmcpRecvRec& rec, BmcpConn conn, uint32_t count, MsgBlock* chain, int footer)
 {
     uint32_t left = count;
     for (MsgBlock* b = chain; b && left > 0; b = b->pst_next) {
         const uint32_t room = b->us_poolNo == 1 ? 64 : CMM_LARGE_DATA;
         const uint32_t amount = std::min(left, room);
         b->us_size = static_cast<uint16_t>(amount);
-        if (!RecvAll(rec, sock, b->pst_data, amount)) return Dropped(rec);
+        if (!RecvAll(rec, conn, b->pst_data, amount)) return Dropped(rec);
         left -= amount;
     }
     if (left > 0) return Dropped(rec);  // the chain was too short
     if (!footer) return 0;
     uint8_t tail[8];
     const uint32_t pad = (4 - (count % 4)) % 4;
-    if (!RecvAll(rec, sock, tail, pad + 4)) return Dropped(rec);
+    if (!RecvAll(rec, conn, tail, pad + 4)) return Dropped(rec);
     if (zep::GetLe32(tail + pad) != BMCP_FOOTER) {
         char line[96];
         std::snprintf(line, sizeof line, "[Dev:%ld Port:%ld Err]FooterNG!!\r\n",

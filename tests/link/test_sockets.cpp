@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "InstallTree.h"
 #include "link/Bmcp.h"
@@ -312,14 +313,15 @@ TEST(LinkFrames, FramesWrittenBackToBackAreReadWholeInTurn)
     }
     EXPECT_EQ(std::size(lengths), out.sent.load());
     BmcpRecvRec in;
+    in.Connect(p.server);
     MsgBlock* head = nullptr;
     ASSERT_TRUE(BMCP_GetBlocks(CMM_LINK_HDR_SIZE, false, &head));
     for (uint32_t length : lengths) {
-        ASSERT_EQ(0, BMCP_ReadFrame(in, p.server, CMM_LINK_HDR_SIZE, head, 0));
+        ASSERT_EQ(0, BMCP_ReadFrame(in, in.Connection(), CMM_LINK_HDR_SIZE, head, 0));
         ASSERT_EQ(length, zep::GetLe32(head->pst_data));
         MsgBlock* chain = nullptr;
         ASSERT_TRUE(BMCP_GetBlocks(length, false, &chain));
-        ASSERT_EQ(0, BMCP_ReadFrame(in, p.server, length, chain, 1)) << length;
+        ASSERT_EQ(0, BMCP_ReadFrame(in, in.Connection(), length, chain, 1)) << length;
         uint32_t at = 0;
         for (MsgBlock* b = chain; b; b = b->pst_next)
             for (uint16_t i = 0; i < b->us_size; ++i, ++at)
@@ -327,6 +329,63 @@ TEST(LinkFrames, FramesWrittenBackToBackAreReadWholeInTurn)
         EXPECT_EQ(length, at);
         CMM_RelMem(chain, &err);
     }
+    CMM_RelMem(head, &err);
+    OSShutdown();
+}
+
+TEST(LinkFrames, BytesHeldFromAClosedConnectionAreNotTheNextOnesOnTheSameNumbers)
+{
+    PlatformSetVariant(kPlatformChecker);
+    OSShutdown();
+    ErrRec err;
+    ASSERT_EQ(1, OSInitialize(&err, 0));
+    ASSERT_EQ(1, CMM_Init_Mem(&err));
+    // Frame bytes: a header of length n, n data bytes and the footer.
+    auto frame = [](uint32_t n) {
+        std::vector<uint8_t> f(CMM_LINK_HDR_SIZE + (n + 3) / 4 * 4 + 4, 0);
+        zep::PutLe32(f.data(), n);
+        zep::PutLe32(f.data() + f.size() - 4, BMCP_FOOTER);
+        return f;
+    };
+    MsgBlock* head = nullptr;
+    ASSERT_TRUE(BMCP_GetBlocks(CMM_LINK_HDR_SIZE, false, &head));
+    // Reads a frame of the record's connection as its receive task does.
+    auto readFrame = [&](BmcpRecvRec& rec, uint32_t* length) {
+        const BmcpConn conn = rec.Connection();
+        if (BMCP_ReadFrame(rec, conn, CMM_LINK_HDR_SIZE, head, 0)) return false;
+        *length = zep::GetLe32(head->pst_data);
+        MsgBlock* chain = nullptr;
+        if (*length > 64 || !BMCP_GetBlocks(*length, false, &chain)) return true;
+        const bool read = BMCP_ReadFrame(rec, conn, *length, chain, 1) == 0;
+        CMM_RelMem(chain, &err);
+        return read;
+    };
+    BmcpRecvRec rec;
+    int a[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, a));
+    rec.Connect(a[0]);
+    // Connection A: a whole 10-byte frame and the first 12 bytes of a 77-byte one.
+    std::vector<uint8_t> bytes = frame(10);
+    const std::vector<uint8_t> next = frame(77);
+    bytes.insert(bytes.end(), next.begin(), next.begin() + 12);
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), send(a[1], bytes.data(), bytes.size(), 0));
+    uint32_t length = 0;
+    ASSERT_TRUE(readFrame(rec, &length));
+    EXPECT_EQ(10u, length);
+    // The send side closes A; B comes on the same descriptor numbers.
+    EXPECT_EQ(a[0], rec.Disconnect());
+    close(a[0]);
+    close(a[1]);
+    int b[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, b));
+    ASSERT_EQ(a[0], b[0]);
+    rec.Connect(b[0]);
+    bytes = frame(10);
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), send(b[1], bytes.data(), bytes.size(), 0));
+    ASSERT_TRUE(readFrame(rec, &length));
+    EXPECT_EQ(10u, length);
+    close(b[0]);
+    close(b[1]);
     CMM_RelMem(head, &err);
     OSShutdown();
 }

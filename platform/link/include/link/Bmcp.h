@@ -83,20 +83,58 @@ struct BmcpSendRec {
     std::atomic<uint32_t> sent{0};
 };
 
+// One connection of a link: its socket and the number of the connect that
+// made it. The next connect may get the same socket number, never the same
+// serial.
+struct BmcpConn {
+    int sock = -1;
+    uint32_t serial = 0;
+};
+
 struct BmcpRecvRec {
     uint32_t module = 0;
     uint32_t index = 0;
     uint16_t idTaskId = 0;
     uint16_t idTraceId = 1;
     std::atomic<int32_t> lRecStatus{BMCP_REC_INIT};
-    std::atomic<int> hHandle{-1};
     std::atomic<uint32_t> dwSocketStat{0};
     std::atomic<uint32_t> received{0};
     // What one read took from the socket beyond the frame being read: the
-    // next frames come from here first (receive task only).
+    // next frames come from here first, while they are read from the same
+    // connection (receive task only).
     std::vector<uint8_t> held;
     uint32_t heldAt = 0, heldEnd = 0;
-    int heldSock = -1;
+    uint32_t heldSerial = 0;
+
+    // The connection the receive task reads; socket and serial change together.
+    BmcpConn Connection() const
+    {
+        const uint64_t c = conn_.load();
+        return {static_cast<int>(static_cast<uint32_t>(c)), static_cast<uint32_t>(c >> 32)};
+    }
+    int Handle() const { return Connection().sock; }
+    // A new connection on sock, under the next serial.
+    void Connect(int sock)
+    {
+        uint64_t c = conn_.load();
+        while (!conn_.compare_exchange_weak(c, Pack(sock, static_cast<uint32_t>(c >> 32) + 1))) {
+        }
+    }
+    // No connection; answers the socket there was (-1 for none).
+    int Disconnect()
+    {
+        uint64_t c = conn_.load();
+        while (!conn_.compare_exchange_weak(c, Pack(-1, static_cast<uint32_t>(c >> 32)))) {
+        }
+        return static_cast<int>(static_cast<uint32_t>(c));
+    }
+
+private:
+    static uint64_t Pack(int sock, uint32_t serial)
+    {
+        return static_cast<uint64_t>(serial) << 32 | static_cast<uint32_t>(sock);
+    }
+    std::atomic<uint64_t> conn_{Pack(-1, 0)};
 };
 
 // Builds the records and tasks of modules 1 to n with two links each and
@@ -132,10 +170,11 @@ int Dev_StatusRead(uint32_t module, uint32_t portIndex, BmcpDevStatus* out);
 
 // Writes a whole frame of chain on the send record's socket: 0 sent, 1 closed.
 int BMCP_WriteFrame(BmcpSendRec& rec, MsgBlock* chain);
-// Reads count bytes into the chain's blocks (64 a small block, 4096 a large
-// one), then with footer set the pad and the footer: 0 read, 1 closed or a
-// wrong footer.
-int BMCP_ReadFrame(BmcpRecvRec& rec, int sock, uint32_t count, MsgBlock* chain, int footer);
+// Reads count bytes of the connection into the chain's blocks (64 a small
+// block, 4096 a large one), then with footer set the pad and the footer: 0
+// read, 1 closed or a wrong footer. Bytes held from another connection are
+// dropped unread.
+int BMCP_ReadFrame(BmcpRecvRec& rec, BmcpConn conn, uint32_t count, MsgBlock* chain, int footer);
 // Forgets what the reads held beyond the last frame: the connection failed.
 void BMCP_DropHeld(BmcpRecvRec& rec);
 // Blocks for a frame of length (one small block up to 64 bytes, else large
