@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "BaseStartup.h"
+#include "Eventually.h"
 #include "InstallTree.h"
 #include "win/Win.h"
 #include "zep/LoopbackPort.h"

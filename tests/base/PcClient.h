@@ -52,11 +52,7 @@ public:
     // Retries while nobody listens yet (the listeners open as the base starts).
     bool ConnectFrom(uint32_t from, uint16_t port)
     {
-        for (int i = 0; i < 500; ++i) {
-            if (ConnectOnce(from, port)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return zeptest::Eventually([&] { return ConnectOnce(from, port); });
     }
     bool ConnectOnce(uint32_t from, uint16_t port)
     {

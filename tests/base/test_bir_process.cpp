@@ -77,6 +77,8 @@ protected:
         }
         return {};
     }
+    // The layout's entry of module 1 (-1 without one).
+    static int SlotOne(const Bytes& layout) { return layout.size() < 12 ? -1 : layout[11]; }
     Bytes Layout(Pc& pc)
     {
         Bytes whole;
@@ -114,17 +116,17 @@ TEST_F(BirProcessTest, BaseLayoutFollowsAnnouncesAndLinks)
         Client module;
         Module(module);
         Bytes got;
-        for (int i = 0; i < 500 && (got.size() < 12 || got[11] != 1); ++i) got = Layout(pc);
+        zeptest::Eventually([&] { return SlotOne(got = Layout(pc)) == 1; });
         EXPECT_EQ(Bytes({0x30, 1, 0x0B, 0, 0x32, 0, 1, 2, 0x33, 0, 4, 1, 0, 0, 0}), got);
     }
     // Link 0 failed: slot 1 empty until module 1 announces again.
     Bytes got;
-    for (int i = 0; i < 500 && (got.size() < 12 || got[11] != 0); ++i) got = Layout(pc);
+    zeptest::Eventually([&] { return SlotOne(got = Layout(pc)) == 0; });
     ASSERT_EQ(15u, got.size());
     EXPECT_EQ(0, got[11]);
     Client again;
     Module(again, 2);
-    for (int i = 0; i < 500 && (got.size() < 12 || got[11] != 2); ++i) got = Layout(pc);
+    zeptest::Eventually([&] { return SlotOne(got = Layout(pc)) == 2; });
     EXPECT_EQ(2, got[11]);
     // 0x002D answers first; 0x0030 and 0x2002; an unknown command of the group.
     EXPECT_EQ(0u, Ask(pc, Command(0x0000002D, 2)).result);
@@ -308,9 +310,8 @@ TEST_F(BirProcessTest, MaintenanceReportAndTraceDump)
 
     // An unknown maintenance command is printed and not answered.
     ASSERT_TRUE(pc.SendBytes(Command(0x10000003, 4)));
-    for (int i = 0; i < 2000 && p.Output().find("MNT:Invalid CommandCode[0x10000003]\r\n") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(std::string::npos, p.Output().find("MNT:Invalid CommandCode[0x10000003]\r\n"));
+    const std::string invalid = "MNT:Invalid CommandCode[0x10000003]\r\n";
+    EXPECT_TRUE(zeptest::Eventually([&] { return p.Output().find(invalid) != std::string::npos; })) << p.Output();
     // A syslog line before the dump: a command too big for base information.
     EXPECT_EQ(0x800061D4u, Ask(pc, Command(0x00000022, 5, Bytes(131273, 0x13))).result);
     ASSERT_TRUE(SysLogHas("RecvIllCommand Bir.cpp"));
@@ -321,7 +322,5 @@ TEST_F(BirProcessTest, MaintenanceReportAndTraceDump)
     EXPECT_EQ(std::string::npos, SysLog().find("RecvIllCommand"));
     ASSERT_EQ(0x80006100u, Ask(pc, Command(0x0000002F, 7)).result);
     std::error_code ec;
-    for (int i = 0; i < 2000 && std::filesystem::file_size(p.tree_.Root() / "TRS_LogTrace.txt", ec) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(std::filesystem::file_size(p.tree_.Root() / "TRS_LogTrace.txt", ec), 0u);
+    EXPECT_TRUE(zeptest::Eventually([&] { return std::filesystem::file_size(p.tree_.Root() / "TRS_LogTrace.txt", ec) > 0; }));
 }

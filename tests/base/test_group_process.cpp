@@ -173,11 +173,7 @@ TEST(ConsoleProcessTest, MonitorOnTheConsole)
     ASSERT_TRUE(p.Start(BASE_CHILD, {"console"}));
     ASSERT_TRUE(BaseProcess::Came(p.start_, kMs)) << p.Output();
     auto has = [&](const std::string& text) {
-        for (int i = 0; i < 2000; ++i) {
-            if (p.Output().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return zeptest::Eventually([&] { return p.Output().find(text) != std::string::npos; });
     };
     auto type = [&](const std::string& text) {
         ASSERT_EQ(static_cast<ssize_t>(text.size()), write(w, text.data(), text.size()));

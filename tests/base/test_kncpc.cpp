@@ -143,7 +143,10 @@ protected:
         ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x82, 1, logon, s.Port()), &e));
         ASSERT_TRUE(s.Accept());
         // Connect in progress: the socket is polled after timer 1 (10 ticks).
-        for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
+        ASSERT_TRUE(Eventually([&] {
+            Tick(1);
+            return !s.Read(16, 50).empty();
+        }));
         Bytes answer = Header(0x82, 0x03, kLogon, 0);
         answer.insert(answer.end(), behind.begin(), behind.end());
         ASSERT_TRUE(s.Send(answer));
@@ -298,7 +301,10 @@ TEST_F(KncpcTest, RefusedLogonAndCloseWhileConnecting)
     ErrRec e;
     ASSERT_EQ(1, KNCPC_SendMsg(4, Block(0x80, 1, Header(0x80, 1, 0, 0), s.Port()), &e));
     ASSERT_TRUE(s.Accept());
-    for (int i = 0; i < 40 && s.Read(16, 50).empty(); ++i) Tick(1);
+    ASSERT_TRUE(Eventually([&] {
+        Tick(1);
+        return !s.Read(16, 50).empty();
+    }));
     Bytes refusal = Header(0x80, 0x02, 0, 6);
     refusal.insert(refusal.end(), {0x60, 4, 0x34, 0x12, 0, 0});
     ASSERT_TRUE(s.Send(refusal));

@@ -87,7 +87,8 @@ protected:
     Bytes OpenOnceUp(uint32_t stamp, uint16_t channel = 0, uint32_t* kind = nullptr)
     {
         const Bytes open = testjobs::OpenRequest("CTRL-BOARD", "B2");
-        for (int i = 0; i < 200; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
             EXPECT_TRUE(link1_.Send(RequestFrame(open, stamp, channel)));
             uint32_t k = 0;
             Bytes r = ReadReply(link1_, &k);

@@ -6,6 +6,7 @@
 #include "BaseMemPool.h"
 #include "BaseStartup.h"
 #include "Bir.h"
+#include "Eventually.h"
 #include "zep/CmmKernel.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_F(StartupTest, BuiltTasksAreStarted)
         {3, "two", [](uint32_t) { ++ran; }, 8192},
     };
     EXPECT_EQ(1, StartBaseTasks(tasks));
-    for (int i = 0; i < 3000 && ran.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    zeptest::Eventually([] { return ran.load() >= 2; });
     EXPECT_EQ(2, ran.load());
 }
 

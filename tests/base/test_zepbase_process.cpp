@@ -129,11 +129,7 @@ TEST(ZepBaseProcess, EndsWhenItsStarterHasGone)
     ASSERT_NE(std::string::npos, at) << out;
     const int pid = std::atoi(out.c_str() + at + 4);
     ASSERT_GT(pid, 0);
-    bool gone = false;
-    for (int i = 0; i < 5000 && !gone; ++i) {
-        gone = Gone(pid);
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool gone = zeptest::Eventually([pid] { return Gone(pid); });
     if (!gone) kill(pid, SIGKILL);
     EXPECT_TRUE(gone);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Eventually.h"
 #include "JobData.h"
 #include "StandinServer.h"
 #include "TestJobs.h"
@@ -63,11 +64,7 @@ protected:
 
     bool ConnectionsDropTo(size_t n)
     {
-        for (int i = 0; i < 1000; ++i) {
-            if (server_.Connections() == n) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return zeptest::Eventually([&] { return server_.Connections() == n; });
     }
 
     z::JobCatalogue jobs_;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Eventually.h"
 #include "InstallTree.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
@@ -162,14 +163,11 @@ TEST(Sockets, SendToVanishedPeerGivesCodeNotSignal)
     CommClose(p.server);
     p.server = -1;
     ErrRec err;
-    int result = 1;
     // The first send may still be taken; the peer's reset fails the next ones.
-    for (int i = 0; i < 200 && result == 1; ++i) {
+    EXPECT_TRUE(zeptest::Eventually([&] {
         uint32_t sent = 0;
-        result = CommSendData(p.client, "x", 1, &sent, &err);
-        if (result) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(0, result);
+        return CommSendData(p.client, "x", 1, &sent, &err) == 0;
+    }));
     EXPECT_EQ(COMM_E_DATA, err.ErrCode);
     EXPECT_TRUE(err.SubErrCode == EPIPE || err.SubErrCode == ECONNRESET) << err.SubErrCode;
 }
