@@ -53,14 +53,14 @@ TEST_F(TranscriptTest, EveryFamilyRowPrintsItsTranscript)
     static const char* const kP[] = {"P1", "P2",  "P3",  "P4",  "P5",  "P6",  "P7",  "P8",
                                      "P9", "P10", "P11", "P12", "P13", "P14", "P15", "P16"};
     const ReportParams params = ReportParams::FromTexts(16, kP);
-    int files = 0;
+    std::set<const ReportFamily*> written;
     for (const auto& entry : std::filesystem::directory_iterator(ZEP_TRANSCRIPTS_DIR)) {
         const Transcript t = Read(entry.path());
-        ++files;
         const ReportFamily* family = nullptr;
         for (const ReportFamily* f : ReportFamilies())
             if (t.family == f->name) family = f;
         ASSERT_NE(nullptr, family) << entry.path() << ": no family \"" << t.family << "\"";
+        EXPECT_TRUE(written.insert(family).second) << t.family << ": a second transcript " << entry.path();
         // Every code of the family has its block.
         std::set<uint16_t> codes;
         for (const ReportTable& table : family->tables)
@@ -72,5 +72,6 @@ TEST_F(TranscriptTest, EveryFamilyRowPrintsItsTranscript)
         for (const auto& [code, lines] : t.blocks)
             EXPECT_EQ(lines, Report(code, 0, params)) << t.family << " " << std::hex << code;
     }
-    EXPECT_GT(files, 0);
+    for (const ReportFamily* f : ReportFamilies())
+        EXPECT_TRUE(written.count(f)) << f->name << ": no transcript";
 }
