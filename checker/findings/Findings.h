@@ -13,8 +13,12 @@
 // This header makes the names of all of them; reports/FindingRows.h makes the
 // row tables from the same lines. A name that no line defines does not
 // compile: raise a finding by its name, never by its number. The helpers that
-// hand a code on to a report take Finding::Code, and ErrSet refuses a bare
-// number here.
+// hand a code on to a report take Finding::Code. ErrSet takes a Finding::Code
+// and refuses every integral type but uint32_t (an int literal such as 0x5401
+// does not compile); a uint32_t (0x5401u, a uint32_t variable) still reaches
+// the numeric ErrSet of zep/ErrRec.h, which the checker keeps for the codes
+// that are not findings: the engine's 0x7100xxxx, the units' internal 0xEBxxxx
+// and the job-access statuses.
 #pragma once
 #include <concepts>
 #include <cstdint>
@@ -46,7 +50,8 @@ struct Finding {
     static constexpr Code Carried(uint32_t code) { return static_cast<Code>(code); }
 };
 
-// A finding goes into a record by its name; a bare number does not compile.
+// A finding goes into a record by its name; a number of another type than
+// uint32_t does not compile.
 inline void ErrSet(ErrRec* err, Finding::Code code, uint32_t sub = 0)
 {
     ErrSet(err, static_cast<uint32_t>(code), sub);

@@ -22,6 +22,12 @@ std::string Hex(unsigned code)
     return s.str();
 }
 
+// What ErrSet takes: a finding by name, a uint32_t code that is no finding,
+// never an int.
+template <class C>
+concept Settable = requires(ErrRec* r, C c) { ErrSet(r, c); };
+static_assert(Settable<Finding::Code> && Settable<uint32_t> && !Settable<int> && !Settable<uint16_t>);
+
 bool TextKnown(unsigned id) { return zep::TextLookup(id) || zep::TextDeclaredAbsent(id); }
 
 // The faults of a set of families, one message each; none when all is well.

@@ -116,7 +116,7 @@ int CUnitCorePartShape::CheckPlaceDeviateMarkName(int16_t index, ErrRec* rec)
     for (int16_t m = 0; m < MarkCount(*r); ++m) {
         const int32_t code = r->PlaceDeviateMarkErr[m];
         if (code == 0) continue;
-        if (code == Finding::JobPlaceMarkNotBs || code == Finding::JobPlaceMarkUnknown) ErrSet(rec, static_cast<uint32_t>(code), 0);
+        if (code == Finding::JobPlaceMarkNotBs || code == Finding::JobPlaceMarkUnknown) ErrSet(rec, Finding::Carried(static_cast<uint32_t>(code)), 0);
         const char* args[] = {r->ShapeName, r->PlaceDeviateMarkName[m]};
         ReportError(2, args, rec);
     }

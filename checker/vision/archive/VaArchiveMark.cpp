@@ -149,20 +149,20 @@ int BVaArchiveMarkInfo::ProReadAndCreateMark(ErrRec* rec)
     int32_t blockKey = 0;
     auto missing = [&]() {
         if (m_tolerateMissing) return 1;
-        ErrSet(rec, VA_ERR_MARK_MISSING, 0);
+        ErrSet(rec, Finding::JobNoMarkBlock, 0);
         return ReportBlockMissing(rec);
     };
     if (!VaJobReadBlock(m_job, m_block.kind, BlockName(), key.c_str(), &blockKey, rec)) {
         const uint32_t st = rec->ErrCode & 0xFF;
         if (st == VAJOB_ST_NO_BLOCK || st == VAJOB_ST_NO_ITEM) return missing();
-        ErrSet(rec, VA_ERR_MARK_READ, st);
+        ErrSet(rec, Finding::JobMarkRead, st);
         return ReportArchiveError(rec);
     }
     int32_t dataKey = 0;
     if (!VaJobLocalCreateData(blockKey, &dataKey, rec)) {
         const uint32_t st = rec->ErrCode & 0xFF;
         if (st == VAJOB_ST_NO_BLOCK) return missing();
-        ErrSet(rec, VA_ERR_MARK_CREATE, st);
+        ErrSet(rec, Finding::JobMarkCreate, st);
         return ReportArchiveError(rec);
     }
     AttachOpenData(blockKey, dataKey);

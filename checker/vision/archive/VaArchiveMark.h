@@ -16,11 +16,6 @@ enum VaMarkItem : int {
     VA_MARK_End1, VA_MARK_ITEMS
 };
 
-// Codes of the mark readers.
-constexpr uint32_t VA_ERR_MARK_MISSING = 8507;
-constexpr uint32_t VA_ERR_MARK_READ = 8508;
-constexpr uint32_t VA_ERR_MARK_CREATE = 8509;
-
 const VaArchiveBlock& VaMarkBlock();
 std::span<const VaGetterRow> VaMarkGetterRows();
 

@@ -368,7 +368,7 @@ namespace {
 
 struct PartGuard {
     char kinds[4];  // kinds the getter serves
-    uint32_t kindCode, tableCode;
+    Finding::Code kindCode, tableCode;
 };
 constexpr PartGuard kBSGuard{"B", Finding::MarkBsKind, Finding::MarkBsTable};
 constexpr PartGuard kLGuard{"L", Finding::MarkLabelKind, Finding::MarkLabelTable};
