@@ -462,6 +462,51 @@ TEST_F(Zepchk, EverySampleJobPrintsTheSameReportFromBothSources)
     }
 }
 
+namespace {
+
+// The feeder set-up record of the example job at FeederId id.
+nlohmann::json& Feeder(nlohmann::json& job, const std::string& id)
+{
+    for (nlohmann::json& f : Records(job, 17, "ZX-LINE", "MACHINECONFIG.FEEDERSETUP"))
+        if (f["FeederId"] == id) return f;
+    throw std::runtime_error("no feeder " + id);
+}
+
+}  // namespace
+
+// Jobs of one change to the sample, each at an edge of what the feeders'
+// reference lists take over, print the same report from both sources; the
+// host-mode report shows the finding the change is about.
+TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
+{
+    const struct {
+        const char* name;
+        void (*change)(nlohmann::json&);
+        const char* finding;  // a line of the host-mode report
+    } cases[] = {
+        {"a feeder whose slot is not available, its placements still used",
+         [](nlohmann::json& j) { Feeder(j, "11001")["SlotAvailable"] = "0"; }, "Error : 71000119"},
+        {"a placement whose Id is empty",
+         [](nlohmann::json& j) { Records(j, 9, "COORDINATE", "COORDINATE.TOP.PLACEMENT")[0]["Id"] = ""; },
+         "Error : 80005C09"},
+        {"a reference list that names a negative id",
+         [](nlohmann::json& j) { Feeder(j, "11001")["RefList"] = "1\t-2"; }, "Error : 80005710"},
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json job = nlohmann::json::parse(std::ifstream(kJob));
+        c.change(job);
+        const fs::path file = dir_ / "changed.json";
+        std::ofstream(file) << job.dump();
+        const Outcome host = Run({"-q", file.string()});
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        EXPECT_NE(host.out.find(std::string(c.finding) + "\n"), std::string::npos) << host.out;
+        EXPECT_EQ(host.exit, server.exit) << server.err;
+        EXPECT_EQ(host.out, server.out);
+    }
+}
+
 // The job-data client's failure lines (an item or block the job lacks) go to
 // its log in the install tree, not to the terminal: a job-server run writes
 // there no more than a host-mode run. --client-lines shows the same lines,

@@ -18,9 +18,9 @@ inline const char* kLineJob = R"({
       "MACHINECONFIG.GENERAL": [{"ModuleCount": "2"}],
       "MACHINECONFIG.MODULES.1.GENERAL": [{"ModuleType": "501"}],
       "MACHINECONFIG.FEEDERSETUP": [
-        {"FeederID": "11001", "Skip": "0", "RefList": "1\t3"},
-        {"FeederID": "11002", "Skip": "1", "RefList": ""},
-        {"FeederID": "13001", "Skip": "1", "RefList": "2"}]}},
+        {"FeederID": "11001", "Skip": "0", "RefList": "1\t3", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R1"},
+        {"FeederID": "11002", "Skip": "1", "RefList": "", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R2"},
+        {"FeederID": "13001", "Skip": "1", "RefList": "2", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "C1"}]}},
     {"kind": 9, "name": "CTRL-BOARD", "sections": {
       "PLACEMENT.PLACEMENT": [
         {"ID": "1", "Part": "R1"}, {"ID": "2", "Part": "R2"}, {"ID": "3", "Part": "C1"}]}},

@@ -156,7 +156,7 @@ TEST_F(JobDataTest, CountsSelectReadAndFreeFilters)
     const auto t = Tables(Ask(testjobs::FilterIdRequest(z::kCmdReadFilter, id, filter)));
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].path, "FEEDERSETUP");
-    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"11002", "1", ""}, {"13001", "1", "2"}}));
+    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"11002", "1", "", "1", "F8", "R2"}, {"13001", "1", "2", "1", "F8", "C1"}}));
 
     EXPECT_EQ(Ask(testjobs::FilterIdRequest(z::kCmdFreeFilter, id, filter)).resultWord, 0u);
     EXPECT_EQ(Ask(testjobs::FilterIdRequest(z::kCmdFreeFilter, id, filter)).resultWord, z::kResultNoFilter);
@@ -207,6 +207,47 @@ TEST_F(JobDataTest, RefListSelectsTheNamedRecordsOfTheSecondSection)
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].path, "PLACEMENT");
     EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1", "R1"}, {"3", "C1"}}));
+}
+
+// A reference list counts as the checker's feeder reading takes it: only a
+// feeder in use names placements, only with a list of valid numbers, and a
+// placement is named by the number its ID reads as.
+TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
+{
+    z::JobCatalogue jobs;
+    ASSERT_EQ(AddJobText(jobs, R"({"job": {"name": "J", "revision": "1", "model": "M"},
+        "blocks": [{"kind": 17, "name": "M", "sections": {"MACHINECONFIG.FEEDERSETUP": [
+            {"FeederID": "11001", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R1", "RefList": "1"},
+            {"FeederID": "11002", "SlotAvailable": "0", "FeederName": "F8", "PartNumber": "R2", "RefList": "2"},
+            {"FeederID": "11003", "SlotAvailable": "1", "PartNumber": "R3", "RefList": "3"},
+            {"FeederID": "11004", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": " ", "RefList": "4"},
+            {"FeederID": "11005", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R5", "RefList": "5\t-6"},
+            {"FeederID": "11006", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R7", "RefList": "7\t12345678901"},
+            {"FeederID": "11007", "SlotAvailable": "1", "FeederName": "F8", "PartNumber": "R8", "RefList": "\t8\t\t010"},
+            {"FeederID": "11008", "SlotAvailable": "1", "FeederName": "", "PartNumber": "R9", "RefList": ""}]}},
+          {"kind": 9, "name": "C", "sections": {"C.P": [
+            {"ID": "1"}, {"ID": "2"}, {"ID": "3"}, {"ID": "4"}, {"ID": "5"}, {"ID": "6"}, {"ID": "7"},
+            {"ID": "08"}, {"ID": "10"}, {"ID": ""}, {"ID": "0"}]}}]})"),
+              "");
+    z::JobDataSession s(jobs);
+    auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };
+    ask(testjobs::OpenRequest("J", "1"));
+    wire::Request r(z::kCmdCountRefList);
+    r.Byte(z::kTagDataType, 3).Word(z::kTagDataId, 1);
+    r.Open(z::kTagBlock1).Byte(z::kTagBlockType, 17).Str(z::kTagBlockName, "M").Str(z::kTagNcPath, "MACHINECONFIG.FEEDERSETUP").Close();
+    const Cond low{"FeederID", "11001", 5}, high{"FeederID", "12999", 4};
+    testjobs::AddFilter(r, 1, low, &high);
+    r.Open(z::kTagBlock2).Byte(z::kTagBlockType, 9).Str(z::kTagBlockName, "C").Str(z::kTagNcPath, "C.P").Close();
+    const Reply count = ask(r.Done());
+    ASSERT_EQ(count.resultWord, 0u);
+    EXPECT_EQ(count.Word(z::kTagRecordCount), 3u);
+    std::vector<wire::NcTable> t;
+    const Reply read = ask(testjobs::FilterIdRequest(z::kCmdReadFilter, 1, count.Word(z::kTagFilterId)));
+    const Bytes* data = read.Find(z::kTagData);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(wire::ReadNc(*data, t));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1"}, {"08"}, {"10"}}));
 }
 
 TEST_F(JobDataTest, ConnectJoinsByKeyAndCompletesTheRecords)

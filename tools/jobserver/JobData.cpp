@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -73,6 +74,42 @@ const std::string* ItemOf(const JobRecord& r, const std::string& name)
     for (const auto& item : r.items)
         if (EqualNoCase(item.first, name)) return &item.second;
     return nullptr;
+}
+
+// A decimal text as the checker reads a number item: leading digits, 0 without.
+int32_t DecimalInt(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
+
+// A feeder-set-up record that the checker's feeder reading takes as one of
+// its module's: its slot in use, a feeder name item and a part number that
+// is neither empty nor " ". Only such a record's reference list counts.
+bool FeederInUse(const JobRecord& r)
+{
+    const std::string* slot = ItemOf(r, "SlotAvailable");
+    const std::string* part = ItemOf(r, "PartNumber");
+    return slot && std::strtoll(slot->c_str(), nullptr, 10) != 0 && ItemOf(r, "FeederName") && part &&
+           !part->empty() && *part != " ";
+}
+
+// Adds the ids of a record's "RefList" (numbers separated by tabs) as the
+// feeder reading takes them: empty fields name nothing, and a number of more
+// than 10 characters or below 0 makes the whole list name nothing.
+void AddRefListIds(const JobRecord& r, std::set<int32_t>& ids)
+{
+    constexpr size_t kMaxDigits = 10;
+    const std::string* list = ItemOf(r, "RefList");
+    if (!list) return;
+    std::vector<int32_t> named;
+    for (size_t start = 0; start <= list->size();) {
+        size_t tab = list->find('\t', start);
+        if (tab == std::string::npos) tab = list->size();
+        const std::string number = list->substr(start, tab - start);
+        start = tab + 1;
+        if (number.empty()) continue;
+        const long long v = std::strtoll(number.c_str(), nullptr, 10);
+        if (number.size() > kMaxDigits || v < 0 || v > INT32_MAX) return;
+        named.push_back(static_cast<int32_t>(v));
+    }
+    ids.insert(named.begin(), named.end());
 }
 
 const std::string& Text(const KdmItem* i)
@@ -327,24 +364,15 @@ uint8_t JobDataSession::CountRefList(Call& c)
     const JobBlock* blk1 = jobs_.FindBlock(*c.job->file, Byte(b1.type), Text(b1.name));
     const JobBlock* blk2 = jobs_.FindBlock(*c.job->file, Byte(b2.type), Text(b2.name));
     if (!blk1 || !blk2) return kResultNoBlock;
-    // Ids named by the "RefList" items (tab-separated) of the passing records.
-    std::set<std::string> ids;
-    for (const JobRecord& r : SectionRecords(*blk1, b1.path->value)) {
-        if (!rule.Passes(r)) continue;
-        const std::string* list = ItemOf(r, "RefList");
-        if (!list) continue;
-        for (size_t start = 0;;) {
-            const size_t tab = list->find('\t', start);
-            ids.insert(list->substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-    }
+    // Ids named by the reference lists of the passing feeders in use.
+    std::set<int32_t> ids;
+    for (const JobRecord& r : SectionRecords(*blk1, b1.path->value))
+        if (rule.Passes(r) && FeederInUse(r)) AddRefListIds(r, ids);
     Filter f;
     f.table = LastComponent(b2.path->value);
     for (const JobRecord& r : SectionRecords(*blk2, b2.path->value)) {
         const std::string* id = ItemOf(r, "ID");
-        if (id && ids.count(*id)) f.records.push_back(r);
+        if (id && ids.count(DecimalInt(*id))) f.records.push_back(r);
     }
     return NewFilter(c, std::move(f));
 }
