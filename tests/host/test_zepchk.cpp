@@ -491,6 +491,17 @@ TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
          "Error : 80005C09"},
         {"a reference list that names a negative id",
          [](nlohmann::json& j) { Feeder(j, "11001")["RefList"] = "1\t-2"; }, "Error : 80005710"},
+        // Each module of the pair uses the fiducials its partner's placements
+        // name (module 2's panel fiducial GF1 lies in module 1's half).
+        {"modules 1 and 2 in paired-module production",
+         [](nlohmann::json& j) {
+             for (const char* m : {"1", "2"}) {
+                 const std::string module = std::string("MACHINECONFIG.MODULES.") + m;
+                 Records(j, 17, "ZX-LINE", module + ".GENERAL")[0]["ModuleType"] = "601";
+                 Records(j, 17, "ZX-LINE", module + ".PROCESS")[0]["PairedModuleProduction"] = "1";
+             }
+         },
+         "Paired module number : 1, 2"},
     };
     ScopedEnv scale("ZEP_TIME_SCALE", "10");
     for (const auto& c : cases) {

@@ -162,7 +162,7 @@ int CUnitCoreMarkSeq::SetUseFlagByPair(int32_t data, ErrRec* rec)
 {
     if (m_markLineCnt == 0 || !data) return 1;
     PriSortByBrdNum();
-    const SectionRead s{.path = "PLACEMENT", .accessKind = JOBIF_ACCESS_REF_LIST, .step = "SetUseFlagByPair"};
+    const SectionRead s{.path = "PLACEMENT", .accessKind = JOBIF_ACCESS_PLACE_ORDER, .step = "SetUseFlagByPair"};
     return ItemTableReader::ReadSection(*this, data, s, rec,
                                         [&](int32_t section, ErrRec* e) { return PriSetFlagByPair(data, section, e); });
 }
