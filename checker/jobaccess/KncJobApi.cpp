@@ -7,8 +7,16 @@ namespace {
 
 KncJobApi g_api;
 
-// The client's code for a request it could not get answered.
+// The client's code for a request it could not get answered, with the
+// reason in SubErrCode.
 constexpr uint32_t kNotAnswered = 0xB1;
+// Reasons that leave the source as it was: the relay had too many requests
+// pending, the link refused the request's arguments.
+constexpr uint32_t kRelayBusy = 0x6187;
+constexpr uint32_t kLinkArgument = 0x6189;
+// The job server's answer that it does not know the open job: the relay
+// logged on again and the jobs of its former log-on are gone.
+constexpr uint32_t kUnknownJob = 0xB0;
 
 KncJobLoss g_lost;
 
@@ -49,7 +57,15 @@ const KncJobApi& GetKncJobApi() { return g_api; }
 
 bool KncJobSourceGone(const ErrRec* err)
 {
-    return err && (err->ErrCode & 0xFF) == kNotAnswered && err->SubErrCode != 0;
+    if (!err) return false;
+    switch (err->ErrCode & 0xFF) {
+    case kNotAnswered:
+        return err->SubErrCode != 0 && err->SubErrCode != kRelayBusy && err->SubErrCode != kLinkArgument;
+    case kUnknownJob:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const KncJobLoss& KncJobSourceLoss() { return g_lost; }

@@ -25,10 +25,14 @@ void SetKncJobApi(const KncJobApi& api);
 const KncJobApi& GetKncJobApi();
 
 // ---- A job source that is gone ----------------------------------------------
-// A request fails because the source is gone when the client could not send
-// it or got no answer of the job server (0xB1) and names why: the relay lost
-// its log-on or is not logged on, no reply came in time, the link to the base
-// failed. An absent block or item is an answer, not this.
+// A request on the open job fails because the source is gone when the client
+// could not send it or got no answer of the job server (0xB1) and names why:
+// the relay lost its log-on or is not logged on, no reply came in time, the
+// link to the base failed. A relay with too many requests pending (0x6187)
+// and a link that refused the request's arguments (0x6189) are not that. The
+// job server's answer that it does not know the job (0xB0) is: the relay
+// logged on again and forgot the jobs it had opened. An absent block or item
+// is an answer, not this.
 bool KncJobSourceGone(const ErrRec* err);
 // Once a read, count or free of the open job fails so, the source stays lost:
 // every further one answers the same failure at once, without a request. The

@@ -162,23 +162,40 @@ TEST_F(RelayProcessTest, OpenTravelsToTheJobServerAndBack)
     EXPECT_TRUE(channel);
 }
 
+// The channel's connection is cut while a read waits: the read gets 0x6184.
+// 20 s (scaled) later the channel is logged on again; the job opened before
+// is gone with the old log-on, so a read of it is answered by the job server
+// as a job it does not know (0xB0), and a new open succeeds.
 TEST_F(RelayProcessTest, ChannelCutMidReplyAnswersTheWaitingRequestAndLogsOnAgain)
 {
     Start();
-    ASSERT_GT(OpenOnceUp(1).size(), 57u) << p.Output();
+    const Bytes opened = OpenOnceUp(1);
+    ASSERT_GE(opened.size(), 66u) << p.Output();
+    ASSERT_EQ(0x98, opened[57]);
+    const uint32_t dataId = zep::GetLe32(opened.data() + 62);
     z::Play cut;
     cut.on = z::PlayOn::Request;
     cut.action = z::PlayAction::CutHalf;
     cut.channel = 0x82;
     server_.AddPlay(cut);
-    const Bytes read = testjobs::ReadBlockRequest(1, 9, "CTRL-BOARD", "PLACEMENT");
+    const Bytes read = testjobs::ReadBlockRequest(dataId, 9, "CTRL-BOARD", "PLACEMENT");
     ASSERT_TRUE(link1_.Send(RequestFrame(read, 2)));
     uint32_t kind = 0;
     Bytes r = ReadReply(link1_, &kind);
     ASSERT_EQ(32u, r.size());
     EXPECT_EQ(0x6184u, zep::GetLe32(r.data() + 16));
     EXPECT_EQ(2u, zep::GetLe32(r.data() + 12));
-    // 20 s (scaled) later the channel is logged on again and a request succeeds.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(link1_.Send(RequestFrame(read, 4)));
+        r = ReadReply(link1_, &kind);
+        if (r.size() != 32 || zep::GetLe32(r.data() + 16) != 0x6186) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(57u, r.size()) << p.Output();  // a refusal: the head alone
+    EXPECT_EQ(0u, zep::GetLe32(r.data() + 16));
+    EXPECT_EQ(3, r[33] & 3);
+    EXPECT_EQ(42, r[48]);
+    EXPECT_EQ(0xB0, r[52]);
     r = OpenOnceUp(3);
     ASSERT_GT(r.size(), 57u) << p.Output();
     EXPECT_NE(std::string::npos, SysLog().find("[KDM] LAN Error Logon Now"));

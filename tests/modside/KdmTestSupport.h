@@ -2,6 +2,7 @@
 // data, chains from bytes, and an exchange that records each request and
 // answers from a script instead of the queues.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -105,6 +106,19 @@ inline int ScriptedExchange(uint32_t, MsgBlock* request, uint32_t, MsgBlock** re
 }
 
 inline uint32_t StampOf(const Bytes& request) { return zep::GetLe32(request.data() + kdm::kOffStamp); }
+
+// The relay's own failure reply to a request, as the base writes it: the
+// request's first 32 bytes with the channel id (0 for a first word of 0, else
+// 1) over the first word, words 4 and 8 exchanged, the code at 16, 0 at 20.
+inline Bytes RelayFailure(const Bytes& request, uint32_t code)
+{
+    Bytes r(request.begin(), request.begin() + 32);
+    zep::PutLe16(r.data(), (request[0] | request[1]) ? 1 : 0);
+    std::swap_ranges(r.begin() + 4, r.begin() + 8, r.begin() + 8);
+    zep::PutLe32(r.data() + 16, code);
+    zep::PutLe32(r.data() + 20, 0);
+    return r;
+}
 
 // NC data: a section element and its parts.
 inline Bytes Section(uint8_t level, uint8_t kind, const std::string& name, const Bytes& body)

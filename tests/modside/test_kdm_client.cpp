@@ -12,6 +12,7 @@
 #include "KdmReplyCache.h"
 #include "KdmTestSupport.h"
 #include "KncJob.h"
+#include "KncJobApi.h"
 #include "MGRfunc.h"
 #include "MGRfuncEx.h"
 #include "zep/CmmMsgBlock.h"
@@ -381,6 +382,51 @@ TEST_F(KdmClientTest, RefusedAndFailedExchanges)
     EXPECT_EQ(0, kncjob::KncJobReadBlock(job, 5, "B", "", &key, &err_));
     EXPECT_EQ(0x6EC1u, err_.ErrCode);
     EXPECT_TRUE(Printed("Read Failed, Result[0xC1] and LastError[0x000000C1]."));
+}
+
+// How the client reports each way a block read can fail, and which of them
+// say that the job source is gone: a relay or link that cannot carry the
+// request any more, and the job server that no longer knows the job after
+// the relay's new log-on. A busy relay, a link that refused the request's
+// arguments, a reply that is no answer and the job server's other refusals
+// leave the source as it was.
+TEST_F(KdmClientTest, WhichFailuresSayTheJobSourceIsGone)
+{
+    auto relay = [](uint32_t code) { return [code](const Bytes& req) { return RelayFailure(req, code); }; };
+    const struct {
+        const char* what;
+        std::function<Bytes(const Bytes&)> answer;  // null: the queue fails with the code below
+        uint32_t linkCode;
+        uint32_t errCode, subErrCode;
+        bool gone;
+    } cases[] = {
+        {"the relay lost its log-on while the request waited", relay(0x6184), 0, 0x6EB1, 0x6184, true},
+        {"the relay had no reply within 50 s", relay(0x6185), 0, 0x6EB1, 0x6185, true},
+        {"the relay is not logged on", relay(0x6186), 0, 0x6EB1, 0x6186, true},
+        {"the relay has 255 requests pending", relay(0x6187), 0, 0x6EB1, 0x6187, false},
+        {"the link is not connected", nullptr, 0x6188, 0x6EB1, 0x6188, true},
+        {"the link refused the request's arguments", nullptr, 0x6189, 0x6EB1, 0x6189, false},
+        {"the link's write failed", nullptr, 0x618A, 0x6EB1, 0x618A, true},
+        {"the queue's guard ended the wait", nullptr, 0xE004, 0x6EB1, 0xE004, true},
+        {"a reply that is not affirmative",
+         [](const Bytes& req) { return Reply(StampOf(req), 0, Item(0xA1, {1}), 0x42); }, 0, 0x6EB1, 0, false},
+        {"the job server does not know the job", Answer({}, 0xB0), 0, 0x6EB0, 0, true},
+        {"the job server lacks the block", Answer({}, 0xC1), 0, 0x6EC1, 0, false},
+        {"the job server does not know the filter", Answer({}, 0xB2), 0, 0x6EB2, 0, false},
+    };
+    const int32_t job = OpenJob();
+    for (const auto& c : cases) {
+        TheScript().answer = c.answer;
+        TheScript().failCode = c.linkCode;
+        int32_t key = 0;
+        EXPECT_EQ(0, kncjob::KncJobReadBlock(job, 5, "B", "", &key, &err_)) << c.what;
+        EXPECT_EQ(c.errCode, err_.ErrCode) << c.what;
+        EXPECT_EQ(c.subErrCode, err_.SubErrCode) << c.what;
+        EXPECT_EQ(c.gone, KncJobSourceGone(&err_)) << c.what;
+    }
+    TheScript().failCode = Script{}.failCode;
+    TheScript().answer = Answer({});
+    ASSERT_EQ(1, kncjob::KncJobClose(job, &err_));
 }
 
 // ---- Kept answers ------------------------------------------------------------------

@@ -16,7 +16,10 @@
 #include "JobApi.h"
 #include "JobFile.h"
 #include "KdmClient.h"
+#include "KdmReplyCache.h"
+#include "KdmTestSupport.h"
 #include "KncJob.h"
+#include "KncJobApi.h"
 #include "MGRfunc.h"
 #include "link/CommSocket.h"
 #include "win/Win.h"
@@ -309,6 +312,89 @@ TEST_F(KdmFakeBaseTest, AFrameTooLargeForThePoolFailsTheLinkAndTheWaitingRequest
     const int32_t file = Open(&err);
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
     ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
+}
+
+// A block read of the open job through the job-access layer's entry points,
+// answered as the base answers it. A failure that says the job source is gone
+// makes the source lost: the next read answers the same failure at once,
+// without a request. Any other failure leaves the next read to the base.
+TEST_F(KdmFakeBaseTest, OnlyAFailureThatSaysTheSourceIsGoneLosesIt)
+{
+    auto relay = [this](uint32_t code) {
+        return [this, code](const fakebase::Bytes& req, int link) {
+            base_.Send(link, fakebase::FakeBase::ReplyKind(req), kdmtest::RelayFailure(req, code));
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const fakebase::Bytes&, int)> base;  // null: the fake's own answer
+        const char* block;
+        uint32_t errCode, subErrCode;  // subErrCode 1: any but 0
+        bool gone;
+    } cases[] = {
+        {"the relay lost its log-on while the read waited", relay(0x6184), "COORDINATE", 0x6EB1, 0x6184, true},
+        {"the relay is not logged on", relay(0x6186), "COORDINATE", 0x6EB1, 0x6186, true},
+        {"the relay has 255 requests pending", relay(0x6187), "COORDINATE", 0x6EB1, 0x6187, false},
+        {"the links fail under the read",
+         [this](const fakebase::Bytes&, int) {
+             base_.DropLinks();
+             return true;
+         },
+         "COORDINATE", 0x6EB1, 1, true},
+        {"the job server after the relay's new log-on",
+         [this](const fakebase::Bytes&, int) {
+             base_.NewLogon();
+             return false;
+         },
+         "COORDINATE", 0x6EB0, 0, true},
+        {"the job server lacks the block", nullptr, "NO-SUCH-BLOCK", 0x6EC1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LinksUp());
+        KncJobForgetLost();
+        kdm::BeginReplyCache();  // a check of its own: no block is kept from the rows before
+        const zep::host::JobHeader& h = Job().job;
+        ErrRec err;
+        int32_t file = 0, key = 0;
+        ASSERT_EQ(1, KncJobOpen(0, 2, 1, h.name.c_str(), h.revision.c_str(), 1, "", &file, &err))
+            << std::hex << err.ErrCode;
+        base_.intercept = c.base;
+        EXPECT_EQ(0, KncJobReadBlock(file, 9, c.block, "", &key, &err));
+        base_.intercept = nullptr;
+        EXPECT_EQ(c.errCode, err.ErrCode);
+        if (c.subErrCode == 1) EXPECT_NE(0u, err.SubErrCode);
+        else EXPECT_EQ(c.subErrCode, err.SubErrCode);
+        EXPECT_EQ(c.gone, KncJobSourceLost());
+        ASSERT_TRUE(LinksUp());
+        const int asked = base_.Requests();
+        ErrRec next;
+        EXPECT_EQ(c.gone ? 0 : 1, KncJobReadBlock(file, 9, "COORDINATE", "", &key, &next));
+        EXPECT_EQ(c.gone ? asked : asked + 1, base_.Requests());
+        if (c.gone) {
+            EXPECT_EQ(err.ErrCode, next.ErrCode);
+            EXPECT_EQ(err.SubErrCode, next.SubErrCode);
+        }
+        KncJobClose(file, &err);
+        EXPECT_EQ(0u, KDMAPI_ReadAreaStateForTest().inUse);
+    }
+    KncJobForgetLost();
+}
+
+// The link refuses a request whose length is not its chain's (an argument
+// error) before anything is sent: the queue answers the link's code.
+TEST_F(KdmFakeBaseTest, TheLinkRefusesAWrongLengthAsAnArgumentError)
+{
+    MsgBlock* chain = kdmtest::Chain(kdmtest::Bytes(64, 0));
+    ASSERT_NE(nullptr, chain);
+    const int asked = base_.Requests();
+    MsgBlock* reply = nullptr;
+    ErrRec err;
+    EXPECT_EQ(0, JOBAPI_SendWait(chain, 65, &reply, &err));
+    EXPECT_EQ(BMCC_E_PARAM, err.ErrCode);
+    EXPECT_EQ(nullptr, reply);
+    EXPECT_EQ(asked, base_.Requests());
 }
 
 // A job whose block is larger than a reply the checker can receive: the

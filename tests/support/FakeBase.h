@@ -9,7 +9,7 @@
 // Frames on the wire: five little-endian words (length, destination module,
 // route kind, sender module, trace), the data, zero pad to 4 bytes, footer
 // 0xFFFFFFFF. A test can take over requests (intercept), send frames of its
-// own and drop the links.
+// own, drop the links and have the relay log on to the job server again.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -120,6 +121,15 @@ public:
         }
     }
 
+    // The relay logged on to the job server again: the job server's session
+    // of the channel starts afresh, without the jobs and filters of the
+    // former one.
+    void NewLogon()
+    {
+        std::lock_guard<std::mutex> lk(sessionMu_);
+        session_ = std::make_unique<zep::standin::JobDataSession>(jobs_);
+    }
+
     // What the relay and the job server answer to a request.
     Bytes Answer(const Bytes& request)
     {
@@ -136,8 +146,12 @@ public:
         h.length = static_cast<uint32_t>(forwarded.size() - zep::standin::kPcHeaderSize);
         zep::standin::EncodePcHeader(h, forwarded.data());
         // The job server.
-        const Bytes tail = zep::standin::HandleJobData(session_, forwarded.data() + zep::standin::kPcHeaderSize,
-                                                       forwarded.size() - zep::standin::kPcHeaderSize);
+        Bytes tail;
+        {
+            std::lock_guard<std::mutex> lk(sessionMu_);
+            tail = zep::standin::HandleJobData(*session_, forwarded.data() + zep::standin::kPcHeaderSize,
+                                               forwarded.size() - zep::standin::kPcHeaderSize);
+        }
         const zep::standin::PcHeader a = zep::standin::AnswerHeader(
             h, zep::standin::kFlagData | zep::standin::kClassAnswer, h.logonId, static_cast<uint32_t>(tail.size()));
         // The relay's front.
@@ -222,7 +236,8 @@ private:
     Bytes last_;
     uint16_t sequence_ = 0;
     zep::standin::JobCatalogue jobs_;
-    zep::standin::JobDataSession session_{jobs_};
+    std::mutex sessionMu_;
+    std::unique_ptr<zep::standin::JobDataSession> session_ = std::make_unique<zep::standin::JobDataSession>(jobs_);
 };
 
 }  // namespace fakebase
