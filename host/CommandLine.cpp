@@ -321,12 +321,15 @@ Exit status:
   3  the install tree cannot be set up, the checker library cannot be loaded,
      lacks an export or does not initialise (no version line, e.g. --libs at a
      folder without Kncmlapi.dll), or its start ran no check
-  4  the check is incomplete: the checker could not read (all of) its jobs,
-     as its report says: a failed job access ("Job server processing error",
-     "Local PC processing error", "Sampling processing error", 7100011B), its
-     base process busy with another run (71000111), not started or not
-     stopped (71000112 to 71000118); a job-server run whose server or base
-     goes away ends so
+  4  the check is incomplete because its job source failed, which zepchk
+     takes from these error lines of the report alone: the job source went
+     away during the reads (the server or the base ended, a request went
+     unanswered) or a read of the placement count failed (7100011B), the job
+     server would not open the job (80002108), the base process was busy
+     with another run (71000111), did not start or did not stop (71000112 to
+     71000118). A job that lacks a block, section or item is no failure of
+     its source: the run ends with 1 or 0 as its findings say, whatever the
+     report says of the reads that found the lack ("... processing error")
   130  the run was cancelled with Ctrl-C
 )";
 }

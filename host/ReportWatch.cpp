@@ -12,17 +12,21 @@ constexpr std::string_view kVersion = "Data Checker Version : ";
 constexpr std::string_view kModule = "Module Number : ";
 constexpr std::string_view kLane = "Lane Number : ";
 
-// The first lines of the reports of a failed job access (one of them is cut
-// so in the string table).
-constexpr std::string_view kAccessFailures[] = {"Job server processing error", "Local PC processing error",
-                                                "Local PC processing erro", "Sampling processing error"};
-// Engine codes: another run holds the base (71000111), the base did not start
-// or stop (71000112 to 71000118), a job access of the placement count failed.
-constexpr uint32_t kBaseFirst = 0x71000111, kBaseLast = 0x71000118, kEngineAccess = 0x7100011B;
+// The report lines that say the check's job source failed, each an error
+// line "Error : CODE" (any spaces before the colon) with a code of the table.
+// A job that lacks a block, section or item is reported by the codes of its
+// failed accesses ("... processing error"); that is a job with faults, not a
+// failed source.
+struct SourceFailure {
+    uint32_t first, last;
+};
+constexpr SourceFailure kSourceFailures[] = {
+    {0x71000111, 0x71000118},  // the base process: busy with another run, not started or not stopped
+    {0x7100011B, 0x7100011B},  // the engine: the job source went away during the reads, or a read of its count failed
+    {0x80002108, 0x80002108},  // the job server would not open the job
+};
 
-// Whether the line is an engine line "Error : CODE" (any spaces before the
-// colon) with a code of the base or of a job access.
-bool JobSourceCode(std::string_view line)
+bool SourceFailed(std::string_view line)
 {
     constexpr std::string_view kError = "Error";
     if (line.substr(0, kError.size()) != kError) return false;
@@ -33,7 +37,9 @@ bool JobSourceCode(std::string_view line)
     uint32_t code = 0;
     auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), code, 16);
     if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 8) return false;
-    return (code >= kBaseFirst && code <= kBaseLast) || code == kEngineAccess;
+    for (const SourceFailure& f : kSourceFailures)
+        if (code >= f.first && code <= f.last) return true;
+    return false;
 }
 
 // The number after prefix when the line is prefix + a whole number.
@@ -66,9 +72,7 @@ void ReportWatch::Line(const char* text)
         return;
     }
     ++runLines_;
-    for (std::string_view failure : kAccessFailures)
-        if (line == failure) incomplete_ = true;
-    if (JobSourceCode(line)) incomplete_ = true;
+    if (SourceFailed(line)) incomplete_ = true;
     int n = 0;
     if (NumberAfter(line, kModule, n)) {
         module_ = n;

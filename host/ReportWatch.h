@@ -5,9 +5,11 @@
 //
 // A checker that could not initialise prints nothing and its start answers 1
 // without a run; the watch is how zepchk tells that from a clean run. It also
-// tells a run that could not read its jobs: the checker reports each failed
-// job access (the job-level and unit codes of a "processing error") and each
-// failure of its base process as it goes.
+// tells a run whose job source failed, from the lines the checker prints as it
+// goes: its base process busy, not started or not stopped, the job server
+// that would not open a job, the job source gone during the reads. A job that
+// lacks data is a job with faults, whatever its report says of the accesses
+// that found the lack.
 #pragma once
 #include <functional>
 #include <string>
@@ -28,7 +30,7 @@ public:
 
     bool VersionSeen() const { return versionSeen_; }
     int RunLines() const { return runLines_; }
-    // Whether the run reported that it could not read (part of) its jobs.
+    // Whether the run reported that its job source failed.
     bool Incomplete() const { return incomplete_; }
 
 private:

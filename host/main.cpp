@@ -228,7 +228,7 @@ int Run(int argc, char** argv)
         return kNoChecker;
     }
     if (watch.Incomplete()) {
-        Progress("run incomplete: the checker could not read its jobs (the report says where)");
+        Progress("run incomplete: its job source failed (the report says how)");
         return kIncomplete;
     }
     Progress(answer == 1 ? "run ended without errors" : "run ended with errors");

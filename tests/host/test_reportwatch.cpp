@@ -85,30 +85,38 @@ TEST(ReportWatch, QuietWithoutAProgressFunction)
     EXPECT_EQ(watch.RunLines(), 2);
 }
 
-// A run that reports a failed job access or a failure of its base is
-// incomplete; findings about the job and the other engine lines are not.
-TEST(ReportWatch, TellsARunThatCouldNotReadItsJobs)
+// A run whose job source failed is incomplete: the engine's line of a source
+// gone during the reads, its base process busy, not started or not stopped,
+// a job the job server would not open. The reports of failed reads (a job
+// that lacks a block, section or item), findings about the job and the other
+// engine lines are not.
+TEST(ReportWatch, TellsARunWhoseJobSourceFailed)
 {
     const struct {
         const char* line;
         bool incomplete;
     } cases[] = {
-        {"Job server processing error", true},
-        {"Local PC processing error", true},
-        {"Local PC processing erro", true},
-        {"Sampling processing error", true},
         {"Error : 71000111", true},
         {"Error : 71000112", true},
         {"Error : 71000118", true},
         {"Error        : 7100011B", true},
+        {"Error : 80002108", true},
+        {"Job server processing error", false},
+        {"Local PC processing error", false},
+        {"Local PC processing erro", false},
+        {"Sampling processing error", false},
+        {"    SubError : 00006ED2", false},
+        {"Error : 8000211C", false},
+        {"Error : 80005308", false},
         {"Error : 8000210B", false},
         {"    SubError : 00006EB1", false},
         {"Error : 71000119", false},
         {"Error : 7100011C", false},
         {"Error : 71000110", false},
         {"Error : 7100011", false},
-        {"Job server processing error.", false},
-        {"    Job server processing error", false},
+        {"Error : 800021080", false},
+        {"Warning : 80002108", false},
+        {"    Error : 80002108", false},
         {"OK", false},
     };
     for (const auto& c : cases) {
@@ -120,7 +128,7 @@ TEST(ReportWatch, TellsARunThatCouldNotReadItsJobs)
         EXPECT_EQ(watch.Incomplete(), c.incomplete) << c.line;
     }
     ReportWatch before;
-    before.Line("Job server processing error");  // not of a run
+    before.Line("Error        : 7100011B");  // not of a run
     before.BeginRun(1);
     EXPECT_FALSE(before.Incomplete());
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "JobBuilder.h"
 #include "ReportWatch.h"
 #include "win/Win.h"
 
@@ -373,15 +375,28 @@ std::vector<std::string> Findings(const std::string& report)
     return out;
 }
 
-// Whether a finding reports that the job could not be read, as zepchk tells it.
-bool IsAccessFailure(const std::string& finding)
+// Whether zepchk takes the report for a check whose job source failed.
+bool SaysTheSourceFailed(const std::string& report)
 {
     zep::host::ReportWatch watch;
     watch.BeginRun(1);
-    std::istringstream in(finding);
+    std::istringstream in(report);
     std::string line;
     while (std::getline(in, line)) watch.Line(line.c_str());
     return watch.Incomplete();
+}
+
+// Whether a finding reports a failed read of the job: the line of a job-access
+// code, or a line that says the job source failed.
+bool IsAccessFailure(const std::string& finding)
+{
+    static const std::set<std::string> kAccessLines = {"Job server processing error", "Local PC processing error",
+                                                       "Local PC processing erro", "Sampling processing error"};
+    std::istringstream in(finding);
+    std::string line;
+    while (std::getline(in, line))
+        if (kAccessLines.count(line)) return true;
+    return SaysTheSourceFailed(finding);
 }
 
 // Finding by finding, what the server run printed that the host run did not
@@ -518,6 +533,43 @@ TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
     }
 }
 
+// A job that lacks a block or section is a job with faults from either source:
+// the sources report the lack in their own words (host mode cannot open the
+// record set, its job-access code says 0xD2; the job server answers without
+// the section or block), but neither run's job source failed, and both end
+// with the exit code of a check that found errors.
+TEST_F(Zepchk, AJobThatLacksDataIsAFaultyJobFromBothSources)
+{
+    using testjob::JobBuilder;
+    const struct {
+        const char* what;
+        std::function<void(JobBuilder&)> lack;
+        const char* hostLine;  // the host-mode report's line of the failed access
+    } cases[] = {
+        {"the placement section", [](JobBuilder& j) { j.EraseSection(9, "COORDINATE", "COORDINATE.TOP.PLACEMENT"); },
+         "Sampling processing error"},
+        {"the placement-order lines",
+         [](JobBuilder& j) { j.EraseSection(9, "COORDINATE", "COORDINATE.TOP.ZX-LINE.PLACEMENT"); },
+         "Sampling processing error"},
+        {"the coordinate block", [](JobBuilder& j) { j.EraseBlock(9, "COORDINATE"); }, "Sampling processing error"},
+        {"the model list", [](JobBuilder& j) { j.EraseBlock(15, "MODEL_LIST"); }, "Local PC processing error"},
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobBuilder job = JobBuilder::FromFile(kJob);
+        c.lack(job);
+        const fs::path file = dir_ / "lacking.json";
+        std::ofstream(file) << job.Text();
+        const Outcome host = Run({"-q", file.string()});
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        const std::string access = std::string(c.hostLine) + "\n    SubError : 00006ED2\n";
+        EXPECT_NE(std::string::npos, host.out.find(access)) << host.out;
+        EXPECT_EQ(1, host.exit) << host.err;
+        EXPECT_EQ(1, server.exit) << server.err;
+    }
+}
+
 // The job-data client's failure lines (an item or block the job lacks) go to
 // its log in the install tree, not to the terminal: a job-server run writes
 // there no more than a host-mode run. --client-lines shows the same lines,
@@ -579,7 +631,7 @@ TEST_F(Zepchk, AJobServerGoneInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
         const Outcome server = Run(args);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         EXPECT_EQ(4, server.exit) << server.err;
-        EXPECT_TRUE(IsAccessFailure(server.out)) << server.out;
+        EXPECT_TRUE(SaysTheSourceFailed(server.out)) << server.out;
         for (const std::string& f : FindingsOnlyOf(server.out, host.out)) ADD_FAILURE() << "not found by host mode:\n" << f;
     }
 }
@@ -630,7 +682,7 @@ TEST_F(Zepchk, ABaseEndedInTheMiddleOfTheReadsEndsTheRunAsIncomplete)
     const Outcome server = Finish(zepchk);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(4, server.exit) << server.err;
-    EXPECT_TRUE(IsAccessFailure(server.out)) << server.out;
+    EXPECT_TRUE(SaysTheSourceFailed(server.out)) << server.out;
     for (const std::string& f : FindingsOnlyOf(server.out, host.out)) ADD_FAILURE() << "not found by host mode:\n" << f;
 }
 

@@ -3,6 +3,7 @@
 // changed item by item, then served from a job store. No test edits job text
 // by hand.
 #pragma once
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -24,6 +25,15 @@ public:
     {
         m_doc["job"] = {{"name", name}, {"revision", revision}, {"model", model}};
         m_doc["blocks"] = nlohmann::ordered_json::array();
+    }
+
+    // A job file as it stands, to be changed (a sample job with one change).
+    static JobBuilder FromFile(const std::string& path)
+    {
+        JobBuilder b;
+        std::ifstream in(path);
+        b.m_doc = nlohmann::ordered_json::parse(in);
+        return b;
     }
 
     // Adds a section with its records (the block is created on first use).
