@@ -504,6 +504,9 @@ TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
         {"a placement whose Id is empty",
          [](nlohmann::json& j) { Records(j, 9, "COORDINATE", "COORDINATE.TOP.PLACEMENT")[0]["Id"] = ""; },
          "Error : 80005C09"},
+        {"an insert-order line whose Id is empty",
+         [](nlohmann::json& j) { Records(j, 9, "COORDINATE", "COORDINATE.TOP.ZX-LINE.PLACEMENT")[0]["Id"] = ""; },
+         "Error : 80002136"},
         {"a reference list that names a negative id",
          [](nlohmann::json& j) { Feeder(j, "11001")["RefList"] = "1\t-2"; }, "Error : 80005710"},
         // Each module of the pair uses the fiducials its partner's placements

@@ -176,9 +176,9 @@ TEST_F(JobDataTest, ConditionsAndCombinations)
         {1, {"FeederID", "11001", 5}, {"Skip", "1", 1}, 2},   // both
         {2, {"FeederID", "11001", 4}, {"Skip", "1", 1}, 3},   // either
         {0, {"feederid", "+11002", 5}, {}, 2},                // names ignore case; numbers compare as numbers
-        {0, {"RefList", "0", 5}, {}, 1},                      // only "2" is a number
+        {0, {"RefList", "1", 5}, {}, 2},                      // values read as the checker reads numbers: "" is 0
         {0, {"Missing", "0", 5}, {}, 0},                      // no item fails
-        {0, {"FeederID", "1100x", 4}, {}, 0},                 // a value that is no number fails
+        {0, {"FeederID", "1100x", 4}, {}, 0},                 // a bound that is no number fails
         {0, {"Skip", "1", 1}, {}, 2},
     };
     const uint32_t id = OpenLine();

@@ -202,8 +202,10 @@ bool Passes(const JobRecord& r, const Condition& c)
     const std::string* v = ItemOf(r, c.item);
     if (!rule || !v) return false;
     if (rule->compare == Compare::EqualText) return *v == c.value;
-    long long have = 0, bound = 0;
-    if (!WholeNumber(*v, have) || !WholeNumber(c.value, bound)) return false;
+    long long bound = 0;
+    if (!WholeNumber(c.value, bound)) return false;
+    // The record's value as the checker reads a number item ("" is 0).
+    const long long have = DecimalInt(*v);
     return rule->compare == Compare::AtMost ? have <= bound : have >= bound;
 }
 
