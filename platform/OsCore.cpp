@@ -3,9 +3,11 @@
 #include "zep/KlOsInterface.h"
 #include "win/Win.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct TaskExitSignal {};
 struct TaskCtl {
     uint64_t serial = 0;
     std::atomic<bool> stop{false};
+    bool finished = false;  // the entry is done (guarded by Layer::liveMu)
     std::mutex gateMu;
     std::condition_variable gateCv;
     bool released = false;
@@ -126,16 +129,22 @@ private:
     bool taken_ = false;
 };
 
+// A task's thread until it is joined: a task has ended once its thread has.
+struct LiveTask {
+    std::shared_ptr<TaskCtl> ctl;
+    std::thread thread;  // empty while a caller joins it
+};
+
 struct Layer {
     std::mutex mu;  // guards the task table and the started flag
     std::array<Slot, OS_TASK_SLOTS> slots;
     std::array<std::atomic<BinSem*>, OS_LOCK_OBJECTS> sems{};
     bool started = false;
     std::vector<TableHook> hooks;
-    // Threads still running, for OSShutdown.
+    // Tasks whose thread has not been joined.
     std::mutex liveMu;
     std::condition_variable liveCv;
-    std::vector<std::shared_ptr<TaskCtl>> live;
+    std::vector<LiveTask> live;
     uint64_t nextSerial = 1;
 };
 
@@ -189,12 +198,29 @@ void TaskMain(std::shared_ptr<TaskCtl> ctl, OSTaskEntry entry, uint32_t arg)
     Layer& l = L();
     {
         std::lock_guard<std::mutex> lk(l.liveMu);
-        for (auto it = l.live.begin(); it != l.live.end(); ++it)
-            if (it->get() == ctl.get()) {
-                l.live.erase(it);
-                break;
-            }
+        ctl->finished = true;
     }
+    l.liveCv.notify_all();
+}
+
+// Joins the threads of the finished tasks that pick accepts and drops them
+// from the live list. lk holds liveMu; it is let go while joining.
+template <class Pick>
+void JoinFinished(Layer& l, std::unique_lock<std::mutex>& lk, Pick pick)
+{
+    std::vector<std::pair<const TaskCtl*, std::thread>> joining;
+    for (LiveTask& t : l.live)
+        if (t.ctl->finished && t.thread.joinable() && pick(*t.ctl))
+            joining.emplace_back(t.ctl.get(), std::move(t.thread));
+    if (joining.empty()) return;
+    lk.unlock();
+    for (auto& j : joining) j.second.join();
+    lk.lock();
+    std::erase_if(l.live, [&](const LiveTask& t) {
+        for (const auto& j : joining)
+            if (j.first == t.ctl.get()) return true;
+        return false;
+    });
     l.liveCv.notify_all();
 }
 
@@ -394,7 +420,7 @@ int OSInitialize(ErrRec* err, int report)
     return OSSetResult(0, err, report);
 }
 
-void OSShutdown()
+bool OSShutdown(uint32_t waitMs)
 {
     Layer& l = L();
     std::vector<TableHook> hooks;
@@ -405,12 +431,36 @@ void OSShutdown()
             if (s.wake) wakes.push_back(s.wake);
         hooks = l.hooks;
     }
+    std::size_t left = 0;
     {
+        // A task calling this cannot wait for itself: it is left.
+        const TaskCtl* self = t_ctl;
+        const auto notSelf = [self](const TaskCtl& c) { return &c != self; };
         std::unique_lock<std::mutex> lk(l.liveMu);
-        for (auto& ctl : l.live) StopTask(ctl, nullptr);
+        for (auto& t : l.live) StopTask(t.ctl, nullptr);
         for (auto& w : wakes) w->Interrupt();
-        // A task blocked outside the layer cannot be reached; it is left behind.
-        l.liveCv.wait_for(lk, std::chrono::seconds(5), [&] { return l.live.empty(); });
+        const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+        const auto toJoin = [&] {
+            return std::any_of(l.live.begin(), l.live.end(), [&](const LiveTask& t) {
+                return t.ctl->finished && t.thread.joinable() && notSelf(*t.ctl);
+            });
+        };
+        for (;;) {
+            JoinFinished(l, lk, notSelf);
+            left = l.live.size();
+            // A task blocked outside the layer cannot be reached.
+            if (left == 0 || Clock::now() >= until) break;
+            l.liveCv.wait_until(lk, until, [&] { return l.live.empty() || toJoin(); });
+        }
+    }
+    if (left) {
+        // The tasks left may still use every object of the layer: it stays
+        // started as it is, and a later shutdown waits for them again.
+        const std::string text = "OSShutdown: " + std::to_string(left) +
+                                 (left == 1 ? " task has" : " tasks have") +
+                                 " not ended; the layer is kept.";
+        win::ErrorBox(text.c_str(), "KlOsInterface");
+        return false;
     }
     for (TableHook h : hooks) h();
     {
@@ -419,6 +469,7 @@ void OSShutdown()
         l.started = false;
     }
     for (auto& s : l.sems) delete s.exchange(nullptr);
+    return true;
 }
 
 // ---- Tasks -----------------------------------------------------------------------
@@ -446,6 +497,11 @@ int OSCreateTask(int mode, OSTaskEntry entry, uint32_t arg, int16_t priority, ui
     if ((mode != 0 && mode != 1) || !OSMapPriority(priority, &platformPriority) || !entry)
         return OSSetResult(OS_E_PARAM, err, report);
     Layer& l = L();
+    {
+        // The threads of tasks that ended on their own are joined here.
+        std::unique_lock<std::mutex> lk(l.liveMu);
+        JoinFinished(l, lk, [](const TaskCtl&) { return true; });
+    }
     auto ctl = std::make_shared<TaskCtl>();
     int id = -1;
     {
@@ -456,25 +512,26 @@ int OSCreateTask(int mode, OSTaskEntry entry, uint32_t arg, int16_t priority, ui
                 break;
             }
         if (id < 0) return OSSetResult(OS_E_NO_SLOT, err, report);
-        std::thread th;
+        std::thread::id tid;
         {
             std::lock_guard<std::mutex> live(l.liveMu);
+            std::thread th;
             try {
                 th = std::thread(TaskMain, ctl, entry, arg);
             } catch (...) {
                 return OSSetResult(OS_E_SYSTEM, err, report);
             }
+            tid = th.get_id();
             ctl->serial = l.nextSerial++;
-            l.live.push_back(ctl);
+            l.live.push_back(LiveTask{ctl, std::move(th)});
         }
         Slot& s = l.slots[id];
         s = Slot{};
         s.used = true;
-        s.tid = th.get_id();
+        s.tid = tid;
         s.arg = arg;
         s.platformPriority = platformPriority;  // advisory on this platform
         s.ctl = ctl;
-        th.detach();
     }
     if (taskId) *taskId = static_cast<uint16_t>(id);
     if (mode == 1) {
@@ -515,13 +572,19 @@ uint64_t OSTaskSerial(int16_t taskId)
 bool OSWaitTaskEnded(uint64_t serial, uint32_t ms)
 {
     Layer& l = L();
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    const auto mine = [serial](const TaskCtl& c) { return c.serial == serial; };
     std::unique_lock<std::mutex> lk(l.liveMu);
-    auto ended = [&] {
-        for (const auto& ctl : l.live)
-            if (ctl->serial == serial) return false;
-        return true;
-    };
-    return l.liveCv.wait_for(lk, std::chrono::milliseconds(ms), ended);
+    for (;;) {
+        JoinFinished(l, lk, mine);
+        const bool running =
+            std::any_of(l.live.begin(), l.live.end(), [&](const LiveTask& t) { return mine(*t.ctl); });
+        // Still running after the time: it stays asked to stop, a later wait
+        // or OSShutdown joins it.
+        if (!running) return true;
+        if (Clock::now() >= until) return false;
+        l.liveCv.wait_until(lk, until);
+    }
 }
 
 // Asks the task of a slot to stop and frees the slot. Answers false when the

@@ -2,6 +2,7 @@
 // (each outcome of the start) and with the built ZepBase.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -13,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "BaseStepCode.h"
 #include "BmccModule.h"
+#include "CVzbThreadMng.h"
 #include "CVzbZepBaseEx.h"
 #include "JobApi.h"
 #include "KncJob.h"
@@ -301,6 +304,51 @@ TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
     EXPECT_TRUE(Reaped(pid));
     EXPECT_GT(threads, CountThreads() - 1);
     EXPECT_TRUE(Within(5000, [&] { return CountThreads() < threads; }));
+}
+
+std::atomic<bool> g_outside{false};
+std::atomic<int> g_entered{0};
+
+// A module-side task busy outside the layer until let go; it then ends at its
+// next wait.
+void BusyOutsideTheLayer(uint32_t)
+{
+    ++g_entered;
+    while (g_outside) std::this_thread::yield();
+    for (;;) OSSleep(OS_NO_TIMEOUT, nullptr, 0);
+}
+
+// A module-side task still running after the stop's wait keeps the task list,
+// and with it the next stop's wait for it; no module start runs under it.
+TEST_F(VirtualBaseTest, AModuleTaskLeftAtTheStopKeepsTheListAndRefusesTheNextStart)
+{
+    SetThreadEndWaitForTest(50);
+    g_outside = true;
+    g_entered = 0;
+    auto* module = new CVzbZepModule();
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, BusyOutsideTheLayer, 0, 98, 0, &id, nullptr, 0));
+    RegisterModuleTask(id);
+    const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
+    ASSERT_TRUE(Within(2000, [] { return g_entered == 1; }));
+    delete module;
+    EXPECT_EQ(nullptr, CVzbZepModule::GetInstance());
+    ASSERT_NE(nullptr, CVzbThreadMng::GetInstance());
+    EXPECT_EQ(1u, CVzbThreadMng::GetInstance()->Left());
+
+    module = new CVzbZepModule();
+    ErrRec rec;
+    EXPECT_EQ(0, module->Start(&rec));
+    EXPECT_EQ(VZB_STEP_PLATFORM, rec.ErrCode);
+    EXPECT_FALSE(OSWaitTaskEnded(serial, 0));
+
+    // Let go, the task ends at its next wait: this stop waits for it and frees
+    // the list.
+    g_outside = false;
+    SetThreadEndWaitForTest(0);
+    delete module;
+    EXPECT_EQ(nullptr, CVzbThreadMng::GetInstance());
+    EXPECT_TRUE(OSWaitTaskEnded(serial, 0));
 }
 
 }  // namespace

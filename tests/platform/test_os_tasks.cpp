@@ -344,3 +344,85 @@ TEST_F(TaskTest, RepeatedStartsKeepAndClearTheirObjects)
     EXPECT_EQ(0, OSCreateOrResetLockObject(5, 4, &err, 0));
     EXPECT_EQ(OS_E_PARAM, err.ErrCode);
 }
+
+namespace {
+
+std::atomic<bool> g_threadGone{false};
+
+// Work done as a thread ends, after the task's entry has returned.
+struct SlowThreadEnd {
+    ~SlowThreadEnd()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        g_threadGone = true;
+    }
+};
+thread_local SlowThreadEnd t_slowEnd;
+
+void EndSlowly(uint32_t)
+{
+    [[maybe_unused]] SlowThreadEnd& made = t_slowEnd;
+    g_ran = 1;
+}
+
+}  // namespace
+
+// A task counts as ended once its thread has finished, thread-locals and all:
+// for the wait for one task and for the shutdown.
+TEST_F(TaskTest, ATaskHasEndedOnlyWhenItsThreadHasFinished)
+{
+    for (bool byShutdown : {false, true}) {
+        SCOPED_TRACE(byShutdown);
+        g_ran = 0;
+        g_threadGone = false;
+        uint16_t id = 0;
+        ASSERT_EQ(1, OSCreateTask(1, EndSlowly, 0, 98, 0, &id, nullptr, 1));
+        const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
+        ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+        if (byShutdown) {
+            EXPECT_TRUE(OSShutdown());
+            ASSERT_EQ(1, OSInitialize(nullptr, 0));
+        } else {
+            EXPECT_TRUE(OSWaitTaskEnded(serial, 5000));
+        }
+        EXPECT_TRUE(g_threadGone);
+    }
+}
+
+namespace {
+
+std::atomic<bool> g_outside{false};
+std::atomic<int> g_unlocked{-1};
+
+// Takes lock object 503, works outside the layer until let go, gives the lock
+// back and ends at its next wait.
+void LockThenWorkOutside(uint32_t)
+{
+    OSLockObject(503, OS_NO_TIMEOUT, nullptr, 0);
+    g_ran = 1;
+    while (g_outside) std::this_thread::yield();
+    g_unlocked = OSUnlockObject(503, nullptr, 0);
+    for (;;) OSSleep(OS_NO_TIMEOUT, nullptr, 0);
+}
+
+}  // namespace
+
+// A shutdown that a task outlives frees nothing: the layer stays started with
+// the task's lock object, and a later shutdown waits for the task again.
+TEST_F(TaskTest, AShutdownATaskOutlivesFreesNothing)
+{
+    ASSERT_EQ(1, OSCreateLockObject(503, 503, nullptr, 0));
+    g_outside = true;
+    g_unlocked = -1;
+    uint16_t id = 0;
+    ASSERT_EQ(1, OSCreateTask(1, LockThenWorkOutside, 0, 98, 0, &id, nullptr, 1));
+    ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
+    EXPECT_FALSE(OSShutdown(50));
+    EXPECT_TRUE(OSIsStarted());
+    EXPECT_EQ(1, g_errorReports.load());
+    g_outside = false;
+    ASSERT_TRUE(Eventually([] { return g_unlocked != -1; }));
+    EXPECT_EQ(1, g_unlocked.load());
+    EXPECT_TRUE(OSShutdown());
+    EXPECT_FALSE(OSIsStarted());
+}

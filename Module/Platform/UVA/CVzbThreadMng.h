@@ -1,6 +1,7 @@
 // The list of tasks the module side starts (at most 100 ids), so that the stop
 // can delete them. A singleton while the module side lives.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,11 @@ public:
     int DeleteAll();
     // Waits until the thread of every task DeleteAll deleted has ended,
     // calling poke between looks (it may wake a task out of a socket call);
-    // false when one still runs after ms.
+    // false when one still runs after ms. The tasks left are waited for again
+    // by the next call.
     bool WaitEnded(uint32_t ms, void (*poke)());
+    // Tasks deleted whose thread has not been seen to end.
+    std::size_t Left() const { return stopping_.size(); }
 
     uint32_t Count() const { return count_; }
     uint16_t TaskId(uint32_t i) const { return i < count_ ? ids_[i] : 0; }

@@ -1,6 +1,7 @@
 #include "CVzbZepModule.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "BaseStepCode.h"
@@ -19,6 +20,7 @@ namespace {
 CVzbZepModule* g_instance = nullptr;
 // Longest wait for the module side's threads at the stop (real time).
 constexpr uint32_t kThreadEndMs = 10000;
+uint32_t g_threadEndMs = kThreadEndMs;
 
 void SleepScaled(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(win::ScaleMs(ms))); }
 
@@ -40,9 +42,15 @@ CVzbZepModule::~CVzbZepModule()
         // sockets are shut down so that none stays in a socket call, and the
         // objects go only once every thread has ended.
         list->DeleteAll();
-        list->WaitEnded(kThreadEndMs, BMCP_ShutdownSockets);
-        BMCP_CloseSockets();
-        delete list;
+        if (list->WaitEnded(g_threadEndMs, BMCP_ShutdownSockets)) {
+            BMCP_CloseSockets();
+            delete list;
+        } else {
+            const std::size_t left = list->Left();
+            const std::string text = std::to_string(left) + (left == 1 ? " task has" : " tasks have") +
+                                     " not ended; the link sockets and the task list are kept.";
+            win::ErrorBox(text.c_str(), "CVzbZepModule");
+        }
     }
     kdm::EndReplyCache();
     kdm::CloseLog();
@@ -53,6 +61,12 @@ CVzbZepModule* CVzbZepModule::GetInstance() { return g_instance; }
 
 int CVzbZepModule::Start(ErrRec* rec)
 {
+    // A task of an earlier module side that has not ended may still use the
+    // platform's objects: the start-up does not run under it.
+    if (CVzbThreadMng* list = CVzbThreadMng::GetInstance(); list && !list->WaitEnded(0, nullptr)) {
+        ErrSet(rec, VZB_STEP_PLATFORM);
+        return 0;
+    }
     // While the module side runs, the job-data client's lines go to the log
     // of the install tree, and the answers of its block reads are kept.
     cVzbModuleIniAccess ini;
@@ -87,3 +101,5 @@ void RegisterModuleTask(uint16_t taskId)
 {
     if (CVzbThreadMng* list = CVzbThreadMng::GetInstance()) list->Add(taskId);
 }
+
+void SetThreadEndWaitForTest(uint32_t ms) { g_threadEndMs = ms ? ms : kThreadEndMs; }

@@ -1,5 +1,9 @@
 // The checker's module side of the base link. A singleton that owns the task
-// list (CVzbThreadMng); deleting it deletes every recorded task.
+// list (CVzbThreadMng); deleting it deletes every recorded task and waits for
+// their threads. When one has not ended after the wait, what it may still use
+// stays: the link sockets are left open and the task list is kept, so that the
+// next stop waits for it again and the next start fails (step 0x3003) while it
+// runs.
 #pragma once
 #include "zep/ErrRec.h"
 
@@ -26,3 +30,6 @@ int StartModulePlatform();
 int CommStartupOnce(ErrRec* rec);
 // Records a module-side task for the stop.
 void RegisterModuleTask(uint16_t taskId);
+// The longest wait for the module side's threads at the stop, in ms of real
+// time (0 restores the 10 s).
+void SetThreadEndWaitForTest(uint32_t ms);

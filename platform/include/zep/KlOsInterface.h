@@ -131,8 +131,9 @@ void OSTaskCheckStop();
 // A number naming the thread of the task now in a slot for its whole life (0:
 // no task there). Take it before OSDeleteTask frees the slot.
 uint64_t OSTaskSerial(int16_t taskId);
-// Waits (ms of real time) until the thread of a task serial has ended; false
-// when it still runs.
+// Waits (ms of real time) until the thread of a task serial has finished, and
+// joins it; false when it still runs after ms (it stays asked to stop, and a
+// later wait or OSShutdown joins it).
 bool OSWaitTaskEnded(uint64_t serial, uint32_t ms);
 // Repeatable starts (a module start that runs again in one process): as
 // OSCreateLockObject / OSCreateEventFlag, but an object that exists already is
@@ -143,9 +144,15 @@ int OSCreateOrClearEventFlag(int16_t first, int16_t last, uint8_t mode, ErrRec* 
 int OSEventFlagWaiters();
 // Whether OSInitialize has run.
 bool OSIsStarted();
-// Stops every task, waits for their threads and clears all tables: the layer is
-// as before OSInitialize. Used when the library is unloaded and between tests.
-void OSShutdown();
+// Stops every task and waits up to waitMs (real time) for their threads, joining
+// them. When all have ended it clears every table and deletes the lock objects:
+// the layer is as before OSInitialize, and the answer is true. When a task is
+// left (blocked outside the layer, or the caller itself) nothing is freed: the
+// layer stays started as it is, a line on standard error says so, and the
+// answer is false; a later OSShutdown waits for the task again. Used when the
+// library is unloaded and between tests.
+constexpr uint32_t OS_SHUTDOWN_WAIT_MS = 5000;
+bool OSShutdown(uint32_t waitMs = OS_SHUTDOWN_WAIT_MS);
 
 // The OS event trace.
 #include "zep/OsEventTrace.h"
