@@ -199,6 +199,16 @@ void TaskMain(std::shared_ptr<TaskCtl> ctl, OSTaskEntry entry, uint32_t arg)
     {
         std::lock_guard<std::mutex> lk(l.liveMu);
         ctl->finished = true;
+        // A task that ends on its own, not asked to stop, lets its thread go:
+        // the layer joins only the threads of tasks it stops.
+        if (!ctl->stop.load()) {
+            const auto it = std::find_if(l.live.begin(), l.live.end(),
+                                         [&](const LiveTask& t) { return t.ctl == ctl; });
+            if (it != l.live.end() && it->thread.joinable()) {
+                it->thread.detach();
+                l.live.erase(it);
+            }
+        }
     }
     l.liveCv.notify_all();
 }

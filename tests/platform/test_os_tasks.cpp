@@ -359,30 +359,32 @@ struct SlowThreadEnd {
 };
 thread_local SlowThreadEnd t_slowEnd;
 
-void EndSlowly(uint32_t)
+void SleepThenEndSlowly(uint32_t)
 {
     [[maybe_unused]] SlowThreadEnd& made = t_slowEnd;
     g_ran = 1;
+    for (;;) OSSleep(OS_NO_TIMEOUT, nullptr, 0);
 }
 
 }  // namespace
 
-// A task counts as ended once its thread has finished, thread-locals and all:
-// for the wait for one task and for the shutdown.
-TEST_F(TaskTest, ATaskHasEndedOnlyWhenItsThreadHasFinished)
+// A task asked to stop counts as ended once its thread has finished,
+// thread-locals and all: for the wait for one task and for the shutdown.
+TEST_F(TaskTest, AStoppedTaskHasEndedOnlyWhenItsThreadHasFinished)
 {
     for (bool byShutdown : {false, true}) {
         SCOPED_TRACE(byShutdown);
         g_ran = 0;
         g_threadGone = false;
         uint16_t id = 0;
-        ASSERT_EQ(1, OSCreateTask(1, EndSlowly, 0, 98, 0, &id, nullptr, 1));
+        ASSERT_EQ(1, OSCreateTask(1, SleepThenEndSlowly, 0, 98, 0, &id, nullptr, 1));
         const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
         ASSERT_TRUE(Eventually([] { return g_ran == 1; }));
         if (byShutdown) {
             EXPECT_TRUE(OSShutdown());
             ASSERT_EQ(1, OSInitialize(nullptr, 0));
         } else {
+            ASSERT_EQ(1, OSDeleteTask(static_cast<int16_t>(id), nullptr, 0));
             EXPECT_TRUE(OSWaitTaskEnded(serial, 5000));
         }
         EXPECT_TRUE(g_threadGone);

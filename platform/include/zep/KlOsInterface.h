@@ -133,7 +133,8 @@ void OSTaskCheckStop();
 uint64_t OSTaskSerial(int16_t taskId);
 // Waits (ms of real time) until the thread of a task serial has finished, and
 // joins it; false when it still runs after ms (it stays asked to stop, and a
-// later wait or OSShutdown joins it).
+// later wait or OSShutdown joins it). The layer joins the threads of the tasks
+// it asks to stop; a task that ends on its own lets its thread go as it ends.
 bool OSWaitTaskEnded(uint64_t serial, uint32_t ms);
 // Repeatable starts (a module start that runs again in one process): as
 // OSCreateLockObject / OSCreateEventFlag, but an object that exists already is
