@@ -140,6 +140,16 @@ int MsgFifo::Put(MsgBlock* m)
     return OSUnlockObject(lock_, nullptr, 0);
 }
 
+bool MsgFifo::Empty() const
+{
+    while (!OSLockObject(lock_, 2000, nullptr, 0)) {
+        if (OSTaskStopRequested()) return true;
+    }
+    const bool empty = first_ == nullptr;
+    OSUnlockObject(lock_, nullptr, 0);
+    return empty;
+}
+
 MsgBlock* MsgFifo::Take(bool* more)
 {
     while (!OSLockObject(lock_, 2000, nullptr, 0)) {

@@ -75,7 +75,8 @@ public:
     // 0 when the lock cannot be had or released.
     int Put(MsgBlock* m);
     MsgBlock* Take(bool* more = nullptr);
-    bool Empty() const { return first_ == nullptr; }
+    // Under the lock, as Put and Take change the head on other tasks.
+    bool Empty() const;
     // Drops every message (the caller's start-up; blocks stay taken).
     void Forget() { first_ = last_ = nullptr; }
     int16_t Lock() const { return lock_; }
