@@ -9,6 +9,7 @@
 #include "PcMsg.h"
 #include "zep/CmmKernel.h"
 #include "zep/KlOsInterface.h"
+#include "zep/Relaxed.h"
 #include "zep/Timer.h"
 #include "zep/TrsTrace.h"
 
@@ -34,15 +35,17 @@ struct Entry {
     uint32_t timer = 0;
 };
 
+// The fields read without a lock (KDM_GetStatus, the open-slot count) are
+// Relaxed.
 struct Slot {
     uint8_t dataId[4] = {};
-    uint32_t module = 0;
+    zep::Relaxed<uint32_t> module = 0;
     uint8_t closePending = 0;
     uint8_t dataType = 0;
 };
 
 struct Channel {
-    uint8_t state = kOff;
+    zep::Relaxed<uint8_t> state = kOff;
     uint8_t event = 0;
     uint8_t type = 0;
     uint8_t routeKind = 0;
@@ -57,8 +60,8 @@ struct Channel {
     uint32_t retryTimer = 0;
     uint32_t closeTimer = 0;
     uint32_t closeRetry = 0;
-    uint16_t sequence = 0;
-    uint16_t pending = 0;
+    zep::Relaxed<uint16_t> sequence = 0;
+    zep::Relaxed<uint16_t> pending = 0;
 };
 
 Channel g_ch[2];

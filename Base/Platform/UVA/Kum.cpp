@@ -11,6 +11,7 @@
 #include "link/cVzbClientIniAccess.h"
 #include "zep/CmmKernel.h"
 #include "zep/KlOsInterface.h"
+#include "zep/Relaxed.h"
 #include "zep/Timer.h"
 #include "zep/TrsTrace.h"
 
@@ -27,26 +28,28 @@ constexpr size_t kNameMax = 40;
 constexpr const char* kIniFile = "Knccfclt.ini";
 constexpr const char* kIniSection = "KNCCFCLT";
 
+// The fields KUM_GetStatus reads are Relaxed: the status is read on the
+// caller's task, without a lock.
 struct ChannelRec {
-    uint16_t sub = 0;
+    zep::Relaxed<uint16_t> sub = 0;
     uint32_t timer = 0;
-    uint32_t result = 0, detail = 0;
-    uint32_t logon = 0;
-    uint32_t address = 0;
-    uint16_t port = 0;
+    zep::Relaxed<uint32_t> result = 0, detail = 0;
+    zep::Relaxed<uint32_t> logon = 0;
+    zep::Relaxed<uint32_t> address = 0;
+    zep::Relaxed<uint16_t> port = 0;
     MsgBlock* closeBlock = nullptr;
 };
 
 struct StateRec {
-    uint16_t state = 0;
+    zep::Relaxed<uint16_t> state = 0;
     int32_t current = -1;
     MsgBlock* pending = nullptr;
     pcmsg::MsgList small, large;
     uint32_t userTimer = 0;
-    uint32_t result = 0, detail = 0;
-    uint32_t logon = 0;
-    uint32_t address = 0;
-    uint16_t port = 0;
+    zep::Relaxed<uint32_t> result = 0, detail = 0;
+    zep::Relaxed<uint32_t> logon = 0;
+    zep::Relaxed<uint32_t> address = 0;
+    zep::Relaxed<uint16_t> port = 0;
     ChannelRec ch[2];
     char account[kNameMax + 1] = {};
     char logonName[kNameMax + 1] = {};
@@ -370,8 +373,11 @@ int ErrorStep(const MsgBlock* m, uint32_t* result, uint32_t* detail)
 int ReadChannelAnswer(int x, const MsgBlock* m)
 {
     ChannelRec& c = g.ch[x];
-    c.result = c.detail = 0;
-    if (!ErrorStep(m, &c.result, &c.detail)) return 0;
+    uint32_t result = 0, detail = 0;
+    const int good = ErrorStep(m, &result, &detail);
+    c.result = result;
+    c.detail = detail;
+    if (!good) return 0;
     c.logon = GetLe32(m->pst_data + 4);
     return 1;
 }
