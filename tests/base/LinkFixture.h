@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Bir.h"
 #include "Bmcc.h"
 #include "Comc.h"
 #include "link/Bmcp.h"
@@ -59,6 +60,9 @@ protected:
         uint16_t id = 0;
         ASSERT_EQ(1, OSCreateTask(1, TIM_TimerTask, 0, TIM_TASK_PRIORITY, 2048, &id, &err, 0));
         ASSERT_EQ(1, COMC_Root(&err));  // route kind 3 goes to its queue; no task takes it
+        // Base information's lock, as its start makes it before the links:
+        // it guards what an announce writes.
+        ASSERT_EQ(1, OSCreateOrResetLockObject(BIR_LOCK, BIR_LOCK, &err, 0));
         ASSERT_EQ(1, BMCC_Init(20, &err));
         ASSERT_EQ(1, OSSetEventFlag(100, BMCP_FLAG_START, 0, OS_FLAG_OR, &err, 0));
     }

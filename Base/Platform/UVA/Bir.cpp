@@ -472,7 +472,14 @@ uint32_t BIR_BaseInfoReply(uint8_t* out)
     return 11u + n;
 }
 
-BirModule BIR_Module(uint32_t module) { return module <= 8 ? g_modules[module] : BirModule{}; }
+BirModule BIR_Module(uint32_t module)
+{
+    if (module > 8) return BirModule{};
+    const bool held = Lock();
+    const BirModule m = g_modules[module];
+    Unlock(held);
+    return m;
+}
 uint32_t BIR_BaseType() { return g_baseType; }
 
 uint32_t BIR_LineCopy(uint8_t* table, uint8_t* lineInfo)

@@ -177,11 +177,16 @@ int BMCC_Init(uint32_t, ErrRec* err)
         if (!OSCreateLockObject(lock, lock, nullptr, 0))
             CMM_SystemDown(kDown | static_cast<uint32_t>(0x101 + lock - BMCC_LOCK_MAILBOX));
     g_boxes.Clear();
+    // The monitor task may read the routes already.
+    Lock(BMCC_LOCK_ROUTE, __LINE__);
     for (auto& kind : g_routes)
         for (RouteState& r : kind) r = RouteState{};
+    for (auto& m : g_sockets) m[0] = m[1] = 0;
+    Unlock(BMCC_LOCK_ROUTE);
+    Lock(BMCC_LOCK_KEEPALIVE, __LINE__);
     for (auto& m : g_keepAlive)
         for (BmccKeepAlive& k : m) k = {1, BMCC_KEEPALIVE_COUNT, 0};
-    for (auto& m : g_sockets) m[0] = m[1] = 0;
+    Unlock(BMCC_LOCK_KEEPALIVE);
     if (!OSCreateEventFlag(BMCC_FLAG_TICK, BMCC_FLAG_TICK, 1, nullptr, 0)) CMM_SystemDown(kDown | 0x104);
     uint16_t id = 0;
     if (!OSCreateTask(1, BmccTask, 0, 98, 8192, &id, nullptr, 0)) CMM_SystemDown(kDown | 0x105);
