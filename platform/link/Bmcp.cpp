@@ -30,7 +30,12 @@ enum : int { kEvConnect = 0, kEvDisconnect, kEvFrame, kEvFrameWait, kEvRecvFaile
 struct Link {
     BmcpSendRec snd;
     BmcpRecvRec rcv;
+    // The socket the receive task is reading (-1: none), or Closing(it) once
+    // a close came meanwhile and left the close to the receive task.
+    std::atomic<int> reading{-1};
 };
+
+constexpr int Closing(int sock) { return -2 - sock; }
 
 BmcpSide g_side{};
 uint32_t g_modules = 0;
@@ -139,8 +144,39 @@ void CloseLink(Link& l)
 {
     int sock = l.rcv.Disconnect();
     l.snd.hHandle.compare_exchange_strong(sock, -1);
+    if (sock < 0) return;
+    // A socket the receive task is reading is only shut down here, which ends
+    // the read; the receive task closes it as it lets go. A new connection
+    // cannot take its number under the read.
+    int read = sock;
+    if (l.reading.compare_exchange_strong(read, Closing(sock))) {
+        shutdown(sock, SHUT_RDWR);
+        return;
+    }
     CloseSocket(l.rcv.dwSocketStat, sock);
 }
+
+// The receive task's hold on the socket it reads.
+class Reading {
+public:
+    Reading(Link& l, BmcpConn conn) : l_(l), conn_(conn) { l_.reading.store(conn.sock); }
+    ~Reading() { Release(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    // Whether the connection is still the link's (a close may have come
+    // between the look and the hold).
+    bool Current() const { return conn_.sock >= 0 && l_.rcv.Connection() == conn_; }
+    void Release()
+    {
+        if (conn_.sock < 0) return;
+        if (l_.reading.exchange(-1) == Closing(conn_.sock)) CloseSocket(l_.rcv.dwSocketStat, conn_.sock);
+        conn_.sock = -1;
+    }
+
+private:
+    Link& l_;
+    BmcpConn conn_;
+};
 
 void Notify(Link& l, uint32_t bits)
 {
@@ -337,8 +373,7 @@ void FailReceive(Link& l, BmcpConn conn)
     // Only the connection that was read fails (the send task may have closed
     // it or made a new one meanwhile).
     BMCP_DropHeld(l.rcv);
-    const BmcpConn now = l.rcv.Connection();
-    if (now.sock != conn.sock || now.serial != conn.serial) return;
+    if (l.rcv.Connection() != conn) return;
     l.rcv.lRecStatus = BMCP_REC_OBSTACLE;
     SetFlag(l.snd.idEventFlagId, l.rcv.idTraceId, 0x1405);
 }
@@ -353,6 +388,8 @@ void RecvTask(uint32_t index)
         BmcpConn conn;
         while (l.rcv.lRecStatus == BMCP_REC_OBSTACLE || (conn = l.rcv.Connection()).sock < 0)
             OSSleep(500, nullptr, 0);
+        Reading reading(l, conn);
+        if (!reading.Current()) continue;
         if (BMCP_ReadFrame(l.rcv, conn, CMM_LINK_HDR_SIZE, head, 0)) {
             FailReceive(l, conn);
             continue;
@@ -369,6 +406,7 @@ void RecvTask(uint32_t index)
             FailReceive(l, conn);
             continue;
         }
+        reading.Release();
         ++l.rcv.received;
         chain->id_send_mod = g_side.traceNo;
         TRS_WriteLogTrace(g_side.traceNo, 2, chain);

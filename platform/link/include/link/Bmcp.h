@@ -89,6 +89,7 @@ struct BmcpSendRec {
 struct BmcpConn {
     int sock = -1;
     uint32_t serial = 0;
+    friend bool operator==(const BmcpConn&, const BmcpConn&) = default;
 };
 
 struct BmcpRecvRec {
