@@ -224,7 +224,7 @@ TEST_F(KdmFakeBaseTest, CountsFilterReadsAndJoinsGoThroughTheRelay)
 
 TEST_F(KdmFakeBaseTest, RepliesWithAnotherStampAreReleased)
 {
-    base_.intercept = [this](const fakebase::Bytes& req, int link) {
+    base_.Intercept([this](const fakebase::Bytes& req, int link) {
         fakebase::Bytes stale = base_.Answer(req);
         zep::PutLe32(stale.data() + 12, zep::GetLe32(stale.data() + 12) + 1);
         const fakebase::Bytes good = base_.Answer(req);
@@ -232,14 +232,14 @@ TEST_F(KdmFakeBaseTest, RepliesWithAnotherStampAreReleased)
         base_.Send(link, 4, stale);
         base_.Send(link, 4, good);
         return true;
-    };
+    });
     CmmPoolState before{};
     CMM_GetPoolState(2, &before);
     ErrRec err;
     const int32_t file = Open(&err);
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode;
     EXPECT_EQ(0u, JOBAPI_QueuedReplies());
-    base_.intercept = nullptr;
+    base_.Intercept(nullptr);
     ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
     CmmPoolState after{};
     ASSERT_TRUE(Eventually([&] {
@@ -250,17 +250,17 @@ TEST_F(KdmFakeBaseTest, RepliesWithAnotherStampAreReleased)
 
 TEST_F(KdmFakeBaseTest, ALinkFailureUnderAWaitingRequestFailsItAndTheNextSucceeds)
 {
-    base_.intercept = [this](const fakebase::Bytes&, int) {
+    base_.Intercept([this](const fakebase::Bytes&, int) {
         base_.DropLinks();
         return true;
-    };
+    });
     ErrRec err;
     EXPECT_EQ(0, Open(&err));
     EXPECT_EQ(0x6EB1u, err.ErrCode);
     EXPECT_NE(0u, err.SubErrCode);
     EXPECT_EQ(0u, JOBAPI_QueuedReplies());
     EXPECT_EQ(0u, KDMAPI_ReadAreaStateForTest().inUse);
-    base_.intercept = nullptr;
+    base_.Intercept(nullptr);
     ASSERT_TRUE(LinksUp());
     const int32_t file = Open(&err);
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
@@ -272,23 +272,23 @@ TEST_F(KdmFakeBaseTest, TheGuardEndsAnUnansweredWaitAndTheLateReplyIsReleased)
     // Scale 1000: the 60 s guard takes 60 ms.
     win::SetTimeScaleForTest(1000);
     fakebase::Bytes late;
-    base_.intercept = [&](const fakebase::Bytes& req, int) {
+    base_.Intercept([&](const fakebase::Bytes& req, int) {
         late = base_.Answer(req);
         return true;
-    };
+    });
     ErrRec err;
     EXPECT_EQ(0, Open(&err));
     EXPECT_EQ(0x6EB1u, err.ErrCode);
     EXPECT_EQ(0xE004u, err.SubErrCode);
-    base_.intercept = [&](const fakebase::Bytes& req, int link) {
+    base_.Intercept([&](const fakebase::Bytes& req, int link) {
         base_.Send(link, 4, late);
         base_.Send(link, 4, base_.Answer(req));
         return true;
-    };
+    });
     win::SetTimeScaleForTest(10);
     const int32_t file = Open(&err);
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
-    base_.intercept = nullptr;
+    base_.Intercept(nullptr);
     ASSERT_EQ(1, kncjob::KncJobClose(file, &err));
 }
 
@@ -296,18 +296,18 @@ TEST_F(KdmFakeBaseTest, AFrameTooLargeForThePoolFailsTheLinkAndTheWaitingRequest
 {
     // Within the link's bound (0x300000) but beyond the 750 blocks the
     // checker receives into.
-    base_.intercept = [this](const fakebase::Bytes& req, int link) {
+    base_.Intercept([this](const fakebase::Bytes& req, int link) {
         fakebase::Bytes huge = base_.Answer(req);
         huge.resize(0x300000, 0);
         base_.Send(link, fakebase::FakeBase::ReplyKind(req), huge);
         return true;
-    };
+    });
     ErrRec err;
     EXPECT_EQ(0, Open(&err));
     EXPECT_EQ(0x6EB1u, err.ErrCode);
     EXPECT_NE(0u, err.SubErrCode);
     EXPECT_EQ(0u, JOBAPI_QueuedReplies());
-    base_.intercept = nullptr;
+    base_.Intercept(nullptr);
     ASSERT_TRUE(LinksUp());
     const int32_t file = Open(&err);
     EXPECT_EQ(0x01000000, file) << std::hex << err.ErrCode << " " << err.SubErrCode;
@@ -360,9 +360,9 @@ TEST_F(KdmFakeBaseTest, OnlyAFailureThatSaysTheSourceIsGoneLosesIt)
         int32_t file = 0, key = 0;
         ASSERT_EQ(1, KncJobOpen(0, 2, 1, h.name.c_str(), h.revision.c_str(), 1, "", &file, &err))
             << std::hex << err.ErrCode;
-        base_.intercept = c.base;
+        base_.Intercept(c.base);
         EXPECT_EQ(0, KncJobReadBlock(file, 9, c.block, "", &key, &err));
-        base_.intercept = nullptr;
+        base_.Intercept(nullptr);
         EXPECT_EQ(c.errCode, err.ErrCode);
         if (c.subErrCode == 1) EXPECT_NE(0u, err.SubErrCode);
         else EXPECT_EQ(c.subErrCode, err.SubErrCode);

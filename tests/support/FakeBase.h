@@ -71,8 +71,13 @@ public:
     }
     bool Load(const std::string& path, std::string& error) { return jobs_.Load(path, error); }
 
-    // A test's own handling of a request's data: true when it took it.
-    std::function<bool(const Bytes& request, int link)> intercept;
+    // A test's own handling of a request's data: true when it took it. It
+    // runs under a lock of its own, which the setter takes too.
+    void Intercept(std::function<bool(const Bytes& request, int link)> f)
+    {
+        std::lock_guard<std::mutex> lk(interceptMu_);
+        intercept_ = std::move(f);
+    }
 
     void Start()
     {
@@ -221,7 +226,10 @@ private:
             last_ = data;
         }
         ++requests_;
-        if (intercept && intercept(data, link)) return;
+        {
+            std::lock_guard<std::mutex> lk(interceptMu_);
+            if (intercept_ && intercept_(data, link)) return;
+        }
         const Bytes reply = Answer(data);
         if (!reply.empty()) Send(link, ReplyKind(data), reply);
     }
@@ -234,6 +242,8 @@ private:
     std::atomic<int> requests_{0};
     std::mutex mu_;
     Bytes last_;
+    std::mutex interceptMu_;
+    std::function<bool(const Bytes& request, int link)> intercept_;
     uint16_t sequence_ = 0;
     zep::standin::JobCatalogue jobs_;
     std::mutex sessionMu_;
