@@ -194,6 +194,21 @@ TEST_F(VirtualBaseTest, StartEventThenExitEventEndsTheScript)
     EXPECT_TRUE(Reaped(pid));
 }
 
+// A base that is still running after every poll of the stop has not stopped:
+// the stop fails (it is never killed).
+TEST_F(VirtualBaseTest, ABaseThatIgnoresTheExitEventFailsTheStop)
+{
+    Script("echo $$ > '" + PidFile().string() + "'; " + Set(VZB_EV_START_ZEPBASE) + "; exec sleep 60");
+    ErrRec rec;
+    ASSERT_EQ(1, StartVirtualBase(&rec));
+    const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
+    EXPECT_EQ(0, StopVirtualBase(&rec));
+    EXPECT_EQ(0x4000u, rec.ErrCode);
+    EXPECT_EQ(7u, rec.SubErrCode);
+    EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
+    EXPECT_FALSE(Reaped(pid));
+}
+
 TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
 {
     win::SetTimeScaleForTest(1);

@@ -185,10 +185,11 @@ int WaitStartEvents(win::EventHandle* pair, const win::ProcessHandle& process, E
 int SignalExitAndWait(win::EventHandle* exitEvent, win::ProcessHandle* process)
 {
     if (!*exitEvent) return 1;
-    int result = win::SetEvent(*exitEvent) ? 1 : 0;
+    win::SetEvent(*exitEvent);
+    // Stopped only when it has ended: a base still running after every poll
+    // (it is never killed) has not.
     uint32_t code = 0;
-    if (!PollExit(*process, code)) result = 0;
-    else if (code != win::kStillActive) result = 1;
+    const int result = PollExit(*process, code) && code != win::kStillActive ? 1 : 0;
     exitEvent->reset();
     process->reset();
     return result;

@@ -53,4 +53,6 @@ int OpenExitEvent(win::EventHandle* exitEvent);
 int OpenStartEvents(int create, win::EventHandle* pair, ErrRec* rec);
 // Waits for either event; also ends when the process ends with neither set.
 int WaitStartEvents(win::EventHandle* pair, const win::ProcessHandle& process, ErrRec* rec);
+// Sets the exit event and polls for the end: 1 once the process has ended, 0
+// when it still runs after every poll or its exit code cannot be read.
 int SignalExitAndWait(win::EventHandle* exitEvent, win::ProcessHandle* process);
