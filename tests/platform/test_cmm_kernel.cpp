@@ -2,6 +2,7 @@
 #include "PlatformFixture.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -65,9 +66,20 @@ protected:
     void TearDown() override
     {
         PlatformTest::TearDown();
+        input_.reset();  // the tasks that read it have ended
         MonitorSetCommandHook(nullptr);
         MonitorSetBanner(nullptr);
     }
+    // The console input of the test: a task may read it until the layer is
+    // shut down, so it is closed only after that.
+    ConsolePipe& ConsoleInput()
+    {
+        input_.emplace();
+        return *input_;
+    }
+
+private:
+    std::optional<ConsolePipe> input_;
 };
 
 }  // namespace
@@ -121,7 +133,7 @@ TEST_F(KernelTest, ConsolePrintfCutsAt1023Characters)
 
 TEST_F(KernelTest, ConsoleGetLineReadsLinesOfAtMostEighty)
 {
-    ConsolePipe in;
+    ConsolePipe& in = ConsoleInput();
     in.Write("abc\r\n" + std::string(100, 'y') + "\nlast");
     in.CloseWriter();
     char buf[81];
@@ -161,7 +173,7 @@ TEST_F(KernelTest, MonitorRunsTrsAndHandsOtherCommandsToTheHook)
 
 TEST_F(KernelTest, MonitorTaskPrintsTheBannerAndPromptAndReadsCommands)
 {
-    ConsolePipe in;
+    ConsolePipe& in = ConsoleInput();
     TRS_Init();
     MonitorSetBanner("BANNER\r\n");
     ASSERT_EQ(1, MonitorTask());
@@ -176,7 +188,7 @@ TEST_F(KernelTest, MonitorTaskPrintsTheBannerAndPromptAndReadsCommands)
 
 TEST_F(KernelTest, MonitorTaskWaitingForInputEndsWhenDeleted)
 {
-    ConsolePipe in;
+    ConsoleInput();
     ASSERT_EQ(1, MonitorTask());
     ASSERT_TRUE(Eventually([] { return Console().find("MON >") != std::string::npos; }));
     ErrRec err;
@@ -189,7 +201,7 @@ TEST_F(KernelTest, MonitorTaskWaitingForInputEndsWhenDeleted)
 
 TEST_F(KernelTest, KernelInitStartsEverything)
 {
-    ConsolePipe in;
+    ConsolePipe& in = ConsoleInput();
     win::SetTimeScaleForTest(20);
     ASSERT_EQ(1, CMM_KernelInit());
     // The monitor task (id 2) and the timer task (id 3).
@@ -217,7 +229,7 @@ TEST_F(KernelTest, KernelInitStartsEverything)
 
 TEST_F(KernelTest, KernelInitReportsAFailedPoolStart)
 {
-    ConsolePipe in;
+    ConsoleInput();
     ASSERT_EQ(1, OSCreateLockObject(OS_SEM_MSGBLOCKS, OS_SEM_MSGBLOCKS, nullptr, 1));
     EXPECT_EQ(0, CMM_KernelInit());
     ASSERT_TRUE(Eventually([] { return Console().find("ERROR") != std::string::npos; }));
@@ -228,7 +240,7 @@ TEST_F(KernelTest, KernelInitReportsAFailedTimerStart)
 {
     // TIM_InitialTimer always answers 1 (a semaphore that exists only brings
     // up the error box), so the kernel start goes on.
-    ConsolePipe in;
+    ConsoleInput();
     ASSERT_EQ(1, OSCreateLockObject(OS_SEM_TIMERS, OS_SEM_TIMERS, nullptr, 1));
     EXPECT_EQ(1, CMM_KernelInit());
     EXPECT_EQ(std::string::npos, Console().find("TIM_InitialTimer() ERROR!!"));
