@@ -13,6 +13,7 @@
 #include "JobApiQueues.h"
 #include "LinkPeer.h"
 #include "ModuleIdRegister.h"
+#include "ThreadCount.h"
 #include "link/Bmcp.h"
 #include "link/Comapi.h"
 #include "link/CommSocket.h"
@@ -34,7 +35,7 @@ int CountEntries(const char* dir)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
     return n;
 }
-int Threads() { return CountEntries("/proc/self/task"); }
+using threadcount::Threads;
 int Fds() { return CountEntries("/proc/self/fd"); }
 
 uint32_t FreeBlocks(uint16_t pool)
@@ -101,7 +102,7 @@ protected:
         OSShutdown();
         ErrRec err;
         ASSERT_EQ(1, OSInitialize(&err, 0));
-        threads_ = Threads();
+        threads_ = threadcount::Baseline();
     }
     void TearDown() override
     {
@@ -521,7 +522,7 @@ TEST(ModuleIdRegisterInit, UnknownCodesFailTheLinkStart)
     ErrRec err;
     ASSERT_EQ(1, OSInitialize(&err, 0));
     UseModuleIoArea();
-    const int threads = Threads();
+    const int threads = threadcount::Baseline();
     const uint32_t words[] = {0x02000000, 0x02400000};
     for (uint32_t word : words) {
         uint32_t module = 0, side = 0;

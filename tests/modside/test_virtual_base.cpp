@@ -23,6 +23,7 @@
 #include "CVzbZepModule.h"
 #include "InstallTree.h"
 #include "ModuleIdRegister.h"
+#include "ThreadCount.h"
 #include "VirtualBase.h"
 #include "link/Bmcp.h"
 #include "link/CommSocket.h"
@@ -43,12 +44,7 @@ int CountFds()
     return n;
 }
 
-int CountThreads()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
+int CountThreads() { return threadcount::Threads(); }
 
 template <class Cond>
 bool Within(int ms, Cond cond)
@@ -214,7 +210,7 @@ TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
     win::SetTimeScaleForTest(1);
     InstallZepBase();
     const int fds = CountFds();
-    const int threads = CountThreads();
+    const int threads = threadcount::Baseline();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         win::SetTimeScaleForTest(1);
@@ -266,7 +262,7 @@ TEST_F(VirtualBaseTest, AModuleStartFailingOnTheCallersThreadStopsTheBase)
 {
     win::SetTimeScaleForTest(1);
     InstallZepBase();
-    const int threads = CountThreads();
+    const int threads = threadcount::Baseline();
     // No task slot is left: the module start fails on the caller's thread.
     std::vector<uint16_t> fillers;
     for (;;) {
