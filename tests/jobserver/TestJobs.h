@@ -90,6 +90,20 @@ inline wire::Bytes CountFilterRequest(uint32_t id, uint8_t kind, const std::stri
     return r.Done();
 }
 
+// The reference-list count (184) of the feeders 11001 to 12999 of the model
+// over a coordinate block's placements.
+inline wire::Bytes RefListRequest(uint32_t id, const std::string& model, const std::string& coordinates,
+                                  const std::string& placements)
+{
+    wire::Request r(z::kCmdCountRefList);
+    r.Byte(z::kTagDataType, 3).Word(z::kTagDataId, id);
+    r.Open(z::kTagBlock1).Byte(z::kTagBlockType, 17).Str(z::kTagBlockName, model).Str(z::kTagNcPath, "MACHINECONFIG.FEEDERSETUP").Close();
+    const Cond low{"FeederID", "11001", 5}, high{"FeederID", "12999", 4};
+    AddFilter(r, 1, low, &high);
+    r.Open(z::kTagBlock2).Byte(z::kTagBlockType, 9).Str(z::kTagBlockName, coordinates).Str(z::kTagNcPath, placements).Close();
+    return r.Done();
+}
+
 inline wire::Bytes FilterIdRequest(uint8_t command, uint32_t id, uint32_t filter)
 {
     return wire::Request(command).Byte(z::kTagDataType, 3).Word(z::kTagDataId, id).Word(z::kTagFilterId, filter).Done();

@@ -194,13 +194,7 @@ TEST_F(JobDataTest, ConditionsAndCombinations)
 TEST_F(JobDataTest, RefListSelectsTheNamedRecordsOfTheSecondSection)
 {
     const uint32_t id = OpenLine();
-    wire::Request r(z::kCmdCountRefList);
-    r.Byte(z::kTagDataType, 3).Word(z::kTagDataId, id);
-    r.Open(z::kTagBlock1).Byte(z::kTagBlockType, 17).Str(z::kTagBlockName, "ZX-LINE").Str(z::kTagNcPath, "MACHINECONFIG.FEEDERSETUP").Close();
-    const Cond low{"FeederID", "11001", 5}, high{"FeederID", "12999", 4};
-    testjobs::AddFilter(r, 1, low, &high);
-    r.Open(z::kTagBlock2).Byte(z::kTagBlockType, 9).Str(z::kTagBlockName, "CTRL-BOARD").Str(z::kTagNcPath, "PLACEMENT.PLACEMENT").Close();
-    const Reply count = Ask(r.Done());
+    const Reply count = Ask(testjobs::RefListRequest(id, "ZX-LINE", "CTRL-BOARD", "PLACEMENT.PLACEMENT"));
     ASSERT_EQ(count.resultWord, 0u);
     EXPECT_EQ(count.Word(z::kTagRecordCount), 2u);
     const auto t = Tables(Ask(testjobs::FilterIdRequest(z::kCmdReadFilter, id, count.Word(z::kTagFilterId))));
@@ -232,13 +226,7 @@ TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
     z::JobDataSession s(jobs);
     auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };
     ask(testjobs::OpenRequest("J", "1"));
-    wire::Request r(z::kCmdCountRefList);
-    r.Byte(z::kTagDataType, 3).Word(z::kTagDataId, 1);
-    r.Open(z::kTagBlock1).Byte(z::kTagBlockType, 17).Str(z::kTagBlockName, "M").Str(z::kTagNcPath, "MACHINECONFIG.FEEDERSETUP").Close();
-    const Cond low{"FeederID", "11001", 5}, high{"FeederID", "12999", 4};
-    testjobs::AddFilter(r, 1, low, &high);
-    r.Open(z::kTagBlock2).Byte(z::kTagBlockType, 9).Str(z::kTagBlockName, "C").Str(z::kTagNcPath, "C.P").Close();
-    const Reply count = ask(r.Done());
+    const Reply count = ask(testjobs::RefListRequest(1, "M", "C", "C.P"));
     ASSERT_EQ(count.resultWord, 0u);
     EXPECT_EQ(count.Word(z::kTagRecordCount), 3u);
     std::vector<wire::NcTable> t;
