@@ -128,11 +128,17 @@ int FindItem(const MsgBlock* answer, uint8_t tag, uint8_t* out, uint32_t room, u
     }
 }
 
-int MsgFifo::Put(MsgBlock* m)
+bool MsgFifo::Acquire() const
 {
     while (!OSLockObject(lock_, 2000, nullptr, 0)) {
-        if (OSTaskStopRequested()) return 0;
+        if (OSTaskStopRequested()) return false;
     }
+    return true;
+}
+
+int MsgFifo::Put(MsgBlock* m)
+{
+    if (!Acquire()) return 0;
     m->pst_qnext = nullptr;
     if (last_) last_->pst_qnext = m;
     else first_ = m;
@@ -142,9 +148,7 @@ int MsgFifo::Put(MsgBlock* m)
 
 bool MsgFifo::Empty() const
 {
-    while (!OSLockObject(lock_, 2000, nullptr, 0)) {
-        if (OSTaskStopRequested()) return true;
-    }
+    if (!Acquire()) return true;
     const bool empty = first_ == nullptr;
     OSUnlockObject(lock_, nullptr, 0);
     return empty;
@@ -152,9 +156,7 @@ bool MsgFifo::Empty() const
 
 MsgBlock* MsgFifo::Take(bool* more)
 {
-    while (!OSLockObject(lock_, 2000, nullptr, 0)) {
-        if (OSTaskStopRequested()) return nullptr;
-    }
+    if (!Acquire()) return nullptr;
     MsgBlock* m = first_;
     if (m) {
         first_ = m->pst_qnext;

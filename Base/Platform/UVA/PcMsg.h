@@ -82,6 +82,10 @@ public:
     int16_t Lock() const { return lock_; }
 
 private:
+    // Takes the lock, waiting in steps of 2 s; false when the task is asked
+    // to stop meanwhile.
+    bool Acquire() const;
+
     int16_t lock_;
     MsgBlock* first_ = nullptr;
     MsgBlock* last_ = nullptr;
