@@ -213,6 +213,9 @@ void TaskMain(std::shared_ptr<TaskCtl> ctl, OSTaskEntry entry, uint32_t arg)
     l.liveCv.notify_all();
 }
 
+// Whether the task's entry is done and nobody joins its thread yet (liveMu held).
+bool ToJoin(const LiveTask& t) { return t.ctl->finished && t.thread.joinable(); }
+
 // Joins the threads of the finished tasks that pick accepts and drops them
 // from the live list. lk holds liveMu; it is let go while joining.
 template <class Pick>
@@ -220,7 +223,7 @@ void JoinFinished(Layer& l, std::unique_lock<std::mutex>& lk, Pick pick)
 {
     std::vector<std::pair<const TaskCtl*, std::thread>> joining;
     for (LiveTask& t : l.live)
-        if (t.ctl->finished && t.thread.joinable() && pick(*t.ctl))
+        if (ToJoin(t) && pick(*t.ctl))
             joining.emplace_back(t.ctl.get(), std::move(t.thread));
     if (joining.empty()) return;
     lk.unlock();
@@ -450,17 +453,16 @@ bool OSShutdown(uint32_t waitMs)
         for (auto& t : l.live) StopTask(t.ctl, nullptr);
         for (auto& w : wakes) w->Interrupt();
         const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
-        const auto toJoin = [&] {
-            return std::any_of(l.live.begin(), l.live.end(), [&](const LiveTask& t) {
-                return t.ctl->finished && t.thread.joinable() && notSelf(*t.ctl);
-            });
+        const auto anyToJoin = [&] {
+            return std::any_of(l.live.begin(), l.live.end(),
+                               [&](const LiveTask& t) { return ToJoin(t) && notSelf(*t.ctl); });
         };
         for (;;) {
             JoinFinished(l, lk, notSelf);
             left = l.live.size();
             // A task blocked outside the layer cannot be reached.
             if (left == 0 || Clock::now() >= until) break;
-            l.liveCv.wait_until(lk, until, [&] { return l.live.empty() || toJoin(); });
+            l.liveCv.wait_until(lk, until, [&] { return l.live.empty() || anyToJoin(); });
         }
     }
     if (left) {
