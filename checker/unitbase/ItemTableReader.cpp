@@ -7,16 +7,10 @@
 
 #include "ChkTrace.h"
 #include "JobAccess.h"
+#include "zep/ItemText.h"
 #include "zep/KlOsInterface.h"
 
-int32_t ItemTextToInt(const char* text)
-{
-    if (!text) return 0;
-    const long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+int32_t ItemTextToInt(const char* text) { return zep::ItemInt(text); }
 
 double ItemTextToDouble(const char* text)
 {

@@ -205,7 +205,8 @@ TEST_F(JobDataTest, RefListSelectsTheNamedRecordsOfTheSecondSection)
 
 // A reference list counts as the checker's feeder reading takes it: only a
 // feeder in use names placements, only with a list of valid numbers, and a
-// placement is named by the number its ID reads as.
+// placement is named by the number its ID reads as (beyond int32 the bound,
+// never the low 32 bits).
 TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
 {
     z::JobCatalogue jobs;
@@ -221,7 +222,7 @@ TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
             {"FeederID": "11008", "SlotAvailable": "1", "FeederName": "", "PartNumber": "R9", "RefList": ""}]}},
           {"kind": 9, "name": "C", "sections": {"C.P": [
             {"ID": "1"}, {"ID": "2"}, {"ID": "3"}, {"ID": "4"}, {"ID": "5"}, {"ID": "6"}, {"ID": "7"},
-            {"ID": "08"}, {"ID": "10"}, {"ID": ""}, {"ID": "0"}]}}]})"),
+            {"ID": "08"}, {"ID": "10"}, {"ID": ""}, {"ID": "0"}, {"ID": "4294967297"}]}}]})"),
               "");
     z::JobDataSession s(jobs);
     auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };

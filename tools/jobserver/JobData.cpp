@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 #include "KdmTail.h"
 #include "NcData.h"
 #include "Text.h"
+#include "zep/ItemText.h"
 
 namespace zep::standin {
 namespace {
@@ -76,9 +76,6 @@ const std::string* ItemOf(const JobRecord& r, const std::string& name)
     return nullptr;
 }
 
-// A decimal text as the checker reads a number item: leading digits, 0 without.
-int32_t DecimalInt(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
-
 // A feeder-set-up record that the checker's feeder reading takes as one of
 // its module's: its slot in use, a feeder name item and a part number that
 // is neither empty nor " ". Only such a record's reference list counts.
@@ -86,30 +83,19 @@ bool FeederInUse(const JobRecord& r)
 {
     const std::string* slot = ItemOf(r, "SlotAvailable");
     const std::string* part = ItemOf(r, "PartNumber");
-    return slot && std::strtoll(slot->c_str(), nullptr, 10) != 0 && ItemOf(r, "FeederName") && part &&
-           !part->empty() && *part != " ";
+    return slot && zep::ItemInt(slot->c_str()) != 0 && ItemOf(r, "FeederName") && part && !part->empty() &&
+           *part != " ";
 }
 
-// Adds the ids of a record's "RefList" (numbers separated by tabs) as the
-// feeder reading takes them: empty fields name nothing, and a number of more
-// than 10 characters or below 0 makes the whole list name nothing.
+// Adds the ids of a record's "RefList" as the feeder reading takes them: a
+// field that is no id makes the whole list name nothing.
 void AddRefListIds(const JobRecord& r, std::set<int32_t>& ids)
 {
-    constexpr size_t kMaxDigits = 10;
     const std::string* list = ItemOf(r, "RefList");
     if (!list) return;
     std::vector<int32_t> named;
-    for (size_t start = 0; start <= list->size();) {
-        size_t tab = list->find('\t', start);
-        if (tab == std::string::npos) tab = list->size();
-        const std::string number = list->substr(start, tab - start);
-        start = tab + 1;
-        if (number.empty()) continue;
-        const long long v = std::strtoll(number.c_str(), nullptr, 10);
-        if (number.size() > kMaxDigits || v < 0 || v > INT32_MAX) return;
-        named.push_back(static_cast<int32_t>(v));
-    }
-    ids.insert(named.begin(), named.end());
+    if (zep::WalkRefList(*list, [&](int32_t id) { named.push_back(id); }).empty())
+        ids.insert(named.begin(), named.end());
 }
 
 const std::string& Text(const KdmItem* i)
@@ -205,7 +191,7 @@ bool Passes(const JobRecord& r, const Condition& c)
     long long bound = 0;
     if (!WholeNumber(c.value, bound)) return false;
     // The record's value as the checker reads a number item ("" is 0).
-    const long long have = DecimalInt(*v);
+    const long long have = zep::ItemInt(v->c_str());
     return rule->compare == Compare::AtMost ? have <= bound : have >= bound;
 }
 
@@ -374,7 +360,7 @@ uint8_t JobDataSession::CountRefList(Call& c)
     f.table = LastComponent(b2.path->value);
     for (const JobRecord& r : SectionRecords(*blk2, b2.path->value)) {
         const std::string* id = ItemOf(r, "ID");
-        if (id && ids.count(DecimalInt(*id))) f.records.push_back(r);
+        if (id && ids.count(zep::ItemInt(id->c_str()))) f.records.push_back(r);
     }
     return NewFilter(c, std::move(f));
 }

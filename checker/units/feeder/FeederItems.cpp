@@ -5,16 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "CUnitControlDataCheck.h"
 #include "CUnitCoreFeederData.h"
 #include "ChkTrace.h"
 #include "Findings.h"
+#include "zep/ItemText.h"
 
 namespace {
 
 constexpr int32_t kLastSlotPosition = 67;  // positions up to here count as feeder slots
-constexpr size_t kRefNumberDigits = 10;
 constexpr size_t kRecogKindLength = 24;
 
 }  // namespace
@@ -104,25 +105,16 @@ int CUnitCoreFeederData::PriSetRefList(FeederRec& r, const Row& row, const char*
     r.SeqCount = 0;
     if (!*value) return ITEM_GO_ON;
     int32_t stored = 0;
-    const char* p = value;
-    while (*p) {
-        const size_t len = std::strcspn(p, "\t");
-        if (len > 0) {
-            const std::string number(p, len);
-            const long long v = std::strtoll(number.c_str(), nullptr, 10);
-            if (len > kRefNumberDigits || v < 0 || v > INT32_MAX) {
-                const std::string shown = number.substr(0, kRefNumberDigits + 1);
-                const char* args[] = {m_curFeederId, shown.c_str()};
-                r.SeqCount = 0;
-                return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
-            }
-            const int64_t at = static_cast<int64_t>(m_seqPos) + stored;
-            if (at >= 0 && at < kSeqTableSize) m_seqTable[at] = static_cast<int32_t>(v);
-            else if (at == kSeqTableSize) ChkTraceInt("PriSetRefList table full at ", kSeqTableSize);
-            if (stored < INT16_MAX) ++stored;
-        }
-        p += len;
-        if (*p == '\t') ++p;
+    const std::string_view bad = zep::WalkRefList(value, [&](int32_t id) {
+        const int64_t at = static_cast<int64_t>(m_seqPos) + stored;
+        if (at >= 0 && at < kSeqTableSize) m_seqTable[at] = id;
+        else if (at == kSeqTableSize) ChkTraceInt("PriSetRefList table full at ", kSeqTableSize);
+        if (stored < INT16_MAX) ++stored;
+    });
+    if (!bad.empty()) {
+        const std::string shown(bad.substr(0, zep::kRefListIdDigits + 1));
+        const char* args[] = {m_curFeederId, shown.c_str()};
+        return ReportRangeError(row.setter, __LINE__, row.code, 2, args, rec);
     }
     r.SeqCount = static_cast<int16_t>(stored);
     m_seqPos += stored;
