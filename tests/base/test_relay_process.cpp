@@ -82,14 +82,13 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // Sends an open until the channel answers it (the log-ons take a moment);
-    // the refusals 0x6186 met before are counted in notLoggedOn_.
-    Bytes OpenOnceUp(uint32_t stamp, uint16_t channel = 0, uint32_t* kind = nullptr)
+    // Sends a request until the channel answers it (the log-ons take a
+    // moment); the refusals 0x6186 met before are counted in notLoggedOn_.
+    Bytes AskOnceUp(const Bytes& request, uint32_t stamp, uint16_t channel = 0, uint32_t* kind = nullptr)
     {
-        const Bytes open = testjobs::OpenRequest("CTRL-BOARD", "B2");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
-            EXPECT_TRUE(link1_.Send(RequestFrame(open, stamp, channel)));
+            EXPECT_TRUE(link1_.Send(RequestFrame(request, stamp, channel)));
             uint32_t k = 0;
             Bytes r = ReadReply(link1_, &k);
             if (kind) *kind = k;
@@ -98,6 +97,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return {};
+    }
+    Bytes OpenOnceUp(uint32_t stamp, uint16_t channel = 0, uint32_t* kind = nullptr)
+    {
+        return AskOnceUp(testjobs::OpenRequest("CTRL-BOARD", "B2"), stamp, channel, kind);
     }
     std::vector<z::Received> OnChannel(uint8_t type) const
     {
@@ -185,12 +188,7 @@ TEST_F(RelayProcessTest, ChannelCutMidReplyAnswersTheWaitingRequestAndLogsOnAgai
     ASSERT_EQ(32u, r.size());
     EXPECT_EQ(0x6184u, zep::GetLe32(r.data() + 16));
     EXPECT_EQ(2u, zep::GetLe32(r.data() + 12));
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(link1_.Send(RequestFrame(read, 4)));
-        r = ReadReply(link1_, &kind);
-        if (r.size() != 32 || zep::GetLe32(r.data() + 16) != 0x6186) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    r = AskOnceUp(read, 4);
     ASSERT_EQ(57u, r.size()) << p.Output();  // a refusal: the head alone
     EXPECT_EQ(0u, zep::GetLe32(r.data() + 16));
     EXPECT_EQ(3, r[33] & 3);

@@ -18,6 +18,7 @@
 #include "BmccModule.h"
 #include "CVzbThreadMng.h"
 #include "CVzbZepBaseEx.h"
+#include "Eventually.h"
 #include "JobApi.h"
 #include "KncJob.h"
 #include "CVzbZepModule.h"
@@ -45,17 +46,6 @@ int CountFds()
 }
 
 int CountThreads() { return threadcount::Threads(); }
-
-template <class Cond>
-bool Within(int ms, Cond cond)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
-}
 
 uint32_t RouteBits(uint32_t kind)
 {
@@ -219,13 +209,13 @@ TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
         const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
         EXPECT_EQ(0u, kill(pid, 0));
         EXPECT_EQ(0x82000000u, ModuleIdRegister());
-        EXPECT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
+        EXPECT_TRUE(zeptest::Eventually([] { return RouteBits(0) == 0 && RouteBits(1) == 0; }, 10000));
         // A second start while it runs creates nothing.
         EXPECT_EQ(1, StartVirtualBase(&rec));
         EXPECT_EQ(pid, CVzbZepBaseEx::GetInstance()->ProcessId());
         // Keep-alives every 0.6 s from now on: the base echoes them on both links.
         win::SetTimeScaleForTest(100);
-        EXPECT_TRUE(Within(20000, [] { return Received(0) >= 2 && Received(1) >= 2; }));
+        EXPECT_TRUE(zeptest::Eventually([] { return Received(0) >= 2 && Received(1) >= 2; }, 20000));
         uint32_t pending = 0;
         for (uint32_t kind = 0; kind < 6; ++kind) {
             EXPECT_EQ(1, BMCC_AckLinkState(0, kind, 0, &pending, &rec));
@@ -236,7 +226,7 @@ TEST_F(VirtualBaseTest, ZepBaseLinksAsModuleOneAndEchoesItsKeepAlives)
         EXPECT_EQ(0u, rec.SubErrCode);
         EXPECT_TRUE(Reaped(pid));
         EXPECT_EQ(nullptr, CVzbZepBaseEx::GetInstance());
-        EXPECT_TRUE(Within(5000, [&] { return CountThreads() == threads; }));
+        EXPECT_TRUE(zeptest::Eventually([&] { return CountThreads() == threads; }, 5000));
     }
     EXPECT_EQ(fds, CountFds());
 }
@@ -247,7 +237,7 @@ TEST_F(VirtualBaseTest, ZepBaseAnswersJobDataRequestsNotLoggedOnAtOnce)
     InstallZepBase();
     ErrRec rec;
     ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode << " " << rec.SubErrCode;
-    ASSERT_TRUE(Within(10000, [] { return RouteBits(4) == 0; }));
+    ASSERT_TRUE(zeptest::Eventually([] { return RouteBits(4) == 0; }, 10000));
     const auto start = std::chrono::steady_clock::now();
     int32_t file = 0;
     EXPECT_EQ(0, kncjob::KncJobOpen(0, 2, 1, "JOB", "1", 1, "", &file, &rec));
@@ -281,10 +271,10 @@ TEST_F(VirtualBaseTest, AModuleStartFailingOnTheCallersThreadStopsTheBase)
         OSDeleteTask(static_cast<int16_t>(id), nullptr, 0);
         OSWaitTaskEnded(serial, 10000);
     }
-    EXPECT_TRUE(Within(5000, [&] { return CountThreads() == threads; }));
+    EXPECT_TRUE(zeptest::Eventually([&] { return CountThreads() == threads; }, 5000));
     // The caller goes on: the next start links.
     ASSERT_EQ(1, StartVirtualBase(&rec)) << std::hex << rec.ErrCode;
-    EXPECT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
+    EXPECT_TRUE(zeptest::Eventually([] { return RouteBits(0) == 0 && RouteBits(1) == 0; }, 10000));
     EXPECT_EQ(1, StopVirtualBase(&rec));
 }
 
@@ -296,11 +286,11 @@ TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
     ASSERT_EQ(1, StartVirtualBase(&rec));
     const int pid = CVzbZepBaseEx::GetInstance()->ProcessId();
     const int threads = CountThreads();
-    ASSERT_TRUE(Within(10000, [] { return RouteBits(0) == 0 && RouteBits(1) == 0; }));
+    ASSERT_TRUE(zeptest::Eventually([] { return RouteBits(0) == 0 && RouteBits(1) == 0; }, 10000));
     kill(pid, SIGKILL);
     while (CVzbZepBaseEx::GetInstance()->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The links go down; a job-data request finds its link not connected.
-    EXPECT_TRUE(Within(10000, [] { return RouteBits(4) != 0 && RouteBits(3) != 0; }));
+    EXPECT_TRUE(zeptest::Eventually([] { return RouteBits(4) != 0 && RouteBits(3) != 0; }, 10000));
     MsgBlock* m = nullptr;
     ASSERT_EQ(1, CMM_GetMem(0, 1, 1, &m, &rec));
     m->us_size = 8;
@@ -314,7 +304,7 @@ TEST_F(VirtualBaseTest, KilledZepBaseStopsAtOnce)
     EXPECT_EQ(0u, rec.SubErrCode);
     EXPECT_TRUE(Reaped(pid));
     EXPECT_GT(threads, CountThreads() - 1);
-    EXPECT_TRUE(Within(5000, [&] { return CountThreads() < threads; }));
+    EXPECT_TRUE(zeptest::Eventually([&] { return CountThreads() < threads; }, 5000));
 }
 
 std::atomic<bool> g_outside{false};
@@ -341,7 +331,7 @@ TEST_F(VirtualBaseTest, AModuleTaskLeftAtTheStopKeepsTheListAndRefusesTheNextSta
     ASSERT_EQ(1, OSCreateTask(1, BusyOutsideTheLayer, 0, 98, 0, &id, nullptr, 0));
     RegisterModuleTask(id);
     const uint64_t serial = OSTaskSerial(static_cast<int16_t>(id));
-    ASSERT_TRUE(Within(2000, [] { return g_entered == 1; }));
+    ASSERT_TRUE(zeptest::Eventually([] { return g_entered == 1; }, 2000));
     delete module;
     EXPECT_EQ(nullptr, CVzbZepModule::GetInstance());
     ASSERT_NE(nullptr, CVzbThreadMng::GetInstance());
