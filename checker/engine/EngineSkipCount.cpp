@@ -12,6 +12,7 @@
 #include "ChkTrace.h"
 #include "KncJobApi.h"
 #include "Findings.h"
+#include "zep/ItemText.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string PlacementSection(const CheckJobInfo& job, bool withModel)
 
 bool BeginsWithOne(const char* text) { return text && text[0] == '1'; }
 
-long Number(const char* text) { return text ? std::strtol(text, nullptr, 10) : 0; }
+int32_t Number(const char* text) { return zep::ItemInt(text); }
 
 // Calls fn for every record of an open set.
 template <class Fn>

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "JobContext.h"
+#include "zep/ItemText.h"
 
 namespace jobaccess {
 
@@ -46,7 +47,7 @@ uint32_t KeepText(const char* answer)
 void FilterColumn::Put(size_t record, const char* text)
 {
     if (record != values.size()) return;
-    values.push_back(text ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0);
+    values.push_back(zep::ItemInt(text));
     present.push_back(text ? 1 : 0);
 }
 

@@ -9,6 +9,7 @@
 #include "CUnitControlDataCheck.h"
 #include "JobAccessState.h"
 #include "KncJobApi.h"
+#include "zep/ItemText.h"
 
 namespace jobaccess {
 
@@ -36,7 +37,7 @@ const AccessKindRule kAccessKinds[] = {
     {JOBIF_ACCESS_SOLDER_ORDER, OpenRule::CountPath, false, false, Filter::SolderOrder, true},
 };
 
-int32_t Decimal(const char* text) { return static_cast<int32_t>(std::strtol(text ? text : "", nullptr, 10)); }
+int32_t Decimal(const char* text) { return zep::ItemInt(text); }
 
 bool SeqOrderHasId(SeqOrderKind kind, bool server, int32_t id)
 {

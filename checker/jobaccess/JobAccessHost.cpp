@@ -8,6 +8,7 @@
 #include "JobContext.h"
 #include "BDataCheckIF.h"
 #include "JobAccessState.h"
+#include "zep/ItemText.h"
 
 namespace jobaccess {
 namespace {
@@ -100,7 +101,7 @@ int CountRecords(int32_t kind, const std::string& block, const std::string& path
     constexpr bool kOnText = std::is_invocable_v<Test, const char*>;
     auto passes = [&](const char* v) {
         if constexpr (kOnText) return test(v);
-        else return test(static_cast<int32_t>(std::strtol(v, nullptr, 10)));
+        else return test(zep::ItemInt(v));
     };
     int32_t n = 0;
     if constexpr (!kOnText) {
@@ -235,7 +236,7 @@ int HostCountBlockFilter(int32_t kind, const char* blockName, const char* path, 
         SetFirst();
     } else {
         Remember(kind, blockName, path);
-        S().moduleNumber = static_cast<int32_t>(std::strtol(value ? value : "", nullptr, 10));
+        S().moduleNumber = zep::ItemInt(value);
         const std::string wanted = Text(value);
         auto equal = [&](const char* v) { return wanted == v; };
         if (!CountRecords(kind, S().blockName, S().path, item, equal, &n, err)) return 0;

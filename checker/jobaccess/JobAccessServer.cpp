@@ -7,6 +7,7 @@
 #include "ChkTrace.h"
 #include "JobAccessState.h"
 #include "KncJobApi.h"
+#include "zep/ItemText.h"
 
 namespace jobaccess {
 namespace {
@@ -89,7 +90,7 @@ int OrderCount(int32_t job, int32_t kind, const char* blockName, const char* pat
         DropKept();
         return OrderFail("KncJobLocalCloseSection Error");
     }
-    S().moduleNumber = static_cast<int32_t>(std::strtol(value ? value : "", nullptr, 10));
+    S().moduleNumber = zep::ItemInt(value);
     S().count = n;
     if (count) *count = n;
     if (filter) *filter = JOBIF_ORDER_FILTER;

@@ -3,6 +3,7 @@
 // and per range.
 #include "CoplaEditText.h"
 #include "Findings.h"
+#include "zep/ItemText.h"
 
 #include <cstdio>
 #include <iterator>
@@ -15,37 +16,8 @@ using Rec = CoplanarityEditorRec;
 
 // ---- values ----------------------------------------------------------------
 
-// A value read as a decimal whole number, as atol with a 32-bit long:
-// leading white space, an optional sign, the digits up to the
-// first other character (none: 0); beyond the range of 32 bits the nearest
-// limit.
-int32_t ReadLong(std::string_view s)
-{
-    std::size_t i = 0;
-    auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    while (i < s.size() && isSpace(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    int64_t v = 0;
-    constexpr int64_t kCap = int64_t{1} << 32;  // beyond every 32-bit result
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        if (v < kCap)
-            v = v * 10 + (s[i] - '0');
-    }
-    if (negative)
-        v = -v;
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+// A value read as a decimal whole number, as atol with a 32-bit long.
+int32_t ReadLong(std::string_view s) { return zep::ItemInt(std::string(s).c_str()); }
 
 // Stores a value in the width of its field (cut to it).
 template <auto Member>

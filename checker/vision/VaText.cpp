@@ -4,44 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "zep/ItemText.h"
+
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return 99;
-}
-
-// Magnitude of an integer text in automatic base, with its sign; overflow
-// when the magnitude passes limit.
-uint64_t ParseMagnitude(const char* s, bool* negative, bool* overflow, uint64_t limit)
-{
-    *negative = false;
-    *overflow = false;
-    if (!s) return 0;
-    while (IsSpace(*s)) ++s;
-    if (*s == '+' || *s == '-') *negative = *s++ == '-';
-    int base = 10;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && DigitValue(s[2]) < 16) {
-        base = 16;
-        s += 2;
-    } else if (s[0] == '0') {
-        base = 8;
-    }
-    uint64_t value = 0;
-    for (; DigitValue(*s) < base; ++s) {
-        value = value * base + static_cast<uint64_t>(DigitValue(*s));
-        if (value > limit) {
-            *overflow = true;
-            value = limit + 1;
-        }
-    }
-    return value;
-}
 
 constexpr uint8_t kNoSymbol = 0xFF;
 uint8_t Base64Value(char c)
@@ -56,22 +23,9 @@ uint8_t Base64Value(char c)
 
 }  // namespace
 
-uint32_t VaTextToU(const char* text)
-{
-    bool negative = false, overflow = false;
-    uint64_t v = ParseMagnitude(text, &negative, &overflow, 0xFFFFFFFFull);
-    if (overflow) return 0xFFFFFFFFu;
-    uint32_t u = static_cast<uint32_t>(v);
-    return negative ? 0u - u : u;
-}
+uint32_t VaTextToU(const char* text) { return zep::ItemUnsigned(text, 0); }
 
-int32_t VaTextToS(const char* text)
-{
-    bool negative = false, overflow = false;
-    uint64_t v = ParseMagnitude(text, &negative, &overflow, 0x80000000ull);
-    if (negative) return overflow ? INT32_MIN : static_cast<int32_t>(0u - static_cast<uint32_t>(v));
-    return (overflow || v > 0x7FFFFFFF) ? INT32_MAX : static_cast<int32_t>(v);
-}
+int32_t VaTextToS(const char* text) { return zep::ItemInt(text, 0); }
 
 double VaTextToD(const char* text)
 {

@@ -268,7 +268,7 @@ TEST_F(FeederDataTest, ItemRulesReportWithTheFeederIdText)
         {{{"TrayDirection", "9"}}, "11001", 0, {}},               // slots ignore it
         {{{"RefList", "5\t-7"}}, "11001", Finding::FeederRefList, {"11001", "-7"}},
         {{{"RefList", "12345678901"}}, "11001", Finding::FeederRefList, {"11001", "12345678901"}},
-        {{{"RefList", "4294967296"}}, "11001", Finding::FeederRefList, {"11001", "4294967296"}},
+        {{{"RefList", "4294967296"}}, "11001", 0, {}},  // ten digits: an id, read as 2147483647
     };
     for (const Case& c : cases) {
         Record more = c.more;
@@ -288,25 +288,26 @@ TEST_F(FeederDataTest, ItemRulesReportWithTheFeederIdText)
 TEST_F(FeederDataTest, ReferenceListsFillTheTableFeederByFeeder)
 {
     ASSERT_EQ(1, Build({Slot("11001", "P1", "F8MM", {{"RefList", "5\t7\t9"}}),
-                        Slot("11002", "P2", "F8MM", {{"RefList", "11"}})}));
+                        Slot("11002", "P2", "F8MM", {{"RefList", "11\t4294967297"}})}));
     EXPECT_TRUE(found.empty());
     int16_t n = 0;
     ErrRec e;
     EXPECT_EQ(1, unit->GetProgFdrSeqNum(0, &n, &e));
     EXPECT_EQ(3, n);
-    EXPECT_EQ(4, Total());
+    EXPECT_EQ(5, Total());
     std::vector<int32_t> ids;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         int32_t id = 0;
         EXPECT_EQ(1, unit->GetProgFdrSeqID(i, &id, &e));
         ids.push_back(id);
     }
-    EXPECT_EQ((std::vector<int32_t>{5, 7, 9, 11}), ids);
-    int32_t table[4] = {};
+    // An id beyond int32 is the bound, never its low 32 bits (1).
+    EXPECT_EQ((std::vector<int32_t>{5, 7, 9, 11, INT32_MAX}), ids);
+    int32_t table[5] = {};
     EXPECT_EQ(1, unit->GetPairModuleSeqTbl(table, &e));
     EXPECT_EQ(9, table[2]);
     EXPECT_EQ(1, unit->GetProgFdrSeqNumByFdrID(0, 11002, 0, &n, &e));
-    EXPECT_EQ(1, n);
+    EXPECT_EQ(2, n);
 }
 
 TEST_F(FeederDataTest, AFaultyReferenceListCountsNothingButKeepsWhatWasWritten)

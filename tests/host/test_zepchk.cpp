@@ -490,15 +490,16 @@ nlohmann::json& Feeder(nlohmann::json& job, const std::string& id)
 }  // namespace
 
 // Jobs of one change to the sample, each at an edge of what the feeders'
-// reference lists take over, print the same report from both sources; the
-// host-mode report shows the finding the change is about.
+// reference lists take over or of how an Id reads, print the same report from
+// both sources; the host-mode report shows the finding the change is about.
 TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
 {
-    const struct {
-        const char* name;
-        void (*change)(nlohmann::json&);
+    struct Case {
+        std::string name;
+        std::function<void(nlohmann::json&)> change;
         const char* finding;  // a line of the host-mode report
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a feeder whose slot is not available, its placements still used",
          [](nlohmann::json& j) { Feeder(j, "11001")["SlotAvailable"] = "0"; }, "Error : 71000119"},
         {"a placement whose Id is empty",
@@ -521,6 +522,18 @@ TEST_F(Zepchk, OneChangeJobsPrintTheSameReportFromBothSources)
          },
          "Paired module number : 1, 2"},
     };
+    // An Id beyond int32 reads as the bound, never as its low 32 bits: no
+    // order line or placement of that Id, whatever the source.
+    for (const char* id : {"4294967297", "2147483648", "99999999999"}) {
+        cases.push_back({std::string("a placement whose Id is ") + id,
+                         [id](nlohmann::json& j) { Records(j, 9, "COORDINATE", "COORDINATE.TOP.PLACEMENT")[0]["Id"] = id; },
+                         "Error : 80005C09"});
+        cases.push_back({std::string("an insert-order line whose Id is ") + id,
+                         [id](nlohmann::json& j) {
+                             Records(j, 9, "COORDINATE", "COORDINATE.TOP.ZX-LINE.PLACEMENT")[0]["Id"] = id;
+                         },
+                         "Error : 80002136"});
+    }
     ScopedEnv scale("ZEP_TIME_SCALE", "10");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "FileIf.h"
 #include "link/Bmcp.h"
 #include "zep/CmmKernel.h"
+#include "zep/ItemText.h"
 #include "zep/KlOsInterface.h"
 #include "zep/MonitorTask.h"
 #include "zep/TrsTrace.h"
@@ -161,7 +162,7 @@ void ShowLinkStatus(int argc, const char* const argv[])
     }
     uint32_t dev = 0;
     if (!MonHexWord(argv[1], &dev)) dev = 0;
-    const unsigned long port = std::strtoul(argv[2], nullptr, 10);
+    const uint32_t port = zep::ItemUnsigned(argv[2]);
     if (dev > 8) {
         Out("DevId Err\r\n");
         return;
@@ -172,7 +173,7 @@ void ShowLinkStatus(int argc, const char* const argv[])
     }
     CMM_ConsolePrintf("=== MODULE%d PORT%d ===\r\n", static_cast<int>(dev), static_cast<int>(port));
     BmcpDevStatus s{};
-    if (!Dev_StatusRead(dev, static_cast<uint32_t>(port), &s)) {
+    if (!Dev_StatusRead(dev, port, &s)) {
         Out("\tInfo Err\r\n");
         return;
     }
@@ -225,7 +226,7 @@ void TraceWrite(int argc, const char* const argv[])
 uint32_t SwriteNumber(const char* text)
 {
     if (text[0] == '0' && text[1] == 'x') return MON_ParseHex(std::strlen(text + 2), text + 2);
-    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+    return zep::ItemUnsigned(text);
 }
 
 void SyslogWrite(int argc, const char* const argv[])
@@ -240,7 +241,7 @@ void SyslogWrite(int argc, const char* const argv[])
 void SetEvent(int argc, const char* const argv[])
 {
     if (argc < 2) return;
-    const long n = std::strtol(argv[1], nullptr, 10);
+    const int32_t n = zep::ItemInt(argv[1]);
     if (n < 0 || n >= OS_EVENT_FLAGS) return;
     OSSetEventFlag(0, static_cast<int16_t>(n), 0, OS_FLAG_SET_VALUE, nullptr, 0);
 }

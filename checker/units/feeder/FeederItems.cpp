@@ -131,6 +131,6 @@ int CUnitCoreFeederData::PriSetRecogCode(FeederRec& r, const Row&, const char* v
     const size_t kindLen = sep ? static_cast<size_t>(sep - value) : std::strlen(value);
     const std::string kind(value, kindLen < kRecogKindLength ? kindLen : kRecogKindLength);
     CopyItemText(r.FdrRecogCode, sizeof r.FdrRecogCode, kind.c_str());
-    if (sep) r.RecogCodeNum = static_cast<int32_t>(std::strtol(sep + 1, nullptr, 16));
+    if (sep) r.RecogCodeNum = zep::ItemInt(sep + 1, 16);
     return ITEM_GO_ON;
 }

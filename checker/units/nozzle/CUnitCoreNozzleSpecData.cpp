@@ -15,6 +15,7 @@
 #include "NumericHelpers.h"
 #include "StrCmpNoCase.h"
 #include "Findings.h"
+#include "zep/ItemText.h"
 
 namespace {
 
@@ -382,7 +383,7 @@ int CUnitCoreNozzleSpecData::PriSetWord(NozzleSpecRec& r, const Row& row, const 
 
 int CUnitCoreNozzleSpecData::PriSetNzlIdColor(NozzleSpecRec& r, const Row&, const char* value, int, ErrRec*)
 {
-    r.NSPIDCOL = *value ? static_cast<int32_t>(std::strtoul(value, nullptr, 16)) : 0;
+    r.NSPIDCOL = static_cast<int32_t>(zep::ItemUnsigned(value, 16));
     return ITEM_GO_ON;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zep/ItemText.h"
+
 PackageRec* InitPackageRec(PackageRec* rec)
 {
     if (!rec) return rec;
@@ -57,7 +59,7 @@ void ParseTrayInfo(PackageRec& r, const char* text)
     const size_t columns = ColumnsOf(r);
     int taken = 0;
     for (size_t i = 2; i + 1 < tokens.size() && taken < kTrayInfoRows; i += 2) {
-        const long row = std::strtol(tokens[i], nullptr, 10);
+        const int32_t row = zep::ItemInt(tokens[i]);
         const char* rowText = tokens[i + 1];
         if (row < 1 || row > rows) {
             ++taken;

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,25 @@ int CUnitCorePartShape::PriSetPlaceDeviateInformation(int16_t index, const char*
 
 // ---- The camera mask -------------------------------------------------------------------------
 
+namespace {
+
+// A "," and a whole number behind it, as ",%ld" scans it with a 32-bit long;
+// false without digits. Moves p past the number.
+bool CameraField(const char*& p, int32_t* out)
+{
+    if (*p != ',') return false;
+    const char* q = p + 1;
+    while (std::isspace(static_cast<unsigned char>(*q))) ++q;
+    if (*q == '+' || *q == '-') ++q;
+    if (!std::isdigit(static_cast<unsigned char>(*q))) return false;
+    *out = ItemTextToInt(p + 1);
+    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
 int32_t CUnitCorePartShape::CameraMaskOf(const char* text)
 {
     uint32_t mask = 0;
@@ -244,7 +264,7 @@ int32_t CUnitCorePartShape::CameraMaskOf(const char* text)
     if (!end) return 0;
     const size_t countLength = static_cast<size_t>(end - text);
     int lines = 0;
-    if (countLength >= 1 && countLength <= 3) lines = std::atoi(std::string(text, countLength).c_str());
+    if (countLength >= 1 && countLength <= 3) lines = ItemTextToInt(std::string(text, countLength).c_str());
     const char* p = end + 1;
     for (int i = 0; i < lines; ++i) {
         const char* next = std::strchr(p, '\n');
@@ -252,8 +272,9 @@ int32_t CUnitCorePartShape::CameraMaskOf(const char* text)
         const std::string line(p, std::min<size_t>(static_cast<size_t>(next - p), kCameraLineMax));
         p = next + 1;
         if (line.size() < 3 || strncasecmp(line.c_str(), "ZEP", 3) != 0) continue;
-        long bit = 0, value = 0;
-        if (std::sscanf(line.c_str() + 3, ",%ld,%ld", &bit, &value) != 2) continue;
+        const char* fields = line.c_str() + 3;
+        int32_t bit = 0, value = 0;
+        if (!CameraField(fields, &bit) || !CameraField(fields, &value)) continue;
         // Shifted as unsigned: any bit number and value give a defined mask.
         mask |= static_cast<uint32_t>(value) << (static_cast<uint32_t>(bit) & 31u);
     }
@@ -376,8 +397,8 @@ int CUnitCorePartShape::PriModuleProcessCmbRcdGet(int16_t index, const char* tex
         if (!m_cmb[0][0] || !m_cmb[1][0] || !m_cmb[2][0]) continue;
         const int16_t kind = strcasecmp(m_cmb[0], "ZEP") == 0 ? 1 : strcasecmp(m_cmb[0], "ORB") == 0 ? 2 : 0;
         if (kind != machineKind) continue;
-        if (std::atoi(m_cmb[1]) != moduleCode) continue;
-        const int head = std::atoi(m_cmb[2]);
+        if (ItemTextToInt(m_cmb[1]) != moduleCode) continue;
+        const int head = ItemTextToInt(m_cmb[2]);
         if (head != headType && proxy.IsToolTypeUsed(head) != 1) continue;
         if (proxy.CountUsedToolTypes() > 1) {
             SetErrorText("PriModuleProcessCmbRcdGet", __LINE__, Finding::ShapeAutoToolCombination, "MchProCmbAutoToolErr", rec);

@@ -9,6 +9,7 @@
 #include "CVaPartInfo.h"
 #include "VaRecords.h"
 #include "win/Win.h"
+#include "zep/ItemText.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ class Instance : public CVaConvert {};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-uint32_t ReadUnsigned(const std::string& s) { return s.empty() ? 0u : static_cast<uint32_t>(std::strtoul(s.c_str(), nullptr, 0)); }
-int32_t ReadSigned(const std::string& s) { return s.empty() ? 0 : static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 0)); }
+uint32_t ReadUnsigned(const std::string& s) { return zep::ItemUnsigned(s.c_str(), 0); }
+int32_t ReadSigned(const std::string& s) { return zep::ItemInt(s.c_str(), 0); }
 
 void Replace(VaElement* elements, uint32_t count, int32_t from, int32_t to)
 {

@@ -98,9 +98,9 @@ int CUnitCoreMarkGroupSeq::ParseRefList(const char* text, int32_t* ids)
         if (n == kMembers || len > 10) return 0;
         char entry[12] = {};
         std::memcpy(entry, p, len);
-        const long long v = std::strtoll(entry, nullptr, 10);
-        if (v < 0 || v > 2147483647LL) return 0;
-        out[n++] = static_cast<int32_t>(v);
+        const int32_t v = ItemTextToInt(entry);
+        if (v < 0) return 0;
+        out[n++] = v;
         if (!end) break;
         p = end + 1;  // a tab at the very end adds no entry
     }

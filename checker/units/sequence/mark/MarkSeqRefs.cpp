@@ -127,13 +127,13 @@ int CUnitCoreMarkSeq::PriWalkRefList(const char* text, const std::function<void(
             return 0;
         }
         std::memcpy(value, p, len);
-        const long v = std::strtol(value, nullptr, 10);
+        const int32_t v = ItemTextToInt(value);
         if (tab && v < 0) {
             ErrSet(rec, Finding::FidMarkSequenceId, 0);
             ReportError(0, nullptr, rec);
             return 0;
         }
-        entry(static_cast<int32_t>(v));
+        entry(v);
         if (!tab) break;
         p = tab + 1;
     }

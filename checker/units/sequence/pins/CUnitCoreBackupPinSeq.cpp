@@ -374,13 +374,13 @@ int CUnitCoreBackupPinSeq::PriRefListTakes(const char* text, int* taken, ErrRec*
         size_t end = list.find('\t', start);
         if (end == std::string::npos) end = list.size();
         const std::string id = list.substr(start, end - start);
-        if (id.size() > 10 || std::strtoll(id.c_str(), nullptr, 10) < 0) {
+        const int32_t seqId = ItemTextToInt(id.c_str());
+        if (id.size() > 10 || seqId < 0) {
             ErrSet(rec, Finding::SeqPinRefList, 0);
             const char* args[] = {id.c_str()};
             ReportRangeError("PriSetRefList", __LINE__, Finding::SeqPinRefList, 1, args, rec);
             return 1;
         }
-        const int32_t seqId = ItemTextToInt(id.c_str());
         for (const RefKind& k : kRefKinds) {
             if (k.count(m_eOwnJobArea) > 0 && k.holds(m_eOwnJobArea, seqId)) {
                 *taken = 1;

@@ -12,10 +12,11 @@
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
 #include "Findings.h"
+#include "zep/ItemText.h"
 
 namespace {
 
-long Decimal(const char* v) { return std::strtol(v, nullptr, 10); }
+int32_t Decimal(const char* v) { return zep::ItemInt(v); }
 
 }  // namespace
 
@@ -293,7 +294,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
                              lane2 ? Finding::InsertOrderNoSection : Finding::NoCode))
             return 1;
         if (item.op == 1) {
-            const int32_t id = static_cast<int32_t>(Decimal(value));
+            const int32_t id = Decimal(value);
             const int at = PriSearch(id);
             if (at < 0) {
                 char text[48];
@@ -343,27 +344,27 @@ int T::PriSetToolNum(PlaceOrderRec& r, const char* v, ErrRec*)
         ChkTrace("!!!PriSetToolNum NG2");
         return 1;
     }
-    r.ToolNum = static_cast<int16_t>(Decimal(v) * 10 + Decimal(dash + 1));
+    r.ToolNum = static_cast<int16_t>(int64_t{Decimal(v)} * 10 + Decimal(dash + 1));
     return 1;
 }
 
 int T::PriSetProductIndex(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const long x = Decimal(v);
+    const int32_t x = Decimal(v);
     if (*v && (x == 1 || x == 2)) r.ProductIndex = static_cast<int16_t>(x);
     return 1;
 }
 
 int T::PriSetXsPosPick(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const long x = Decimal(v);
+    const int32_t x = Decimal(v);
     if (*v && x >= 1 && x <= 4) r.XsPosPick = static_cast<uint8_t>(x);
     return 1;
 }
 
 int T::PriSetXsPosPlace(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const long x = Decimal(v);
+    const int32_t x = Decimal(v);
     if (*v && x >= 1 && x <= 4) r.XsPosPlace = static_cast<uint8_t>(x);
     return 1;
 }
@@ -376,20 +377,20 @@ int T::PriSetWatiTimer(PlaceOrderRec& r, const char* v, ErrRec*)
 
 int T::PriSetTerminateSeq(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const long x = Decimal(v);
+    const int32_t x = Decimal(v);
     if (*v && (x == 0 || x == 1)) r.TerminateSeq = static_cast<uint8_t>(x);
     return 1;
 }
 
 int T::PriSetPriority(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    if (*v) r.Priority = static_cast<int32_t>(Decimal(v));
+    if (*v) r.Priority = Decimal(v);
     return 1;
 }
 
 int T::PriSetShuttleNumber(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const long x = Decimal(v);
+    const int32_t x = Decimal(v);
     if (*v && x >= 0 && x <= 4) r.ShuttleNumber = static_cast<uint8_t>(x);
     ChkTrace("PriSetTerminateSeq");
     return 1;

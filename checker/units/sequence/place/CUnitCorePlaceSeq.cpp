@@ -273,7 +273,7 @@ int CUnitCorePlaceSeq::PriSet1Rcd(int32_t data, int32_t section, ErrRec* rec)
     char value[32] = {};
     int found = 0;
     if (!reader.ReadItem("Id", value, &found, rec, 1, Finding::SeqPlaceSequenceId)) return 1;
-    const int32_t id = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+    const int32_t id = ItemTextToInt(value);
     int16_t index = -1;
     CUnitCorePlaceOrderTable* table = CUnitCorePlaceOrderTable::GetInstance(m_eOwnJobArea);
     if (!table || !table->SrchSeqIDIdx(id, &index) || !m_records.At(index)) {
