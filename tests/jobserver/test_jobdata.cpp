@@ -206,7 +206,8 @@ TEST_F(JobDataTest, RefListSelectsTheNamedRecordsOfTheSecondSection)
 // A reference list counts as the checker's feeder reading takes it: only a
 // feeder in use names placements, only with a list of valid numbers, and a
 // placement is named by the number its ID reads as (beyond int32 the bound,
-// never the low 32 bits).
+// never the low 32 bits). A record is read as the server sends it: one
+// without "FeederName" between its other columns sends an empty name.
 TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
 {
     z::JobCatalogue jobs;
@@ -229,14 +230,14 @@ TEST(JobDataRefList, OnlyTheListsOfFeedersInUseNameTheirPlacements)
     ask(testjobs::OpenRequest("J", "1"));
     const Reply count = ask(testjobs::RefListRequest(1, "M", "C", "C.P"));
     ASSERT_EQ(count.resultWord, 0u);
-    EXPECT_EQ(count.Word(z::kTagRecordCount), 3u);
+    EXPECT_EQ(count.Word(z::kTagRecordCount), 4u);
     std::vector<wire::NcTable> t;
     const Reply read = ask(testjobs::FilterIdRequest(z::kCmdReadFilter, 1, count.Word(z::kTagFilterId)));
     const Bytes* data = read.Find(z::kTagData);
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(wire::ReadNc(*data, t));
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1"}, {"08"}, {"10"}}));
+    EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1"}, {"3"}, {"08"}, {"10"}}));
 }
 
 TEST_F(JobDataTest, ConnectJoinsByKeyAndCompletesTheRecords)

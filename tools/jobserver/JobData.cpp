@@ -77,21 +77,22 @@ const std::string* ItemOf(const JobRecord& r, const std::string& name)
 }
 
 // A feeder-set-up record that the checker's feeder reading takes as one of
-// its module's: its slot in use, a feeder name item and a part number that
-// is neither empty nor " ". Only such a record's reference list counts.
-bool FeederInUse(const JobRecord& r)
+// its module's, read as its section's table serves it: its slot in use, a
+// feeder name item and a part number that is neither empty nor " ". Only such
+// a record's reference list counts.
+bool FeederInUse(const ServedTable& table, const JobRecord& r)
 {
-    const std::string* slot = ItemOf(r, "SlotAvailable");
-    const std::string* part = ItemOf(r, "PartNumber");
-    return slot && zep::ItemInt(slot->c_str()) != 0 && ItemOf(r, "FeederName") && part && !part->empty() &&
+    const std::string* slot = table.Item(r, "SlotAvailable");
+    const std::string* part = table.Item(r, "PartNumber");
+    return slot && zep::ItemInt(slot->c_str()) != 0 && table.Item(r, "FeederName") && part && !part->empty() &&
            *part != " ";
 }
 
 // Adds the ids of a record's "RefList" as the feeder reading takes them: a
 // field that is no id makes the whole list name nothing.
-void AddRefListIds(const JobRecord& r, std::set<int32_t>& ids)
+void AddRefListIds(const ServedTable& table, const JobRecord& r, std::set<int32_t>& ids)
 {
-    const std::string* list = ItemOf(r, "RefList");
+    const std::string* list = table.Item(r, "RefList");
     if (!list) return;
     std::vector<int32_t> named;
     if (zep::WalkRefList(*list, [&](int32_t id) { named.push_back(id); }).empty())
@@ -354,8 +355,10 @@ uint8_t JobDataSession::CountRefList(Call& c)
     if (!blk1 || !blk2) return kResultNoBlock;
     // Ids named by the reference lists of the passing feeders in use.
     std::set<int32_t> ids;
-    for (const JobRecord& r : SectionRecords(*blk1, b1.path->value))
-        if (rule.Passes(r) && FeederInUse(r)) AddRefListIds(r, ids);
+    const std::vector<JobRecord>& feeders = SectionRecords(*blk1, b1.path->value);
+    const ServedTable table(feeders);
+    for (const JobRecord& r : feeders)
+        if (rule.Passes(r) && FeederInUse(table, r)) AddRefListIds(table, r, ids);
     Filter f;
     f.table = LastComponent(b2.path->value);
     for (const JobRecord& r : SectionRecords(*blk2, b2.path->value)) {

@@ -36,19 +36,6 @@ Node* Child(Node& parent, const std::string& name)
     return parent.children.back().get();
 }
 
-// Column names of a table in first-seen order (names compared ignoring case),
-// and each upper-case name's column.
-struct Columns {
-    std::vector<std::string> names;
-    std::unordered_map<std::string, size_t> index;
-    explicit Columns(const std::vector<JobRecord>& records)
-    {
-        for (const JobRecord& r : records)
-            for (const auto& item : r.items)
-                if (index.emplace(host::Upper(item.first), names.size()).second) names.push_back(item.first);
-    }
-};
-
 class Writer {
 public:
     explicit Writer(bool count) : countOnly_(count) {}
@@ -99,25 +86,16 @@ public:
 
     void Table(const std::vector<JobRecord>& records)
     {
-        const Columns cols(records);
-        for (const std::string& c : cols.names) {
+        const ServedTable table(records);
+        for (const std::string& c : table.Columns()) {
             Byte(kColumnTag);
             Byte(static_cast<uint8_t>(c.size()));
             Bytes(c.data(), c.size());
         }
         std::vector<const std::string*> values;
         for (const JobRecord& r : records) {
-            // Values up to the last column the record holds (of one name, its
-            // last item); a missing middle column is an empty value.
-            size_t last = 0;
-            values.assign(cols.names.size(), nullptr);
-            for (const auto& item : r.items) {
-                const size_t i = cols.index.at(host::Upper(item.first));
-                values[i] = &item.second;
-                last = std::max(last, i + 1);
-            }
-            static const std::string empty;
-            for (size_t i = 0; i < last; ++i) Value(values[i] ? values[i] : &empty);
+            table.Values(r, values);
+            for (const std::string* v : values) Value(v);
             Byte(kRecordEnd);
         }
     }
@@ -154,6 +132,37 @@ void Write(const std::vector<NcSection>& sections, Writer& w)
 }
 
 }  // namespace
+
+ServedTable::ServedTable(const std::vector<JobRecord>& records)
+{
+    for (const JobRecord& r : records)
+        for (const auto& item : r.items)
+            if (index_.emplace(host::Upper(item.first), names_.size()).second) names_.push_back(item.first);
+}
+
+void ServedTable::Values(const JobRecord& r, std::vector<const std::string*>& out) const
+{
+    static const std::string empty;
+    out.assign(names_.size(), nullptr);
+    size_t last = 0;
+    for (const auto& item : r.items) {
+        const size_t i = index_.at(host::Upper(item.first));
+        out[i] = &item.second;
+        last = std::max(last, i + 1);
+    }
+    out.resize(last);
+    for (const std::string*& v : out)
+        if (!v) v = &empty;
+}
+
+const std::string* ServedTable::Item(const JobRecord& r, const std::string& name) const
+{
+    const auto column = index_.find(host::Upper(name));
+    if (column == index_.end()) return nullptr;
+    std::vector<const std::string*> values;
+    Values(r, values);
+    return column->second < values.size() ? values[column->second] : nullptr;
+}
 
 std::vector<std::string> SplitPath(std::string_view path)
 {

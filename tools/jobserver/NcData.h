@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "JobFile.h"
@@ -24,6 +25,24 @@ constexpr size_t kNcMaxName = 255;
 struct NcSection {
     std::string path;  // dotted, as it is to appear in the NC data
     const std::vector<host::JobRecord>* records = nullptr;
+};
+
+// A section's records as its table serves them: the columns are the item
+// names in first-seen order (compared ignoring case); a record sends its
+// values up to the last column it holds (of one name, its last item), a
+// missing middle column as an empty value, and nothing after.
+class ServedTable {
+public:
+    explicit ServedTable(const std::vector<host::JobRecord>& records);
+    const std::vector<std::string>& Columns() const { return names_; }
+    // The values a record sends, column by column.
+    void Values(const host::JobRecord& r, std::vector<const std::string*>& out) const;
+    // One item of a record as sent; null when the record sends no such column.
+    const std::string* Item(const host::JobRecord& r, const std::string& name) const;
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, size_t> index_;
 };
 
 std::vector<std::string> SplitPath(std::string_view path);
