@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,8 @@ TEST_F(Satellite, VisionReportsFindingsThroughTheHostFunctions)
     g_logged.clear();
     ErrRec archive{0x2130, 0x61};
     report(&archive, VaFindingBlock{2, {"BLK", "BLK"}});
-    EXPECT_EQ(g_logged, (std::vector<std::string>{"E:Error : 80002130", "L:    (No explanation for this number.)",
+    EXPECT_EQ(g_logged, (std::vector<std::string>{"E:Error : 80002130",
+                                                  "L:    The job holds no vision data block of the part shape.",
                                                   "L:    SubError : 00000061", "L:    BLK", "L:    BLK"}));
     // Without a conversion file the conversion is off.
     EXPECT_STREQ(Entry<VaGetVisionIniDataFn>("VaGetVisionIniData")(), "ZEP,0\r\n");
@@ -168,4 +170,25 @@ TEST_F(Satellite, VisionReportsFindingsThroughTheHostFunctions)
     Entry<VaJorvTerminateDllFn>("VaJorvTerminateDll")();
     report(&rec, block);
     EXPECT_TRUE(g_logged.empty());
+}
+
+// The vision stand-in's built-in table: a line is a comment or four hex
+// digits, a tab and a sentence; the numbers ascend, so none stands twice.
+TEST(VisionMessages, EveryLineIsANumberAndAText)
+{
+    std::ifstream in(ZEP_VISION_TEXTS);
+    ASSERT_TRUE(in);
+    const std::regex row("[0-9A-F]{4}\t[A-Z0-9][^\t]*\\.");
+    std::string line;
+    unsigned long last = 0;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        ASSERT_TRUE(std::regex_match(line, row)) << line;
+        const unsigned long number = std::stoul(line.substr(0, 4), nullptr, 16);
+        EXPECT_GT(number, last) << line;
+        last = number;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
