@@ -148,19 +148,9 @@ uint32_t CodeOf(const VaRuleRow& row, int32_t kind, bool* skip)
     return row.code;
 }
 
-}  // namespace
-
-const std::vector<VaRuleRow>& VaRuleRows() { return kRows; }
-
-const VaRuleRow* VaFindRule(VaRule rule)
-{
-    for (const VaRuleRow& row : kRows)
-        if (row.rule == rule) return &row;
-    return nullptr;
-}
-
-void VaReportFinding(uint32_t code, const char* severity, const char* name, const char* value, ErrRec* rec,
-                     const char* limit, int count)
+// SetVaError(code), then the block to ReportVisionError.
+void Report(uint32_t code, const char* severity, const char* name, const char* value, ErrRec* rec,
+            const char* limit, int count = -1)
 {
     SetVaError(code, rec);
     VaFindingBlock block{};
@@ -170,6 +160,38 @@ void VaReportFinding(uint32_t code, const char* severity, const char* name, cons
     if (block.Count >= 3) block.Texts[2] = value ? value : "";
     if (block.Count >= 4) block.Texts[3] = limit ? limit : "";
     ReportVisionError(rec, block);
+}
+
+}  // namespace
+
+const std::vector<VaRuleRow>& VaRuleRows() { return kRows; }
+
+std::vector<uint32_t> VaRuleCodes()
+{
+    std::vector<uint32_t> codes;
+    for (const VaRuleRow& row : kRows) {
+        if (row.pass == P::Always) continue;
+        const int kinds = row.codeBy == C::Fixed ? 1 : 6;
+        for (int kind = 1; kind <= kinds; ++kind) {
+            bool skip = false;
+            const uint32_t code = CodeOf(row, kind, &skip);
+            if (!skip) codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+const VaRuleRow* VaFindRule(VaRule rule)
+{
+    for (const VaRuleRow& row : kRows)
+        if (row.rule == rule) return &row;
+    return nullptr;
+}
+
+void VaReportFinding(VaFinding::Code code, const char* severity, const char* name, const char* value, ErrRec* rec,
+                     const char* limit, int count)
+{
+    Report(code, severity, name, value, rec, limit, count);
 }
 
 int VaRunRule(VaRule rule, uint32_t raw, int16_t status, int32_t extra, int32_t extra2, const char* name,
@@ -209,7 +231,7 @@ int VaRunRule(VaRule rule, uint32_t raw, int16_t status, int32_t extra, int32_t 
     }
     if (unread && row->status == St::Report) {
         std::string lt = row->pass == P::MarkSizeD ? limitText() : std::string();
-        VaReportFinding(code, "E", name, "", rec, row->withLimit ? lt.c_str() : nullptr);
+        Report(code, "E", name, "", rec, row->withLimit ? lt.c_str() : nullptr);
         return row->failResult;
     }
 
@@ -244,11 +266,11 @@ int VaRunRule(VaRule rule, uint32_t raw, int16_t status, int32_t extra, int32_t 
     if (row->pass == P::NotZero && row->withLimit) {
         // The image-data checks: "0", then the vision type.
         lt = Format(F::Ld, arg);
-        VaReportFinding(code, severity, name, value.c_str(), rec, lt.c_str());
+        Report(code, severity, name, value.c_str(), rec, lt.c_str());
         return row->failResult;
     }
     lt = limitText();
-    VaReportFinding(code, severity, name, value.c_str(), rec, row->withLimit ? lt.c_str() : nullptr);
+    Report(code, severity, name, value.c_str(), rec, row->withLimit ? lt.c_str() : nullptr);
     return row->failResult;
 }
 

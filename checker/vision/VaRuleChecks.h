@@ -124,7 +124,72 @@ int VaDataCheckVisionSequence(const char* text, int16_t st, const char* name, Er
 int VaDataCheckAreaSelect(const char* text, uint32_t shutter, uint32_t shutterSecond, uint32_t lighting,
                           uint32_t lightingSecond, const char* name, ErrRec* rec);
 
+// Every code a rule row can raise (by kind, one per kind it takes).
+std::vector<uint32_t> VaRuleCodes();
+
+// ---- Findings outside the rule rows -------------------------------------------
+// The codes the vision checks report besides the rule rows', each once by
+// name. VaReportFinding takes only these names, so with VaRuleCodes this list
+// holds every code the checks hand to the vision-check library.
+// clang-format off
+#define ZEP_VA_FINDINGS(X)                               \
+    X(VisionTypeRefused,            0x10060001)          \
+    X(ElementCountRefused,          0x10060003)          \
+    X(ShutterSpeedDiffers,          0x10060011)          \
+    X(LightingDiffers,              0x10060012)          \
+    X(NoElementRowUsed,             0x10060017)          \
+    X(LeadsOverlapWidth,            0x1006001E)          \
+    X(LeadsOverlapLength,           0x1006001F)          \
+    X(ElementsNotTaken,             0x1006003C)          \
+    X(TooFewLeads,                  0x1006003D)          \
+    X(TooFewBalls,                  0x1006003E)          \
+    X(LeadCountOfType,              0x10060040)          \
+    X(LeadsNotRecognised,           0x10060042)          \
+    X(PinCheckMode,                 0x10060043)          \
+    X(PinCheckCcga,                 0x10060044)          \
+    X(PinCheckBottomMark,           0x10060045)          \
+    X(PinCheckBump,                 0x10060046)          \
+    X(PinCheckWindow,               0x10060047)          \
+    X(Bottom2DWindow,               0x1006004D)          \
+    X(CheckWindowOutsideBody,       0x1006004E)          \
+    X(CcdLevel,                     0x1006004F)          \
+    X(PinCheckWithType,             0x10060063)          \
+    X(Bottom2DWithType,             0x10060064)          \
+    X(Coplanarity3DWithType,        0x10060066)          \
+    X(DontInspectUnknownElement,    0x10060069)          \
+    X(VisionSequenceRefused,        0x1006006A)          \
+    X(FineImageWithSpecialLighting, 0x1006006B)          \
+    X(PinCheckWith2DCode,           0x1006006C)          \
+    X(DiePinCheckOutsideBody,       0x10060070)          \
+    X(LeadWidthsDiffer,             0x10060071)          \
+    X(LeadLengthsDiffer,            0x10060072)          \
+    X(WidthTolerancesDiffer,        0x10060073)          \
+    X(LengthTolerancesDiffer,       0x10060074)          \
+    X(SidesDiffer,                  0x10060075)          \
+    X(NoBodyImage,                  0x10060078)          \
+    X(BodyImageCamera,              0x10060079)          \
+    X(ElementFlagsMismatch,         0x1006007A)          \
+    X(LeadRowsCollide,              0x1006007B)          \
+    X(EnhancedModeBodyTooLarge,     0x1006007C)          \
+    X(SpecialLeadsMissing,          0x1006007D)          \
+    X(SpecialLeadCamera,            0x1006007E)          \
+    X(SpecialLeadsRefused,          0x1006007F)
+// clang-format on
+
+struct VaFinding {
+    enum Code : uint32_t {
+#define ZEP_VA_FINDING_NAME(name, code) name = code,
+        ZEP_VA_FINDINGS(ZEP_VA_FINDING_NAME)
+#undef ZEP_VA_FINDING_NAME
+    };
+};
+inline constexpr VaFinding::Code kVaFindings[] = {
+#define ZEP_VA_FINDING_ENTRY(name, code) VaFinding::name,
+    ZEP_VA_FINDINGS(ZEP_VA_FINDING_ENTRY)
+#undef ZEP_VA_FINDING_ENTRY
+};
+
 // The finding path shared by the vision checks: SetVaError(code), then the
 // block (count 2 + number of texts given) to ReportVisionError.
-void VaReportFinding(uint32_t code, const char* severity, const char* name, const char* value, ErrRec* rec,
+void VaReportFinding(VaFinding::Code code, const char* severity, const char* name, const char* value, ErrRec* rec,
                      const char* limit = nullptr, int count = -1);

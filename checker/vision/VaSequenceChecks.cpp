@@ -113,7 +113,6 @@ void MakeVisionSequenceName(const char* fine, const char* coarse, char* out, siz
 
 int VaDataCheckVisionSequence(const char* text, int16_t st, const char* name, ErrRec* rec)
 {
-    constexpr uint32_t kCode = 0x1006006A;
     int result = 0;
     std::string value;
     if (st == 1 || !text) result = 1;
@@ -147,7 +146,7 @@ int VaDataCheckVisionSequence(const char* text, int16_t st, const char* name, Er
     char trace[64];
     std::snprintf(trace, sizeof trace, "  VisionSequence Check iRet = %d\n", result);
     ReturnTrue(trace);
-    if (result != 0) VaReportFinding(kCode, "E", name, value.c_str(), rec);
+    if (result != 0) VaReportFinding(VaFinding::VisionSequenceRefused, "E", name, value.c_str(), rec);
     return 0;
 }
 
@@ -156,11 +155,11 @@ int VaDataCheckAreaSelect(const char* text, uint32_t shutter, uint32_t shutterSe
 {
     char coarse[VA_KEYWORD_SIZE];
     GetCoarseType(text ? WorkCopy(text).c_str() : nullptr, coarse);
-    uint32_t code = 0;
+    VaFinding::Code code{};
     const bool pin = std::strcmp(coarse, "CoarseTypePinInsp") == 0;
-    if (pin ? lighting != 16 : lighting == 16) code = 0x10060012;
-    if (lighting != lightingSecond) code = 0x10060012;
-    if (shutter != shutterSecond) code = 0x10060011;
+    if (pin ? lighting != 16 : lighting == 16) code = VaFinding::LightingDiffers;
+    if (lighting != lightingSecond) code = VaFinding::LightingDiffers;
+    if (shutter != shutterSecond) code = VaFinding::ShutterSpeedDiffers;
     if (code) VaReportFinding(code, "E", name, "", rec);
     return 0;
 }

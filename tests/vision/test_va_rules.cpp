@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "BDataCheckIF.h"
+#include "BVaArchive.h"
 #include "CVaErrorBuffer.h"
 #include "VaRuleChecks.h"
 #include "VisionFixture.h"
@@ -212,22 +214,21 @@ TEST_F(RuleTest, AreaSelection)
     }
 }
 
-// Every code the vision data raises has a text in the vision-check stand-in.
+// Every code the vision checks and the archive readers hand to the
+// vision-check stand-in has a text there; so has every code the readers record.
 TEST_F(RuleTest, EveryCodeHasAText)
 {
-    std::vector<uint32_t> codes;
-    for (const VaRuleRow& row : VaRuleRows()) {
-        if (row.pass == VaPass::Always) continue;
-        const int variants = row.codeBy == VaCodeBy::Kind ? 6 : row.codeBy == VaCodeBy::KindB ? 2 : 1;
-        for (int i = 0; i < variants; ++i) codes.push_back(row.code + static_cast<uint32_t>(i));
-    }
-    // The part-level checks, the checks by vision type and the loading steps.
-    for (uint32_t c : {0x10060003u, 0x10060017u, 0x1006001Eu, 0x1006001Fu, 0x1006003Cu, 0x1006003Du, 0x1006003Eu,
-                       0x10060040u, 0x10060042u, 0x10060043u, 0x10060044u, 0x10060045u, 0x10060046u, 0x10060047u,
-                       0x1006004Du, 0x1006004Eu, 0x1006004Fu, 0x10060063u, 0x10060064u, 0x10060066u, 0x10060069u,
-                       0x1006006Au, 0x1006006Bu, 0x1006006Cu, 0x10060071u, 0x10060072u, 0x10060073u, 0x10060074u,
-                       0x10060075u, 0x1006007Au, 0x1006007Bu, 0x1006007Cu, 0x1006007Du, 0x1006007Eu, 0x1006007Fu,
-                       0x10000002u, 0x10010040u, 0x10010041u, 0x10010042u, 0x10010043u, 0x10010044u, 0x10010045u,
+    std::vector<ErrRec> handed;
+    auto vision = [&](uint32_t code) {
+        ErrRec r;
+        SetVaError(code, &r);
+        handed.push_back(r);
+    };
+    for (uint32_t code : VaRuleCodes()) vision(code);
+    for (VaFinding::Code code : kVaFindings) vision(code);
+    for (VaArchiveReport code : kVaArchiveReports) handed.push_back(ErrRec{static_cast<uint32_t>(code), 0x35});
+    // The loading steps' codes, which the readers record.
+    for (uint32_t c : {0x10000002u, 0x10010040u, 0x10010041u, 0x10010042u, 0x10010043u, 0x10010044u, 0x10010045u,
                        0x10010048u, 0x10010049u, 0x1001004Au, 0x1001004Bu, 0x1001004Cu, 0x1001004Du, 0x1001004Eu,
                        0x1001004Fu, 0x10010050u, 0x10010051u, 0x10010052u, 0x10010053u, 0x10010054u, 0x10010055u,
                        0x10010056u, 0x10010057u, 0x10010058u, 0x10010059u, 0x1001005Au, 0x1001005Bu, 0x1001005Cu,
@@ -236,12 +237,35 @@ TEST_F(RuleTest, EveryCodeHasAText)
                        0x100500A6u, 0x100500A7u, 0x100500A8u, 0x100500A9u, 0x100500ABu, 0x100500B2u, 0x100500B3u,
                        0x100500B4u, 0x100500B5u, 0x100500B6u, 0x100500C1u, 0x100500C2u, 0x100500C3u, 0x100500C4u,
                        0x100500C5u, 0x100500C6u})
-        codes.push_back(c);
-    for (uint32_t code : codes) {
+        vision(c);
+    for (ErrRec r : handed) {
         testhost::Clear();
-        VaReportFinding(code, "E", "P", "", &rec);
+        VaFindingBlock block{};
+        block.Count = 3;
+        block.Texts[0] = "E";
+        block.Texts[1] = "P";
+        block.Texts[2] = "";
+        ReportVisionError(&r, block);
         const std::vector<std::string> l = Lines();
         ASSERT_GE(l.size(), 2u);
-        EXPECT_EQ(std::string::npos, l[1].find("No explanation")) << std::hex << code;
+        EXPECT_EQ(std::string::npos, l[1].find("No explanation")) << std::hex << r.ErrCode;
     }
+}
+
+// The lists the checks report from name each code once, and every code a
+// rule row takes is among the rows' codes.
+TEST_F(RuleTest, ReportedCodeListsHoldEachCodeOnce)
+{
+    const std::vector<uint32_t> ruleCodes = VaRuleCodes();
+    std::set<uint32_t> seen(ruleCodes.begin(), ruleCodes.end());
+    EXPECT_EQ(ruleCodes.size(), seen.size());
+    // The mark sizes A and D by kind 1-6, size B by kinds 2 and 6.
+    for (uint32_t c : {0x10060052u, 0x10060057u, 0x10060058u, 0x10060059u, 0x1006005Au, 0x1006005Fu})
+        EXPECT_EQ(1u, seen.count(c)) << std::hex << c;
+    EXPECT_EQ(0u, seen.count(0x10060060u));
+    std::set<uint32_t> findings;
+    for (VaFinding::Code c : kVaFindings) EXPECT_TRUE(findings.insert(c).second) << std::hex << c;
+    std::set<uint32_t> archive;
+    for (VaArchiveReport c : kVaArchiveReports)
+        EXPECT_TRUE(archive.insert(static_cast<uint32_t>(c)).second) << std::hex << static_cast<uint32_t>(c);
 }

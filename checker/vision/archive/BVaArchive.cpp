@@ -105,8 +105,7 @@ BVaArchive::~BVaArchive()
     if (m_opened) {
         ErrRec rec;
         if (!VaJobLocalCloseData(m_localData, &rec)) {
-            ErrSet(&rec, Finding::JobOrderClose, Status(&rec));
-            ReportArchiveError(&rec);
+            ReportArchiveError(&rec, VaArchiveReport::DataClose, Status(&rec));
         }
     }
 }
@@ -146,22 +145,18 @@ int BVaArchive::ProReadAndCreateData(ErrRec* rec)
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_BLOCK || st == VAJOB_ST_NO_ITEM) {
             if (m_tolerateMissing) return 1;
-            ErrSet(rec, Finding::JobNoPartNumBlock, 0);
-            return ReportBlockMissing(rec);
+            return ReportBlockMissing(rec, VaArchiveReport::PartBlockMissing);
         }
-        ErrSet(rec, Finding::JobPartNumRead, st);
-        return ReportArchiveError(rec);
+        return ReportArchiveError(rec, VaArchiveReport::PartBlockRead, st);
     }
     if (!VaJobLocalCreateData(m_blockKey, &m_localData, rec)) {
         m_localData = 0;
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_BLOCK) {
             if (m_tolerateMissing) return 1;
-            ErrSet(rec, Finding::JobNoPartNumBlock, 0);
-            return ReportBlockMissing(rec);
+            return ReportBlockMissing(rec, VaArchiveReport::PartBlockMissing);
         }
-        ErrSet(rec, Finding::JobPartNumCreate, st);
-        return ReportArchiveError(rec);
+        return ReportArchiveError(rec, VaArchiveReport::PartDataCreate, st);
     }
     m_opened = 1;
     return 1;
@@ -232,8 +227,7 @@ int BVaArchive::ReadItem(int item, const char** text, ErrRec* rec)
     if (!ReadInto(section, m_block.items[item].name, m_itemBuffer, &m_itemSize, rec)) {
         const uint32_t st = Status(rec);
         if (st == VAJOB_ST_NO_ITEM || st == VAJOB_ST_NO_DATA) return 1;
-        ErrSet(rec, Finding::ShapeLocalError, st);
-        ReportArchiveError(rec);
+        ReportArchiveError(rec, VaArchiveReport::ItemRead, st);
         return 1;
     }
     m_itemBuffer[VA_ITEM_BUFFER_SIZE - 1] = '\0';
@@ -283,21 +277,22 @@ int BVaArchive::ProGetItemValue2(int item, char** text, uint32_t* length, ErrRec
         return 1;
     }
     if (st == VAJOB_ST_NO_ITEM || st == VAJOB_ST_NO_DATA) return 1;
-    ErrSet(rec, Finding::ShapeLocalError, st);
-    ReportArchiveError(rec);
+    ReportArchiveError(rec, VaArchiveReport::ItemRead, st);
     return 1;
 }
 
-int BVaArchive::ReportArchiveError(ErrRec* rec)
+int BVaArchive::ReportArchiveError(ErrRec* rec, VaArchiveReport code, uint32_t sub)
 {
+    ErrSet(rec, static_cast<uint32_t>(code), sub);
     VaFindingBlock block{};
     ReportVisionError(rec, block);
     ErrClear(rec);
     return 1;
 }
 
-int BVaArchive::ReportBlockMissing(ErrRec* rec)
+int BVaArchive::ReportBlockMissing(ErrRec* rec, VaArchiveReport code)
 {
+    ErrSet(rec, static_cast<uint32_t>(code), 0);
     VaFindingBlock block{};
     block.Count = 2;
     block.Texts[0] = m_blockName.c_str();

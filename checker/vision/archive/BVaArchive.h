@@ -20,6 +20,32 @@
 // Codes of the archive machinery.
 constexpr uint32_t VA_ST_SECTION_CLOSED = 0xD2;
 
+// What the archive readers report to the vision-check library, each once by
+// name: a report takes only these names, so the list holds every code the
+// readers hand over.
+// clang-format off
+#define ZEP_VA_ARCHIVE_REPORTS(X)                                                               \
+    X(PartBlockMissing, Finding::JobNoPartNumBlock)  /* no part-shape block of the name */      \
+    X(PartBlockRead,    Finding::JobPartNumRead)     /* its read failed */                      \
+    X(PartDataCreate,   Finding::JobPartNumCreate)   /* its local data cannot be made */        \
+    X(DataClose,        Finding::JobOrderClose)      /* local data cannot be closed */          \
+    X(ItemRead,         Finding::ShapeLocalError)    /* an item read failed */                  \
+    X(MarkBlockMissing, Finding::JobNoMarkBlock)     /* no mark block of the name */            \
+    X(MarkBlockRead,    Finding::JobMarkRead)                                                   \
+    X(MarkDataCreate,   Finding::JobMarkCreate)
+// clang-format on
+
+enum class VaArchiveReport : uint32_t {
+#define ZEP_VA_ARCHIVE_NAME(name, code) name = code,
+    ZEP_VA_ARCHIVE_REPORTS(ZEP_VA_ARCHIVE_NAME)
+#undef ZEP_VA_ARCHIVE_NAME
+};
+inline constexpr VaArchiveReport kVaArchiveReports[] = {
+#define ZEP_VA_ARCHIVE_ENTRY(name, code) VaArchiveReport::name,
+    ZEP_VA_ARCHIVE_REPORTS(ZEP_VA_ARCHIVE_ENTRY)
+#undef ZEP_VA_ARCHIVE_ENTRY
+};
+
 constexpr uint32_t VA_ITEM_BUFFER_SIZE = 1024;
 // Offered to a multi-line read in the item buffer: two bytes kept for CountLines.
 constexpr uint32_t VA_LIST_FIRST_SIZE = 1022;
@@ -55,8 +81,10 @@ public:
     // or a failed second read.
     int ProGetItemValue2(int item, char** text, uint32_t* length, ErrRec* rec);
     int GetSectionOfItem(int item, int* section) const;
-    int ReportArchiveError(ErrRec* rec);
-    int ReportBlockMissing(ErrRec* rec);
+    // The record becomes code with sub, is reported (the missing block with
+    // the block name twice) and is cleared; 1.
+    int ReportArchiveError(ErrRec* rec, VaArchiveReport code, uint32_t sub);
+    int ReportBlockMissing(ErrRec* rec, VaArchiveReport code);
 
     // ---- Line parsers: one data line into one record, by the column map ----
     void ParseModelLine(int listKind, const char* line, void* record);

@@ -134,8 +134,7 @@ BVaArchiveMarkInfo::~BVaArchiveMarkInfo()
     if (m_markOpened) {
         ErrRec rec;
         if (!VaJobLocalCloseData(m_dataKey, &rec)) {
-            ErrSet(&rec, Finding::JobOrderClose, rec.ErrCode & 0xFF);
-            ReportArchiveError(&rec);
+            ReportArchiveError(&rec, VaArchiveReport::DataClose, rec.ErrCode & 0xFF);
         }
     }
 }
@@ -149,21 +148,18 @@ int BVaArchiveMarkInfo::ProReadAndCreateMark(ErrRec* rec)
     int32_t blockKey = 0;
     auto missing = [&]() {
         if (m_tolerateMissing) return 1;
-        ErrSet(rec, Finding::JobNoMarkBlock, 0);
-        return ReportBlockMissing(rec);
+        return ReportBlockMissing(rec, VaArchiveReport::MarkBlockMissing);
     };
     if (!VaJobReadBlock(m_job, m_block.kind, BlockName(), key.c_str(), &blockKey, rec)) {
         const uint32_t st = rec->ErrCode & 0xFF;
         if (st == VAJOB_ST_NO_BLOCK || st == VAJOB_ST_NO_ITEM) return missing();
-        ErrSet(rec, Finding::JobMarkRead, st);
-        return ReportArchiveError(rec);
+        return ReportArchiveError(rec, VaArchiveReport::MarkBlockRead, st);
     }
     int32_t dataKey = 0;
     if (!VaJobLocalCreateData(blockKey, &dataKey, rec)) {
         const uint32_t st = rec->ErrCode & 0xFF;
         if (st == VAJOB_ST_NO_BLOCK) return missing();
-        ErrSet(rec, Finding::JobMarkCreate, st);
-        return ReportArchiveError(rec);
+        return ReportArchiveError(rec, VaArchiveReport::MarkDataCreate, st);
     }
     AttachOpenData(blockKey, dataKey);
     m_dataKey = dataKey;

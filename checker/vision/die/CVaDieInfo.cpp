@@ -357,5 +357,5 @@ void CVaDieInfo::Check(ErrRec* rec)
     const double ax = m_pinCheckAreaX / 2.0, ay = m_pinCheckAreaY / 2.0;
     const bool inside = m_pinCheckAreaX != 0 && m_pinCheckAreaY != 0 && m_pinCheckPosX - ax >= -hx &&
                         m_pinCheckPosY - ay >= -hy && m_pinCheckPosX + ax <= hx && m_pinCheckPosY + ay <= hy;
-    if (!inside) VaReportFinding(0x10060070, "E", m_name, "", rec);
+    if (!inside) VaReportFinding(VaFinding::DiePinCheckOutsideBody, "E", m_name, "", rec);
 }

@@ -106,21 +106,21 @@ int CVaPartInfo::CheckByVisionType(const char* n, int32_t a, int32_t b, ErrRec* 
 int CVaPartInfo::CheckLeadRows(const char* n, ErrRec* rec)
 {
     if (m_elementNum) return CheckElementsByKind(n, 1, rec);
-    VaReportFinding(0x1006003D, "E", n, Ld(m_elementNum).c_str(), rec);
+    VaReportFinding(VaFinding::TooFewLeads, "E", n, Ld(m_elementNum).c_str(), rec);
     return 1;
 }
 
 int CVaPartInfo::CheckFewLeadRows(const char* n, ErrRec* rec)
 {
     if (m_elementNum) return CheckElementsByKind(n, 2, rec);
-    VaReportFinding(0x1006003D, "E", n, Ld(m_elementNum).c_str(), rec);
+    VaReportFinding(VaFinding::TooFewLeads, "E", n, Ld(m_elementNum).c_str(), rec);
     return 1;
 }
 
 int CVaPartInfo::CheckBallRows(const char* n, ErrRec* rec)
 {
     if (m_elementNum) return CheckElementsByKind(n, 3, rec);
-    VaReportFinding(0x1006003E, "E", n, Ld(m_elementNum).c_str(), rec);
+    VaReportFinding(VaFinding::TooFewBalls, "E", n, Ld(m_elementNum).c_str(), rec);
     return 1;
 }
 
@@ -128,7 +128,7 @@ int CVaPartInfo::CheckElementsByKind(const char* n, int kind, ErrRec* rec)
 {
     using R = VaRule;
     const char* severity = "E";
-    auto finding = [&](uint32_t code, const std::string& value, bool warning = false) {
+    auto finding = [&](VaFinding::Code code, const std::string& value, bool warning = false) {
         if (warning) severity = "W";
         VaReportFinding(code, severity, n, value.c_str(), rec);
     };
@@ -178,7 +178,7 @@ int CVaPartInfo::CheckElementsByKind(const char* n, int kind, ErrRec* rec)
         if (e.flagWord & 1) usedRow = true;
         if (continuation) {
             if (i == 0) {
-                finding(0x1006003E, "128", true);
+                finding(VaFinding::TooFewBalls, "128", true);
                 continue;
             }
             run(R::ElementLeadNum, e.leadCount, S::kLeadCount);
@@ -203,30 +203,30 @@ int CVaPartInfo::CheckElementsByKind(const char* n, int kind, ErrRec* rec)
         run(R::ElementValue4, e.cornerTolW, S::kCornerTolW, 0);
         run(R::ElementValue5, e.cornerTolL, S::kCornerTolL, 0);
     }
-    if (kind >= 1 && !usedRow && m_visionType != 19 && m_visionType != 190) finding(0x10060017, "0");
-    if (kind == 1 && leadTotal < 2) finding(0x1006003D, Ld(leadTotal));
+    if (kind >= 1 && !usedRow && m_visionType != 19 && m_visionType != 190) finding(VaFinding::NoElementRowUsed, "0");
+    if (kind == 1 && leadTotal < 2) finding(VaFinding::TooFewLeads, Ld(leadTotal));
     if (kind == 2) {
-        if (leadTotal < 2 || leadTotal > 8) finding(0x10060040, Ld(leadTotal));
-        else if (leadTotal >= 7) finding(0x10060040, Ld(leadTotal), true);
+        if (leadTotal < 2 || leadTotal > 8) finding(VaFinding::LeadCountOfType, Ld(leadTotal));
+        else if (leadTotal >= 7) finding(VaFinding::LeadCountOfType, Ld(leadTotal), true);
     }
     int result = 1;
     if ((kind == 1 || kind == 2) && In(kRecognitionTypes, m_visionType) && CheckLeadRecognition() != 0)
-        finding(0x10060042, "");
+        finding(VaFinding::LeadsNotRecognised, "");
     if (kind == 1 || kind == 2) {
         bool overlap = false;
         if (CheckLeadMarginOverlap(1)) {
-            finding(0x1006001F, " ", true);
+            finding(VaFinding::LeadsOverlapLength, " ", true);
             overlap = true;
         }
         if (CheckLeadMarginOverlap(0)) {
-            finding(0x1006001E, " ", true);
+            finding(VaFinding::LeadsOverlapWidth, " ", true);
             overlap = true;
         }
         if (overlap) result = 0;
     }
     if (kind == 3) {
-        if ((m_visionType == 211 || m_visionType == 216) && ballTotal < 2) finding(0x1006003E, Ld(ballTotal));
-        if (CheckLeadRowCollision()) finding(0x1006007B, "");
+        if ((m_visionType == 211 || m_visionType == 216) && ballTotal < 2) finding(VaFinding::TooFewBalls, Ld(ballTotal));
+        if (CheckLeadRowCollision()) finding(VaFinding::LeadRowsCollide, "");
         CheckLeadOverlap(n, rec);
     }
     if (m_visionType == 243) CheckElementFlags(n, rec);
@@ -247,7 +247,7 @@ int CVaPartInfo::CheckPinCheckModels(const char* n, ErrRec* rec)
         for (uint32_t i = 0; i < ElementRows(); ++i)
             if ((*m_elements)[i].flagWord & 1) flagged = true;
         if (S == 0 && !flagged) {
-            VaReportFinding(0x10060017, "E", n, "0", rec);
+            VaReportFinding(VaFinding::NoElementRowUsed, "E", n, "0", rec);
             return 0;
         }
         if (m_elementNum && !CheckElementsByKind(n, 0, rec)) return 0;
@@ -256,11 +256,11 @@ int CVaPartInfo::CheckPinCheckModels(const char* n, ErrRec* rec)
     } else if (t == 244) {
         int r = CheckElementsByKind(n, 3, rec);
         if (!HasElementType(table, ElementRows(), 1)) {
-            VaReportFinding(0x10060003, "E", n, Ld(m_elementNum).c_str(), rec);
+            VaReportFinding(VaFinding::ElementCountRefused, "E", n, Ld(m_elementNum).c_str(), rec);
             r = 0;
         }
         if (!HasElementType(table, ElementRows(), 3)) {
-            VaReportFinding(0x10060003, "E", n, Ld(m_elementNum).c_str(), rec);
+            VaReportFinding(VaFinding::ElementCountRefused, "E", n, Ld(m_elementNum).c_str(), rec);
             r = 0;
         }
         return r && CheckLeadRows(n, rec) ? 1 : 0;

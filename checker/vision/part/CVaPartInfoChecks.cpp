@@ -42,11 +42,11 @@ bool IsPointInRect(double x, double y, const Rect& r)
 
 // A finding made inside a check and reported at its end.
 struct Finding {
-    uint32_t code = 0;
+    VaFinding::Code code{};
     const char* severity = "E";
     std::string value;
     bool made = false;
-    void Set(uint32_t c, const char* s, std::string v = {})
+    void Set(VaFinding::Code c, const char* s, std::string v = {})
     {
         code = c, severity = s, value = std::move(v), made = true;
     }
@@ -164,16 +164,17 @@ int CVaPartInfo::CheckUniformElements(const char* n, ErrRec* rec)
             ref = &e;
             continue;
         }
-        uint32_t code = 0;
+        VaFinding::Code code{};
         int64_t v = 0;
-        if (e.leadWidth != ref->leadWidth) code = 0x10060071, v = e.leadWidth;
-        else if (e.leadLength != ref->leadLength) code = 0x10060072, v = e.leadLength;
-        else if (e.widthTolerance != ref->widthTolerance) code = 0x10060073, v = e.widthTolerance;
-        else if (e.lengthTolerance != ref->lengthTolerance) code = 0x10060074, v = e.lengthTolerance;
+        if (e.leadWidth != ref->leadWidth) code = VaFinding::LeadWidthsDiffer, v = e.leadWidth;
+        else if (e.leadLength != ref->leadLength) code = VaFinding::LeadLengthsDiffer, v = e.leadLength;
+        else if (e.widthTolerance != ref->widthTolerance) code = VaFinding::WidthTolerancesDiffer, v = e.widthTolerance;
+        else if (e.lengthTolerance != ref->lengthTolerance)
+            code = VaFinding::LengthTolerancesDiffer, v = e.lengthTolerance;
         else if (e.leadLength != 0 && ((e.sideAngle / 90000) & 1) != ((ref->sideAngle / 90000) & 1)) {
             // The side number as the job writes it.
             const int side = e.sideAngle == 180000 ? 0 : e.sideAngle == 270000 ? 1 : e.sideAngle == 0 ? 2 : 3;
-            code = 0x10060075, v = side;
+            code = VaFinding::SidesDiffer, v = side;
         }
         if (code) {
             VaReportFinding(code, "E", n, Ld(v).c_str(), rec);
@@ -198,19 +199,19 @@ int CVaPartInfo::CheckElementFlags(const char* n, ErrRec* rec)
         ++a;
         if (((e.flagWord & 8) && e.leadLength == 0) || (e.flagWord & 4)) ++b;
     }
-    if (a != b) VaReportFinding(0x1006007A, "W", n, nullptr, rec, nullptr, 2);
+    if (a != b) VaReportFinding(VaFinding::ElementFlagsMismatch, "W", n, nullptr, rec, nullptr, 2);
     return 1;
 }
 
 int CVaPartInfo::CheckHasElements(const char* n, ErrRec* rec)
 {
-    if (m_elementNum == 0) VaReportFinding(0x10060003, "E", n, Ld(m_elementNum).c_str(), rec);
+    if (m_elementNum == 0) VaReportFinding(VaFinding::ElementCountRefused, "E", n, Ld(m_elementNum).c_str(), rec);
     return 1;
 }
 
 int CVaPartInfo::CheckNoElements(const char* n, ErrRec* rec)
 {
-    if (m_elementNum != 0) VaReportFinding(0x1006003C, "W", n, Ld(m_elementNum).c_str(), rec);
+    if (m_elementNum != 0) VaReportFinding(VaFinding::ElementsNotTaken, "W", n, Ld(m_elementNum).c_str(), rec);
     return 1;
 }
 
@@ -219,13 +220,13 @@ int CVaPartInfo::CheckImageData(const char* n, ErrRec* rec)
     if (VaDataCheckImageData(m_templatePosLineNum, m_visionType, n, rec)) return 0;
     if (m_visionType == 18 && m_template && m_template->enhancedMode > 0 &&
         (static_cast<uint32_t>(m_bodySizeX) > 5000 || static_cast<uint32_t>(m_bodySizeY) > 5000))
-        VaReportFinding(0x1006007C, "E", n, Ld(m_template->enhancedMode).c_str(), rec);
+        VaReportFinding(VaFinding::EnhancedModeBodyTooLarge, "E", n, Ld(m_template->enhancedMode).c_str(), rec);
     return 1;
 }
 
 int CVaPartInfo::CheckCameraValue(const char* n, int32_t value, ErrRec* rec)
 {
-    if (m_visionType == 0 && IsRefusedCameraValue(value)) VaReportFinding(0x10060001, "E", n, "0", rec);
+    if (m_visionType == 0 && IsRefusedCameraValue(value)) VaReportFinding(VaFinding::VisionTypeRefused, "E", n, "0", rec);
     return 1;
 }
 
@@ -234,11 +235,12 @@ int CVaPartInfo::CheckSequenceElements(const char* n, ErrRec* rec)
     const VaElement* table = m_elements ? m_elements->data() : nullptr;
     const uint32_t rows = ElementRows();
     Finding f;
-    if (!Sequence()) f.Set(0x1006006A, "E", "No VisionSequence");
+    if (!Sequence()) f.Set(VaFinding::VisionSequenceRefused, "E", "No VisionSequence");
     else if ((IsChuckBlobSequence(Sequence()) && !HasElementType(table, rows, 1)) ||
              (!IsChuckBlobSequence(Sequence()) && IsBumpSequence(Sequence()) && !HasElementType(table, rows, 2)))
-        f.Set(0x10060003, "E", Ld(m_elementNum));
-    if (IsPinSequence(Sequence()) && !HasElementType(table, rows, 3)) f.Set(0x10060003, "E", Ld(m_elementNum));
+        f.Set(VaFinding::ElementCountRefused, "E", Ld(m_elementNum));
+    if (IsPinSequence(Sequence()) && !HasElementType(table, rows, 3))
+        f.Set(VaFinding::ElementCountRefused, "E", Ld(m_elementNum));
     if (f.made) VaReportFinding(f.code, f.severity, n, f.value.c_str(), rec);
     return 1;
 }
@@ -246,8 +248,8 @@ int CVaPartInfo::CheckSequenceElements(const char* n, ErrRec* rec)
 int CVaPartInfo::CheckBodyImage(const char* n, int32_t, int32_t b, ErrRec* rec)
 {
     Finding f;
-    if (!m_bodyImage || m_bodyImage->byteCount == 0) f.Set(0x10060078, "E");
-    if (b != 0 && b != 9) f.Set(0x10060079, "E");
+    if (!m_bodyImage || m_bodyImage->byteCount == 0) f.Set(VaFinding::NoBodyImage, "E");
+    if (b != 0 && b != 9) f.Set(VaFinding::BodyImageCamera, "E");
     if (f.made) VaReportFinding(f.code, f.severity, n, nullptr, rec, nullptr, 2);
     return 1;
 }
@@ -263,8 +265,8 @@ int CVaPartInfo::CheckSpecialLeads(const char* n, int32_t, int32_t b, ErrRec* re
             if ((*m_specialLeads)[i].data.empty()) return true;
         return false;
     };
-    if (b != 0 && b != 9) f.Set(0x1006007E, "E");
-    else if (leads == 0 || noImage() || elements == 0) f.Set(0x1006007D, "E");
+    if (b != 0 && b != 9) f.Set(VaFinding::SpecialLeadCamera, "E");
+    else if (leads == 0 || noImage() || elements == 0) f.Set(VaFinding::SpecialLeadsMissing, "E");
     else {
         int64_t total = 0;
         for (uint32_t i = 0; i < elements; ++i) {
@@ -273,14 +275,14 @@ int CVaPartInfo::CheckSpecialLeads(const char* n, int32_t, int32_t b, ErrRec* re
         }
         if ((total <= 1 && HasKeyword(Sequence(), "FineTypeSpecialLeadAlign")) ||
             (total == 0 && HasKeyword(Sequence(), "FineTypeSpecialLeadCheck")))
-            f.Set(0x1006007F, "E");
+            f.Set(VaFinding::SpecialLeadsRefused, "E");
         else {
             double load = 0;
             for (uint32_t i = 0; i < elements && !f.made; ++i) {
                 const VaSpecialElement& e = (*m_specialElements)[i];
                 // An index that names no special lead is refused, not read.
                 if (e.leadIndex < 0 || static_cast<uint32_t>(e.leadIndex) >= leads) {
-                    f.Set(0x1006007D, "E");
+                    f.Set(VaFinding::SpecialLeadsMissing, "E");
                     break;
                 }
                 const VaSpecialLead& l = (*m_specialLeads)[static_cast<size_t>(e.leadIndex)];
@@ -290,7 +292,7 @@ int CVaPartInfo::CheckSpecialLeads(const char* n, int32_t, int32_t b, ErrRec* re
                 if (share < 0) share = 1;
                 load += share;
             }
-            if (!f.made && load > 1000) f.Set(0x1006007F, "E");
+            if (!f.made && load > 1000) f.Set(VaFinding::SpecialLeadsRefused, "E");
         }
     }
     if (f.made) VaReportFinding(f.code, f.severity, n, nullptr, rec, nullptr, 2);
@@ -304,7 +306,7 @@ void FinishPinFinding(const CVaPartInfo& p, Finding& f, const char* n, ErrRec* r
     if ((p.m_fineImageClass == 1 || p.m_fineImageClass == 2) &&
         (p.m_specialLightingMode == 2 || p.m_specialLightingMode == 4)) {
         const std::string keep = f.made ? f.value : std::string();
-        f.Set(0x1006006B, "E", keep);
+        f.Set(VaFinding::FineImageWithSpecialLighting, "E", keep);
     }
     if (f.made) {
         SetVaError(f.code, rec);
@@ -318,36 +320,38 @@ int CVaPartInfo::CheckPinCheck(const char* n, ErrRec* rec)
     const int32_t mode = m_pinCheckMode, t = m_visionType;
     if (mode == 0) return 1;
     if (mode != 5 && mode != 6 && mode != 8) {
-        VaReportFinding(0x10060043, "W", n, Ld(mode).c_str(), rec);
+        VaReportFinding(VaFinding::PinCheckMode, "W", n, Ld(mode).c_str(), rec);
         return 1;
     }
     Finding f;
     const std::string modeText = Ld(mode);
     auto step34 = [&]() {
         if (mode == 8) {
-            if (m_algBtmMark != 4 && m_algBtmMark != 5) return f.Set(0x10060045, "E", Ld(m_algBtmMark));
+            if (m_algBtmMark != 4 && m_algBtmMark != 5) return f.Set(VaFinding::PinCheckBottomMark, "E", Ld(m_algBtmMark));
             const Rect r = VaRectFromCorners(m_pinX1, m_pinY1, m_pinX2, m_pinY2);
-            if (!IsRectInBody(r, m_bodySizeX, m_bodySizeY) || IsPointInRect(0, 0, r)) return f.Set(0x1006004E, "E");
-            if (m_ccdLevel == 0) return f.Set(0x1006004F, "E", Ld(m_ccdLevel));
-            if (t >= 241 && t <= 244) return f.Set(0x10060063, "E", modeText);
-            if (m_2d.reserved != 0) return f.Set(0x1006006C, "E");
+            if (!IsRectInBody(r, m_bodySizeX, m_bodySizeY) || IsPointInRect(0, 0, r))
+                return f.Set(VaFinding::CheckWindowOutsideBody, "E");
+            if (m_ccdLevel == 0) return f.Set(VaFinding::CcdLevel, "E", Ld(m_ccdLevel));
+            if (t >= 241 && t <= 244) return f.Set(VaFinding::PinCheckWithType, "E", modeText);
+            if (m_2d.reserved != 0) return f.Set(VaFinding::PinCheckWith2DCode, "E");
             if (t == 18 || t == 142 || t == 147 || t == 252) return;
-            return f.Set(0x10060063, "E", modeText);
+            return f.Set(VaFinding::PinCheckWithType, "E", modeText);
         }
-        if (m_pinX1 > m_pinX2 || m_pinY2 > m_pinY1) return f.Set(0x10060047, "W");
-        if (m_cga != 0 && m_cga != 1) return f.Set(0x10060044, "E", Ld(m_cga));
-        if (mode == 5 && m_algBtmMark != 4 && m_algBtmMark != 5) return f.Set(0x10060045, "E", Ld(m_algBtmMark));
+        if (m_pinX1 > m_pinX2 || m_pinY2 > m_pinY1) return f.Set(VaFinding::PinCheckWindow, "W");
+        if (m_cga != 0 && m_cga != 1) return f.Set(VaFinding::PinCheckCcga, "E", Ld(m_cga));
+        if (mode == 5 && m_algBtmMark != 4 && m_algBtmMark != 5)
+            return f.Set(VaFinding::PinCheckBottomMark, "E", Ld(m_algBtmMark));
         if (mode == 6) {
             const bool ball = t == 140 || t == 145 || (t >= 230 && t <= 239);
-            if (ball && m_algBump != 1 && m_algBump != 2) return f.Set(0x10060046, "E", Ld(m_algBump));
-            if (!ball) return f.Set(0x10060043, "E", modeText);
+            if (ball && m_algBump != 1 && m_algBump != 2) return f.Set(VaFinding::PinCheckBump, "E", Ld(m_algBump));
+            if (!ball) return f.Set(VaFinding::PinCheckMode, "E", modeText);
         }
     };
-    if (t == 0 || t == 210 || t == 215) f.Set(0x10060063, "E", modeText);
+    if (t == 0 || t == 210 || t == 215) f.Set(VaFinding::PinCheckWithType, "E", modeText);
     else if ((t == 10 || t == 60 || t == 66 || t == 68) && m_pinX1 == 0 && m_pinY1 == 0 && m_pinX2 == 0 &&
              m_pinY2 == 0 && mode == 5 && m_algBtmMark == 4 && m_cga == 0)
         step34();
-    else if (m_pinX1 == m_pinX2 || m_pinY1 == m_pinY2) f.Set(0x10060047, "E");
+    else if (m_pinX1 == m_pinX2 || m_pinY1 == m_pinY2) f.Set(VaFinding::PinCheckWindow, "E");
     else step34();
     FinishPinFinding(*this, f, n, rec);
     return 1;
@@ -358,20 +362,21 @@ int CVaPartInfo::CheckBrightCheck(const char* n, ErrRec* rec)
     const int32_t t = m_visionType;
     Finding f;
     const uint32_t areas = m_brightAreas ? std::min<size_t>(m_brightCheckNum, m_brightAreas->size()) : 0;
-    if (t == 210 || t == 215 || (t >= 241 && t <= 245)) f.Set(0x10060063, "E", Ld(m_pinCheckMode));
+    if (t == 210 || t == 215 || (t >= 241 && t <= 245)) f.Set(VaFinding::PinCheckWithType, "E", Ld(m_pinCheckMode));
     else {
         if (m_pinCheckMode != 9 || areas) {
             for (uint32_t i = 0; i < areas && !f.made; ++i) {
                 const VaBrightArea& a = (*m_brightAreas)[i];
-                if (a.upperLeftX == a.lowerRightX || a.upperLeftY == a.lowerRightY) f.Set(0x10060047, "E");
+                if (a.upperLeftX == a.lowerRightX || a.upperLeftY == a.lowerRightY) f.Set(VaFinding::PinCheckWindow, "E");
                 else if (!IsRectInBody(VaRectFromCorners(a.upperLeftX, a.upperLeftY, a.lowerRightX, a.lowerRightY),
                                        m_bodySizeX, m_bodySizeY))
-                    f.Set(0x1006004E, "W");
-                else if (a.ccdLevel == 0 || a.ccdLevel == 255) f.Set(0x1006004F, "E", Ld(m_ccdLevel));
-                else if (a.lowerRightX < a.upperLeftX || a.upperLeftY < a.lowerRightY) f.Set(0x10060047, "W");
+                    f.Set(VaFinding::CheckWindowOutsideBody, "W");
+                else if (a.ccdLevel == 0 || a.ccdLevel == 255) f.Set(VaFinding::CcdLevel, "E", Ld(m_ccdLevel));
+                else if (a.lowerRightX < a.upperLeftX || a.upperLeftY < a.lowerRightY)
+                    f.Set(VaFinding::PinCheckWindow, "W");
             }
         }
-        if (m_pinCheckMode == 9 && areas == 0) f.Set(0x1006004E, "E", Ld(areas));
+        if (m_pinCheckMode == 9 && areas == 0) f.Set(VaFinding::CheckWindowOutsideBody, "E", Ld(areas));
     }
     FinishPinFinding(*this, f, n, rec);
     return 1;
@@ -382,9 +387,11 @@ int CVaPartInfo::CheckBottom2D(const char* n, ErrRec* rec)
     if (m_2d.reserved == 0) return 1;
     const int32_t t = m_visionType;
     Finding f;
-    if (t == 0 || t == 210 || t == 215) f.Set(0x10060064, "E");
-    else if (m_2d.upperLeftX == m_2d.lowerRightX || m_2d.upperLeftY == m_2d.lowerRightY) f.Set(0x1006004D, "E");
-    else if (m_2d.upperLeftX > m_2d.lowerRightX || m_2d.lowerRightY > m_2d.upperLeftY) f.Set(0x1006004D, "W");
+    if (t == 0 || t == 210 || t == 215) f.Set(VaFinding::Bottom2DWithType, "E");
+    else if (m_2d.upperLeftX == m_2d.lowerRightX || m_2d.upperLeftY == m_2d.lowerRightY)
+        f.Set(VaFinding::Bottom2DWindow, "E");
+    else if (m_2d.upperLeftX > m_2d.lowerRightX || m_2d.lowerRightY > m_2d.upperLeftY)
+        f.Set(VaFinding::Bottom2DWindow, "W");
     if (f.made) {
         SetVaError(f.code, rec);
         if (rec && rec->SubErrCode != 0) VaReportFinding(f.code, f.severity, n, "", rec);
@@ -397,13 +404,13 @@ int CVaPartInfo::Check3DCVisionType(const char* n, ErrRec* rec)
     if (std::find(k3DTypes.begin(), k3DTypes.end(), m_visionType) == k3DTypes.end()) {
         char value[48];
         std::snprintf(value, sizeof value, "Vision Type : %d", m_visionType);
-        VaReportFinding(0x10060066, "E", n, value, rec);
+        VaReportFinding(VaFinding::Coplanarity3DWithType, "E", n, value, rec);
     }
     if (m_elements && m_dontInspect) {
         const uint32_t count = std::min<size_t>(m_dontInspectNum, m_dontInspect->size());
         for (uint32_t i = 0; i < count; ++i)
             if (!FindElement(m_elements->data(), ElementRows(), (*m_dontInspect)[i], nullptr)) {
-                VaReportFinding(0x10060069, "E", n, nullptr, rec, nullptr, 2);
+                VaReportFinding(VaFinding::DontInspectUnknownElement, "E", n, nullptr, rec, nullptr, 2);
                 return 1;
             }
     }

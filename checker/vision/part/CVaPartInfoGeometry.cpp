@@ -100,7 +100,7 @@ int CVaPartInfo::CheckLeadMarginOverlap(int selector) const
 int CVaPartInfo::CheckLeadOverlap(const char* name, ErrRec* rec) const
 {
     if (VaFindLeadOverlap(m_elements ? m_elements->data() : nullptr, ElementRows()))
-        VaReportFinding(0x1006001E, "W", name, " ", rec);
+        VaReportFinding(VaFinding::LeadsOverlapWidth, "W", name, " ", rec);
     return 1;
 }
 
