@@ -12,13 +12,6 @@
 #include "JobAccess.h"
 #include "StrCmpNoCase.h"
 #include "Findings.h"
-#include "zep/ItemText.h"
-
-namespace {
-
-int32_t Decimal(const char* v) { return zep::ItemInt(v); }
-
-}  // namespace
 
 using T = CUnitCorePlaceOrderTable;
 
@@ -294,7 +287,7 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
                              lane2 ? Finding::InsertOrderNoSection : Finding::NoCode))
             return 1;
         if (item.op == 1) {
-            const int32_t id = Decimal(value);
+            const int32_t id = ItemTextToInt(value);
             const int at = PriSearch(id);
             if (at < 0) {
                 char text[48];
@@ -320,13 +313,13 @@ int T::PriSet1Rcd(int jobArea, int32_t data, int32_t section, ErrRec* rec)
 
 int T::PriSetInsertOrder(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    r.InsertOrder = static_cast<int16_t>(Decimal(v));
+    r.InsertOrder = static_cast<int16_t>(ItemTextToInt(v));
     return 1;
 }
 
 int T::PriSetHolderNum(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    r.HolderNum = static_cast<int16_t>(Decimal(v));
+    r.HolderNum = static_cast<int16_t>(ItemTextToInt(v));
     return 1;
 }
 
@@ -344,53 +337,53 @@ int T::PriSetToolNum(PlaceOrderRec& r, const char* v, ErrRec*)
         ChkTrace("!!!PriSetToolNum NG2");
         return 1;
     }
-    r.ToolNum = static_cast<int16_t>(int64_t{Decimal(v)} * 10 + Decimal(dash + 1));
+    r.ToolNum = static_cast<int16_t>(int64_t{ItemTextToInt(v)} * 10 + ItemTextToInt(dash + 1));
     return 1;
 }
 
 int T::PriSetProductIndex(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const int32_t x = Decimal(v);
+    const int32_t x = ItemTextToInt(v);
     if (*v && (x == 1 || x == 2)) r.ProductIndex = static_cast<int16_t>(x);
     return 1;
 }
 
 int T::PriSetXsPosPick(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const int32_t x = Decimal(v);
+    const int32_t x = ItemTextToInt(v);
     if (*v && x >= 1 && x <= 4) r.XsPosPick = static_cast<uint8_t>(x);
     return 1;
 }
 
 int T::PriSetXsPosPlace(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const int32_t x = Decimal(v);
+    const int32_t x = ItemTextToInt(v);
     if (*v && x >= 1 && x <= 4) r.XsPosPlace = static_cast<uint8_t>(x);
     return 1;
 }
 
 int T::PriSetWatiTimer(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    if (*v) r.WaitTimer = static_cast<int16_t>(Decimal(v));
+    if (*v) r.WaitTimer = static_cast<int16_t>(ItemTextToInt(v));
     return 1;
 }
 
 int T::PriSetTerminateSeq(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const int32_t x = Decimal(v);
+    const int32_t x = ItemTextToInt(v);
     if (*v && (x == 0 || x == 1)) r.TerminateSeq = static_cast<uint8_t>(x);
     return 1;
 }
 
 int T::PriSetPriority(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    if (*v) r.Priority = Decimal(v);
+    if (*v) r.Priority = ItemTextToInt(v);
     return 1;
 }
 
 int T::PriSetShuttleNumber(PlaceOrderRec& r, const char* v, ErrRec*)
 {
-    const int32_t x = Decimal(v);
+    const int32_t x = ItemTextToInt(v);
     if (*v && x >= 0 && x <= 4) r.ShuttleNumber = static_cast<uint8_t>(x);
     ChkTrace("PriSetTerminateSeq");
     return 1;
