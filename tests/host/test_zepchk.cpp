@@ -586,6 +586,35 @@ TEST_F(Zepchk, AJobThatLacksDataIsAFaultyJobFromBothSources)
     }
 }
 
+// A job-server run of a job without a fiducial's Mark block or a die's part
+// shape reports the vision reader's missing block with the vision library's
+// words for it, not with a line that says the number has none.
+TEST_F(Zepchk, AJobServerRunWithoutAVisionBlockWordsEveryFinding)
+{
+    using testjob::JobBuilder;
+    const struct {
+        const char* what;
+        int kind;
+        const char* block;
+        const char* header;
+    } cases[] = {
+        {"the fiducial's Mark block", 7, "FID-1", "Error : 8000213B"},
+        {"the die's part shape", 5, "DIE-2020", "Error : 80002130"},
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobBuilder job = JobBuilder::FromFile(kJob);
+        job.EraseBlock(c.kind, c.block);
+        const fs::path file = dir_ / "lacking.json";
+        std::ofstream(file) << job.Text();
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        EXPECT_EQ(1, server.exit) << server.err;
+        EXPECT_NE(std::string::npos, server.out.find(std::string(c.header) + "\n")) << server.out;
+        EXPECT_EQ(std::string::npos, server.out.find("(No explanation for this number.)")) << server.out;
+    }
+}
+
 // The job-data client's failure lines (an item or block the job lacks) go to
 // its log in the install tree, not to the terminal: a job-server run writes
 // there no more than a host-mode run. --client-lines shows the same lines,
