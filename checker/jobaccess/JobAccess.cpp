@@ -37,8 +37,6 @@ const AccessKindRule kAccessKinds[] = {
     {JOBIF_ACCESS_SOLDER_ORDER, OpenRule::CountPath, false, false, Filter::SolderOrder, true},
 };
 
-int32_t Decimal(const char* text) { return zep::ItemInt(text); }
-
 bool SeqOrderHasId(SeqOrderKind kind, bool server, int32_t id)
 {
     const auto& hook = GetJobAccessHooks().seqOrderHasId;
@@ -61,7 +59,7 @@ const AccessKindRule* FindAccessKind(JobIfAccessKind kind)
 
 const char* FilterItem(Filter f) { return f == Filter::ModuleNumber ? "ModuleNumber" : "ID"; }
 
-bool PassesFilter(Filter f, const char* text, bool server) { return PassesFilter(f, Decimal(text), server); }
+bool PassesFilter(Filter f, const char* text, bool server) { return PassesFilter(f, zep::ItemInt(text), server); }
 
 bool PassesFilter(Filter f, int32_t v, bool server)
 {
