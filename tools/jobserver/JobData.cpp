@@ -80,19 +80,19 @@ const std::string* ItemOf(const JobRecord& r, const std::string& name)
 // its module's, read as its section's table serves it: its slot in use, a
 // feeder name item and a part number that is neither empty nor " ". Only such
 // a record's reference list counts.
-bool FeederInUse(const ServedTable& table, const JobRecord& r)
+bool FeederInUse(const ServedTable& table, const std::vector<const std::string*>& sent)
 {
-    const std::string* slot = table.Item(r, "SlotAvailable");
-    const std::string* part = table.Item(r, "PartNumber");
-    return slot && zep::ItemInt(slot->c_str()) != 0 && table.Item(r, "FeederName") && part && !part->empty() &&
+    const std::string* slot = table.Item(sent, "SlotAvailable");
+    const std::string* part = table.Item(sent, "PartNumber");
+    return slot && zep::ItemInt(slot->c_str()) != 0 && table.Item(sent, "FeederName") && part && !part->empty() &&
            *part != " ";
 }
 
 // Adds the ids of a record's "RefList" as the feeder reading takes them: a
 // field that is no id makes the whole list name nothing.
-void AddRefListIds(const ServedTable& table, const JobRecord& r, std::set<int32_t>& ids)
+void AddRefListIds(const ServedTable& table, const std::vector<const std::string*>& sent, std::set<int32_t>& ids)
 {
-    const std::string* list = table.Item(r, "RefList");
+    const std::string* list = table.Item(sent, "RefList");
     if (!list) return;
     std::vector<int32_t> named;
     if (zep::WalkRefList(*list, [&](int32_t id) { named.push_back(id); }).empty())
@@ -357,8 +357,12 @@ uint8_t JobDataSession::CountRefList(Call& c)
     std::set<int32_t> ids;
     const std::vector<JobRecord>& feeders = SectionRecords(*blk1, b1.path->value);
     const ServedTable table(feeders);
-    for (const JobRecord& r : feeders)
-        if (rule.Passes(r) && FeederInUse(table, r)) AddRefListIds(table, r, ids);
+    std::vector<const std::string*> sent;
+    for (const JobRecord& r : feeders) {
+        if (!rule.Passes(r)) continue;
+        table.Values(r, sent);
+        if (FeederInUse(table, sent)) AddRefListIds(table, sent, ids);
+    }
     Filter f;
     f.table = LastComponent(b2.path->value);
     for (const JobRecord& r : SectionRecords(*blk2, b2.path->value)) {

@@ -155,13 +155,10 @@ void ServedTable::Values(const JobRecord& r, std::vector<const std::string*>& ou
         if (!v) v = &empty;
 }
 
-const std::string* ServedTable::Item(const JobRecord& r, const std::string& name) const
+const std::string* ServedTable::Item(const std::vector<const std::string*>& values, const std::string& name) const
 {
     const auto column = index_.find(host::Upper(name));
-    if (column == index_.end()) return nullptr;
-    std::vector<const std::string*> values;
-    Values(r, values);
-    return column->second < values.size() ? values[column->second] : nullptr;
+    return column != index_.end() && column->second < values.size() ? values[column->second] : nullptr;
 }
 
 std::vector<std::string> SplitPath(std::string_view path)

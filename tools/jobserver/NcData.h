@@ -37,8 +37,8 @@ public:
     const std::vector<std::string>& Columns() const { return names_; }
     // The values a record sends, column by column.
     void Values(const host::JobRecord& r, std::vector<const std::string*>& out) const;
-    // One item of a record as sent; null when the record sends no such column.
-    const std::string* Item(const host::JobRecord& r, const std::string& name) const;
+    // One item of a record's values as sent; null when it sends no such column.
+    const std::string* Item(const std::vector<const std::string*>& values, const std::string& name) const;
 
 private:
     std::vector<std::string> names_;
