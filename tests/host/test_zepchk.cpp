@@ -586,6 +586,54 @@ TEST_F(Zepchk, AJobThatLacksDataIsAFaultyJobFromBothSources)
     }
 }
 
+// A section given without records, or with records that carry no item, is
+// read from the job server as a section the job lacks: the same report as
+// the job without it, the same exit code as host mode, and no failed item
+// read. Without one of a part shape's optional sections both sources check
+// clean.
+TEST_F(Zepchk, ASectionWithoutItemsReadsFromTheJobServerAsOneTheJobLacks)
+{
+    const struct {
+        int kind;
+        const char* block;
+        const char* path;
+        const char* records;
+        bool clean;
+    } cases[] = {
+        {5, "R-0603-10K", "PARTSHAPE.GENERIC.PROCESS.LEAD", "[]", true},
+        {5, "R-0603-10K", "PARTSHAPE.OVERRIDE_ZEP.PROCESS.VISION", "[]", true},
+        {5, "R-0603-10K", "PARTSHAPE.OVERRIDE_ZEP.PROCESS.PROCESS", "[]", true},
+        {5, "DIE-2020", "PARTSHAPE.GENERIC.PROCESS.DIE", "[]", true},
+        {5, "TVR-0805", "PARTSHAPE.GENERIC.PROCESS.TVR", "[{}]", true},
+        {5, "IC-QFP64", "PARTSHAPE.GENERIC.PROCESS.VISION", "[]", false},
+        {17, "ZX-LINE", "MACHINECONFIG.NESTCONFIG", "[]", false},
+        {6, "T8-P4", "PACKAGE.GENERIC.INFORMATION", "[{}]", false},
+        {4, "R-0603-10K", "PARTNO.PROPERTY", "[]", false},
+        {9, "COORDINATE", "COORDINATE.TOP.PLACEMENT", "[]", false},
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " of " + c.block + " as " + c.records);
+        nlohmann::json job = nlohmann::json::parse(std::ifstream(kJob));
+        Records(job, c.kind, c.block, c.path) = nlohmann::json::parse(c.records);
+        const fs::path file = dir_ / "without-items.json";
+        std::ofstream(file) << job.dump();
+        const Outcome host = Run({"-q", file.string()});
+        const Outcome server = Run({"-q", "--source", "server", file.string()});
+        for (nlohmann::json& b : job["blocks"])
+            if (b["kind"] == c.kind && b["name"] == c.block) b["sections"].erase(c.path);
+        std::ofstream(file) << job.dump();
+        const Outcome lacking = Run({"-q", "--source", "server", file.string()});
+        EXPECT_EQ(host.exit, server.exit) << server.out;
+        EXPECT_EQ(server.out.find("00006ECF"), std::string::npos) << server.out;
+        EXPECT_EQ(server.out, lacking.out);
+        if (c.clean) {
+            EXPECT_EQ(0, host.exit) << host.out;
+            EXPECT_EQ(0, server.exit) << server.out;
+        }
+    }
+}
+
 // A job-server run of a job without a fiducial's Mark block or a die's part
 // shape reports the vision reader's missing block with the vision library's
 // words for it, not with a line that says the number has none.

@@ -139,6 +139,39 @@ TEST_F(JobDataTest, RecordsLackingAColumnKeepTheirPlaces)
     EXPECT_EQ(t[0].records, (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "", "6"}, {"7"}}));
 }
 
+// A section without records, or whose records carry no item, has no columns to
+// send: the block read leaves it out, as a section the block does not hold
+// (its children stay, under it as a container); the counts still see the
+// records.
+TEST_F(JobDataTest, SectionsWithoutItemsAreServedAsSectionsTheBlockLacks)
+{
+    z::JobCatalogue jobs;
+    ASSERT_EQ(AddJobText(jobs,
+        R"({"job": {"name": "J", "revision": "1", "model": "M"},
+            "blocks": [{"kind": 5, "name": "B", "sections": {
+              "P.BODY": [{"A": "1"}], "P.NONE": [], "P.BARE": [{}, {}], "P.BARE.LEAF": [{"C": "3"}],
+              "P.SOME": [{}, {"B": "2"}]}}]})"),
+              "");
+    z::JobDataSession s(jobs);
+    auto ask = [&](const Bytes& req) { return wire::ReadReply(z::HandleJobData(s, req.data(), req.size())); };
+    ask(testjobs::OpenRequest("J", "1"));
+    std::vector<std::string> paths;
+    for (const auto& t : Tables(ask(testjobs::ReadBlockRequest(1, 5, "B", "P")))) paths.push_back(t.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"P.BODY", "P.BARE.LEAF", "P.SOME"}));
+    paths.clear();
+    for (const auto& t : Tables(ask(testjobs::ReadBlockRequest(1, 5, "B", "P.BARE")))) paths.push_back(t.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"BARE.LEAF"}));
+    for (const char* lacking : {"P.NONE", "P.NOSUCH"}) {
+        SCOPED_TRACE(lacking);
+        const Reply r = ask(testjobs::ReadBlockRequest(1, 5, "B", lacking));
+        ASSERT_EQ(r.resultWord, 0u);
+        ASSERT_NE(r.Find(z::kTagData), nullptr);
+        EXPECT_EQ(r.Find(z::kTagData)->size(), 0u);
+    }
+    const Reply counted = ask(testjobs::CountFilterRequest(1, 5, "B", "P.SOME", 0, {"B", "2", 1}));
+    EXPECT_EQ(counted.Word(z::kTagRecordCount), 1u);
+}
+
 TEST_F(JobDataTest, CountsSelectReadAndFreeFilters)
 {
     const uint32_t id = OpenLine();

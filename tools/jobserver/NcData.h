@@ -49,7 +49,8 @@ std::vector<std::string> SplitPath(std::string_view path);
 
 // The sections of a block that an NC path P = c1..cn asks for: those whose
 // path is P or starts with "P." (ignoring case), with "c1..c(n-1)." taken off
-// the front. An empty P asks for every section, as it stands.
+// the front. An empty P asks for every section, as it stands. A section
+// without records, or whose records carry no item, is left out.
 std::vector<NcSection> SelectNcSections(const host::JobBlock& block, std::string_view ncPath);
 
 // Writes the sections as NC data; paths must have 1 to 16 components of 1 to
