@@ -316,7 +316,10 @@ The job file format is described in examples/README.md.
 
 Exit status:
   0  the check ran and found no errors (the start function answered 1)
-  1  the check found errors (the start function answered 0)
+  1  the check found errors (the start function answered 0); a module whose
+     part of the report shows neither "OK" nor an error line had errors the
+     report prints no line for: zepchk says so on standard error (with -q
+     too) and names the checker's trace, which tells them
   2  bad arguments, or a job file that cannot be read or is malformed
   3  the install tree cannot be set up, the checker library cannot be loaded,
      lacks an export or does not initialise (no version line, e.g. --libs at a

@@ -11,6 +11,10 @@ namespace {
 constexpr std::string_view kVersion = "Data Checker Version : ";
 constexpr std::string_view kModule = "Module Number : ";
 constexpr std::string_view kLane = "Lane Number : ";
+// Comparisons of a module's lanes and of a module pair, after the modules'
+// own parts, with an "OK" of their own.
+constexpr std::string_view kDualCheck = "Dual Production Check";
+constexpr std::string_view kPairHeader = "Paired module number : ";
 
 // The report lines that say the check's job source failed, each an error
 // line "Error : CODE" (any spaces before the colon) with a code of the table.
@@ -62,9 +66,18 @@ void ReportWatch::BeginRun(int defaultLane)
     contextLanes_ = 0;
     contextLane_ = 0;
     module_ = 0;
+    errorLines_ = 0;
+    partOpen_ = false;
+    silent_.clear();
 }
 
-void ReportWatch::Line(const char* text)
+void ReportWatch::EndRun()
+{
+    Close();
+    running_ = false;
+}
+
+void ReportWatch::Line(const char* text, bool error)
 {
     const std::string_view line = text ? text : "";
     if (!running_) {
@@ -73,19 +86,49 @@ void ReportWatch::Line(const char* text)
     }
     ++runLines_;
     if (SourceFailed(line)) incomplete_ = true;
+    if (error) {
+        ++errorLines_;
+        partShown_ = true;
+        return;
+    }
+    if (line == "OK") partShown_ = true;
+    if (line == kDualCheck || line.substr(0, kPairHeader.size()) == kPairHeader) Close();
     int n = 0;
     if (NumberAfter(line, kModule, n)) {
         module_ = n;
         // With two lanes or more every module line is followed by its lanes.
-        if (contextLanes_ < 2) Show(contextLanes_ == 1 ? contextLane_ : defaultLane_, n);
+        if (contextLanes_ < 2) {
+            Begin(contextLanes_ == 1 ? contextLane_ : defaultLane_, n);
+        } else {
+            Close();
+            partLane_ = 0;
+        }
     } else if (NumberAfter(line, kLane, n)) {
         if (module_ == 0) {
             ++contextLanes_;
             contextLane_ = n;
-        } else {
-            Show(n, module_);
+        } else if (contextLanes_ >= 2 && n > partLane_) {
+            Begin(n, module_);
         }
+        // Otherwise a lane line of a finding or of a pair comparison: the
+        // lanes of a module come in ascending order.
     }
+}
+
+void ReportWatch::Begin(int lane, int module)
+{
+    Close();
+    partOpen_ = true;
+    partShown_ = false;
+    partLane_ = lane;
+    part_ = "module " + std::to_string(module) + (lane > 0 ? " of lane " + std::to_string(lane) : std::string());
+    Show(lane, module);
+}
+
+void ReportWatch::Close()
+{
+    if (partOpen_ && !partShown_) silent_.push_back(part_);
+    partOpen_ = false;
 }
 
 void ReportWatch::Show(int lane, int module)

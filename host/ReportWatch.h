@@ -10,9 +10,17 @@
 // that would not open a job, the job source gone during the reads. A job that
 // lacks data is a job with faults, whatever its report says of the accesses
 // that found the lack.
+//
+// Each module checked (each lane of a module, with two lanes or more) ends
+// its part of the report with "OK" or shows its errors; one whose part shows
+// neither had errors that the report prints no line for. The comparison of
+// a module's lanes ("Dual Production Check") or of a module pair ends that
+// part; a lane line that does not follow the module's lanes in ascending
+// order is part of a finding or of such a comparison.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zep::host {
 
@@ -25,16 +33,26 @@ public:
     // Lines from here on belong to a start; defaultLane is the lane a run
     // checks when its report names none (a single lane), 0 when unknown.
     void BeginRun(int defaultLane);
-    // One report line, in the order the checker sends them.
-    void Line(const char* text);
+    // One report line, in the order the checker sends them; error: sent as
+    // an error line.
+    void Line(const char* text, bool error = false);
+    // The start has answered.
+    void EndRun();
 
     bool VersionSeen() const { return versionSeen_; }
     int RunLines() const { return runLines_; }
     // Whether the run reported that its job source failed.
     bool Incomplete() const { return incomplete_; }
+    // After EndRun: whether the run printed no error line at all, and the
+    // modules ("module 2 of lane 1", "module 3") whose part of the report shows
+    // neither "OK" nor an error line.
+    bool NoErrorLine() const { return errorLines_ == 0; }
+    const std::vector<std::string>& Silent() const { return silent_; }
 
 private:
     void Show(int lane, int module);
+    void Begin(int lane, int module);
+    void Close();
 
     Progress progress_;
     bool versionSeen_ = false;
@@ -45,6 +63,13 @@ private:
     int contextLanes_ = 0;  // lane lines before the first module line
     int contextLane_ = 0;
     int module_ = 0;        // 0: no module line yet
+    int errorLines_ = 0;
+    // The module (and lane) whose part of the report is being read.
+    bool partOpen_ = false;
+    bool partShown_ = false;  // "OK" or an error line
+    int partLane_ = 0;
+    std::string part_;
+    std::vector<std::string> silent_;
 };
 
 }  // namespace zep::host

@@ -181,11 +181,11 @@ int Run(int argc, char** argv)
     CatchInterrupt();
 
     ReportWatch watch(Progress);
-    SetMessageSink([&watch](MessageKind, const char* text) {
+    SetMessageSink([&watch](MessageKind kind, const char* text) {
         std::fputs(text, stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-        watch.Line(text);
+        watch.Line(text, kind == MessageKind::Error);
     });
     auto finish = [&] {
         exports.JorvTerminateDll();
@@ -217,6 +217,7 @@ int Run(int argc, char** argv)
     watch.BeginRun(FirstLane(request));
     const int answer = Start(exports, request);
     finish();
+    watch.EndRun();
 
     if (CancelRequested()) {
         Progress("cancelled");
@@ -230,6 +231,15 @@ int Run(int argc, char** argv)
     if (watch.Incomplete()) {
         Progress("run incomplete: its job source failed (the report says how)");
         return kIncomplete;
+    }
+    if (answer != 1 && (watch.NoErrorLine() || !watch.Silent().empty())) {
+        // Errors the report has no line for: the checker's trace tells them.
+        const std::string where = watch.Silent().empty() ? "" : " (" + Join(watch.Silent()) + ")";
+        Fail("the check ended with errors for which the report prints no line" + where +
+             "; the checker's trace tells which: with [TraceMode] GetTrace=Yes in "
+             "Client\\Ini\\ZepDataCheck.ini of an install tree (--install DIR) the checker writes "
+             "Client\\Data\\ZepChkTrace00.log, where a failed step shows as NG or ERR lines and a failed "
+             "download as \"ProdErr:\" with its code");
     }
     Progress(answer == 1 ? "run ended without errors" : "run ended with errors");
     return answer == 1 ? kClean : kErrors;

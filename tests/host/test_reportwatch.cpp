@@ -132,3 +132,52 @@ TEST(ReportWatch, TellsARunWhoseJobSourceFailed)
     before.BeginRun(1);
     EXPECT_FALSE(before.Incomplete());
 }
+
+// Each module checked (each lane of a module, with two lanes or more) shows
+// "OK" or an error line; the parts that show neither are the errors the
+// report has no line for. The comparisons of lanes and of module pairs, and
+// the lane lines of findings, are no part of their own.
+TEST(ReportWatch, NamesTheModulesWhosePartShowsNeitherOkNorAnError)
+{
+    const std::string dashes = "----------------------------------------";
+    struct Line {
+        std::string text;
+        bool error = false;
+    };
+    const Line module1{"Module Number : 1"}, module2{"Module Number : 2"}, lane1{"Lane Number : 1"},
+        lane2{"Lane Number : 2"}, ok{"OK"}, error{"Error : 80005721", true}, dual{"Dual Production Check"};
+    const struct {
+        const char* what;
+        std::vector<Line> lines;
+        std::vector<std::string> silent;
+        bool noErrorLine;
+    } cases[] = {
+        {"a run that stops at its first module's header", {{dashes}, module1, {dashes}}, {"module 1 of lane 1"}, true},
+        {"every module OK", {module1, ok, module2, ok}, {}, true},
+        {"a module with findings, then one with neither", {module1, error, {"    Feeder Setup"}, module2}, {"module 2 of lane 1"}, false},
+        {"two lanes: the first lane of each module stops",
+         {lane1, lane2, module1, lane1, lane2, ok, dual, ok, module2, lane1, lane2, ok, dual, ok},
+         {"module 1 of lane 1", "module 2 of lane 1"},
+         true},
+        {"two lanes: the lane comparison's OK is its own",
+         {lane1, lane2, module1, lane1, ok, lane2, dual, ok},
+         {"module 1 of lane 2"},
+         true},
+        {"two lanes: the lane line of the engine's last finding",
+         {lane1, lane2, module1, lane1, ok, lane2, ok, dual, ok, {"Error : 71000119", true}, lane1, {"    Placement sequence allocation error."}},
+         {},
+         false},
+        {"a module pair's comparison after the modules",
+         {module1, module2, {"Paired module number : 1, 2"}, lane1, ok},
+         {"module 1 of lane 1", "module 2 of lane 1"},
+         true},
+    };
+    for (const auto& c : cases) {
+        ReportWatch watch;
+        watch.BeginRun(1);
+        for (const Line& l : c.lines) watch.Line(l.text.c_str(), l.error);
+        watch.EndRun();
+        EXPECT_EQ(watch.Silent(), c.silent) << c.what;
+        EXPECT_EQ(watch.NoErrorLine(), c.noErrorLine) << c.what;
+    }
+}

@@ -634,6 +634,40 @@ TEST_F(Zepchk, ASectionWithoutItemsReadsFromTheJobServerAsOneTheJobLacks)
     }
 }
 
+// A run whose errors have no report line (a job without "BOARD.BOARD" stops
+// at its first module's header) says so on standard error, quiet or not, and
+// where to look; a run whose report shows its errors, or a clean one, does not.
+TEST_F(Zepchk, ARunWhoseErrorsHaveNoReportLineSaysSoOnStandardError)
+{
+    using testjob::JobBuilder;
+    const std::string noBoards = (dir_ / "no-boards.json").string();
+    std::ofstream(noBoards) << JobBuilder::FromFile(kJob).EraseSection(8, "BOARD", "BOARD.BOARD").Text();
+    const std::string said = "zepchk: the check ended with errors for which the report prints no line";
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        const char* modules;  // what the line names; null: no such line
+    } cases[] = {
+        {{"-q", noBoards}, 1, " (module 1 of lane 1); the checker's trace tells which"},
+        {{"-q", "--source", "server", noBoards}, 1, " (module 1 of lane 1); the checker's trace tells which"},
+        {{noBoards}, 1, " (module 1 of lane 1)"},
+        {{"-q", std::string(ZEP_EXAMPLES_DIR) + "/faulty-line.json"}, 1, nullptr},
+        {{"-q", kJob}, 0, nullptr},
+    };
+    ScopedEnv scale("ZEP_TIME_SCALE", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + (c.args.size() > 2 ? " from the job server" : ""));
+        const Outcome r = Run(c.args);
+        EXPECT_EQ(c.exit, r.exit) << r.err;
+        if (c.modules) {
+            EXPECT_NE(r.err.find(said + c.modules), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("ZepChkTrace00.log"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find(said), std::string::npos) << r.err;
+        }
+    }
+}
+
 // A job-server run of a job without a fiducial's Mark block or a die's part
 // shape reports the vision reader's missing block with the vision library's
 // words for it, not with a line that says the number has none.
