@@ -1,5 +1,7 @@
 #include "JobGenerator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,10 +15,26 @@ using zep::host::JobRecord;
 using zep::host::JobSection;
 using Json = nlohmann::ordered_json;
 
+// What the modules the template writes (types 501 and 502, revision 4) take:
+// 2,000 placements each and board numbers up to 2,000; feeder slots 1 to 45,
+// sub-slots 0 to 6 and 150 part numbers in a module's feeder set-up.
 constexpr int kMaxModules = 32;
-constexpr int kMaxPlacementsPerModule = 6000;
-constexpr int kMaxFeeders = 999;
-constexpr int kMaxBoards = 6000;
+constexpr int kMaxPlacementsPerModule = 2000;
+constexpr int kMaxFeeders = 45;
+constexpr int kMaxSubSlots = 7;
+constexpr int kMaxParts = 150;
+constexpr int kMaxBoards = 2000;
+
+// The panel (µm) and the boards on it: a grid of equal cells inside a 10 mm
+// edge that keeps the fiducials clear, as many columns as the panel's aspect
+// gives for the board count. Each board's placements lie inside its cell,
+// 0.6 mm clear of its sides (half a part's diagonal), so every placement
+// lies on its board and the panel whatever the board count: at 2,000 boards
+// a cell is about 4.5 mm square.
+constexpr int kPanelX = 250000, kPanelY = 200000;
+constexpr int kPanelEdge = 10000;
+constexpr int kCellMargin = 600;
+constexpr int kUsableX = kPanelX - 2 * kPanelEdge, kUsableY = kPanelY - 2 * kPanelEdge;
 
 // Where a record stands in the job; 0 = not set at this repetition.
 struct Scope {
@@ -37,8 +55,26 @@ std::string Fixed(double v, int decimals)
     return buf;
 }
 
-// A well-mixed number of (seed, i): the same placement gets the same position
-// whatever else the job holds.
+std::string Mm(long micrometres) { return Fixed(static_cast<double>(micrometres) / 1000.0, 3); }
+
+// The board grid of a board count: columns, rows and cell size (µm).
+struct BoardGrid {
+    int columns = 1, rows = 1;
+    int cellX = kUsableX, cellY = kUsableY;
+
+    explicit BoardGrid(int boards)
+    {
+        boards = std::max(boards, 1);
+        const double aspect = static_cast<double>(kUsableX) / kUsableY;
+        columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(boards * aspect))), 1, boards);
+        rows = (boards + columns - 1) / columns;
+        cellX = kUsableX / columns;
+        cellY = kUsableY / rows;
+    }
+};
+
+// A well-mixed number of (seed, i): the same placement gets the same place in
+// its board's cell whatever else the job holds.
 uint64_t Mix(uint64_t seed, uint64_t i)
 {
     uint64_t z = seed * 0x9E3779B97F4A7C15ull + i + 0x632BE59BD9B4E019ull;
@@ -49,7 +85,7 @@ uint64_t Mix(uint64_t seed, uint64_t i)
 
 class Generator {
 public:
-    Generator(const JobSize& size, std::string& error) : size_(size), error_(error) {}
+    Generator(const JobSize& size, std::string& error) : size_(size), error_(error), grid_(size.boards) {}
 
     bool Run(const Json& t, JobFile& out);
 
@@ -70,6 +106,7 @@ private:
 
     const JobSize& size_;
     std::string& error_;
+    const BoardGrid grid_;
     std::string model_;
     std::vector<std::string> moduleTypes_, stageTypes_;
 };
@@ -81,6 +118,8 @@ std::optional<std::string> Generator::Value(const std::string& n, const Scope& s
     if (n == "modules") return Num(size_.modules);
     if (n == "boards") return Num(size_.boards);
     if (n == "placements") return Num(size_.placements);
+    if (n == "panelX") return Mm(kPanelX);
+    if (n == "panelY") return Mm(kPanelY);
     if (s.module > 0) {
         const size_t i = static_cast<size_t>(s.module - 1);
         if (n == "module") return Num(s.module);
@@ -118,14 +157,18 @@ std::optional<std::string> Generator::Value(const std::string& n, const Scope& s
         const uint64_t h = Mix(size_.seed, static_cast<uint64_t>(s.placement));
         if (n == "placement") return Num(s.placement);
         if (n == "order") return Num(s.order);
-        if (n == "x") return Fixed(5.0 + static_cast<double>(h % 20000) / 100.0, 3);
-        if (n == "y") return Fixed(5.0 + static_cast<double>((h >> 20) % 15000) / 100.0, 3);
+        // Within the board's cell, clear of its sides.
+        const uint64_t spanX = static_cast<uint64_t>(grid_.cellX - 2 * kCellMargin) + 1;
+        const uint64_t spanY = static_cast<uint64_t>(grid_.cellY - 2 * kCellMargin) + 1;
+        if (n == "x") return Mm(kCellMargin + static_cast<long>(h % spanX));
+        if (n == "y") return Mm(kCellMargin + static_cast<long>((h >> 20) % spanY));
         if (n == "q") return Num(static_cast<int>((h >> 40) % 4) * 90);
     }
     if (s.board > 0) {
         if (n == "board") return Num(s.board);
-        if (n == "boardX") return Fixed(((s.board - 1) % 10) * 25.0, 1);
-        if (n == "boardY") return Fixed(((s.board - 1) / 10) * 20.0, 1);
+        const int column = (s.board - 1) % grid_.columns, row = (s.board - 1) / grid_.columns;
+        if (n == "boardX") return Mm(kPanelEdge + static_cast<long>(column) * grid_.cellX);
+        if (n == "boardY") return Mm(kPanelEdge + static_cast<long>(row) * grid_.cellY);
     }
     return std::nullopt;
 }
@@ -331,8 +374,11 @@ bool CheckSize(const JobSize& s, std::string& error)
         return refuse("modules: " + Num(s.modules) + " (a line has 1 to " + Num(kMaxModules) + ")");
     if (s.feedersPerModule < 1 || s.feedersPerModule > kMaxFeeders)
         return refuse("feeders per module: " + Num(s.feedersPerModule) + " (1 to " + Num(kMaxFeeders) + ")");
-    if (s.partsPerModule < 1 || s.partsPerModule > 9999)
-        return refuse("part numbers per module: " + Num(s.partsPerModule) + " (1 to 9999)");
+    if (s.partsPerModule < 1 || s.partsPerModule > kMaxParts)
+        return refuse("part numbers per module: " + Num(s.partsPerModule) + " (1 to " + Num(kMaxParts) + ")");
+    if (s.partsPerModule > kMaxSubSlots * s.feedersPerModule)
+        return refuse("part numbers per module: " + Num(s.partsPerModule) + " on " + Num(s.feedersPerModule) +
+                      " feeders (at most " + Num(kMaxSubSlots) + " per feeder)");
     if (s.boards < 1 || s.boards > kMaxBoards)
         return refuse("boards: " + Num(s.boards) + " (1 to " + Num(kMaxBoards) + ")");
     if (s.placements < 0) return refuse("placements: " + Num(s.placements));

@@ -14,9 +14,11 @@
 //   board      per board b (1..boards)
 // and a block may repeat as a whole per part. "{name}" in a block name, a
 // section path or a value is replaced by the value of name for the record:
-//   model modules boards placements; module moduleType stageType needleId
-//   nestId holderId; feeder feederId feederName subSlot; part shape package;
-//   placement order board x y q; boardX boardY
+//   model modules boards placements panelX panelY; module moduleType
+//   stageType needleId nestId holderId; feeder feederId feederName subSlot;
+//   part shape package; placement order board x y q; boardX boardY
+// The boards lie on a grid over the panel, the placements of each inside its
+// board's cell, so every placement lies on the panel at any size.
 // A name the generator does not know, or a repetition it does not know,
 // fails the generation (a template mistake never yields a quietly wrong job).
 #pragma once
@@ -39,13 +41,14 @@ struct JobSize {
 };
 
 // Size n of the benchmark: 10 modules, 40 feeders and 100 part numbers per
-// module, 2,000 × n placements on 10 × n boards.
+// module, 2,000 × n placements on 10 × n boards; sizes 1 to kMaxBenchSize.
 JobSize BenchSize(int n);
+constexpr int kMaxBenchSize = 10;
 
-// The limits of the checked machines: at most 32 modules, at most 6,000
-// placements per module (the total check of the module revisions the
-// template writes), 1 to 999 feeders, at least one part number, 1 to 6,000
-// boards. False with a message beyond them.
+// The limits of the modules the template writes, within which a generated job
+// checks clean: 1 to 32 modules, at most 2,000 placements per module (so
+// benchmark sizes 1 to 10), 1 to 45 feeders, 1 to 150 part numbers and at
+// most 7 per feeder, 1 to 2,000 boards. False with a message beyond them.
 bool CheckSize(const JobSize& size, std::string& error);
 
 // The template built into the program.

@@ -65,7 +65,7 @@ bool ParseSizes(const std::string& text, std::vector<int>& out)
         const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         char* end = nullptr;
         long v = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end || v < 1 || v > 30) return false;
+        if (item.empty() || *end || v < 1 || v > zep::bench::kMaxBenchSize) return false;
         out.push_back(static_cast<int>(v));
         if (comma == std::string::npos) break;
         pos = comma + 1;
@@ -81,7 +81,8 @@ bool TakeSettings(int& argc, char** argv, Settings& s)
         const std::string a = argv[i];
         if (a.rfind("--zep-sizes=", 0) == 0) {
             if (!ParseSizes(a.substr(12), s.sizes)) {
-                std::fprintf(stderr, "bench_check: --zep-sizes: a list of sizes 1 to 30, e.g. 1,10\n");
+                std::fprintf(stderr, "bench_check: --zep-sizes: a list of sizes 1 to %d, e.g. 1,10\n",
+                             zep::bench::kMaxBenchSize);
                 return false;
             }
         } else if (a.rfind("--zep-repetitions=", 0) == 0) {

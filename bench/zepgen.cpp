@@ -15,19 +15,24 @@ using zep::bench::JobSize;
 const char kUsage[] = R"(Usage: zepgen [options] [-o FILE]
 
 Writes a generated job (bench/job-template.json repeated and numbered) as a
-job file for zepchk; standard output unless -o names a file.
+job file for zepchk; standard output unless -o names a file. The boards lie
+on a grid over the 250 x 200 mm panel, each board's placements inside its
+cell, and the feeders' reference lists take over every placement: within
+the limits below a job checks clean from either source.
 
-  --size N           the benchmark's size N: 10 modules, 40 feeders and 100
-                     part numbers per module, 2000 x N placements on 10 x N
-                     boards (default 1)
+  --size N           the benchmark's size N (1 to 10): 10 modules, 40
+                     feeders and 100 part numbers per module, 2000 x N
+                     placements on 10 x N boards (default 1)
   --modules M        modules of the line (1 to 32)
-  --feeders F        feeders per module (1 to 999)
-  --parts P          part numbers per module
-  --placements N     placements (at most 6000 per module)
-  --boards B         boards (1 to 6000)
+  --feeders F        feeders per module (1 to 45)
+  --parts P          part numbers per module (1 to 150, at most 7 per feeder)
+  --placements N     placements (at most 2000 per module)
+  --boards B         boards (1 to 2000)
   --seed S           seed of the positions (default 1)
-  --faults           plant the template's module-configuration faults
-                     (0x540E on module 1, 0x5419 on module 2)
+  --faults           plant two module-configuration faults; the check then
+                     finds exactly 0x540E on module 1 (ModuleType 503) and
+                     0x541A on module 2 (PairedModuleProduction 2), nothing
+                     else (exit 1); needs 2 modules or more
   -o FILE            write to FILE
   -h, --help         this text
 
@@ -80,7 +85,8 @@ int main(int argc, char** argv)
         }
         if (!Int(value, v) || v < -2147483647L || v > 2147483647L) return Refuse(arg + ": not a number: " + value);
         if (arg == "--size") {
-            if (v < 1 || v > 1000) return Refuse("--size: " + value + " (1 to 1000)");
+            if (v < 1 || v > zep::bench::kMaxBenchSize)
+                return Refuse("--size: " + value + " (1 to " + std::to_string(zep::bench::kMaxBenchSize) + ")");
             const JobSize s = zep::bench::BenchSize(static_cast<int>(v));
             size.placements = s.placements;
             size.boards = s.boards;

@@ -1,33 +1,30 @@
-# cmake -DZEPGEN=... -DZEPCHK=... -DSOURCE=host -DVARIANT=clean|faults -DWORK=dir -P RunGenerated.cmake
-# Generates a small job (2 modules, 50 placements), checks it with zepchk and
-# compares the report's header lines with what the job holds (the missing nest
-# of the faults variant leaves each of that last module's 25 feeders without
-# a nozzle for its part: 5531, misfits its head: 5421, and stops that
-# module's check chain at the nest step).
-set(job ${WORK}/generated-${SOURCE}-${VARIANT}.json)
-set(args --modules 2 --placements 50 --boards 2 -o ${job})
+# cmake -DZEPGEN=... -DZEPCHK=... -DSOURCE=host|server -DARGS="--size,1" -DJOB=file -P RunGenerated.cmake
+# Writes a job with zepgen's options ARGS (comma-separated), checks it with
+# zepchk and compares the report's finding headers with what the job should
+# give: none (exit 0), or with --faults exactly the two planted findings and
+# nothing that follows from them (exit 1).
+cmake_policy(SET CMP0057 NEW)
+string(REPLACE "," ";" args "${ARGS}")
 set(expected "")
-if(VARIANT STREQUAL "faults")
-  list(APPEND args --faults)
-  set(expected "Error : 8000540E;Error : 80005419")
-  foreach(i RANGE 1 25)
-    list(APPEND expected "Error : 80005531")
-  endforeach()
-  list(APPEND expected "Error : 80005421")
+set(code 0)
+if("--faults" IN_LIST args)
+  set(expected "Error : 8000540E;Error : 8000541A")
+  set(code 1)
 endif()
-execute_process(COMMAND ${ZEPGEN} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
+execute_process(COMMAND ${ZEPGEN} ${args} -o ${JOB} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zepgen exited ${rc}: ${err}")
 endif()
-execute_process(COMMAND ${ZEPCHK} -q --source ${SOURCE} ${job} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND ${ZEPCHK} -q --source ${SOURCE} ${JOB} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE rc)
+file(REMOVE ${JOB})
 string(REGEX MATCHALL "(Error|Warning) *: [0-9A-F]+" found "${out}")
-# The feeders' reference lists take over every placement: no 71000119.
+list(LENGTH found count)
 if(NOT found STREQUAL expected)
-  message(FATAL_ERROR "report headers: \"${found}\", expected \"${expected}\":\n${out}")
+  # The first findings are enough to see what went wrong.
+  string(SUBSTRING "${out}" 0 4000 head)
+  message(FATAL_ERROR "${count} finding headers, expected \"${expected}\":\n${head}")
 endif()
-if(expected STREQUAL "" AND NOT rc EQUAL 0)
-  message(FATAL_ERROR "zepchk exited ${rc} on a clean run")
-endif()
-if(NOT expected STREQUAL "" AND NOT rc EQUAL 1)
-  message(FATAL_ERROR "zepchk exited ${rc}, expected 1 (errors)")
+if(NOT rc EQUAL code)
+  message(FATAL_ERROR "zepchk exited ${rc}, expected ${code}\n${err}")
 endif()

@@ -2,7 +2,10 @@
 // the floor walk that must receive every record and item of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HostFunctions.h"
 #include "JobGenerator.h"
@@ -46,6 +49,12 @@ const char* Item(const zep::host::JobRecord& r, const std::string& name)
     for (const auto& [n, v] : r.items)
         if (n == name) return v.c_str();
     return nullptr;
+}
+
+double Number(const zep::host::JobRecord& r, const std::string& name)
+{
+    const char* v = Item(r, name);
+    return v ? std::stod(v) : -1;
 }
 
 }  // namespace
@@ -121,14 +130,69 @@ TEST(JobGenerator, PlantsTheTemplatesFaults)
     size.faults = true;
     const JobFile job = Generate(size);
     EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.MODULES.1.GENERAL")->records[0], "ModuleType"), "503");
-    EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.MODULES.2.GENERAL")->records[0], "Nest1"), "");
-    EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.MODULES.3.GENERAL")->records[0], "Nest1"), "NS-3");
+    EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.MODULES.2.PROCESS")->records[0], "PairedModuleProduction"), "2");
+    EXPECT_STREQ(Item(Find(job, "MACHINECONFIG.MODULES.3.PROCESS")->records[0], "PairedModuleProduction"), "0");
 
     size.modules = 1;  // no module 2 to plant in
     JobFile out;
     std::string error;
     EXPECT_FALSE(GenerateJob(BuiltInTemplate(), size, out, error));
     EXPECT_NE(error.find("module 2"), std::string::npos) << error;
+}
+
+// The checker refuses a placement off the panel; a part (1 x 0.5 mm) that
+// overhangs its board's neighbour is a job no one would write.
+TEST(JobGenerator, LaysEveryPlacementOnItsOwnBoardInsideThePanel)
+{
+    auto with = [](auto change) {
+        JobSize s;
+        change(s);
+        return s;
+    };
+    const JobSize sizes[] = {
+        BenchSize(1),
+        BenchSize(kMaxBenchSize),
+        with([](JobSize& s) { s.boards = 1, s.placements = 2000; }),
+        with([](JobSize& s) { s.boards = 3, s.placements = 300; }),
+        with([](JobSize& s) { s.boards = 2000, s.placements = 6000, s.seed = 9; }),
+        with([](JobSize& s) { s.modules = 32, s.boards = 997, s.placements = 6400; }),
+    };
+    for (const JobSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.boards) + " boards, " + std::to_string(size.placements) + " placements");
+        const JobFile job = Generate(size);
+        const auto& panel = Find(job, "BOARD.PANEL")->records.at(0);
+        const double panelX = Number(panel, "GPBCOX"), panelY = Number(panel, "GPBCOY");
+        EXPECT_DOUBLE_EQ(panelX, 250.0);
+        EXPECT_DOUBLE_EQ(panelY, 200.0);
+        struct Box {
+            double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        };
+        std::vector<std::pair<double, double>> origin;
+        for (const auto& b : Find(job, "BOARD.BOARD")->records) origin.emplace_back(Number(b, "X"), Number(b, "Y"));
+        ASSERT_EQ(origin.size(), static_cast<size_t>(size.boards));
+        // Where each board's parts lie on the panel, half a part's diagonal around each.
+        const double reach = 0.56;
+        std::vector<Box> boxes(origin.size());
+        size_t off = 0;
+        for (const auto& p : Find(job, "COORDINATE.TOP.PLACEMENT")->records) {
+            const int board = static_cast<int>(Number(p, "GSQBN"));
+            ASSERT_GE(board, 1);
+            ASSERT_LE(board, size.boards);
+            const double x = origin[board - 1].first + Number(p, "GSQX");
+            const double y = origin[board - 1].second + Number(p, "GSQY");
+            off += x - reach < 0 || x + reach > panelX || y - reach < 0 || y + reach > panelY;
+            Box& box = boxes[board - 1];
+            box = {std::min(box.x0, x - reach), std::min(box.y0, y - reach), std::max(box.x1, x + reach),
+                   std::max(box.y1, y + reach)};
+        }
+        EXPECT_EQ(off, 0u) << "placements off the panel";
+        size_t overlaps = 0;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                overlaps += boxes[a].x0 < boxes[b].x1 && boxes[b].x0 < boxes[a].x1 && boxes[a].y0 < boxes[b].y1 &&
+                            boxes[b].y0 < boxes[a].y1;
+        EXPECT_EQ(overlaps, 0u) << "boards whose parts overlap another's";
+    }
 }
 
 TEST(JobGenerator, RefusesSizesBeyondTheLimits)
@@ -144,11 +208,14 @@ TEST(JobGenerator, RefusesSizesBeyondTheLimits)
     } cases[] = {
         {with([](JobSize& s) { s.modules = 33; }), "modules: 33"},
         {with([](JobSize& s) { s.modules = 0; }), "modules: 0"},
-        {with([](JobSize& s) { s.modules = 1, s.placements = 6001; }), "at most 6000"},
-        {with([](JobSize& s) { s.modules = 32, s.placements = 32 * 6000 + 1; }), "at most 6000"},
-        {with([](JobSize& s) { s.boards = 6001; }), "boards"},
+        {with([](JobSize& s) { s.modules = 1, s.placements = 2001; }), "at most 2000"},
+        {with([](JobSize& s) { s.modules = 32, s.placements = 32 * 2000 + 1; }), "at most 2000"},
+        {with([](JobSize& s) { s.boards = 2001; }), "boards"},
         {with([](JobSize& s) { s.feedersPerModule = 0; }), "feeders"},
+        {with([](JobSize& s) { s.feedersPerModule = 46; }), "feeders"},
         {with([](JobSize& s) { s.partsPerModule = 0; }), "part numbers"},
+        {with([](JobSize& s) { s.feedersPerModule = 45, s.partsPerModule = 151; }), "part numbers"},
+        {with([](JobSize& s) { s.feedersPerModule = 2, s.partsPerModule = 15; }), "at most 7 per feeder"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -156,9 +223,12 @@ TEST(JobGenerator, RefusesSizesBeyondTheLimits)
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.modules = 32, s.placements = 32 * 6000; }), error)) << error;
-    EXPECT_TRUE(CheckSize(BenchSize(10), error)) << error;
-    EXPECT_FALSE(CheckSize(BenchSize(31), error));
+    EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.modules = 32, s.placements = 32 * 2000, s.boards = 2000; }),
+                          error))
+        << error;
+    EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.feedersPerModule = 2, s.partsPerModule = 14; }), error)) << error;
+    EXPECT_TRUE(CheckSize(BenchSize(kMaxBenchSize), error)) << error;
+    EXPECT_FALSE(CheckSize(BenchSize(kMaxBenchSize + 1), error));
 }
 
 TEST(JobGenerator, RefusesATemplateMistake)
