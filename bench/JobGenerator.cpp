@@ -74,7 +74,7 @@ struct BoardGrid {
 };
 
 // A well-mixed number of (seed, i): the same placement gets the same place in
-// its board's cell whatever else the job holds.
+// its board's cell whatever else the job holds but the board count.
 uint64_t Mix(uint64_t seed, uint64_t i)
 {
     uint64_t z = seed * 0x9E3779B97F4A7C15ull + i + 0x632BE59BD9B4E019ull;
