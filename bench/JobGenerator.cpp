@@ -24,6 +24,10 @@ constexpr int kMaxFeeders = 45;
 constexpr int kMaxSubSlots = 7;
 constexpr int kMaxParts = 150;
 constexpr int kMaxBoards = 2000;
+// A job server's reply must fit the checker's receive blocks (740 × 4096 − 62
+// bytes of NC data): the one with the placement records of about 21,300
+// placements does not.
+constexpr int kMaxPlacements = 20000;
 
 // The panel (µm) and the boards on it: a grid of equal cells inside a 10 mm
 // edge that keeps the fiducials clear, as many columns as the panel's aspect
@@ -381,7 +385,9 @@ bool CheckSize(const JobSize& s, std::string& error)
                       " feeders (at most " + Num(kMaxSubSlots) + " per feeder)");
     if (s.boards < 1 || s.boards > kMaxBoards)
         return refuse("boards: " + Num(s.boards) + " (1 to " + Num(kMaxBoards) + ")");
-    if (s.placements < 0) return refuse("placements: " + Num(s.placements));
+    if (s.placements < 0 || s.placements > kMaxPlacements)
+        return refuse("placements: " + Num(s.placements) + " (0 to " + Num(kMaxPlacements) +
+                      ", what a job server's reply takes)");
     const long perModule = (static_cast<long>(s.placements) + s.modules - 1) / s.modules;
     if (perModule > kMaxPlacementsPerModule)
         return refuse("placements: " + Num(s.placements) + " put " + std::to_string(perModule) +

@@ -45,10 +45,12 @@ struct JobSize {
 JobSize BenchSize(int n);
 constexpr int kMaxBenchSize = 10;
 
-// The limits of the modules the template writes, within which a generated job
-// checks clean: 1 to 32 modules, at most 2,000 placements per module (so
-// benchmark sizes 1 to 10), 1 to 45 feeders, 1 to 150 part numbers and at
-// most 7 per feeder, 1 to 2,000 boards. False with a message beyond them.
+// The limits within which a generated job checks clean from either source:
+// those of the modules the template writes, 1 to 32 modules, at most 2,000
+// placements per module, 1 to 45 feeders, 1 to 150 part numbers and at most 7
+// per feeder, 1 to 2,000 boards; and at most 20,000 placements, what a job
+// server's reply of the placement records takes (so benchmark sizes 1 to 10).
+// False with a message beyond them.
 bool CheckSize(const JobSize& size, std::string& error);
 
 // The template built into the program.

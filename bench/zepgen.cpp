@@ -26,7 +26,7 @@ the limits below a job checks clean from either source.
   --modules M        modules of the line (1 to 32)
   --feeders F        feeders per module (1 to 45)
   --parts P          part numbers per module (1 to 150, at most 7 per feeder)
-  --placements N     placements (at most 2000 per module)
+  --placements N     placements (at most 2000 per module, 20000 in all)
   --boards B         boards (1 to 2000)
   --seed S           seed of the positions (default 1)
   --faults           plant two module-configuration faults; the check then

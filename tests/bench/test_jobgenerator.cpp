@@ -209,7 +209,9 @@ TEST(JobGenerator, RefusesSizesBeyondTheLimits)
         {with([](JobSize& s) { s.modules = 33; }), "modules: 33"},
         {with([](JobSize& s) { s.modules = 0; }), "modules: 0"},
         {with([](JobSize& s) { s.modules = 1, s.placements = 2001; }), "at most 2000"},
-        {with([](JobSize& s) { s.modules = 32, s.placements = 32 * 2000 + 1; }), "at most 2000"},
+        {with([](JobSize& s) { s.modules = 5, s.placements = 5 * 2000 + 1; }), "at most 2000"},
+        {with([](JobSize& s) { s.modules = 32, s.placements = 20001; }), "0 to 20000"},
+        {with([](JobSize& s) { s.placements = -1; }), "placements: -1"},
         {with([](JobSize& s) { s.boards = 2001; }), "boards"},
         {with([](JobSize& s) { s.feedersPerModule = 0; }), "feeders"},
         {with([](JobSize& s) { s.feedersPerModule = 46; }), "feeders"},
@@ -223,8 +225,7 @@ TEST(JobGenerator, RefusesSizesBeyondTheLimits)
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.modules = 32, s.placements = 32 * 2000, s.boards = 2000; }),
-                          error))
+    EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.modules = 32, s.placements = 20000, s.boards = 2000; }), error))
         << error;
     EXPECT_TRUE(CheckSize(with([](JobSize& s) { s.feedersPerModule = 2, s.partsPerModule = 14; }), error)) << error;
     EXPECT_TRUE(CheckSize(BenchSize(kMaxBenchSize), error)) << error;
