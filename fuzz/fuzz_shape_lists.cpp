@@ -37,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CUnitCorePartShape* unit = Unit();
     if (!unit) std::abort();
     ErrRec rec;
-    unit->ClearAllPartShape();
+    // As each download starts: the unit emptied and the program area's pool
+    // made again, so that the area holds one input's records at a time.
+    unit->ClearInsideData();
+    CPrgAlloc* area = CPrgAlloc::GetInstance(0);
+    if (!area->DeletePool(&rec) || !area->CreatePool(&rec)) std::abort();
     int16_t index = -1;
     if (!unit->AllocPartShapeMono(0, 1, &rec) || !unit->SetPartShapeName(0, "S", &index, &rec)) std::abort();
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -61,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (std::string(unit->McnPrcCmbField(i)).size() >= kMcnPrcCmbFieldSize) std::abort();
     }
     if (answer != 0 && answer != 1) std::abort();
+    // The area holds this input's shape record and coplanarity block only.
+    if (area->GetBlockCount() != 2) std::abort();
     return 0;
 }
