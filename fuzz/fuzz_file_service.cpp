@@ -1,6 +1,7 @@
-// File-service requests (0x2004 to 0x200D) in a temporary drive root beside a
-// folder that a link on the drive points to: replies fit the buffer, results
-// are the service's codes, and nothing outside the drive is made or changed.
+// File-service requests (0x2004 to 0x200D) in a temporary drive root, made
+// afresh for each input, beside a folder that a link on the drive points to:
+// replies fit the buffer, results are the service's codes, and nothing outside
+// the drive is made or changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,17 @@ namespace {
 std::filesystem::path g_root, g_outside;
 uint8_t g_reply[BIR_BUFFER];
 
+// The drive as every input finds it: a folder and a link to the folder
+// outside; whatever an input made on it before is gone.
+void MakeDrive()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_root / "c", ec);
+    if (ec || !std::filesystem::create_directories(g_root / "c" / "d", ec)) std::abort();
+    std::filesystem::create_symlink(g_outside, g_root / "c" / "out", ec);
+    if (ec) std::abort();
+}
+
 void SetUp()
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zep-fuzz-files-XXXXXX").string();
@@ -27,10 +39,9 @@ void SetUp()
         std::error_code ec;
         std::filesystem::remove_all(g_root, ec);
     });
-    std::filesystem::create_directories(root / "c" / "d");
     g_outside = root / "outside";
     std::filesystem::create_directories(g_outside);
-    std::filesystem::create_symlink(g_outside, root / "c" / "out");
+    MakeDrive();
     setenv("ZEP_DRIVE_ROOT", root.c_str(), 1);
     PlatformSetVariant(kPlatformBase);
     OSInitialize(nullptr, 0);
@@ -67,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!std::filesystem::is_empty(g_outside)) std::abort();
     BIR_FileReset();
+    MakeDrive();
     return 0;
 }
