@@ -16,6 +16,7 @@ const char kLeadInfo[] = ".INFORMATION.LEAD";
 const char kLead[] = ".PROCESS.LEAD";
 const char kVision[] = ".PROCESS.VISION";
 const char kPin[] = ".PROCESS.PINCHECK";
+const char kCopla[] = ".PROCESS.COPLANARITY";
 const char kOver[] = "OVERRIDE_ZEP";
 
 // An element whose every value passes its rule, read with status 0.
@@ -168,6 +169,24 @@ TEST_F(PartInfoTest, OverrideElements)
         EXPECT_EQ(0u, p.m_elementNum);  // the override's header only: none
         EXPECT_FALSE(p.m_elements);
     }
+}
+
+TEST_F(PartInfoTest, DontInspectListClearsTheElementsItNames)
+{
+    // The editor's text ends without a line feed: counting its lines adds one
+    // to a copy that must have room for it.
+    IgnoreVADataCheck = 1;
+    ValidShape(70);
+    const std::string header = "PGDELSN,PGDELQ,PGDELPP,PGDELX,PGDELW,PGDELL,PGDELP,PGDELR\n";
+    G(kLeadInfo, "ElementInfo", header + "2,3,3,0.5,0.1,0.2,0.3,S\n4,2,3,0.5,0.1,0.2,0.3,S\n");
+    G(kCopla, "Coplanarity3DEditor", "DontInspectList\n" + header + "4,2,3,0.5,0.1,0.2,0.3,S");
+    CVaPartInfo p;
+    ASSERT_EQ(1, Load(p));
+    ASSERT_EQ(1u, p.m_dontInspectNum);
+    ASSERT_TRUE(p.m_elements);
+    ASSERT_EQ(2u, p.m_elements->size());
+    EXPECT_EQ(1, (*p.m_elements)[0].one);
+    EXPECT_EQ(0, (*p.m_elements)[1].one);
 }
 
 TEST_F(PartInfoTest, OverridePinCheckModeNineReadsAreasAndKeepsTheMode)

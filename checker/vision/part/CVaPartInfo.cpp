@@ -1,7 +1,9 @@
 // Lifetime and the two read passes of the part vision data.
 #include "CVaPartInfo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "CVaArchivePartInfo.h"
 #include "CVaArchivePartInfoOverride.h"
@@ -620,10 +622,17 @@ int CVaPartInfo::ReadBottom2DData(B& r, ErrRec* rec)
 int CVaPartInfo::ReadDontInspectList(B& r, ErrRec* rec)
 {
     m_dontInspectNum = 0;
-    std::string text = m_copla;
+    // A fresh copy for each call, with the two bytes the count may append (a
+    // line feed and the end).
+    auto copy = [this] {
+        std::vector<char> text(m_copla.size() + 2, '\0');
+        std::copy(m_copla.begin(), m_copla.end(), text.begin());
+        return text;
+    };
+    std::vector<char> text = copy();
     r.GetCoplaDontInspNum(text.data(), &m_dontInspectNum, rec);
     m_dontInspect.emplace(m_dontInspectNum);
-    text = m_copla;
+    text = copy();
     return r.GetCoplaDontInspInfo(m_dontInspectNum, text.data(), m_dontInspect->data(), rec);
 }
 
