@@ -183,15 +183,15 @@ std::vector<NcSection> SelectNcSections(const host::JobBlock& block, std::string
         strip = lastDot == std::string_view::npos ? 0 : lastDot + 1;
     }
     for (const host::JobSection& s : block.sections) {
-        // A section whose records carry no item has no columns: served as one
-        // the block does not hold.
-        if (std::none_of(s.records.begin(), s.records.end(), [](const JobRecord& r) { return !r.items.empty(); }))
-            continue;
         const std::string_view p = s.path;
         if (!ncPath.empty()) {
             if (p.size() < ncPath.size() || !EqualNoCase(p.substr(0, ncPath.size()), ncPath)) continue;
             if (p.size() > ncPath.size() && p[ncPath.size()] != '.') continue;
         }
+        // A section whose records carry no item has no columns: served as one
+        // the block does not hold.
+        if (std::all_of(s.records.begin(), s.records.end(), [](const JobRecord& r) { return r.items.empty(); }))
+            continue;
         out.push_back(NcSection{std::string(p.substr(strip)), &s.records});
     }
     return out;
