@@ -90,6 +90,8 @@ public:
     virtual int Get2DType(Va2DCodeArea*, ErrRec*) { return 1; }
     virtual int Get2DCameraShutterSpeed(Va2DCodeArea*, ErrRec*) { return 1; }
     virtual int Get2DLightingPattern(Va2DCodeArea*, ErrRec*) { return 1; }
+    // The don't-inspect list's count and elements from the editor's text,
+    // which they change in place (CountLines): two spare bytes past its end.
     virtual int GetCoplaDontInspNum(char*, uint32_t*, ErrRec*) { return 1; }
     virtual int GetCoplaDontInspInfo(uint32_t, char*, VaCompactElement*, ErrRec*) { return 1; }
     // Replaces the key text; the block and section paths stay.
