@@ -61,9 +61,9 @@ std::string Fixed(double v, int decimals)
 
 std::string Mm(long micrometres) { return Fixed(static_cast<double>(micrometres) / 1000.0, 3); }
 
-// The board grid of a board count: columns, rows and cell size (µm).
+// The board grid of a board count: columns and cell size (µm).
 struct BoardGrid {
-    int columns = 1, rows = 1;
+    int columns = 1;
     int cellX = kUsableX, cellY = kUsableY;
 
     explicit BoardGrid(int boards)
@@ -71,7 +71,7 @@ struct BoardGrid {
         boards = std::max(boards, 1);
         const double aspect = static_cast<double>(kUsableX) / kUsableY;
         columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(boards * aspect))), 1, boards);
-        rows = (boards + columns - 1) / columns;
+        const int rows = (boards + columns - 1) / columns;
         cellX = kUsableX / columns;
         cellY = kUsableY / rows;
     }
